@@ -1,0 +1,28 @@
+# The four deliverables. Each plug-in exports only its three entry points (version script); the
+# static libraries linked into it stay private, so fiskel and entrak in one host never share globals.
+
+set(FISKEL_STUB "${PROJECT_BINARY_DIR}/deliverable_stub.cpp")
+if(NOT EXISTS "${FISKEL_STUB}")
+  file(WRITE "${FISKEL_STUB}" "// Entry points are added to each deliverable by its own folder.\n")
+endif()
+
+function(fiskel_plugin target map)
+  add_library(${target} SHARED ${FISKEL_STUB})
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_link_options(${target} PRIVATE
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/${map}"
+    "LINKER:--exclude-libs,ALL"
+    "LINKER:--no-undefined")
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}")
+endfunction()
+
+fiskel_plugin(fiskel fiskel.map
+  frame assessment efd_current efd_layouts_2018_303 efd_layouts_204_214 efd_layouts_202_203 efd_engine
+  declarations contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
+
+fiskel_plugin(entrak entrak.map
+  categories frame contracts platform_ui platform_i18n platform_db platform_soap platform_text)
+
+# The outside state-registration library, loaded by file name at each check.
+add_library(DllInscE32 SHARED ${FISKEL_STUB})
+target_link_libraries(DllInscE32 PRIVATE platform_statereg)

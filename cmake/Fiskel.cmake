@@ -1,0 +1,49 @@
+# Shared build rules of every folder of the tree.
+
+set(FISKEL_WARNINGS -Wall -Wextra -Werror)
+
+# fiskel_library(<target>): the folder's own *.cpp files as one static library; an interface
+# library while the folder has no source yet, so that dependants can already link it.
+function(fiskel_library target)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(excluded IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(sources)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${FISKEL_WARNINGS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY FISKEL_LIBRARIES ${target})
+endfunction()
+
+# fiskel_link(<target> <visibility> libs...): links whether the folder is a static or interface library yet.
+function(fiskel_link target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# fiskel_add_test(<name> SOURCES files... LIBS targets...): one GoogleTest binary registered with CTest.
+# Each binary gets a database of its own (see tests/support) and runs its widgets offscreen.
+function(fiskel_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${FISKEL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FISKEL_DB_INFO=${FISKEL_DB_INFO}"
+    TIMEOUT 600)
+endfunction()
+
+# Where scripts/db leaves the connection line of the running cluster.
+set(FISKEL_DB_INFO "${PROJECT_BINARY_DIR}/db.info")

@@ -1,0 +1,2 @@
+-- Host schema norda_nfe: its tables, views and sequences are added as the windows that read them are built.
+CREATE SCHEMA IF NOT EXISTS norda_nfe;
