@@ -47,3 +47,30 @@ CREATE VIEW norda.clausula_in AS
     SELECT chave, caracter, numero, data
       FROM norda.clausula_in_sessao
      WHERE sessao = norda.sessao_id();
+
+-- Session parameters the host leaves for a plug-in ("*BDE*" rows), read and deleted by the plug-in
+-- over the same connection. Private to the session like the scratch table: two hosts starting at
+-- once never take each other's parameters.
+CREATE TABLE norda.norda_session_dados (
+    sessao  text NOT NULL DEFAULT norda.sessao_id(),
+    name    varchar(100) NOT NULL,
+    c_value varchar(4000),
+    n_value numeric,
+    d_value timestamp(0)
+);
+CREATE INDEX norda_session_dados_sessao ON norda.norda_session_dados (sessao);
+
+CREATE VIEW norda.norda_session AS
+    SELECT name, c_value, n_value, d_value
+      FROM norda.norda_session_dados
+     WHERE sessao = norda.sessao_id();
+
+-- The session's national-language settings, as the product's own procedure sets them: dates
+-- day first. "norda.nls" tells that the procedure ran in this session.
+CREATE FUNCTION norda.set_nls_parameters() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('datestyle', 'ISO, DMY', false);
+    PERFORM set_config('norda.nls', 'pt-BR', false);
+END;
+$$;
