@@ -82,7 +82,7 @@ public:
     void drop() {
         if (!created_) return;
         created_ = false;
-        Conn admin = connectOrThrow(info_.server + "dbname=postgres");
+        Conn admin = connectOrThrow(info_.server + "dbname=postgres options='-c client_min_messages=warning'");
         execOrThrow(admin.get(), "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)");
     }
 
@@ -92,7 +92,7 @@ private:
         info_ = readClusterInfo();
         // Names start with "t_" so that scripts/db can clear those of binaries that were killed.
         name_ = "t_" + binaryName() + "_" + std::to_string(getpid());
-        Conn admin = connectOrThrow(info_.server + "dbname=postgres");
+        Conn admin = connectOrThrow(info_.server + "dbname=postgres options='-c client_min_messages=warning'");
         execOrThrow(admin.get(), "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)");
         execOrThrow(admin.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE \"" + info_.templateName + "\"");
         conninfo_ = info_.server + "dbname=" + name_;

@@ -1,0 +1,60 @@
+// The host's side of the handshake: the session rows it leaves, the arguments it passes, the order of the calls.
+#include "host/HostSession.h"
+#include "host/Plugin.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(Host, DrivesAPluginInTheHandshakeOrder) {
+    host::HostSession session(testsupport::conninfo());
+    session.prepare(7);
+    session.writeSessionParameters({{"LANGUAGE", "3"}, {"DEFAULT COMPANY", "7"}});
+    // A second write replaces the rows instead of adding to them.
+    session.writeSessionParameters({{"DEFAULT COMPANY", "7"}, {"LANGUAGE", "2"}});
+    {
+        host::Plugin plugin(FAKE_PLUGIN);
+        EXPECT_EQ(plugin.windowExport(), "Ex_F_ApuracaoIcmsIPI");
+        plugin.dbSync(session.handle());
+        plugin.openWindow(true);
+        plugin.openWindow(false);
+        auto calls = reinterpret_cast<const char* (*)()>(dlsym(dlopen(FAKE_PLUGIN, RTLD_NOW | RTLD_NOLOAD), "FakePluginCalls"));
+        ASSERT_NE(calls, nullptr);
+        plugin.libExit();
+        EXPECT_STREQ(calls(), "DBSync(*BDE*DEFAULT COMPANY=7;*BDE*LANGUAGE=2) modal modeless LibExit");
+    }
+}
+
+TEST(Host, PreparesTheSessionAsThePluginsExpect) {
+    host::HostSession session(testsupport::conninfo());
+    session.prepare(12);
+    PGresult* r = PQexec(session.handle(), "SELECT pkg_norda.get_empresa(), current_setting('norda.nls')");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "12");
+    EXPECT_STREQ(PQgetvalue(r, 0, 1), "pt-BR");
+    PQclear(r);
+}
+
+TEST(Host, RefusesWhatIsNoPluginAndABadConnection) {
+    EXPECT_THROW(host::Plugin("/nonexistent/libnothing.so"), std::runtime_error);
+    try {
+        host::Plugin p("libpq.so.5");
+        FAIL() << "libpq was taken for a plug-in";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("missing DBSync"), std::string::npos) << e.what();
+    }
+    try {
+        host::HostSession s("host=/nonexistent port=1 user=x password=s3cret dbname=y");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
