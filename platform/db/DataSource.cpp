@@ -1,0 +1,52 @@
+#include "platform/db/DataSource.h"
+
+#include "platform/db/Query.h"
+
+#include <algorithm>
+
+namespace db {
+
+DataSource::~DataSource() {
+    if (dataSet_) dataSet_->removeSource(this);
+}
+
+void DataSource::SetDataSet(Query* dataSet) {
+    if (dataSet == dataSet_) return;
+    if (dataSet_) dataSet_->removeSource(this);
+    dataSet_ = dataSet;
+    if (dataSet_) dataSet_->addSource(this);
+    notify(DataEvent::ActiveChanged, nullptr);
+}
+
+int DataSource::AddListener(Listener listener) {
+    const int handle = nextHandle_++;
+    listeners_.push_back({handle, std::move(listener)});
+    return handle;
+}
+
+void DataSource::RemoveListener(int handle) {
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.handle == handle; }),
+        listeners_.end());
+}
+
+void DataSource::notify(DataEvent event, const Field* field) {
+    if (!Enabled) return;
+    // A listener may add or remove listeners (or this source's query) while it is told.
+    std::vector<int> handles;
+    for (const auto& e : listeners_)
+        handles.push_back(e.handle);
+    for (int h : handles) {
+        auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.handle == h; });
+        if (it == listeners_.end()) continue;
+        Listener copy = it->listener;
+        copy(event, field);
+    }
+    if ((event == DataEvent::StateChanged || event == DataEvent::ActiveChanged) && OnStateChange) OnStateChange(*this);
+    if ((event == DataEvent::DataSetChanged || event == DataEvent::DataSetScrolled ||
+         event == DataEvent::RecordChanged) &&
+        OnDataChange)
+        OnDataChange(*this, field);
+}
+
+} // namespace db

@@ -1,0 +1,165 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Session.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace db {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+std::string trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::vector<Database*>& registry() {
+    static std::vector<Database*> all;
+    return all;
+}
+
+} // namespace
+
+Database::Database(std::string databaseName) : name_(std::move(databaseName)), session_(std::make_unique<Session>()) {
+    session_->onTransactionEnded = [this] { transactionEnded(); };
+    registry().push_back(this);
+}
+
+Database::~Database() {
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (auto* q : dataSets_) {
+        q->closeSilently();
+        q->database_ = nullptr;
+    }
+    dataSets_.clear();
+}
+
+Database* Database::Find(std::string_view databaseName) {
+    const auto wanted = upper(databaseName);
+    for (auto* d : registry())
+        if (upper(d->name_) == wanted) return d;
+    return nullptr;
+}
+
+std::string Database::ParamValue(std::string_view name) const {
+    const auto wanted = upper(trim(name));
+    for (const auto& line : Params) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        if (upper(trim(std::string_view(line).substr(0, eq))) == wanted) return line.substr(eq + 1);
+    }
+    return {};
+}
+
+void Database::Open() {
+    if (Connected()) return;
+    std::vector<std::string> keys, values;
+    auto add = [&](const char* key, const std::string& value) {
+        if (value.empty()) return;
+        keys.emplace_back(key);
+        values.push_back(value);
+    };
+    add("dbname", trim(ParamValue("SERVER NAME")));
+    add("user", trim(ParamValue("USER NAME")));
+    add("password", ParamValue("PASSWORD"));
+    add("host", trim(ParamValue("HOST")));
+    add("port", trim(ParamValue("PORT")));
+    add("application_name", "fiskel");
+    session_->open(keys, values);
+    if (AfterConnect) {
+        try {
+            AfterConnect(*this);
+        } catch (...) {
+            CloseDataSets();
+            session_->close();
+            throw;
+        }
+    }
+}
+
+void Database::Adopt(PGconn* handle) {
+    CloseDataSets();
+    session_->adopt(handle);
+}
+
+bool Database::Connected() const {
+    return session_->connected();
+}
+
+void Database::Close() {
+    CloseDataSets();
+    if (session_->connected() && session_->inTransaction) {
+        try {
+            session_->rollback();
+        } catch (const Error&) {
+            // closing anyway
+        }
+    }
+    session_->close();
+}
+
+void Database::CloseDataSets() {
+    const auto copy = dataSets_;
+    for (auto* q : copy)
+        q->Close();
+}
+
+PGconn* Database::Handle() const {
+    return session_->connected() ? session_->conn : nullptr;
+}
+
+void Database::StartTransaction() {
+    if (!Connected()) Open();
+    session_->begin();
+}
+
+void Database::Commit() {
+    session_->commit();
+}
+
+void Database::Rollback() {
+    session_->rollback();
+}
+
+bool Database::InTransaction() const {
+    return session_->inTransaction;
+}
+
+void Database::Execute(std::string_view sqlText) {
+    if (!Connected()) Open();
+    const auto tr = sql::translate(sqlText);
+    if (!tr.params.empty()) throw Error("No value for parameter '" + tr.params.front() + "'");
+    session_->run(tr,
+                  [](const std::string& name) -> WireValue { throw Error("No value for parameter '" + name + "'"); });
+}
+
+Session& Database::session() {
+    return *session_;
+}
+
+void Database::attach(Query& q) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), &q) == dataSets_.end()) dataSets_.push_back(&q);
+}
+
+void Database::detach(Query& q) {
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), &q), dataSets_.end());
+}
+
+void Database::transactionEnded() {
+    if (OnTransactionEnded) OnTransactionEnded(*this);
+}
+
+} // namespace db

@@ -1,0 +1,456 @@
+#include "platform/db/Session.h"
+
+#include "platform/db/Error.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kDateOid = 1082;
+constexpr unsigned kTimeOid = 1083;
+constexpr unsigned kTimestampOid = 1114;
+constexpr unsigned kByteaOid = 17;
+
+std::string isoDate(DateTime t) {
+    const auto p = text::splitDateTime(t);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
+    return buf;
+}
+
+std::string isoTime(DateTime t) {
+    const auto p = text::splitDateTime(t);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%06d", p.hour, p.minute, p.second, p.microsecond);
+    return buf;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+void quiet(void*, const char*) {}
+
+} // namespace
+
+WireValue toWire(const Param& p) {
+    WireValue w;
+    const Variant& v = p.Value();
+    switch (p.DataType()) {
+    case FieldType::Date:
+        w.oid = kDateOid;
+        break;
+    case FieldType::DateTime:
+        w.oid = kTimestampOid;
+        break;
+    case FieldType::Time:
+        w.oid = kTimeOid;
+        break;
+    case FieldType::Blob:
+        w.oid = kByteaOid;
+        w.binary = true;
+        break;
+    default:
+        break;
+    }
+    if (v.isNull()) return w;
+    switch (p.DataType()) {
+    case FieldType::Date:
+        w.data = isoDate(v.toDateTime());
+        break;
+    case FieldType::DateTime:
+        w.data = isoDate(v.toDateTime()) + " " + isoTime(v.toDateTime());
+        break;
+    case FieldType::Time:
+        w.data = isoTime(v.toDateTime());
+        break;
+    case FieldType::Blob:
+        w.data = v.toBlob().bytes;
+        break;
+    case FieldType::Boolean:
+        w.data = v.toBool() ? "1" : "0";
+        break;
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        w.data = std::to_string(v.toInt());
+        break;
+    case FieldType::Float:
+    case FieldType::Decimal:
+        w.data = v.toDecimal().str();
+        break;
+    default:
+        if (v.type() == VarType::DateTime) {
+            w.oid = kTimestampOid;
+            w.data = isoDate(v.toDateTime()) + " " + isoTime(v.toDateTime());
+        } else if (v.type() == VarType::Decimal || v.type() == VarType::Float) {
+            w.data = v.toDecimal().str();
+        } else if (v.type() == VarType::Boolean) {
+            w.data = v.toBool() ? "1" : "0";
+        } else if (v.type() == VarType::Blob) {
+            w.oid = kByteaOid;
+            w.binary = true;
+            w.data = v.toBlob().bytes;
+        } else {
+            w.data = v.toString();
+        }
+    }
+    return w;
+}
+
+Session::~Session() {
+    close();
+}
+
+void Session::open(const std::vector<std::string>& keywords, const std::vector<std::string>& values) {
+    close();
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        k.push_back(keywords[i].c_str());
+        v.push_back(values[i].c_str());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(k.data(), v.data(), 1);
+    if (!c) throw Error("out of memory opening the database connection", "08001");
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string msg = trimmed(PQerrorMessage(c));
+        PQfinish(c);
+        throw Error(msg, "08001");
+    }
+    conn = c;
+    owned = true;
+    PQsetNoticeProcessor(conn, quiet, nullptr);
+    try {
+        if (PQsetClientEncoding(conn, "UTF8") != 0) fail(nullptr, "client encoding");
+        // Dates travel as ISO text both ways; typed dates are read day first, as the workstation writes them.
+        simple("SET datestyle = 'ISO, DMY'");
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Session::adopt(PGconn* c) {
+    close();
+    if (!c || PQstatus(c) != CONNECTION_OK) throw Error("the connection handed over is not open", "08003");
+    conn = c;
+    owned = false;
+    // The host keeps its session settings; only what the layer reads must be as it expects.
+    if (std::strcmp(pg_encoding_to_char(PQclientEncoding(conn)), "UTF8") != 0 && PQsetClientEncoding(conn, "UTF8"))
+        fail(nullptr, "client encoding");
+    const char* style = PQparameterStatus(conn, "DateStyle");
+    if (!style || std::strncmp(style, "ISO", 3) != 0) {
+        std::string order = style && std::strchr(style, ',') ? std::strchr(style, ',') + 1 : " DMY";
+        simple("SET datestyle = 'ISO," + order + "'");
+    }
+    inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+}
+
+void Session::close() {
+    if (conn && owned) PQfinish(conn);
+    conn = nullptr;
+    owned = false;
+    inTransaction = false;
+    implicitTransaction_ = false;
+    prepared_.clear();
+    baseTypes_.clear();
+}
+
+void Session::lost() {
+    // inTransaction stays set: the Commit that follows must tell that nothing was committed.
+    implicitTransaction_ = false;
+    prepared_.clear();
+}
+
+void Session::fail(PGresult* r, const std::string& context) {
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) {
+        std::string msg = conn ? trimmed(PQerrorMessage(conn)) : std::string("not connected");
+        if (msg.empty()) msg = "the connection to the database was lost";
+        lost();
+        throw Error(msg, "08006");
+    }
+    std::string msg, state;
+    if (r) {
+        if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) msg = primary;
+        if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) msg += std::string("\n") + detail;
+        if (const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE)) state = code;
+    }
+    if (msg.empty()) msg = trimmed(PQerrorMessage(conn));
+    if (msg.empty()) msg = context + " failed";
+    throw Error(msg, state);
+}
+
+void Session::simple(const std::string& sqlText) {
+    if (!conn) throw Error("the database is not connected", "08003");
+    Result r(PQexec(conn, sqlText.c_str()));
+    const auto st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r.get(), sqlText);
+}
+
+void Session::begin() {
+    if (inTransaction && !connected()) inTransaction = false;
+    if (inTransaction) throw Error("A transaction is already active");
+    simple("BEGIN");
+    inTransaction = true;
+}
+
+void Session::commit() {
+    if (!inTransaction) return;
+    inTransaction = false;
+    if (!connected())
+        throw Error("the connection to the database was lost; the transaction was not committed", "08006");
+    Result r(PQexec(conn, "COMMIT"));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(r.get(), "COMMIT");
+    // The server answers a COMMIT of a failed transaction by rolling it back.
+    if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+        throw Error("the transaction could not be committed and was rolled back", "40000");
+}
+
+void Session::rollback() {
+    if (!inTransaction) return;
+    inTransaction = false;
+    if (connected()) simple("ROLLBACK");
+}
+
+void Session::transactionEndedByStatement() {
+    if (!inTransaction) return;
+    inTransaction = false;
+    if (onTransactionEnded) onTransactionEnded();
+}
+
+unsigned Session::baseType(unsigned oid) {
+    if (auto it = baseTypes_.find(oid); it != baseTypes_.end()) return it->second;
+    unsigned base = oid;
+    if (conn) {
+        const std::string id = std::to_string(oid);
+        const char* values[] = {id.c_str()};
+        Result r(PQexecParams(conn, "SELECT typbasetype FROM pg_type WHERE oid = $1::oid", 1, nullptr, values, nullptr,
+                              nullptr, 0));
+        if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1) {
+            const unsigned b = static_cast<unsigned>(std::stoul(PQgetvalue(r.get(), 0, 0)));
+            if (b != 0) base = b;
+        }
+    }
+    baseTypes_[oid] = base;
+    return base;
+}
+
+Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValue>& values) {
+    std::string key = st.text;
+    key += '\0';
+    for (const auto& v : values)
+        key += std::to_string(v.oid) + ',';
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+        std::vector<unsigned> oids;
+        for (const auto& v : values)
+            oids.push_back(v.oid);
+        std::string name = "fk_" + std::to_string(++nextStatement_);
+        Result r(PQprepare(conn, name.c_str(), st.text.c_str(), static_cast<int>(values.size()),
+                           oids.empty() ? nullptr : reinterpret_cast<const Oid*>(oids.data())));
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(r.get(), "prepare");
+        it = prepared_.emplace(std::move(key), std::move(name)).first;
+    }
+    std::vector<const char*> data;
+    std::vector<int> lengths, formats;
+    for (const auto& v : values) {
+        data.push_back(v.data ? v.data->data() : nullptr);
+        lengths.push_back(v.data ? static_cast<int>(v.data->size()) : 0);
+        formats.push_back(v.binary ? 1 : 0);
+    }
+    Result r(PQexecPrepared(conn, it->second.c_str(), static_cast<int>(values.size()), data.data(), lengths.data(),
+                            formats.data(), 0));
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return r;
+    // A statement prepared before the tables it reads were changed: prepare it again once.
+    const char* code = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (code && std::strcmp(code, "0A000") == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        const std::string name = it->second;
+        prepared_.erase(it);
+        Result d(PQexec(conn, ("DEALLOCATE " + name).c_str()));
+        return executeOnce(st, values);
+    }
+    fail(r.get(), "statement");
+}
+
+Result Session::execute(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf) {
+    if (!connected()) fail(nullptr, "statement");
+    std::vector<WireValue> values;
+    values.reserve(st.params.size());
+    for (const auto& name : st.params)
+        values.push_back(valueOf(name));
+    return executeOnce(st, values);
+}
+
+Result Session::runPlain(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf) {
+    Result r;
+    if (inTransaction && !implicitTransaction_ && unit_ == 0) {
+        // The host's database undoes a failed statement alone; the transaction goes on.
+        simple("SAVEPOINT fk_statement");
+        try {
+            r = execute(st, valueOf);
+        } catch (...) {
+            if (connected()) {
+                simple("ROLLBACK TO SAVEPOINT fk_statement");
+                simple("RELEASE SAVEPOINT fk_statement");
+            }
+            throw;
+        }
+        simple("RELEASE SAVEPOINT fk_statement");
+    } else {
+        r = execute(st, valueOf);
+    }
+    const auto ts = PQtransactionStatus(conn);
+    if (inTransaction && ts == PQTRANS_IDLE)
+        transactionEndedByStatement();
+    else if (!inTransaction && !implicitTransaction_ && ts == PQTRANS_INTRANS)
+        inTransaction = true;
+    return r;
+}
+
+void Session::runSteps(const std::vector<sql::Step>& steps, const std::function<WireValue(const std::string&)>& valueOf,
+                       Result& last, int depth) {
+    for (const auto& step : steps) {
+        switch (step.type) {
+        case sql::Step::Type::Exec:
+            last = execute(step.statement, valueOf);
+            break;
+        case sql::Step::Type::Commit:
+        case sql::Step::Type::Rollback:
+            simple(step.type == sql::Step::Type::Commit ? "COMMIT" : "ROLLBACK");
+            ++commitsInBlock_;
+            transactionEndedByStatement();
+            // What follows in the block runs in a transaction of its own, ended with the block.
+            simple("BEGIN");
+            implicitTransaction_ = true;
+            break;
+        case sql::Step::Type::Block:
+            if (!step.swallowErrors) {
+                runSteps(step.steps, valueOf, last, depth + 1);
+                break;
+            }
+            {
+                const std::string sp = "fk_block_" + std::to_string(depth);
+                const int commitsBefore = commitsInBlock_;
+                simple("SAVEPOINT " + sp);
+                try {
+                    runSteps(step.steps, valueOf, last, depth + 1);
+                    if (commitsInBlock_ == commitsBefore) simple("RELEASE SAVEPOINT " + sp);
+                } catch (const Error& e) {
+                    if (e.connectionLost()) throw;
+                    if (commitsInBlock_ == commitsBefore) {
+                        simple("ROLLBACK TO SAVEPOINT " + sp);
+                        simple("RELEASE SAVEPOINT " + sp);
+                    } else {
+                        simple("ROLLBACK");
+                        simple("BEGIN");
+                    }
+                }
+            }
+            break;
+        }
+    }
+}
+
+Result Session::run(const sql::Translation& tr, const std::function<WireValue(const std::string&)>& valueOf) {
+    if (!connected()) fail(nullptr, "statement");
+    switch (tr.kind) {
+    case sql::Kind::Empty:
+        return {};
+    case sql::Kind::Commit:
+        if (inTransaction) {
+            commit();
+            if (onTransactionEnded) onTransactionEnded();
+        }
+        return {};
+    case sql::Kind::Rollback:
+        if (inTransaction) {
+            rollback();
+            if (onTransactionEnded) onTransactionEnded();
+        }
+        return {};
+    case sql::Kind::Ddl:
+        // The host's database commits before a definition statement.
+        if (inTransaction) {
+            simple("COMMIT");
+            transactionEndedByStatement();
+        }
+        return runPlain(tr.statement, valueOf);
+    case sql::Kind::Plain:
+        return runPlain(tr.statement, valueOf);
+    case sql::Kind::Block:
+        break;
+    }
+
+    // A block is one statement: all of it or none of it, up to a COMMIT it holds.
+    Result last;
+    const bool outerImplicit = implicitTransaction_;
+    const bool outer = inTransaction || outerImplicit;
+    commitsInBlock_ = 0;
+    if (outer) {
+        simple("SAVEPOINT fk_block");
+    } else {
+        simple("BEGIN");
+        implicitTransaction_ = true;
+    }
+    try {
+        runSteps(tr.steps, valueOf, last, 0);
+    } catch (...) {
+        if (connected()) {
+            if (outer && commitsInBlock_ == 0) {
+                simple("ROLLBACK TO SAVEPOINT fk_block");
+                simple("RELEASE SAVEPOINT fk_block");
+            } else {
+                simple("ROLLBACK");
+                implicitTransaction_ = false;
+            }
+        }
+        throw;
+    }
+    if (!outer || (commitsInBlock_ > 0 && !outerImplicit)) {
+        implicitTransaction_ = false;
+        simple("COMMIT");
+    } else if (commitsInBlock_ == 0) {
+        simple("RELEASE SAVEPOINT fk_block");
+    }
+    return last;
+}
+
+void Session::atomically(const std::function<void()>& body) {
+    if (!connected()) fail(nullptr, "statement");
+    if (inTransaction || implicitTransaction_) {
+        simple("SAVEPOINT fk_unit");
+        ++unit_;
+        try {
+            body();
+        } catch (...) {
+            --unit_;
+            if (connected()) {
+                simple("ROLLBACK TO SAVEPOINT fk_unit");
+                simple("RELEASE SAVEPOINT fk_unit");
+            }
+            throw;
+        }
+        --unit_;
+        simple("RELEASE SAVEPOINT fk_unit");
+        return;
+    }
+    simple("BEGIN");
+    implicitTransaction_ = true;
+    try {
+        body();
+    } catch (...) {
+        implicitTransaction_ = false;
+        if (connected()) simple("ROLLBACK");
+        throw;
+    }
+    implicitTransaction_ = false;
+    simple("COMMIT");
+}
+
+} // namespace db

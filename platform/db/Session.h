@@ -1,0 +1,90 @@
+#pragma once
+
+// The connection state behind a Database: statement cache, transaction state and the way each
+// statement is run. Internal to the layer (Query and Database use it).
+
+#include "platform/db/OracleSql.h"
+#include "platform/db/Params.h"
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// A value as it goes to the server.
+struct WireValue {
+    unsigned oid = 0; // 0: the server infers the type from where the parameter stands
+    std::optional<std::string> data;
+    bool binary = false;
+};
+
+WireValue toWire(const Param& p);
+
+// What a query keeps of its SQL text between runs.
+struct CompiledSql {
+    std::string source;
+    sql::Translation translation;
+};
+
+class Session {
+public:
+    ~Session();
+
+    PGconn* conn = nullptr;
+    bool owned = false;
+    bool inTransaction = false;
+    // Called when a statement ended the transaction StartTransaction had begun.
+    std::function<void()> onTransactionEnded;
+
+    bool connected() const { return conn && PQstatus(conn) == CONNECTION_OK; }
+    void open(const std::vector<std::string>& keywords, const std::vector<std::string>& values);
+    void adopt(PGconn* c);
+    void close();
+
+    void begin();
+    void commit();
+    void rollback();
+
+    // Runs a statement of the layer's own without parameters.
+    void simple(const std::string& sqlText);
+    // Runs a translated text with the values of its parameters (in the order of translation.params).
+    // Returns the last result that has rows, or the last command result.
+    Result run(const sql::Translation& tr, const std::function<WireValue(const std::string&)>& valueOf);
+
+    // Runs body as one unit: everything it ran is undone when it fails, and the transaction (if any)
+    // is as it was before.
+    void atomically(const std::function<void()>& body);
+
+    // Base type of a column type the layer does not know by number (domains, orafce types).
+    unsigned baseType(unsigned oid);
+
+private:
+    Result execute(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf);
+    Result executeOnce(const sql::Statement& st, const std::vector<WireValue>& values);
+    Result runPlain(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf);
+    void runSteps(const std::vector<sql::Step>& steps, const std::function<WireValue(const std::string&)>& valueOf,
+                  Result& last, int depth);
+    [[noreturn]] void fail(PGresult* r, const std::string& context);
+    void lost();
+    void transactionEndedByStatement();
+
+    std::unordered_map<std::string, std::string> prepared_;
+    std::unordered_map<unsigned, unsigned> baseTypes_;
+    int nextStatement_ = 0;
+    int commitsInBlock_ = 0;
+    int unit_ = 0;
+    bool implicitTransaction_ = false; // a transaction the layer opened around one statement or block
+};
+
+} // namespace db

@@ -1,0 +1,336 @@
+// Editing rows: states and events, cached updates through an update object, in-memory tables,
+// and what data sources tell the controls.
+#include "tests/platform/db/DbFixture.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using db::DataSetState;
+using db::UpdateStatus;
+using dbtest::DbTest;
+using Ids = std::vector<std::string>;
+
+class CachedUpdatesTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        other.exec("DROP TABLE IF EXISTS cu_conta");
+        other.exec("CREATE TABLE cu_conta (id integer PRIMARY KEY, descricao varchar(10) NOT NULL, "
+                   "saldo numeric(15,2), vencimento date, anexo bytea)");
+        other.exec("INSERT INTO cu_conta VALUES (1, 'um', 1.10, '2024-01-31', NULL), (2, 'dois', 2.20, NULL, NULL), "
+                   "(3, 'tres', 3.30, NULL, NULL)");
+        upd.ModifySQL.SetText("update cu_conta set id = :id, descricao = :descricao, saldo = :saldo,\n"
+                              "  vencimento = :vencimento, anexo = :anexo\n where id = :OLD_ID");
+        upd.InsertSQL.SetText("insert into cu_conta (id, descricao, saldo, vencimento)\n"
+                              "values (:id, :descricao, :saldo, :vencimento)");
+        upd.DeleteSQL.SetText("delete cu_conta where id = :OLD_ID");
+        q = query("select * from cu_conta order by id");
+        q->Name = "Q_Conta";
+        q->CachedUpdates = true;
+        q->UpdateObject = &upd;
+        q->Open();
+    }
+
+    std::vector<std::string> stored(const std::string& column = "descricao") {
+        return other.column("select " + column + " from cu_conta order by id");
+    }
+    std::vector<std::string> shown() {
+        std::vector<std::string> out;
+        for (q->First(); !q->Eof(); q->Next())
+            out.push_back(q->FieldByName("descricao").AsString());
+        return out;
+    }
+
+    db::UpdateSql upd;
+    std::unique_ptr<db::Query> q;
+};
+
+TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied) {
+    q->Edit();
+    EXPECT_EQ(q->State(), DataSetState::Edit);
+    q->FieldByName("descricao").AsString("UM");
+    q->FieldByName("saldo").AsString("12,50");
+    q->Post();
+    EXPECT_EQ(q->GetUpdateStatus(), UpdateStatus::Modified);
+    EXPECT_EQ(q->FieldByName("saldo").AsDecimal().str(), "12.50");
+    EXPECT_EQ(q->FieldByName("descricao").OldValue().toString(), "um");
+    q->Last();
+    q->Delete();
+    q->Append();
+    q->FieldByName("id").AsInteger(4);
+    q->FieldByName("descricao").AsString("quatro");
+    q->FieldByName("vencimento").AsString("15/02/2024");
+    q->Post();
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(stored(), (Ids{"um", "dois", "tres"}));
+
+    q->ApplyUpdates();
+    EXPECT_TRUE(q->UpdatesPending()); // until the cache is committed
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(stored(), (Ids{"UM", "dois", "quatro"}));
+    EXPECT_EQ(stored("saldo"), (Ids{"12.50", "2.20", "<null>"}));
+    EXPECT_EQ(stored("vencimento"), (Ids{"2024-01-31", "<null>", "2024-02-15"}));
+}
+
+TEST_F(CachedUpdatesTest, FailedApplyLeavesCacheAndTransactionAsTheyWere) {
+    database.StartTransaction();
+    exec("update cu_conta set saldo = 9 where id = 3"); // pending work of the transaction
+    q->Edit();
+    q->FieldByName("descricao").AsString("UM");
+    q->Post();
+    q->Next();
+    q->Edit();
+    q->FieldByName("descricao").Clear(); // NOT NULL: the apply fails on this row
+    q->Post();
+    try {
+        q->ApplyUpdates();
+        FAIL() << "applied";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), "23502");
+    }
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(shown(), (Ids{"UM", "", "tres"}));
+    auto mine = query("select descricao || saldo from cu_conta order by id");
+    mine->Open();
+    EXPECT_EQ(mine->Fields(0).AsString(), "um1.10"); // the first row's update was undone too
+    mine->Last();
+    EXPECT_EQ(mine->Fields(0).AsString(), "tres9.00"); // the transaction's own work is still there
+
+    q->First();
+    q->Next();
+    q->Edit();
+    q->FieldByName("descricao").AsString("DOIS");
+    q->Post();
+    q->ApplyUpdates();
+    database.Commit();
+    q->CommitUpdates();
+    EXPECT_EQ(stored(), (Ids{"UM", "DOIS", "tres"}));
+    EXPECT_EQ(stored("saldo"), (Ids{"1.10", "2.20", "9.00"}));
+}
+
+TEST_F(CachedUpdatesTest, FailedApplyOutsideATransactionWritesNothing) {
+    q->Edit();
+    q->FieldByName("descricao").AsString("UM");
+    q->Post();
+    q->Append();
+    q->FieldByName("id").AsInteger(2); // duplicate key
+    q->FieldByName("descricao").AsString("outro");
+    q->Post();
+    EXPECT_THROW(q->ApplyUpdates(), db::Error);
+    EXPECT_EQ(stored(), (Ids{"um", "dois", "tres"}));
+    EXPECT_FALSE(database.InTransaction());
+}
+
+TEST_F(CachedUpdatesTest, UpdateThatFindsNoRowFails) {
+    other.exec("delete from cu_conta where id = 1");
+    q->Edit();
+    q->FieldByName("descricao").AsString("UM");
+    q->Post();
+    try {
+        q->ApplyUpdates();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Update failed"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(CachedUpdatesTest, CancelUpdatesBringsEveryRowBack) {
+    q->Edit();
+    q->FieldByName("descricao").AsString("UM");
+    q->Post();
+    q->Next();
+    q->Delete();
+    q->Append();
+    q->FieldByName("id").AsInteger(9);
+    q->FieldByName("descricao").AsString("nove");
+    q->Post();
+    EXPECT_EQ(shown(), (Ids{"UM", "tres", "nove"}));
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(shown(), (Ids{"um", "dois", "tres"}));
+}
+
+TEST_F(CachedUpdatesTest, InsertCancelAndScrollWhileEditing) {
+    q->Next();
+    q->Insert(); // before the current row
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_TRUE(q->FieldByName("id").IsNull());
+    EXPECT_TRUE(q->FieldByName("id").OldValue().isNull());
+    q->Cancel();
+    EXPECT_EQ(shown(), (Ids{"um", "dois", "tres"}));
+
+    q->First();
+    q->Edit();
+    q->FieldByName("descricao").AsString("mudou");
+    q->Next(); // scrolling posts the pending edit
+    EXPECT_EQ(q->State(), DataSetState::Browse);
+    q->First();
+    EXPECT_EQ(q->FieldByName("descricao").AsString(), "mudou");
+    q->Edit();
+    q->Next(); // nothing typed: the edit is cancelled
+    EXPECT_EQ(q->State(), DataSetState::Browse);
+}
+
+TEST_F(CachedUpdatesTest, WritingNeedsEditStateAndConvertsToTheColumn) {
+    EXPECT_THROW(q->FieldByName("descricao").AsString("x"), db::Error);
+    q->Edit();
+    q->FieldByName("saldo").AsString("");
+    EXPECT_TRUE(q->FieldByName("saldo").IsNull());
+    EXPECT_THROW(q->FieldByName("saldo").AsString("abc"), db::Error);
+    q->FieldByName("vencimento").AsString("29/02/2024");
+    EXPECT_EQ(q->FieldByName("vencimento").AsString(), "29/02/2024");
+    EXPECT_FALSE(q->FieldByName("anexo").BlobModified());
+    q->FieldByName("anexo").AsBlob(db::Blob{std::string("\x01\x00\x02", 3)});
+    EXPECT_TRUE(q->FieldByName("anexo").BlobModified());
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(other.value("select encode(anexo, 'hex') from cu_conta where id = 1"), "010002");
+}
+
+TEST_F(CachedUpdatesTest, WithoutCachedUpdatesPostWritesAtOnceAndAFailureKeepsTheEdit) {
+    q->Close();
+    q->CachedUpdates = false;
+    q->Open();
+    q->Edit();
+    q->FieldByName("descricao").AsString("UM");
+    q->Post();
+    EXPECT_EQ(stored(), (Ids{"UM", "dois", "tres"}));
+    q->Edit();
+    q->FieldByName("descricao").Clear();
+    EXPECT_THROW(q->Post(), db::Error);
+    EXPECT_EQ(q->State(), DataSetState::Edit);
+    q->Cancel();
+    q->Delete();
+    EXPECT_EQ(stored(), (Ids{"dois", "tres"}));
+
+    db::Query readOnly(database);
+    readOnly.SQL.SetText("select * from cu_conta");
+    readOnly.Open();
+    EXPECT_THROW(readOnly.Edit(), db::Error);
+}
+
+TEST_F(CachedUpdatesTest, CommentOnlyUpdateObjectMakesAnInMemoryTable) {
+    db::UpdateSql memory;
+    memory.ModifySQL.SetText("/* inserido para permitir alterar */");
+    memory.InsertSQL.SetText("/* inserido para permitir inserir */");
+    memory.DeleteSQL.SetText("/* inserido para permitir excluir */");
+    db::Query criteria(database);
+    criteria.SQL.SetText("select ' ' conector, ' ' campo, 0 valor1 from dual where 1 = 2");
+    criteria.CachedUpdates = true;
+    criteria.UpdateObject = &memory;
+    criteria.Open();
+    EXPECT_TRUE(criteria.IsEmpty());
+    for (const char* campo : {"NOME", "VALOR"}) {
+        criteria.Append();
+        criteria.FieldByName("conector").AsString("E");
+        criteria.FieldByName("campo").AsString(campo);
+        criteria.FieldByName("valor1").AsInteger(7);
+        criteria.Post();
+    }
+    criteria.ApplyUpdates();
+    criteria.CommitUpdates();
+    EXPECT_EQ(criteria.RecordCount(), 2);
+    criteria.Last();
+    EXPECT_EQ(criteria.FieldByName("campo").AsString(), "VALOR");
+    criteria.Delete();
+    criteria.ApplyUpdates();
+    EXPECT_EQ(criteria.RecordCount(), 1);
+}
+
+TEST_F(CachedUpdatesTest, EventsRunInOrderAndCanBeReplaced) {
+    std::vector<std::string> log;
+    auto note = [&](const char* what) { return [&log, what](db::Query&) { log.push_back(what); }; };
+    q->BeforeInsert = note("BeforeInsert");
+    q->OnNewRecord = [&](db::Query& self) {
+        log.push_back("OnNewRecord");
+        self.FieldByName("descricao").AsString("padrao");
+    };
+    q->AfterInsert = note("AfterInsert");
+    q->BeforePost = note("BeforePost");
+    q->AfterPost = note("AfterPost");
+    q->BeforeDelete = note("BeforeDelete");
+    q->AfterDelete = note("AfterDelete");
+    q->Append();
+    q->FieldByName("id").AsInteger(5);
+    q->Post();
+    q->Delete();
+    EXPECT_EQ(log, (Ids{"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost", "BeforeDelete",
+                        "AfterDelete"}));
+
+    q->BeforePost = [](db::Query&) { throw db::Error("recusado"); };
+    q->Edit();
+    EXPECT_THROW(q->Post(), db::Error);
+    EXPECT_EQ(q->State(), DataSetState::Edit);
+    q->BeforePost = nullptr;
+    q->Post();
+    EXPECT_EQ(q->State(), DataSetState::Browse);
+}
+
+TEST_F(CachedUpdatesTest, DataSourceTellsStateAndDataChanges) {
+    db::DataSource ds(*q);
+    std::vector<std::pair<db::DataEvent, std::string>> seen;
+    const int h =
+        ds.AddListener([&](db::DataEvent ev, const db::Field* f) { seen.emplace_back(ev, f ? f->FieldName() : ""); });
+    int stateChanges = 0;
+    ds.OnStateChange = [&](db::DataSource& s) {
+        EXPECT_EQ(s.DataSet(), q.get());
+        ++stateChanges;
+    };
+    q->Edit();
+    q->FieldByName("saldo").AsFloat(5);
+    q->Post();
+    q->Next();
+    using E = db::DataEvent;
+    EXPECT_EQ(seen, (std::vector<std::pair<E, std::string>>{{E::StateChanged, ""},
+                                                            {E::RecordChanged, "SALDO"},
+                                                            {E::UpdateData, ""},
+                                                            {E::StateChanged, ""},
+                                                            {E::DataSetChanged, ""},
+                                                            {E::DataSetScrolled, ""}}));
+    EXPECT_EQ(stateChanges, 2);
+
+    seen.clear();
+    q->DisableControls();
+    q->Next();
+    q->First();
+    EXPECT_TRUE(seen.empty());
+    q->EnableControls();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, E::DataSetChanged);
+
+    // A listener that removes itself while it is told.
+    seen.clear();
+    int once = 0;
+    int self = 0;
+    self = ds.AddListener([&](db::DataEvent, const db::Field*) {
+        ++once;
+        ds.RemoveListener(self);
+    });
+    q->Next();
+    q->Next();
+    EXPECT_EQ(once, 1);
+    ds.RemoveListener(h);
+    q->Close();
+    EXPECT_TRUE(seen.size() == 2u);
+}
+
+TEST_F(CachedUpdatesTest, DataSourceOutlivingOrPrecedingItsQuery) {
+    auto ds = std::make_unique<db::DataSource>(*q);
+    ds.reset(); // the query forgets it
+    q->Next();
+    db::DataSource later;
+    {
+        db::Query shortLived(database);
+        later.SetDataSet(&shortLived);
+    }
+    EXPECT_EQ(later.DataSet(), nullptr);
+}
+
+} // namespace

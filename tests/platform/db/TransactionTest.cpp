@@ -1,0 +1,226 @@
+// Connection and transactions: own and adopted connections, autocommit, statement-level undo,
+// blocks that commit by themselves, definition statements and a lost connection.
+#include "tests/platform/db/DbFixture.h"
+
+#include "platform/db/Error.h"
+#include "tests/support/TestDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dbtest::DbTest;
+
+class TransactionTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        other.exec("DROP TABLE IF EXISTS tt_linha");
+        other.exec("CREATE TABLE tt_linha (id integer PRIMARY KEY, texto varchar(20))");
+        database.OnTransactionEnded = [this](db::Database&) { ++ended; };
+    }
+
+    void insert(int id, const std::string& texto = "x") {
+        auto q = query("insert into tt_linha (id, texto) values (:id, :texto)");
+        q->ParamByName("id").AsInteger(id);
+        q->ParamByName("texto").AsString(texto);
+        q->ExecSQL();
+    }
+    // What another session sees.
+    std::vector<std::string> committed() { return other.column("select id from tt_linha order by id"); }
+    std::vector<std::string> mine() {
+        auto q = query("select id from tt_linha order by id");
+        std::vector<std::string> out;
+        for (q->Open(); !q->Eof(); q->Next())
+            out.push_back(q->Fields(0).AsString());
+        return out;
+    }
+
+    int ended = 0;
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(TransactionTest, OutsideATransactionEachStatementCommitsAtOnce) {
+    EXPECT_FALSE(database.InTransaction());
+    insert(1);
+    EXPECT_EQ(committed(), Ids{"1"});
+}
+
+TEST_F(TransactionTest, CommitAndRollbackEndTheTransaction) {
+    database.StartTransaction();
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_THROW(database.StartTransaction(), db::Error);
+    insert(1);
+    EXPECT_EQ(committed(), Ids{});
+    EXPECT_EQ(mine(), Ids{"1"});
+    database.Commit();
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(committed(), Ids{"1"});
+
+    database.StartTransaction();
+    insert(2);
+    database.Rollback();
+    EXPECT_EQ(mine(), Ids{"1"});
+    database.Commit(); // nothing running: nothing to do
+    database.Rollback();
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(TransactionTest, FailedStatementIsUndoneAloneAndTheTransactionGoesOn) {
+    database.StartTransaction();
+    insert(1);
+    try {
+        insert(1);
+        FAIL() << "duplicate accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), "23505");
+    }
+    EXPECT_TRUE(database.InTransaction());
+    insert(2);
+    database.Commit();
+    EXPECT_EQ(committed(), (Ids{"1", "2"}));
+}
+
+TEST_F(TransactionTest, CommitInsideABlockEndsTheLayersTransaction) {
+    database.StartTransaction();
+    insert(1);
+    auto block = query("Begin\n  insert into tt_linha (id, texto) values (:id, 'bloco');\n  commit;\nend;");
+    block->ParamByName("id").AsInteger(2);
+    block->ExecSQL();
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(committed(), (Ids{"1", "2"}));
+    database.Rollback(); // the transaction is over: nothing is undone
+    EXPECT_EQ(committed(), (Ids{"1", "2"}));
+}
+
+TEST_F(TransactionTest, CommitTextEndsTheTransactionToo) {
+    database.StartTransaction();
+    insert(1);
+    exec("commit");
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(committed(), Ids{"1"});
+}
+
+TEST_F(TransactionTest, FailedBlockLeavesNothingOfItself) {
+    insert(1);
+    database.StartTransaction();
+    insert(5);
+    auto block = query("begin insert into tt_linha (id) values (2); insert into tt_linha (id) values (:dup); "
+                       "commit; end;");
+    block->ParamByName("dup").AsInteger(1);
+    EXPECT_THROW(block->ExecSQL(), db::Error);
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_EQ(mine(), (Ids{"1", "5"}));
+    database.Rollback();
+    EXPECT_EQ(committed(), Ids{"1"});
+
+    EXPECT_THROW(block->ExecSQL(), db::Error); // outside a transaction: all or nothing as well
+    EXPECT_EQ(committed(), Ids{"1"});
+}
+
+TEST_F(TransactionTest, BlockThatSwallowsErrorsCommitsWhatItDid) {
+    const char* audit = "begin\n begin\n  insert into tt_linha (id, texto) values (:id, :texto);\n  commit;\n"
+                        " EXCEPTION WHEN others THEN\n   null;\n end;\nend;";
+    database.StartTransaction();
+    insert(1); // pending: the block's commit takes it along
+    auto block = query(audit);
+    block->ParamByName("id").AsInteger(2);
+    block->ParamByName("texto").AsString("auditoria");
+    block->ExecSQL();
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(committed(), (Ids{"1", "2"}));
+
+    block->ParamByName("texto").AsString("texto longo demais para a coluna");
+    block->ParamByName("id").AsInteger(3);
+    block->ExecSQL(); // the failure stays inside the block
+    EXPECT_EQ(committed(), (Ids{"1", "2"}));
+}
+
+TEST_F(TransactionTest, DefinitionStatementCommitsThePendingWorkFirst) {
+    database.StartTransaction();
+    insert(1);
+    exec("create table tt_outra (a integer)");
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(committed(), Ids{"1"});
+    other.exec("drop table tt_outra");
+}
+
+TEST_F(TransactionTest, LostConnectionRaisesClearlyAndCommitsNothing) {
+    auto pid = query("select pg_backend_pid() from dual");
+    pid->Open();
+    const auto backend = pid->Fields(0).AsString();
+    pid->Close();
+    database.StartTransaction();
+    insert(1);
+    other.exec("select pg_terminate_backend(" + backend + ")");
+    try {
+        insert(2);
+        FAIL() << "statement ran on a dead connection";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.sqlState() << " " << e.what();
+    }
+    EXPECT_FALSE(database.Connected());
+    EXPECT_THROW(database.Commit(), db::Error);
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(committed(), Ids{});
+    database.Open();
+    insert(3);
+    EXPECT_EQ(committed(), Ids{"3"});
+}
+
+TEST_F(TransactionTest, OwnConnectionRunsAfterConnectAdoptedOneDoesNot) {
+    db::Database own("Outro");
+    own.Params = {"SERVER NAME=" + testsupport::conninfo(), "DEFAULT COMPANY=12"};
+    int connects = 0;
+    own.AfterConnect = [&](db::Database& d) {
+        ++connects;
+        db::Query q(d);
+        q.SQL.SetText("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;");
+        q.ParamByName("empresa").AsFloat(std::stod(d.ParamValue("default company")));
+        q.ExecSQL();
+    };
+    db::Query empresa(own);
+    empresa.SQL.SetText("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual");
+    empresa.Open(); // opening a query connects
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(empresa.FieldByName("EMPRESA").AsInteger(), 12);
+
+    PGconn* host = PQconnectdb(testsupport::conninfo().c_str());
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+    own.Adopt(host);
+    EXPECT_FALSE(empresa.Active()); // datasets are closed when the handle changes
+    EXPECT_EQ(own.Handle(), host);
+    empresa.Open();
+    EXPECT_TRUE(empresa.FieldByName("EMPRESA").IsNull());
+    EXPECT_EQ(connects, 1);
+    own.Close();
+    EXPECT_EQ(PQstatus(host), CONNECTION_OK); // still the host's
+    PQfinish(host);
+}
+
+TEST_F(TransactionTest, FailingAfterConnectLeavesTheDatabaseClosed) {
+    db::Database own("Outro2");
+    own.Params = {"SERVER NAME=" + testsupport::conninfo()};
+    own.AfterConnect = [](db::Database& d) { d.Execute("BEGIN NORDA.NAO_EXISTE; END;"); };
+    try {
+        own.Open();
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), "42883") << e.what();
+    }
+    EXPECT_FALSE(own.Connected());
+}
+
+TEST_F(TransactionTest, BadConnectionParametersRaise) {
+    db::Database own("Outro3");
+    own.Params = {"SERVER NAME=host=/nonexistent/socket dbname=x"};
+    EXPECT_THROW(own.Open(), db::Error);
+    EXPECT_FALSE(own.Connected());
+}
+
+} // namespace
