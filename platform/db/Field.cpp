@@ -28,7 +28,10 @@ bool Field::IsNull() const {
 }
 
 std::string Field::AsString() const {
-    const Variant& v = AsVariant();
+    return textOf(AsVariant());
+}
+
+std::string Field::textOf(const Variant& v) const {
     if (v.isNull()) return {};
     switch (type_) {
     case FieldType::Date:

@@ -60,6 +60,7 @@ public:
 private:
     friend class Query;
     Variant convert(const Variant& v) const;
+    std::string textOf(const Variant& v) const;
     Query* owner_;
     int index_;
     std::string name_;

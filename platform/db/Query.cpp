@@ -550,6 +550,21 @@ std::vector<std::string> Query::FieldNames() const {
     return names;
 }
 
+const Variant& Query::CellValue(int row, int fieldIndex) const {
+    requireActive("cell value");
+    if (row < 0 || row >= static_cast<int>(visible_.size()) || fieldIndex < 0 || fieldIndex >= FieldCount())
+        throw Error("Cell out of range (" + std::to_string(row) + ", " + std::to_string(fieldIndex) +
+                    (Name.empty() ? "" : ", " + Name) + ")");
+    if (row == current_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+        return editBuffer_.values[static_cast<size_t>(fieldIndex)];
+    return rows_[static_cast<size_t>(visible_[static_cast<size_t>(row)])].values[static_cast<size_t>(fieldIndex)];
+}
+
+std::string Query::CellText(int row, int fieldIndex) const {
+    const Variant& v = CellValue(row, fieldIndex);
+    return fields_[static_cast<size_t>(fieldIndex)]->textOf(v);
+}
+
 Query::Row* Query::currentRow() {
     if (current_ < 0 || current_ >= static_cast<int>(visible_.size())) return nullptr;
     return &rows_[static_cast<size_t>(visible_[static_cast<size_t>(current_)])];

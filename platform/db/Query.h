@@ -113,6 +113,11 @@ public:
     Field* FindField(std::string_view name);
     std::vector<std::string> FieldNames() const;
 
+    // A value of any shown row (0-based, in browse order) without making it current, as grids read
+    // them; the row being edited shows its edited values. CellText is the field's AsString text.
+    const Variant& CellValue(int row, int fieldIndex) const;
+    std::string CellText(int row, int fieldIndex) const;
+
     void Append();
     void Insert();
     void Edit();

@@ -13,6 +13,7 @@ constexpr unsigned kDateOid = 1082;
 constexpr unsigned kTimeOid = 1083;
 constexpr unsigned kTimestampOid = 1114;
 constexpr unsigned kByteaOid = 17;
+constexpr size_t kMaxPrepared = 500;
 
 std::string isoDate(DateTime t) {
     const auto p = text::splitDateTime(t);
@@ -247,6 +248,11 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
         key += std::to_string(v.oid) + ',';
     auto it = prepared_.find(key);
     if (it == prepared_.end()) {
+        // Texts built at run time (filters, sorts) must not pile up statements on the server.
+        if (prepared_.size() >= kMaxPrepared && PQtransactionStatus(conn) != PQTRANS_INERROR) {
+            simple("DEALLOCATE ALL");
+            prepared_.clear();
+        }
         std::vector<unsigned> oids;
         for (const auto& v : values)
             oids.push_back(v.oid);

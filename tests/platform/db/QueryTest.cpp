@@ -358,3 +358,55 @@ TEST_F(QueryTest, LiteralOracleTextsRunOnTheServer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, TheFramesLiteralBlocksAndQueriesRun) {
+    // Session company, national-language settings, session parameters and accounting inconsistencies.
+    auto setEmpresa = query("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;");
+    setEmpresa->ParamByName("empresa").AsFloat(12);
+    setEmpresa->ExecSQL();
+    exec("BEGIN NORDA.SET_NLS_PARAMETERS; END;");
+    auto empresa = query("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual");
+    empresa->Open();
+    EXPECT_EQ(empresa->FieldByName("EMPRESA").AsInteger(), 12);
+
+    exec("insert into norda.norda_session (name, c_value, n_value) values ('*BDE*USER NAME', 'CLERK', 2), "
+         "('*BDE*SERVER NAME', 'ORCL', 1)");
+    auto params = query("select * from norda.norda_session where name like '*BDE*%' order by n_value");
+    params->Open();
+    EXPECT_EQ(params->FieldByName("name").AsString(), "*BDE*SERVER NAME");
+    EXPECT_EQ(params->RecordCount(), 2);
+    params->SQL.SetText("delete norda.norda_session where name like '*BDE*%'");
+    params->ExecSQL();
+    EXPECT_EQ(params->RowsAffected(), 2);
+
+    exec("insert into norda_fis.inconsistencia_contabil_pendente (codigo_empresa, chave) values (1, 'A'), (1, 'B')");
+    exec("BEGIN  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    EXPECT_EQ(other.value("select count(*) from norda_fis.inconsistencia_contabilizacao"), "2");
+    exec("BEGIN  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+         "NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    EXPECT_EQ(other.value("select count(*) from norda_fis.inconsistencia_contabilizacao"), "0");
+
+    auto clock = query("SELECT SYSDATE Data FROM DUAL");
+    clock->Open();
+    EXPECT_EQ(clock->FieldByName("Data").DataType(), FieldType::DateTime);
+    auto orafce = query("select oracle.sysdate() d from dual");
+    orafce->Open();
+    EXPECT_EQ(orafce->Fields(0).DataType(), FieldType::DateTime); // a domain over timestamp
+}
+
+TEST_F(QueryTest, GridsReadCellsWithoutScrolling) {
+    auto q = query("select id, valor from qt_item order by id");
+    int scrolls = 0;
+    q->AfterScroll = [&](db::Query&) { ++scrolls; };
+    q->Open();
+    scrolls = 0;
+    EXPECT_EQ(q->CellText(0, 1), "10,5");
+    EXPECT_EQ(q->CellValue(2, 0).toInt(), 3);
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_THROW(q->CellValue(3, 0), db::Error);
+}
+
+} // namespace
