@@ -106,7 +106,7 @@ bool distritoFederal(const std::string& d) {
 bool goias(const std::string& d) {
     if (d.size() != 9) return false;
     const int prefix = std::stoi(d.substr(0, 2));
-    if (prefix != 10 && prefix != 11 && prefix != 15 && (prefix < 20 || prefix > 29)) return false;
+    if (prefix != 10 && prefix != 11 && (prefix < 20 || prefix > 29)) return false;
     const long number = std::stol(d.substr(0, 8));
     if (number == 11094402) return at(d, 8) == 0 || at(d, 8) == 1;
     const int r = descending(d, 9) % 11;

@@ -2,6 +2,7 @@
 
 #include "platform/text/DecimalMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -51,16 +52,34 @@ struct MaskShape {
     int minDec = 0;    // up to the last '0' after the point: always written
     bool thousands = false;
     bool placeholders = false;
+    bool scientific = false; // E+ E- e+ e-
 };
+
+// Length of an exponent specifier at `i` ("E+00" is 4), or 0 when there is none.
+std::size_t exponentAt(std::string_view section, std::size_t i) {
+    if (i + 1 >= section.size() || (section[i] != 'E' && section[i] != 'e') ||
+        (section[i + 1] != '+' && section[i + 1] != '-'))
+        return 0;
+    std::size_t n = 2;
+    while (n < 6 && i + n < section.size() && section[i + n] == '0')
+        ++n;
+    return n;
+}
 
 MaskShape scan(std::string_view section) {
     MaskShape m;
     int firstZero = -1;
     bool afterPoint = false;
     char quote = 0;
-    for (char c : section) {
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const char c = section[i];
         if (quote) {
             if (c == quote) quote = 0;
+            continue;
+        }
+        if (const auto n = exponentAt(section, i)) {
+            m.scientific = true;
+            i += n - 1;
             continue;
         }
         switch (c) {
@@ -94,7 +113,7 @@ MaskShape scan(std::string_view section) {
 }
 
 std::string render(std::string_view section, const MaskShape& m, const std::string& intDigits,
-                   const std::string& fracDigits, bool minus) {
+                   const std::string& fracDigits, bool minus, int exponent = 0) {
     std::string out = minus ? "-" : "";
     const std::size_t len = std::max<std::size_t>(intDigits.size(), static_cast<std::size_t>(m.forcedInt));
     const std::string digits = std::string(len - intDigits.size(), '0') + intDigits;
@@ -112,12 +131,25 @@ std::string render(std::string_view section, const MaskShape& m, const std::stri
     int placeholder = 0;
     std::size_t frac = 0;
     char quote = 0;
-    for (char c : section) {
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const char c = section[i];
         if (quote) {
             if (c == quote)
                 quote = 0;
             else
                 out += c;
+            continue;
+        }
+        if (const auto n = exponentAt(section, i)) {
+            out += c;
+            if (exponent < 0)
+                out += '-';
+            else if (section[i + 1] == '+')
+                out += '+';
+            std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+            if (e.size() < n - 2) e.insert(0, n - 2 - e.size(), '0');
+            out += e;
+            i += n - 1;
             continue;
         }
         switch (c) {
@@ -155,6 +187,36 @@ std::string render(std::string_view section, const MaskShape& m, const std::stri
     }
     if (!pointSeen && m.intPlaces == 0 && m.placeholders) putAllIntDigits();
     return out;
+}
+
+// Mantissa with as many integer digits as the mask has integer placeholders (at least one).
+std::string formatScientific(std::string_view section, const MaskShape& m, const Decimal& value, bool negative) {
+    std::string intDigits, fracDigits;
+    splitDigits(abs(value), intDigits, fracDigits);
+    const std::string all = intDigits + fracDigits;
+    const auto lead = all.find_first_not_of('0');
+    const int intCount = std::max(1, m.intPlaces);
+    int exponent = 0;
+    Decimal mantissa("0");
+    if (lead != std::string::npos) {
+        std::string sig = all.substr(lead);
+        exponent = static_cast<int>(intDigits.size()) - static_cast<int>(lead) - intCount;
+        if (static_cast<int>(sig.size()) < intCount) sig.append(intCount - sig.size(), '0');
+        mantissa = round(Decimal(sig.substr(0, intCount) + "." + sig.substr(intCount) + "0"), m.maxDec);
+        std::string mi, mf;
+        splitDigits(mantissa, mi, mf);
+        if (static_cast<int>(mi.size()) > intCount) { // 9.99 rounded up to 10.0: one more power of ten
+            ++exponent;
+            const std::string d = mi + mf;
+            mantissa = round(Decimal(d.substr(0, intCount) + "." + d.substr(intCount) + "0"), m.maxDec);
+        }
+    }
+    std::string mi, mf;
+    splitDigits(mantissa, mi, mf);
+    while (static_cast<int>(mf.size()) > m.minDec && mf.back() == '0')
+        mf.pop_back();
+    if (mantissa.isZero()) exponent = 0;
+    return render(section, m, mi, mf, negative && !mantissa.isZero(), exponent);
 }
 
 } // namespace
@@ -210,6 +272,7 @@ std::string FormatFloat(std::string_view mask, const Decimal& value) {
     if (parts[chosen].empty()) return FloatToStr(value);
 
     MaskShape shape = scan(parts[chosen]);
+    if (shape.scientific) return formatScientific(parts[chosen], shape, value, negative && chosen == 0);
     Decimal rounded = round(abs(value), shape.maxDec);
     if (rounded.isZero() && chosen != 2) {
         chosen = parts.size() > 2 && !parts[2].empty() ? 2 : 0;

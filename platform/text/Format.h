@@ -19,6 +19,8 @@ std::string FloatToStr(double value);
 
 // Number by mask. Sections "positive;negative;zero"; '0' a digit always shown, '#' a digit shown
 // when significant, '.' the decimal point (written ","), ',' anywhere turns on thousands dots,
+// E+ E- e+ e- scientific notation (the mantissa keeps the mask's integer places; up to four '0'
+// after it give the exponent's least digits; E+ always writes the exponent's sign, E- only '-'),
 // '...' and "..." literal text, any other character copied. Digits beyond the mask's decimals are
 // rounded half away from zero. A negative value in the first section gets a leading '-'; a value
 // that rounds to zero takes the zero section (or the first) and never shows a sign. An empty mask
