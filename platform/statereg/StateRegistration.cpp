@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 namespace statereg {
@@ -11,6 +10,14 @@ namespace {
 
 int at(const std::string& d, std::size_t i) {
     return d[i] - '0';
+}
+
+// The number written by `count` digits from `start`.
+long numberAt(const std::string& d, std::size_t start, std::size_t count) {
+    long n = 0;
+    for (std::size_t i = start; i < start + count; ++i)
+        n = n * 10 + at(d, i);
+    return n;
 }
 
 // Sum of d[start + i] * weights[i].
@@ -59,7 +66,7 @@ bool alagoas(const std::string& d) {
 
 bool amapa(const std::string& d) {
     if (d.size() != 9 || !startsWith(d, "03")) return false;
-    const long number = std::stol(d.substr(0, 8));
+    const long number = numberAt(d, 0, 8);
     int p = 0, dd = 0;
     if (number <= 3017000) {
         p = 5;
@@ -105,9 +112,9 @@ bool distritoFederal(const std::string& d) {
 
 bool goias(const std::string& d) {
     if (d.size() != 9) return false;
-    const int prefix = std::stoi(d.substr(0, 2));
+    const int prefix = numberAt(d, 0, 2);
     if (prefix != 10 && prefix != 11 && (prefix < 20 || prefix > 29)) return false;
-    const long number = std::stol(d.substr(0, 8));
+    const long number = numberAt(d, 0, 8);
     if (number == 11094402) return at(d, 8) == 0 || at(d, 8) == 1;
     const int r = descending(d, 9) % 11;
     int dv = 11 - r;
