@@ -237,10 +237,12 @@ void applyRewrites(std::vector<Tok>& t) {
             const auto prev = prevSig(t, i);
             const bool ddl =
                 prev != std::string::npos && (is(t[prev], "CREATE") || is(t[prev], "ALTER") || is(t[prev], "DROP"));
+            // Without an alias the column keeps the name the host's database gives it.
+            const bool bare = after < t.size() && is(t[after], "FROM");
             if (last == "SYSDATE")
-                tok.text = "norda.agora()";
+                tok.text = bare ? "norda.agora() \"sysdate\"" : "norda.agora()";
             else if (last == "USER" && !ddl)
-                tok.text = "norda.usuario_sessao()";
+                tok.text = bare ? "norda.usuario_sessao() \"user\"" : "norda.usuario_sessao()";
         }
         i = end - 1;
     }

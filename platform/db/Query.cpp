@@ -690,7 +690,7 @@ void Query::Post() {
         row.blobModified = std::move(editBuffer_.blobModified);
         row.pending = false;
     } else {
-        if (row.original.empty()) row.original = row.values;
+        if (row.original.empty() && row.status != UpdateStatus::Inserted) row.original = row.values;
         row.values = std::move(editBuffer_.values);
         if (!editBuffer_.blobModified.empty()) row.blobModified = std::move(editBuffer_.blobModified);
         if (row.status == UpdateStatus::Unmodified) row.status = UpdateStatus::Modified;
@@ -780,7 +780,10 @@ void Query::applyRow(const Row& row, UpdateKind kind) {
         Field* f = FindField(fieldName);
         if (!f) throw Error("Field '" + upper(fieldName) + "' not found for parameter '" + name + "'");
         const auto i = static_cast<size_t>(f->Index());
-        const Variant& v = old ? (row.original.empty() ? row.values[i] : row.original[i]) : row.values[i];
+        const Variant& v = !old                                   ? row.values[i]
+                           : row.status == UpdateStatus::Inserted ? kNull
+                           : row.original.empty()                 ? row.values[i]
+                                                                  : row.original[i];
         // The column's kind decides how the value travels: dates typed, blobs as bytes, the rest as text.
         Param typed(name);
         if (v.isNull())

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -101,6 +102,12 @@ WireValue toWire(const Param& p) {
         }
     }
     return w;
+}
+
+Session::Session() {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "fk_%lx_", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)));
+    prefix_ = buf;
 }
 
 Session::~Session() {
@@ -256,7 +263,8 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
         std::vector<unsigned> oids;
         for (const auto& v : values)
             oids.push_back(v.oid);
-        std::string name = "fk_" + std::to_string(++nextStatement_);
+        // Both plug-ins may share the host's connection: names carry this session's own prefix.
+        std::string name = prefix_ + std::to_string(++nextStatement_);
         Result r(PQprepare(conn, name.c_str(), st.text.c_str(), static_cast<int>(values.size()),
                            oids.empty() ? nullptr : reinterpret_cast<const Oid*>(oids.data())));
         if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(r.get(), "prepare");

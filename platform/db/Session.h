@@ -39,7 +39,10 @@ struct CompiledSql {
 
 class Session {
 public:
+    Session();
     ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     PGconn* conn = nullptr;
     bool owned = false;
@@ -81,6 +84,7 @@ private:
 
     std::unordered_map<std::string, std::string> prepared_;
     std::unordered_map<unsigned, unsigned> baseTypes_;
+    std::string prefix_;
     int nextStatement_ = 0;
     int commitsInBlock_ = 0;
     int unit_ = 0;

@@ -57,6 +57,8 @@ TEST(SqlRewrite, TurnsLiteralOracleFormsIntoServerForms) {
         {"ORDER BY \"CODIGO_EMPRESA\"", "ORDER BY \"codigo_empresa\""},
         {"select a \"Mixed\" from t", "select a \"Mixed\" from t"},
         {"SELECT SYSDATE Data FROM DUAL", "SELECT norda.agora() Data FROM DUAL"},
+        {"select sysdate from dual", "select norda.agora() \"sysdate\" from dual"},
+        {"select user from dual", "select norda.usuario_sessao() \"user\" from dual"},
         {"select user \"USER\" from dual", "select norda.usuario_sessao() \"user\" from dual"},
         {"select t.sysdate_col from t", "select t.sysdate_col from t"},
         {"SET ROLE NORDA_USER IDENTIFIED BY segredo", "SET ROLE NORDA_USER "},

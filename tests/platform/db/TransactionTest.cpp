@@ -203,6 +203,25 @@ TEST_F(TransactionTest, OwnConnectionRunsAfterConnectAdoptedOneDoesNot) {
     PQfinish(host);
 }
 
+TEST_F(TransactionTest, TwoLayersShareTheHostsConnection) {
+    // Each plug-in has its own database component on the one connection of the host.
+    PGconn* host = PQconnectdb(testsupport::conninfo().c_str());
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+    db::Database fiskel("Plugin1"), entrak("Plugin2");
+    fiskel.Adopt(host);
+    entrak.Adopt(host);
+    for (db::Database* d : {&fiskel, &entrak, &fiskel}) {
+        db::Query q(*d);
+        q.SQL.SetText("select count(*) from tt_linha where id > :id");
+        q.ParamByName("id").AsInteger(0);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+    }
+    fiskel.Close();
+    entrak.Close();
+    PQfinish(host);
+}
+
 TEST_F(TransactionTest, FailingAfterConnectLeavesTheDatabaseClosed) {
     db::Database own("Outro2");
     own.Params = {"SERVER NAME=" + testsupport::conninfo()};
