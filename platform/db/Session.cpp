@@ -283,11 +283,16 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return r;
     // A statement prepared before the tables it reads were changed: prepare it again once.
     const char* code = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-    if (code && std::strcmp(code, "0A000") == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+    if (code && std::strcmp(code, "0A000") == 0) {
         const std::string name = it->second;
         prepared_.erase(it);
+        if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            Result d(PQexec(conn, ("DEALLOCATE " + name).c_str()));
+            return executeOnce(st, values);
+        }
+        // Inside a transaction the caller undoes the statement first, then runs it again.
         Result d(PQexec(conn, ("DEALLOCATE " + name).c_str()));
-        return executeOnce(st, values);
+        fail(r.get(), "statement");
     }
     fail(r.get(), "statement");
 }
@@ -305,15 +310,24 @@ Result Session::runPlain(const sql::Statement& st, const std::function<WireValue
     Result r;
     if (inTransaction && !implicitTransaction_ && unit_ == 0) {
         // The host's database undoes a failed statement alone; the transaction goes on.
-        simple("SAVEPOINT fk_statement");
-        try {
-            r = execute(st, valueOf);
-        } catch (...) {
-            if (connected()) {
+        for (int attempt = 0;; ++attempt) {
+            simple("SAVEPOINT fk_statement");
+            try {
+                r = execute(st, valueOf);
+                break;
+            } catch (const Error& e) {
+                if (!connected()) throw;
                 simple("ROLLBACK TO SAVEPOINT fk_statement");
                 simple("RELEASE SAVEPOINT fk_statement");
+                // A statement prepared before its tables changed is prepared again once.
+                if (attempt > 0 || e.sqlState() != "0A000") throw;
+            } catch (...) {
+                if (connected()) {
+                    simple("ROLLBACK TO SAVEPOINT fk_statement");
+                    simple("RELEASE SAVEPOINT fk_statement");
+                }
+                throw;
             }
-            throw;
         }
         simple("RELEASE SAVEPOINT fk_statement");
     } else {

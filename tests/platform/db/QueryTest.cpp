@@ -410,3 +410,25 @@ TEST_F(QueryTest, GridsReadCellsWithoutScrolling) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, StatementsPreparedBeforeATableChangedRunAgain) {
+    auto q = query("select * from qt_item where id = :id");
+    q->ParamByName("id").AsInteger(1);
+    q->Open();
+    const int before = q->FieldCount();
+    q->Close();
+    other.exec("alter table qt_item add column extra integer");
+    q->Open();
+    EXPECT_EQ(q->FieldCount(), before + 1);
+    q->Close();
+    other.exec("alter table qt_item drop column extra");
+    database.StartTransaction();
+    q->Open();
+    EXPECT_EQ(q->FieldCount(), before);
+    EXPECT_TRUE(database.InTransaction());
+    database.Commit();
+}
+
+} // namespace
