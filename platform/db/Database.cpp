@@ -45,6 +45,14 @@ Database::~Database() {
         q->database_ = nullptr;
     }
     dataSets_.clear();
+    // An adopted connection goes back to the host without a transaction of ours left open.
+    if (session_->connected() && session_->inTransaction) {
+        try {
+            session_->rollback();
+        } catch (const Error&) {
+            // the connection is going away anyway
+        }
+    }
 }
 
 Database* Database::Find(std::string_view databaseName) {
