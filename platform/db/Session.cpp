@@ -415,6 +415,27 @@ Result Session::run(const sql::Translation& tr, const std::function<WireValue(co
         break;
     }
 
+    // The common block, one statement and perhaps a COMMIT after it, needs no transaction around it:
+    // the statement is atomic by itself (one round trip instead of three for each committed insert).
+    const sql::Step* single = nullptr;
+    bool commitAfter = false;
+    if (tr.steps.size() == 1 && !tr.steps[0].swallowErrors && !implicitTransaction_) {
+        const auto& steps = tr.steps[0].steps;
+        if (steps.size() == 1 && steps[0].type == sql::Step::Type::Exec) single = &steps[0];
+        if (steps.size() == 2 && steps[0].type == sql::Step::Type::Exec && steps[1].type == sql::Step::Type::Commit) {
+            single = &steps[0];
+            commitAfter = true;
+        }
+    }
+    if (single) {
+        Result r = runPlain(single->statement, valueOf);
+        if (commitAfter && inTransaction) {
+            commit();
+            if (onTransactionEnded) onTransactionEnded();
+        }
+        return r;
+    }
+
     // A block is one statement: all of it or none of it, up to a COMMIT it holds.
     Result last;
     const bool outerImplicit = implicitTransaction_;
