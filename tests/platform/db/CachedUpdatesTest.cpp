@@ -334,3 +334,69 @@ TEST_F(CachedUpdatesTest, DataSourceOutlivingOrPrecedingItsQuery) {
 }
 
 } // namespace
+
+namespace {
+
+// The edit dialogs' save and delete: one transaction around post, apply and the dependent rows.
+class DialogSaveTest : public CachedUpdatesTest {
+protected:
+    void SetUp() override {
+        CachedUpdatesTest::SetUp();
+        other.exec("DROP TABLE IF EXISTS cu_historico");
+        other.exec("CREATE TABLE cu_historico (conta integer, texto varchar(5) NOT NULL)");
+    }
+
+    // Grava: start unless running, post, apply, dependents, commit; on failure roll back and edit again.
+    void grava(const std::string& dependent) {
+        if (!database.InTransaction()) database.StartTransaction();
+        try {
+            q->Post();
+            q->ApplyUpdates();
+            auto dep = query("insert into cu_historico (conta, texto) values (:conta, :texto)");
+            dep->ParamByName("conta").AsInteger(q->FieldByName("id").AsInteger());
+            dep->ParamByName("texto").AsString(dependent);
+            dep->ExecSQL();
+            if (database.InTransaction()) database.Commit();
+        } catch (...) {
+            if (database.InTransaction()) database.Rollback();
+            q->Edit();
+            throw;
+        }
+        q->CommitUpdates();
+    }
+};
+
+TEST_F(DialogSaveTest, FailingDependentRowRollsBackTheRowsOwnChange) {
+    q->Edit();
+    q->FieldByName("descricao").AsString("novo");
+    EXPECT_THROW(grava("longo demais"), db::Error);
+    EXPECT_EQ(q->State(), DataSetState::Edit);
+    EXPECT_EQ(q->FieldByName("descricao").AsString(), "novo"); // the typed value is kept
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(stored(), (Ids{"um", "dois", "tres"}));
+    EXPECT_FALSE(database.InTransaction());
+
+    grava("ok");
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(stored(), (Ids{"novo", "dois", "tres"}));
+    EXPECT_EQ(other.value("select count(*) from cu_historico"), "1");
+}
+
+TEST_F(DialogSaveTest, FailedDeleteBringsTheRowBack) {
+    q->Next();
+    database.StartTransaction();
+    try {
+        q->Delete();
+        q->ApplyUpdates();
+        exec("insert into cu_historico (conta) values (2)"); // fails: texto is required
+        database.Commit();
+        FAIL();
+    } catch (const db::Error&) {
+        database.Rollback();
+        q->CancelUpdates();
+    }
+    EXPECT_EQ(shown(), (Ids{"um", "dois", "tres"}));
+    EXPECT_EQ(stored(), (Ids{"um", "dois", "tres"}));
+}
+
+} // namespace
