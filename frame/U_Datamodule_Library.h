@@ -1,0 +1,45 @@
+#pragma once
+// The plug-in's one data module: the database component every query names ("Data_Base"), the
+// language dispatcher the translated form bases follow, and the grid localiser.
+#include "platform/db/Database.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace frame {
+
+class TDataModule_Library {
+public:
+    TDataModule_Library();
+    ~TDataModule_Library();
+    TDataModule_Library(const TDataModule_Library&) = delete;
+    TDataModule_Library& operator=(const TDataModule_Library&) = delete;
+
+    db::Database Database1{"Data_Base"};
+
+    // Creation step: loads the grid translation file beside the host program, when there is one.
+    void DataModuleCreate();
+    // Runs only for a connection the component opens itself: the product's role, the national-language
+    // settings and the session's company ("DEFAULT COMPANY", 1 when missing or not a number).
+    void Database1AfterConnect(db::Database& sender);
+    // Sets the session's current company.
+    void SetEmpresa(double codigo_empresa);
+
+    // The parameter lines the component has until DBSync replaces them; the server, account and
+    // passwords come from the connection settings file.
+    static std::vector<std::string> ParametrosProjeto();
+    // "DEFAULT COMPANY" read as the workstation reads a number (decimal comma), 1 otherwise.
+    static double EmpresaPadrao(const std::string& valor);
+
+    // The folder of the host program's executable (where the grid translation file is looked for).
+    static std::string PastaPrograma();
+
+private:
+    std::string senhaPapel_;
+};
+
+// The instance created at load and freed by LibExit.
+extern TDataModule_Library* DataModule_Library;
+
+} // namespace frame
