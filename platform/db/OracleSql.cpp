@@ -257,15 +257,12 @@ Statement render(const std::vector<Tok>& t, size_t from, size_t to) {
         case T::Comment:
             st.text += ' ';
             break;
-        case T::Param: {
-            size_t k = 0;
-            const auto up = upper(tok.text);
-            while (k < st.params.size() && upper(st.params[k]) != up)
-                ++k;
-            if (k == st.params.size()) st.params.push_back(tok.text);
-            st.text += '$' + std::to_string(k + 1);
+        case T::Param:
+            // Each occurrence is a server parameter of its own, typed by where it stands, as the host's
+            // database converted each use on its own ("(:d is null or col = :d)").
+            st.params.push_back(tok.text);
+            st.text += '$' + std::to_string(st.params.size());
             break;
-        }
         default:
             st.text += tok.text;
         }

@@ -27,7 +27,8 @@ enum class Kind {
     Block,    // an anonymous PL/SQL block
 };
 
-// One statement ready for the server: $1..$n stand for params[0..n-1].
+// One statement ready for the server: $1..$n stand for params[0..n-1], one per occurrence (a name
+// used twice is sent twice, with the same value).
 struct Statement {
     std::string text;
     std::vector<std::string> params;

@@ -13,7 +13,8 @@ enum class FieldType { Unknown, String, Memo, Integer, LargeInt, Float, Decimal,
 
 // One named parameter of a query. Binding a value also fixes the type it travels as: dates and
 // date-times go typed, blobs as bytes, everything else as text whose type the server infers from
-// where the parameter stands (as the host's database converted implicitly).
+// where the parameter stands (as the host's database converted implicitly). An empty text travels
+// as Null, as the host's database has it.
 class Param {
 public:
     explicit Param(std::string name) : name_(std::move(name)) {}

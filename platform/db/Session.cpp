@@ -2,8 +2,10 @@
 
 #include "platform/db/Error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace db {
@@ -14,7 +16,9 @@ constexpr unsigned kDateOid = 1082;
 constexpr unsigned kTimeOid = 1083;
 constexpr unsigned kTimestampOid = 1114;
 constexpr unsigned kByteaOid = 17;
+constexpr unsigned kTextOid = 25;
 constexpr size_t kMaxPrepared = 500;
+constexpr size_t kMaxRetries = 16;
 
 std::string isoDate(DateTime t) {
     const auto p = text::splitDateTime(t);
@@ -37,6 +41,11 @@ std::string trimmed(std::string s) {
 }
 
 void quiet(void*, const char*) {}
+
+bool retryable(const Error& e, int attempt, size_t params) {
+    if (e.sqlState() == "0A000") return attempt == 0;
+    return e.sqlState() == "42P18" && static_cast<size_t>(attempt) < params;
+}
 
 } // namespace
 
@@ -98,7 +107,9 @@ WireValue toWire(const Param& p) {
             w.binary = true;
             w.data = v.toBlob().bytes;
         } else {
-            w.data = v.toString();
+            // The host's database knows no empty text: it is Null (so "col = ''" matches no row).
+            std::string t = v.toString();
+            if (!t.empty()) w.data = std::move(t);
         }
     }
     return w;
@@ -263,11 +274,30 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
         std::vector<unsigned> oids;
         for (const auto& v : values)
             oids.push_back(v.oid);
+        if (auto o = asText_.find(key); o != asText_.end())
+            for (size_t i : o->second)
+                if (i < oids.size() && oids[i] == 0) oids[i] = kTextOid;
         // Both plug-ins may share the host's connection: names carry this session's own prefix.
         std::string name = prefix_ + std::to_string(++nextStatement_);
         Result r(PQprepare(conn, name.c_str(), st.text.c_str(), static_cast<int>(values.size()),
                            oids.empty() ? nullptr : reinterpret_cast<const Oid*>(oids.data())));
-        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(r.get(), "prepare");
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+            // A parameter whose use tells no type ("where :p is null") is text, as a string bind is.
+            const char* code = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+            const char* msg = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+            const char* dollar = msg ? std::strrchr(msg, '$') : nullptr;
+            if (code && std::strcmp(code, "42P18") == 0 && dollar) {
+                const size_t index = static_cast<size_t>(std::atoi(dollar + 1)) - 1;
+                auto& list = asText_[key];
+                if (index < values.size() && values[index].oid == 0 &&
+                    std::find(list.begin(), list.end(), index) == list.end()) {
+                    list.push_back(index);
+                    // Outside a transaction the failed prepare left nothing behind: try again at once.
+                    if (PQtransactionStatus(conn) == PQTRANS_IDLE) return executeOnce(st, values);
+                }
+            }
+            fail(r.get(), "prepare");
+        }
         it = prepared_.emplace(std::move(key), std::move(name)).first;
     }
     std::vector<const char*> data;
@@ -319,8 +349,9 @@ Result Session::runPlain(const sql::Statement& st, const std::function<WireValue
                 if (!connected()) throw;
                 simple("ROLLBACK TO SAVEPOINT fk_statement");
                 simple("RELEASE SAVEPOINT fk_statement");
-                // A statement prepared before its tables changed is prepared again once.
-                if (attempt > 0 || e.sqlState() != "0A000") throw;
+                // A statement prepared before its tables changed, or one with a parameter of no
+                // telling type, is prepared again.
+                if (!retryable(e, attempt, st.params.size())) throw;
             } catch (...) {
                 if (connected()) {
                     simple("ROLLBACK TO SAVEPOINT fk_statement");
@@ -436,6 +467,17 @@ Result Session::run(const sql::Translation& tr, const std::function<WireValue(co
         return r;
     }
 
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return runBlock(tr, valueOf);
+        } catch (const Error& e) {
+            // Undone as a whole unless it had committed: then run again as well.
+            if (!connected() || commitsInBlock_ > 0 || !retryable(e, attempt, kMaxRetries)) throw;
+        }
+    }
+}
+
+Result Session::runBlock(const sql::Translation& tr, const std::function<WireValue(const std::string&)>& valueOf) {
     // A block is one statement: all of it or none of it, up to a COMMIT it holds.
     Result last;
     const bool outerImplicit = implicitTransaction_;
@@ -471,6 +513,18 @@ Result Session::run(const sql::Translation& tr, const std::function<WireValue(co
 }
 
 void Session::atomically(const std::function<void()>& body) {
+    // Everything is undone on failure, so a statement that needs preparing again may run the whole again.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            atomicallyOnce(body);
+            return;
+        } catch (const Error& e) {
+            if (!connected() || !retryable(e, attempt, kMaxRetries)) throw;
+        }
+    }
+}
+
+void Session::atomicallyOnce(const std::function<void()>& body) {
     if (!connected()) fail(nullptr, "statement");
     if (inTransaction || implicitTransaction_) {
         simple("SAVEPOINT fk_unit");

@@ -75,6 +75,8 @@ public:
 private:
     Result execute(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf);
     Result executeOnce(const sql::Statement& st, const std::vector<WireValue>& values);
+    Result runBlock(const sql::Translation& tr, const std::function<WireValue(const std::string&)>& valueOf);
+    void atomicallyOnce(const std::function<void()>& body);
     Result runPlain(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf);
     void runSteps(const std::vector<sql::Step>& steps, const std::function<WireValue(const std::string&)>& valueOf,
                   Result& last, int depth);
@@ -84,6 +86,7 @@ private:
 
     std::unordered_map<std::string, std::string> prepared_;
     std::unordered_map<unsigned, unsigned> baseTypes_;
+    std::unordered_map<std::string, std::vector<size_t>> asText_; // parameters sent as text, per statement
     std::string prefix_;
     int nextStatement_ = 0;
     int commitsInBlock_ = 0;

@@ -30,11 +30,12 @@ TEST(SqlParams, AreFoundOutsideLiteralsCommentsAndQuotedNames) {
         EXPECT_EQ(db::sql::paramNames(c.sql), c.names) << c.sql;
 }
 
-TEST(SqlTranslate, NumbersParametersByFirstUseAndKeepsCasts) {
+TEST(SqlTranslate, NumbersEachOccurrenceAndKeepsCasts) {
     const auto tr = db::sql::translate("select :b, x::int, :a, :B from t where y = ':a'");
     EXPECT_EQ(tr.kind, Kind::Plain);
-    EXPECT_EQ(tr.statement.text, "select $1, x::int, $2, $1 from t where y = ':a'");
-    EXPECT_EQ(tr.statement.params, (Names{"b", "a"}));
+    EXPECT_EQ(tr.statement.text, "select $1, x::int, $2, $3 from t where y = ':a'");
+    EXPECT_EQ(tr.statement.params, (Names{"b", "a", "B"}));
+    EXPECT_EQ(tr.params, (Names{"b", "a"}));
 }
 
 TEST(SqlRewrite, TurnsLiteralOracleFormsIntoServerForms) {

@@ -205,6 +205,27 @@ TEST_F(QueryTest, TypedBindsReachTheServer) {
     EXPECT_EQ(q->FieldByName("s").AsString(), "ação");
 }
 
+TEST_F(QueryTest, EmptyTextIsNullAsOnTheHostsDatabase) {
+    other.exec("UPDATE qt_item SET nome = '' WHERE id = 2");
+    auto q = query("select count(*) n, max(case when :s is null then 'null' end) how from qt_item where nome = :s");
+    q->ParamByName("s").AsString("");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n").AsInteger(), 0);
+    EXPECT_EQ(q->FieldByName("how").AsString(), "");
+    q->Close();
+    q->ParamByName("s").AsString("bola");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n").AsInteger(), 0); // row 2 holds '' (written by another program): not matched
+    q->Close();
+    q->ParamByName("s").AsString("Bolo");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n").AsInteger(), 1);
+    auto ins = query("insert into qt_item (id, nome) values (50, :nome)");
+    ins->ParamByName("nome").AsString("");
+    ins->ExecSQL();
+    EXPECT_EQ(other.value("select coalesce(nome, '<null>') from qt_item where id = 50"), "<null>");
+}
+
 TEST_F(QueryTest, BrowsesRowsForwardAndBack) {
     auto q = query("select id from qt_item order by id");
     q->Open();

@@ -97,6 +97,27 @@ TEST_F(TransactionTest, CommitInsideABlockEndsTheLayersTransaction) {
     EXPECT_EQ(committed(), (Ids{"1", "2"}));
 }
 
+TEST_F(TransactionTest, ParameterOfNoTellingTypeWorksInsideTransactionsAndBlocks) {
+    insert(1, "a");
+    insert(2, "b");
+    database.StartTransaction();
+    auto q = query("select count(*) from tt_linha where (:id is null or id = :id)");
+    q->ParamByName("id").Clear();
+    q->Open();
+    EXPECT_EQ(q->Fields(0).AsInteger(), 2);
+    q->Close();
+    q->ParamByName("id").AsInteger(2);
+    q->Open();
+    EXPECT_EQ(q->Fields(0).AsInteger(), 1);
+    EXPECT_TRUE(database.InTransaction());
+    auto block = query("begin update tt_linha set texto = 'z' where (:t is null or texto = :t); "
+                       "delete tt_linha where id = 99; end;");
+    block->ParamByName("t").AsString("a");
+    block->ExecSQL();
+    database.Commit();
+    EXPECT_EQ(other.column("select texto from tt_linha order by id"), (Ids{"z", "b"}));
+}
+
 TEST_F(TransactionTest, CommitTextEndsTheTransactionToo) {
     database.StartTransaction();
     insert(1);
