@@ -9,6 +9,29 @@
 
 namespace frame {
 
+// The grid pack's localiser: texts of the grids' own captions and messages, read from a translation
+// file whose sections are languages ("[1046]" ...) of "Name=text" lines.
+class TcxLocalizer {
+public:
+    bool Active() const { return active_; }
+    void SetActive(bool active) { active_ = active; }
+    // The sections of the file, in file order.
+    const std::vector<std::string>& Languages() const { return languages_; }
+    int LanguageIndex() const { return languageIndex_; }
+    // Clamped to the languages the file holds.
+    void SetLanguageIndex(int index);
+    // Loading deactivates the localiser first; an unreadable file raises.
+    void LoadFromFile(const std::string& path);
+    // The text of the active language, or the fallback when inactive or not translated.
+    std::string Translate(const std::string& name, const std::string& fallback) const;
+
+private:
+    bool active_ = false;
+    int languageIndex_ = 0;
+    std::vector<std::string> languages_;
+    std::vector<std::vector<std::pair<std::string, std::string>>> texts_;
+};
+
 class TDataModule_Library {
 public:
     TDataModule_Library();
@@ -17,6 +40,7 @@ public:
     TDataModule_Library& operator=(const TDataModule_Library&) = delete;
 
     db::Database Database1{"Data_Base"};
+    TcxLocalizer cxLocalizer;
 
     // Creation step: loads the grid translation file beside the host program, when there is one.
     void DataModuleCreate();
@@ -34,6 +58,8 @@ public:
 
     // The folder of the host program's executable (where the grid translation file is looked for).
     static std::string PastaPrograma();
+    // Tests point it elsewhere; empty means PastaPrograma().
+    static std::string PastaTraducao;
 
 private:
     std::string senhaPapel_;

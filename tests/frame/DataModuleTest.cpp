@@ -102,3 +102,31 @@ TEST_F(DataModuleTest, DesignTimeParametersCarryNoBuiltInAccount) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GridLocalizer, LoadsTheSecondLanguageOfTheFileBesideTheProgram) {
+    QTemporaryDir dir;
+    frame::TDataModule_Library::PastaTraducao = dir.path().toStdString();
+    {
+        frame::TDataModule_Library dm;
+        EXPECT_FALSE(dm.cxLocalizer.Active()) << "no file: the grids keep their own texts";
+    }
+    std::ofstream(dir.path().toStdString() + "/traducaodevexpress.ini")
+        << "[1033]\r\nscxGridNoDataInfoText=<No data to display>\r\n[1046]\r\nscxGridNoDataInfoText=<Sem dados>\r\n";
+    {
+        frame::TDataModule_Library dm;
+        EXPECT_TRUE(dm.cxLocalizer.Active());
+        EXPECT_EQ(dm.cxLocalizer.LanguageIndex(), 1);
+        EXPECT_EQ(dm.cxLocalizer.Translate("scxGridNoDataInfoText", "x"), "<Sem dados>");
+        EXPECT_EQ(dm.cxLocalizer.Translate("scxOther", "x"), "x");
+    }
+    // One language only: the index is clamped to it.
+    std::ofstream(dir.path().toStdString() + "/traducaodevexpress.ini") << "[1046]\nscxA=um\n";
+    frame::TDataModule_Library dm;
+    EXPECT_EQ(dm.cxLocalizer.LanguageIndex(), 0);
+    EXPECT_EQ(dm.cxLocalizer.Translate("scxA", "x"), "um");
+    frame::TDataModule_Library::PastaTraducao.clear();
+}
+
+} // namespace
