@@ -1,0 +1,58 @@
+#include "platform/report/QueryRows.h"
+
+#include "platform/db/Query.h"
+
+#include <cstdio>
+
+namespace report {
+
+void QueryRows::first() {
+    if (!query_->Active()) query_->Open();
+    query_->First();
+}
+
+void QueryRows::next() {
+    query_->Next();
+}
+
+bool QueryRows::eof() const {
+    return !query_->Active() || query_->Eof();
+}
+
+bool QueryRows::hasField(std::string_view name) const {
+    return query_->FindField(name) != nullptr;
+}
+
+std::string QueryRows::sourceName() const {
+    return query_->Name.empty() ? "query" : query_->Name;
+}
+
+Value QueryRows::value(std::string_view name) const {
+    db::Field* field = query_->FindField(name);
+    if (!field) throw ReportError(sourceName() + ": campo \"" + std::string(name) + "\" não encontrado");
+    if (eof()) return Value::null();
+    const db::Variant& v = field->AsVariant();
+    switch (v.type()) {
+    case db::VarType::Null:
+        return Value::null();
+    case db::VarType::Boolean:
+        return Value::integer(*v.get<bool>() ? 1 : 0);
+    case db::VarType::Integer:
+        return Value::integer(*v.get<std::int64_t>());
+    case db::VarType::Float:
+        return Value::number(text::Decimal::fromDouble(*v.get<double>()).str());
+    case db::VarType::Decimal:
+        return Value::number(v.get<db::Decimal>()->str());
+    case db::VarType::String:
+        return Value::text(*v.get<std::string>());
+    case db::VarType::DateTime: {
+        auto p = text::splitDateTime(*v.get<db::DateTime>());
+        return Value::dateTime(p.year, p.month, p.day, p.hour, p.minute, p.second);
+    }
+    case db::VarType::Blob:
+        return Value::bytes(v.get<db::Blob>()->bytes);
+    }
+    return Value::null();
+}
+
+} // namespace report
