@@ -72,12 +72,11 @@ Blob Field::AsBlob() const {
     return AsVariant().toBlob();
 }
 
-// A value written into the field takes the column's kind; an empty text clears a field that is no text.
+// A value written into the field takes the column's kind; an empty text makes it Null, as the host's
+// database keeps no empty texts.
 Variant Field::convert(const Variant& v) const {
     if (v.isNull()) return v;
-    if (v.type() == VarType::String && v.get<std::string>()->empty() && type_ != FieldType::String &&
-        type_ != FieldType::Memo && type_ != FieldType::Unknown && type_ != FieldType::Blob)
-        return Variant();
+    if (v.type() == VarType::String && v.get<std::string>()->empty() && type_ != FieldType::Blob) return Variant();
     switch (type_) {
     case FieldType::String:
     case FieldType::Memo:

@@ -44,7 +44,7 @@ public:
     bool BlobModified() const;
 
     // Writing needs the query in edit or insert state; the value is converted to the column's kind
-    // (a text "12,50" for a numeric column, "15/01/2024" for a date).
+    // (a text "12,50" for a numeric column, "15/01/2024" for a date); an empty text makes it Null.
     void AsString(std::string_view v);
     void AsInteger(std::int64_t v);
     void AsLargeInt(std::int64_t v) { AsInteger(v); }

@@ -182,6 +182,9 @@ TEST_F(CachedUpdatesTest, WritingNeedsEditStateAndConvertsToTheColumn) {
     q->Edit();
     q->FieldByName("saldo").AsString("");
     EXPECT_TRUE(q->FieldByName("saldo").IsNull());
+    q->FieldByName("descricao").AsString("");
+    EXPECT_TRUE(q->FieldByName("descricao").IsNull());
+    q->FieldByName("descricao").AsString("um");
     EXPECT_THROW(q->FieldByName("saldo").AsString("abc"), db::Error);
     q->FieldByName("vencimento").AsString("29/02/2024");
     EXPECT_EQ(q->FieldByName("vencimento").AsString(), "29/02/2024");
