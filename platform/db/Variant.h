@@ -31,6 +31,9 @@ public:
     Variant(long v) : v_(std::int64_t{v}) {}
     Variant(long long v) : v_(std::int64_t{v}) {}
     Variant(unsigned v) : v_(std::int64_t{v}) {}
+    Variant(unsigned long v) : v_(static_cast<std::int64_t>(v)) {}
+    Variant(unsigned long long v) : v_(static_cast<std::int64_t>(v)) {}
+    Variant(float v) : v_(double{v}) {}
     Variant(double v) : v_(v) {}
     Variant(Decimal v) : v_(std::move(v)) {}
     Variant(std::string v) : v_(std::move(v)) {}
