@@ -98,13 +98,19 @@ private:
         if (main) hasAnything_ = true;
 
         if (isPageOwner(r)) {
-            // The first page brings the page header, the title and the column header, in that order.
-            pendingTitle_ = &r;
-            if (open_) {
-                if (auto* t = r.titleBand()) printBand(*t, xOff);
-                pendingTitle_ = nullptr;
+            // The first page brings the page header, the title and then the column header.
+            Band* t = r.titleBand();
+            bool withTitle = t && t->visible;
+            startPage(!withTitle);
+            if (withTitle) {
+                printBand(*t, xOff);
+                Band* ch = r.columnHeaderBand();
+                if (ch && ch->visible && open_ && pageInOwner_[&r] == 1) {
+                    ensurePage();
+                    placeAtTop(*ch);
+                    bodyTop_ = y_;
+                }
             }
-            ensurePage();
         } else {
             // A child's column header prints once above its rows; a page owner's at every page top.
             if (auto* t = r.titleBand()) printBand(*t, xOff);
@@ -518,7 +524,7 @@ private:
         return out;
     }
 
-    void startPage() {
+    void startPage(bool columnHeader = true) {
         Report& o = owner();
         Page page;
         page.width = o.page.pageWidth();
@@ -536,11 +542,7 @@ private:
         bodyTop_ = y_;
         bool first = pageInOwner_[&o] == 1;
         if (Band* h = o.pageHeaderBand(); h && h->visible && (!first || h->printOnFirstPage)) placeAtTop(*h);
-        if (pendingTitle_ == &o) {
-            pendingTitle_ = nullptr;
-            if (Band* t = o.titleBand(); t && t->visible) placeAtTop(*t);
-        }
-        if (Band* ch = o.columnHeaderBand(); ch && ch->visible) placeAtTop(*ch);
+        if (Band* ch = o.columnHeaderBand(); ch && ch->visible && columnHeader) placeAtTop(*ch);
         for (auto& og : openGroups_)
             if (og.group->reprintHeader && &og.group->header().report() == &o) placeAtTop(og.group->header(), og.xOff);
         bodyTop_ = y_;
@@ -683,7 +685,6 @@ private:
     bool open_ = false;
     bool hasAnything_ = false;
     double y_ = 0, left_ = 0, bodyTop_ = 0, bodyBottom_ = 0;
-    Report* pendingTitle_ = nullptr;
     bool buffering_ = false;
     Group* bufferGroup_ = nullptr;
     std::vector<Block> buffer_;

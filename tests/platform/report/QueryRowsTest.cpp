@@ -1,0 +1,63 @@
+// A report over a real database query: exact decimals summed, dates and nulls as the grid shows them.
+#include "platform/report/QueryRows.h"
+#include "platform/report/Layout.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+TEST(QueryRows, GroupedReportOverAQuery) {
+    db::Database database("Data_Base");
+    database.Params = {"SERVER NAME=" + testsupport::conninfo()};
+    database.Open();
+    database.Execute("create temporary table inconsistencia (relatorio varchar(80), codigo integer, nome varchar(60), "
+                     "data date, valor numeric(15,2), contador integer)");
+    database.Execute("insert into inconsistencia values "
+                     "('Inconsistências Inscrição Estadual', 10, 'Açougue São Jorge', date '2024-01-31', 0.10, 1),"
+                     "('Inconsistências Inscrição Estadual', 11, 'Padaria Pão Quente', null, 0.20, 2),"
+                     "('Inconsistências NCM', 7, 'Parafuso 3/8', date '2024-02-29', 1234567890123.45, 4)");
+
+    db::Query query(database);
+    query.Name = "Q_Inscricao";
+    query.SQL.SetText("select * from inconsistencia where codigo >= :minimo order by relatorio, codigo");
+    query.ParamByName("minimo").AsInteger(0);
+    QueryRows rows(query);
+
+    Report r;
+    r.data = &rows;
+    Group& g = r.addGroup("RELATORIO");
+    g.header().add<DataText>("RELATORIO", 0, 0, 400, 16).field = "RELATORIO";
+    r.detail().add<DataText>("CODIGO", 0, 0, 50, 16).field = "codigo";
+    r.detail().add<DataText>("NOME", 60, 0, 200, 16).field = "NOME";
+    r.detail().add<DataText>("DATA", 270, 0, 80, 16).field = "DATA";
+    auto& valor = r.detail().add<DataText>("VALOR", 360, 0, 200, 16);
+    valor.field = "VALOR";
+    valor.format = displayFormat(",0.00;-,0.00");
+    auto& label = g.footer().add<Label>("Rotulo", 0, 0, 300, 16);
+    label.caption = "Numero de inconsistências encontradas: ";
+    auto& count = g.footer().add<Calc>("Contador", 300, 0, 50, 16);
+    count.field = "CONTADOR";
+    count.resetGroup = &g;
+    auto& total = r.summary().add<Calc>("Total", 360, 0, 200, 16);
+    total.field = "VALOR";
+
+    Document doc = layOut(r);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pages[0].lines(),
+              (std::vector<std::string>{"Inconsistências Inscrição Estadual", "10 Açougue São Jorge 31/01/2024 0,10",
+                                        "11 Padaria Pão Quente 0,20", "Numero de inconsistências encontradas:  3",
+                                        "Inconsistências NCM", "7 Parafuso 3/8 29/02/2024 1.234.567.890.123,45",
+                                        "Numero de inconsistências encontradas:  4", "1234567890123,75"}));
+    EXPECT_THROW(
+        {
+            Report bad;
+            bad.data = &rows;
+            bad.detail().add<DataText>("X", 0, 0, 10, 10).field = "NAO_EXISTE";
+            layOut(bad);
+        },
+        ReportError);
+}
