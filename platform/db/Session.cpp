@@ -401,7 +401,8 @@ void Session::runSteps(const std::vector<sql::Step>& steps, const std::function<
                     runSteps(step.steps, valueOf, last, depth + 1);
                     if (commitsInBlock_ == commitsBefore) simple("RELEASE SAVEPOINT " + sp);
                 } catch (const Error& e) {
-                    if (e.connectionLost()) throw;
+                    // A statement to be prepared again is no failure of the block: the block runs again.
+                    if (e.connectionLost() || e.sqlState() == "42P18" || e.sqlState() == "0A000") throw;
                     if (commitsInBlock_ == commitsBefore) {
                         simple("ROLLBACK TO SAVEPOINT " + sp);
                         simple("RELEASE SAVEPOINT " + sp);

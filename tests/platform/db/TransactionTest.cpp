@@ -116,6 +116,12 @@ TEST_F(TransactionTest, ParameterOfNoTellingTypeWorksInsideTransactionsAndBlocks
     block->ExecSQL();
     database.Commit();
     EXPECT_EQ(other.column("select texto from tt_linha order by id"), (Ids{"z", "b"}));
+
+    auto swallowing = query("begin begin update tt_linha set texto = 'w' where (:t is null or texto = :t); commit; "
+                            "exception when others then null; end; end;");
+    swallowing->ParamByName("t").AsString("b");
+    swallowing->ExecSQL();
+    EXPECT_EQ(other.column("select texto from tt_linha order by id"), (Ids{"z", "w"}));
 }
 
 TEST_F(TransactionTest, CommitTextEndsTheTransactionToo) {
