@@ -56,7 +56,7 @@ public:
 
     Document run() {
         ensureFonts();
-        doc_.title = root_.name;
+        doc_.title = root_.documentTitle.empty() ? root_.name : root_.documentTitle;
         owners_.push_back(&root_);
         generate(root_, 0, true);
         if (open_)
@@ -546,6 +546,8 @@ private:
         for (auto& og : openGroups_)
             if (og.group->reprintHeader && &og.group->header().report() == &o) placeAtTop(og.group->header(), og.xOff);
         bodyTop_ = y_;
+        if (bodyBottom_ - bodyTop_ < 1)
+            throw ReportError(o.name + ": o cabeçalho e o rodapé da página não deixam espaço para o conteúdo");
     }
 
     void placeAtTop(Band& b, double xOff = 0) {

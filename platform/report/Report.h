@@ -309,6 +309,8 @@ public:
     Report& operator=(const Report&) = delete;
 
     std::string name;
+    // The document's title (the PDF's, the print job's); empty: the name.
+    std::string documentTitle;
     PageSetup page;
     // The rows that drive the detail band; nullptr: no detail is printed.
     RowSource* data = nullptr;

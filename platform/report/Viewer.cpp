@@ -34,7 +34,12 @@ Viewer::~Viewer() = default;
 void Viewer::generate() {
     if (!report_) return;
     setStatus("Gerando o relatório...");
-    setDocument(layOut(*report_));
+    try {
+        setDocument(layOut(*report_));
+    } catch (...) {
+        setStatus("Erro ao gerar o relatório");
+        throw;
+    }
 }
 
 void Viewer::setDocument(Document document) {

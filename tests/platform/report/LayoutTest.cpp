@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -682,4 +684,61 @@ TEST(SampleReport, GroupsTotalsAndFooterOfTheSalesListing) {
         EXPECT_EQ(lines.back(), " NORDA - Sistemas Corporativos Emissão: 05/03/2024 14:07 Página " +
                                     std::to_string(i + 1) + " de " + std::to_string(doc.pageCount()));
     }
+}
+
+TEST(Printables, ImagesFromBitmapsAndBlobsDatesAndHiddenBands) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+    }
+    MemoryRows rows({"FOTO", "OCULTA"});
+    rows.add({Value::bytes(png.toStdString()), Value::integer(0)});
+    rows.add({Value::null(), Value::integer(1)}); // a row without a picture prints none
+    Report r;
+    standardPage(r);
+    r.data = &rows;
+    r.documentTitle = "Visualização";
+    auto& fixed = r.title().add<Image>("Logo", 0, 0, 145, 47);
+    fixed.image = logo;
+    fixed.stretch = true;
+    r.title().height = 50;
+    auto& stored = r.detail().add<Image>("Foto", 0, 0, 40, 20);
+    stored.field = "FOTO";
+    r.detail().height = 22;
+    r.detail().beforePrint = [&](Band& b) { b.visible = rows.value("OCULTA") == Value::integer(0); };
+    for (auto [name, kind] :
+         {std::pair{"Data", SystemKind::Date}, {"Hora", SystemKind::Time}, {"DataHora", SystemKind::DateTime}})
+        r.summary().add<SystemData>(name, 0, 0, 200, 16).kind = kind;
+    auto& emission = r.summary().add<SystemData>("Emissao", 300, 0, 200, 16);
+    emission.kind = SystemKind::DateTime;
+    emission.prefix = "Emissão: ";
+    emission.dateFormat = "dd/MM/yyyy hh:mm";
+
+    Document doc = lay(r);
+    EXPECT_EQ(doc.title, "Visualização");
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page& p = doc.pages[0];
+    ASSERT_NE(p.find("Logo"), nullptr);
+    EXPECT_EQ(p.find("Logo")->image.pixelColor(5, 5), QColor(Qt::red));
+    auto photos = p.findAll("Foto");
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(photos[0]->image.size(), QSize(40, 20));
+    // The second detail band was hidden by its hook: the summary follows the first directly.
+    EXPECT_NEAR(p.find("Data")->rect.top(), photos[0]->rect.top() + 22, 0.01);
+    EXPECT_EQ(p.find("Data")->text, "05/03/2024");
+    EXPECT_EQ(p.find("Hora")->text, "14:07:09");
+    EXPECT_EQ(p.find("DataHora")->text, "05/03/2024 14:07:09");
+    EXPECT_EQ(p.find("Emissao")->text, "Emissão: 05/03/2024 14:07");
+}
+
+TEST(Errors, APageWithoutRoomForItsBodyIsRefused) {
+    Report r;
+    r.pageHeader().height = 700;
+    r.pageFooter().height = 500;
+    label(r.title(), "T", 0, 0, "x");
+    EXPECT_THROW(lay(r), ReportError);
 }
