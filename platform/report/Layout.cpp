@@ -89,6 +89,17 @@ private:
             c->reset();
 
         RowSource* src = r.data;
+        // The rows are handed back also when a hook or a field fails half-way.
+        struct Done {
+            RowSource* src;
+            ~Done() {
+                try {
+                    if (src) src->finished();
+                } catch (...) {
+                    // the failure already travelling is the one to report
+                }
+            }
+        } done{src};
         bool hasRows = false;
         if (src) {
             src->first();
@@ -118,24 +129,17 @@ private:
         }
 
         if (src && hasRows) {
+            // Footers print while their group's last row is current (a row source stays on its last
+            // row at the end), so their data texts show that row, as the report library did.
             const auto& groups = r.groups();
             std::size_t n = groups.size();
-            std::vector<std::string> prev(n), cur(n);
-            bool firstRow = true;
+            std::vector<std::string> cur(n), next(n);
+            for (std::size_t i = 0; i < n; ++i)
+                cur[i] = groupKey(*groups[i], *src);
+            std::size_t level = 0; // the outermost group that starts with the current row
             std::size_t openCount = 0;
-            while (!src->eof()) {
-                for (std::size_t i = 0; i < n; ++i)
-                    cur[i] = groupKey(*groups[i], *src);
-                std::size_t level = 0;
-                if (!firstRow) {
-                    level = n;
-                    for (std::size_t i = 0; i < n; ++i)
-                        if (cur[i] != prev[i]) {
-                            level = i;
-                            break;
-                        }
-                    closeGroups(r, level, openCount, xOff);
-                }
+            bool firstRow = true;
+            for (;;) {
                 for (std::size_t i = level; i < n; ++i) {
                     Group& g = *groups[i];
                     for (Calc* c : calcs)
@@ -152,14 +156,32 @@ private:
                 }
                 accumulate(calcs, *src);
                 if (auto* d = r.detailBand()) printBand(*d, xOff);
-                prev = cur;
                 firstRow = false;
                 src->next();
+                if (src->eof()) {
+                    closeGroups(r, 0, openCount, xOff);
+                    break;
+                }
+                level = n;
+                for (std::size_t i = 0; i < n; ++i)
+                    next[i] = groupKey(*groups[i], *src);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (next[i] != cur[i]) {
+                        level = i;
+                        break;
+                    }
+                if (level < n) {
+                    src->prior();
+                    closeGroups(r, level, openCount, xOff);
+                    src->next();
+                }
+                std::swap(cur, next);
             }
-            closeGroups(r, 0, openCount, xOff);
         }
 
         if (auto* s = r.summaryBand()) printBand(*s, xOff);
+        done.src = nullptr;
+        if (src) src->finished();
         if (r.afterPrint) r.afterPrint(r);
     }
 

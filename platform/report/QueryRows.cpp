@@ -8,11 +8,27 @@ namespace report {
 
 void QueryRows::first() {
     if (!query_->Active()) query_->Open();
+    if (!walking_) {
+        start_ = query_->GetBookmark();
+        query_->DisableControls();
+        walking_ = true;
+    }
     query_->First();
+}
+
+void QueryRows::finished() {
+    if (!walking_) return;
+    walking_ = false;
+    if (query_->Active() && query_->BookmarkValid(start_)) query_->GotoBookmark(start_);
+    query_->EnableControls();
 }
 
 void QueryRows::next() {
     query_->Next();
+}
+
+void QueryRows::prior() {
+    query_->Prior();
 }
 
 bool QueryRows::eof() const {
@@ -30,7 +46,7 @@ std::string QueryRows::sourceName() const {
 Value QueryRows::value(std::string_view name) const {
     db::Field* field = query_->FindField(name);
     if (!field) throw ReportError(sourceName() + ": campo \"" + std::string(name) + "\" não encontrado");
-    if (eof()) return Value::null();
+    if (!query_->Active()) return Value::null();
     const db::Variant& v = field->AsVariant();
     switch (v.type()) {
     case db::VarType::Null:

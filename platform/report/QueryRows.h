@@ -5,9 +5,7 @@
 
 #include "platform/report/RowSource.h"
 
-namespace db {
-class Query;
-}
+#include "platform/db/Query.h"
 
 namespace report {
 
@@ -15,9 +13,12 @@ class QueryRows : public RowSource {
 public:
     explicit QueryRows(db::Query& query) : query_(&query) {}
 
-    // Opens a closed query first, as the report library's pipelines did.
+    // Opens a closed query first, as the report library's pipelines did. The grids on the query are
+    // not told of each row the report walks; finished() puts the query back on its row.
     void first() override;
+    void finished() override;
     void next() override;
+    void prior() override;
     bool eof() const override;
     bool hasField(std::string_view name) const override;
     // Exact decimals stay decimal text; a float column passes through its shortest exact text.
@@ -28,6 +29,8 @@ public:
 
 private:
     db::Query* query_;
+    bool walking_ = false;
+    db::Bookmark start_;
 };
 
 } // namespace report

@@ -32,7 +32,7 @@ int MemoryRows::indexOf(std::string_view name) const {
 Value MemoryRows::value(std::string_view name) const {
     int i = indexOf(name);
     if (i < 0) throw ReportError(name_ + ": campo \"" + std::string(name) + "\" não encontrado");
-    if (eof()) return Value::null();
+    if (rows_.empty()) return Value::null();
     return rows_[current_][static_cast<std::size_t>(i)];
 }
 

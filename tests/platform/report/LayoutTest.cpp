@@ -89,6 +89,9 @@ TEST(GroupedReport, FooterSumsEachGroupExactlyAndPagesBreakBeforeTheFooter) {
     auto& sum = g.footer().add<Calc>("Soma", 300, 2, 100, 16);
     sum.field = "VALOR";
     sum.resetGroup = &g;
+    // Data texts of a footer show the group's last row; of the summary, the report's last row.
+    dataText(g.footer(), "CLIENTE", 0, 2, 100).name = "Ultimo";
+    dataText(r.summary(), "CLIENTE", 0, 2, 100).name = "UltimoGeral";
     auto& all = r.summary().add<Calc>("Geral", 300, 2, 100, 16);
     all.field = "VALOR";
     all.format = displayFormat(",0.00;-,0.00");
@@ -99,6 +102,8 @@ TEST(GroupedReport, FooterSumsEachGroupExactlyAndPagesBreakBeforeTheFooter) {
     // 0.1 five times and 0.2 seventy times: decimal sums, not 0.5000000000000001 or 13.999999999999996.
     EXPECT_EQ(textsNamed(doc, "Soma"), (std::vector<std::string>{"0,5", "14", "-0,29"}));
     EXPECT_EQ(textsNamed(doc, "Geral"), (std::vector<std::string>{"14,21"}));
+    EXPECT_EQ(textsNamed(doc, "Ultimo"), (std::vector<std::string>{"N4", "S69", "L0"}));
+    EXPECT_EQ(textsNamed(doc, "UltimoGeral"), (std::vector<std::string>{"L0"}));
     // Each row once, in order, and the header on both pages.
     std::vector<std::string> expected;
     for (int i = 0; i < 5; ++i)

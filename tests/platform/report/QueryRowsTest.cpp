@@ -2,6 +2,7 @@
 #include "platform/report/QueryRows.h"
 #include "platform/report/Layout.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
@@ -45,7 +46,16 @@ TEST(QueryRows, GroupedReportOverAQuery) {
     auto& total = r.summary().add<Calc>("Total", 360, 0, 200, 16);
     total.field = "VALOR";
 
+    // A grid on the query stays on its row and is not told of every row the report walks.
+    query.Open();
+    query.SetRecNo(2);
+    db::DataSource grid(query);
+    int events = 0;
+    grid.AddListener([&](db::DataEvent, const db::Field*) { ++events; });
+
     Document doc = layOut(r);
+    EXPECT_EQ(query.RecNo(), 2);
+    EXPECT_LE(events, 2);
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.pages[0].lines(),
               (std::vector<std::string>{"Inconsistências Inscrição Estadual", "10 Açougue São Jorge 31/01/2024 0,10",
