@@ -1,6 +1,7 @@
 // The cost of the database layer over libpq: close, bind, open and read one row of a one-row query,
-// 100,000 times through db::Query and the same with a raw prepared statement. Prints both and,
-// as its last line, "ratio X.XX" (layer time / raw time).
+// 100,000 times through db::Query and the same with a raw prepared statement, on connections of
+// their own, taking turns cycle by cycle. Prints both and, as its last line, "ratio X.XX" (layer
+// time / raw time).
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -16,8 +17,11 @@
 namespace {
 
 constexpr int kCycles = 100000;
+constexpr int kWarmUp = 1000;
 constexpr const char* kSetup = "create temp table bench_item as select 1 as id, 'linha'::varchar(20) as nome, "
                                "12.34::numeric(15,2) as valor";
+constexpr const char* kSelect = "select id, nome, valor from bench_item where id = :id";
+constexpr const char* kSelectRaw = "select id, nome, valor from bench_item where id = $1";
 
 std::string conninfo() {
     const char* path = std::getenv("FISKEL_DB_INFO");
@@ -28,43 +32,88 @@ std::string conninfo() {
     return line;
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-double runLayer(const std::string& info, long long& checksum) {
-    db::Database database("Bench");
+class Layer {
+public:
+    explicit Layer(const std::string& info) : database_("Bench"), q_(database_) {
+        database_.Params = {"SERVER NAME=" + info};
+        database_.Open();
+        database_.Execute(kSetup);
+        q_.SQL.SetText(kSelect);
+    }
+    double run(int cycles, long long& checksum) {
+        const auto start = Clock::now();
+        for (int i = 0; i < cycles; ++i) {
+            q_.Close();
+            q_.ParamByName("id").AsInteger(1);
+            q_.Open();
+            checksum += q_.Fields(0).AsInteger() + static_cast<long long>(q_.Fields(1).AsString().size()) +
+                        static_cast<long long>(q_.Fields(2).AsDecimal().str().size());
+        }
+        return seconds(start);
+    }
+
+private:
+    db::Database database_;
+    db::Query q_;
+};
+
+class Raw {
+public:
+    explicit Raw(const std::string& info) : c_(PQconnectdb(info.c_str())) {
+        if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
+        PQclear(PQexec(c_, kSetup));
+        PQclear(PQprepare(c_, "q", kSelectRaw, 1, nullptr));
+    }
+    ~Raw() { PQfinish(c_); }
+    double run(int cycles, long long& checksum) {
+        const auto start = Clock::now();
+        for (int i = 0; i < cycles; ++i) {
+            const std::string id = std::to_string(1);
+            const char* values[] = {id.c_str()};
+            PGresult* r = PQexecPrepared(c_, "q", 1, values, nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) throw std::runtime_error("raw query failed");
+            checksum += std::atoll(PQgetvalue(r, 0, 0)) +
+                        static_cast<long long>(std::string(PQgetvalue(r, 0, 1)).size()) +
+                        static_cast<long long>(std::string(PQgetvalue(r, 0, 2)).size());
+            PQclear(r);
+        }
+        return seconds(start);
+    }
+
+private:
+    PGconn* c_;
+};
+
+// A large result read whole: the layer converts every value to its kind, raw libpq only hands texts.
+constexpr const char* kLarge = "select g as id, 'item ' || g as nome, (g * 1.25)::numeric(15,2) as valor, "
+                               "date '2024-01-01' + (g % 365) as emissao from generate_series(1, 200000) g";
+
+double largeLayer(const std::string& info, long long& checksum) {
+    db::Database database("BenchLarge");
     database.Params = {"SERVER NAME=" + info};
     database.Open();
-    database.Execute(kSetup);
     db::Query q(database);
-    q.SQL.SetText("select id, nome, valor from bench_item where id = :id");
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCycles; ++i) {
-        q.Close();
-        q.ParamByName("id").AsInteger(1);
-        q.Open();
-        checksum += q.Fields(0).AsInteger() + static_cast<long long>(q.Fields(1).AsString().size()) +
-                    static_cast<long long>(q.Fields(2).AsDecimal().str().size());
-    }
+    q.SQL.SetText(kLarge);
+    const auto start = Clock::now();
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        checksum += q.Fields(0).AsInteger() + static_cast<long long>(q.Fields(1).AsString().size());
     return seconds(start);
 }
 
-double runRaw(const std::string& info, long long& checksum) {
+double largeRaw(const std::string& info, long long& checksum) {
     PGconn* c = PQconnectdb(info.c_str());
-    if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
-    PQclear(PQexec(c, kSetup));
-    PQclear(PQprepare(c, "q", "select id, nome, valor from bench_item where id = $1", 1, nullptr));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCycles; ++i) {
-        const std::string id = std::to_string(1);
-        const char* values[] = {id.c_str()};
-        PGresult* r = PQexecPrepared(c, "q", 1, values, nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) throw std::runtime_error("raw query failed");
-        checksum += std::atoll(PQgetvalue(r, 0, 0)) + static_cast<long long>(std::string(PQgetvalue(r, 0, 1)).size()) +
-                    static_cast<long long>(std::string(PQgetvalue(r, 0, 2)).size());
-        PQclear(r);
-    }
+    const auto start = Clock::now();
+    PGresult* r = PQexec(c, kLarge);
+    for (int i = 0; i < PQntuples(r); ++i)
+        checksum += std::atoll(PQgetvalue(r, i, 0)) + static_cast<long long>(std::string(PQgetvalue(r, i, 1)).size());
+    PQclear(r);
     const double t = seconds(start);
     PQfinish(c);
     return t;
@@ -75,16 +124,27 @@ double runRaw(const std::string& info, long long& checksum) {
 int main() {
     try {
         const std::string info = conninfo();
+        Raw raw(info);
+        Layer layer(info);
         long long rawSum = 0, layerSum = 0;
-        // Warm both paths once, then measure each twice and keep the better run.
-        double raw = runRaw(info, rawSum), layer = runLayer(info, layerSum);
-        raw = std::min(raw, runRaw(info, rawSum));
-        layer = std::min(layer, runLayer(info, layerSum));
+        raw.run(kWarmUp, rawSum);
+        layer.run(kWarmUp, layerSum);
+        double rawTime = 0, layerTime = 0;
+        // Cycle by cycle in turn: the machine's moods (other processes, wake-up latency) fall on both alike.
+        for (int done = 0; done < kCycles; ++done) {
+            rawTime += raw.run(1, rawSum);
+            layerTime += layer.run(1, layerSum);
+        }
         if (rawSum != layerSum) throw std::runtime_error("the two paths read different values");
+
+        long long rawRows = 0, layerRows = 0;
+        const double bigRaw = largeRaw(info, rawRows), bigLayer = largeLayer(info, layerRows);
+        if (rawRows != layerRows) throw std::runtime_error("the two paths read different rows");
+        std::printf("200000 rows   raw %.3f s, db::Query %.3f s (open and walk, 4 columns)\n", bigRaw, bigLayer);
         std::printf("cycles        %d (close, bind, open, read one row)\n", kCycles);
-        std::printf("raw libpq     %.3f s  (%.1f us/cycle)\n", raw, raw * 1e6 / kCycles);
-        std::printf("db::Query     %.3f s  (%.1f us/cycle)\n", layer, layer * 1e6 / kCycles);
-        std::printf("ratio %.2f\n", layer / raw);
+        std::printf("raw libpq     %.3f s  (%.1f us/cycle)\n", rawTime, rawTime * 1e6 / kCycles);
+        std::printf("db::Query     %.3f s  (%.1f us/cycle)\n", layerTime, layerTime * 1e6 / kCycles);
+        std::printf("ratio %.2f\n", layerTime / rawTime);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "db_bench: %s\n", e.what());
