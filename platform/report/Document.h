@@ -22,6 +22,8 @@ struct Item {
     Font font;
     Alignment alignment = Alignment::Left;
     QColor background; // invalid: transparent
+    // The text is wider than its box (which does not size itself): it is cut at the box's edges.
+    bool clip = false;
     // Lines and shapes
     double penWidth = 1;
     QColor pen = Qt::black; // invalid: no outline

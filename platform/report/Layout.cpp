@@ -72,6 +72,7 @@ public:
             item.text = f.kind == SystemKind::PageCount
                             ? f.prefix + std::to_string(count)
                             : f.prefix + pageOfPagesText(f.pageOfPages, static_cast<int>(f.page) + 1, count);
+            item.clip = textWidth(item.font, item.text) > item.rect.width() + 0.5;
         }
         return std::move(doc_);
     }
@@ -344,6 +345,7 @@ private:
                     }
                     Item it = textItem(*t, text, r);
                     if (!t->transparent) it.background = t->background;
+                    it.clip = !t->autoSize && !text.empty() && textWidth(t->font, text) > r.width() + 0.5;
                     blk.items.push_back(std::move(it));
                     if (deferredKind) {
                         auto* sys = static_cast<SystemData*>(t);

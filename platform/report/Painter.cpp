@@ -66,8 +66,14 @@ void paintPage(QPainter& painter, const Page& page) {
             if (item.background.isValid()) painter.fillRect(item.rect, item.background);
             painter.setFont(toQFont(item.font, pointScale));
             painter.setPen(item.font.color);
+            if (item.clip) {
+                painter.save();
+                // Cut at the sides only: the box may be a little lower than the font's line.
+                painter.setClipRect(item.rect.adjusted(0, -item.rect.height(), 0, item.rect.height()));
+            }
             painter.drawText(item.rect, static_cast<int>(qtAlignment(item.alignment) | Qt::AlignTop | Qt::TextDontClip),
                              QString::fromStdString(item.text));
+            if (item.clip) painter.restore();
             break;
         }
         case Item::Kind::Line:

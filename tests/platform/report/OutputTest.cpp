@@ -189,3 +189,32 @@ TEST_F(Output, FilesThatCannotBeWrittenAreReported) {
     EXPECT_THROW(savePng(doc, 1, path("x.png")), ReportError);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
 }
+
+TEST_F(Output, TextWiderThanItsBoxIsCutAtTheBox) {
+    Report r;
+    r.page.margins = {10, 10, 10, 10};
+    auto& narrow = r.title().add<Label>("Estreito", 0, 0, 60, 16);
+    narrow.caption = "Cooperativa Agropecuária União";
+    auto& sized = r.title().add<Label>("Solto", 0, 20, 60, 16);
+    sized.caption = narrow.caption;
+    sized.autoSize = true;
+    r.title().height = 40;
+    Document doc = layOut(r);
+    const Page& p = doc.pages[0];
+    EXPECT_TRUE(p.find("Estreito")->clip);
+    EXPECT_FALSE(p.find("Solto")->clip);
+    EXPECT_GT(p.find("Solto")->rect.width(), 150);
+    QImage image = renderPage(p, 96);
+    auto inkRightOf = [&](const Item& item) {
+        int ink = 0;
+        for (int x = static_cast<int>(item.rect.right()) + 2; x < static_cast<int>(item.rect.right()) + 100; ++x)
+            for (int y = static_cast<int>(item.rect.top()); y < static_cast<int>(item.rect.bottom()); ++y)
+                ink += image.pixelColor(x, y).lightness() < 200;
+        return ink;
+    };
+    Item narrowBox = *p.find("Estreito");
+    Item sizedBox = *p.find("Solto");
+    sizedBox.rect.setWidth(60);
+    EXPECT_EQ(inkRightOf(narrowBox), 0);
+    EXPECT_GT(inkRightOf(sizedBox), 50);
+}
