@@ -208,14 +208,29 @@ void Viewer::print(QPrinter& printer) {
     pageChanged();
 }
 
-bool Viewer::printWithDialog() {
+bool Viewer::printWithDialog(bool allowPrintToFile) {
+    setStatus("Imprimindo...");
+    bool printed = report::printWithDialog(document_, this, allowPrintToFile);
+    pageChanged();
+    return printed;
+}
+
+bool printWithDialog(const Document& document, QWidget* parent, bool allowPrintToFile) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFromTo(1, std::max(1, pageCount()));
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, pageCount()));
+    printer.setDocName(QString::fromStdString(document.title));
+    int last = std::max(1, document.pageCount());
+    printer.setFromTo(1, last);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, last);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted) return false;
-    print(printer);
+    print(document, printer);
     return true;
+}
+
+bool printWithDialog(Report& report, QWidget* parent, bool allowPrintToFile) {
+    return printWithDialog(layOut(report), parent, allowPrintToFile);
 }
 
 void Viewer::saveAsPdf(const std::string& path) {

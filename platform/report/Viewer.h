@@ -59,7 +59,7 @@ public:
     // Prints every page (or the printer's page range) on the printer given.
     void print(QPrinter& printer);
     // Asks for the printer with the print dialog, then prints; false when cancelled.
-    bool printWithDialog();
+    bool printWithDialog(bool allowPrintToFile = true);
     void saveAsPdf(const std::string& path);
 
     // "Página 3 de 12", or what the generation is doing.
@@ -91,6 +91,11 @@ private:
     double cacheScale_ = 0;
     QString status_;
 };
+
+// Printing without a preview: the print dialog (pages, copies, printer, print to file when
+// allowed), then the pages; false when the clerk cancels. The report is laid out first.
+bool printWithDialog(const Document& document, QWidget* parent = nullptr, bool allowPrintToFile = true);
+bool printWithDialog(Report& report, QWidget* parent = nullptr, bool allowPrintToFile = true);
 
 // A viewer with its tool bar: first, prior, page box, next, last; zoom list; print; save as PDF.
 class Preview : public QWidget {

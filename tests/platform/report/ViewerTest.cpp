@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -153,4 +155,17 @@ TEST(Viewer, WithoutPagesNavigationDoesNothing) {
     EXPECT_EQ(v.currentPage(), 0);
     EXPECT_EQ(v.statusText(), "Nenhuma página");
     v.grab(); // paints nothing, does not fail
+}
+
+TEST_F(PreviewTest, CancellingThePrintDialogPrintsNothing) {
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            sawDialog = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_FALSE(viewer().printWithDialog());
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(viewer().statusText(), QString("Página 1 de %1").arg(viewer().pageCount()));
 }
