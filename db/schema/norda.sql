@@ -74,3 +74,75 @@ BEGIN
     PERFORM set_config('norda.nls', 'pt-BR', false);
 END;
 $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Settings, audit log, sequences and the value texts of the scratch table.
+
+-- The product's settings: one row, one column per setting.
+CREATE TABLE norda.config_norda (
+    ativa_log_auditoria          numeric(1),   -- 0: audit log on
+    validar_inscricao_estadual   numeric(1),   -- 1: state registrations are checked
+    permite_alt_periodo_apuracao numeric(1),   -- 1: the end of an assessment period may be edited
+    numero_pagina_livro_entrada  numeric(6),   -- pages per fiscal book (0: no limit)
+    pagina_inicial_livro_entrada numeric(6),   -- first page number of a following book
+    plano_contas_unificado       numeric(1),   -- 1: unified chart of accounts
+    codigo_pais_empresa          numeric(5),   -- the company's country code
+    calculo_faturamento          varchar(30),  -- billing calculation method
+    inicio_vigencia_codigo_cest  timestamp(0)  -- first day the CEST code is written
+);
+-- Only ever one row.
+CREATE UNIQUE INDEX config_norda_uma_linha ON norda.config_norda ((true));
+INSERT INTO norda.config_norda (ativa_log_auditoria, validar_inscricao_estadual, permite_alt_periodo_apuracao,
+                                numero_pagina_livro_entrada, pagina_inicial_livro_entrada, plano_contas_unificado)
+     VALUES (1, 0, 0, 0, 0, 0);
+
+-- Audit trail of what clerks did in the windows.
+CREATE TABLE norda.log_norda (
+    usuario    varchar(30),
+    data       timestamp(0),
+    form       varchar(100),
+    action     varchar(100),
+    observacao text
+);
+
+-- Creates a sequence ("name" or "schema.name") when it does not exist yet.
+CREATE FUNCTION norda.cria_sequencia(p_nome text, p_inicio bigint DEFAULT 1) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    partes text[] := string_to_array(lower(trim(p_nome)), '.');
+BEGIN
+    IF array_length(partes, 1) = 1 THEN
+        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I START %s', partes[1], p_inicio);
+    ELSIF array_length(partes, 1) = 2 THEN
+        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I.%I START %s', partes[1], partes[2], p_inicio);
+    ELSE
+        RAISE EXCEPTION 'invalid sequence name: %', p_nome;
+    END IF;
+END;
+$$;
+
+-- Values reach the scratch table as the workstation writes them: numbers with a decimal comma
+-- ("15,5", "1,5E-7"), dates as "dd/mm/yyyy" with " hh:mm:ss" when not midnight. These read them
+-- whatever the session's date style; a text that is no such value raises.
+CREATE FUNCTION norda.texto_numero(p_texto text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RETURN replace(trim(p_texto), ',', '.')::numeric;
+END;
+$$;
+
+CREATE FUNCTION norda.texto_data(p_texto text) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    p text[] := regexp_match(trim(p_texto), '^(\d{2})/(\d{2})/(\d{4})(?: (\d{2}):(\d{2})(?::(\d{2}))?)?$');
+BEGIN
+    IF p_texto IS NULL THEN
+        RETURN NULL;
+    ELSIF p IS NULL THEN
+        RAISE EXCEPTION 'invalid input syntax for type date: "%"', p_texto USING ERRCODE = 'invalid_datetime_format';
+    END IF;
+    -- Built from its parts, so an impossible day or hour is refused, never carried over.
+    RETURN make_timestamp(p[3]::int, p[2]::int, p[1]::int,
+                          coalesce(p[4], '0')::int, coalesce(p[5], '0')::int, coalesce(p[6], '0')::int);
+END;
+$$;

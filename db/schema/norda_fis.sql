@@ -22,3 +22,10 @@ CREATE TABLE norda_fis.inconsistencia_contabil_pendente (
     documento      varchar(60),
     descricao_erro varchar(4000)
 );
+
+-- The companies of the installation: name and logo (a Windows bitmap) for headings and reports.
+CREATE TABLE norda_fis.empresa (
+    codigo_empresa integer PRIMARY KEY,
+    razao_social   varchar(100),
+    logotipo       bytea
+);

@@ -1,0 +1,91 @@
+#pragma once
+
+// Free text and date routines, and the fiscal line writer that every statutory text file goes
+// through.
+
+#include "platform/db/Query.h"
+#include "platform/db/Variant.h"
+#include "platform/text/PlatformText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The platform's input/output error: a write, flush or close of a text file failed.
+class EInOutError : public std::runtime_error {
+public:
+    explicit EInOutError(int errorCode);
+    // The operating system's error number (EBADF when the file is not open).
+    int ErrorCode() const { return errorCode_; }
+
+private:
+    int errorCode_;
+};
+
+// A statutory text file as the platform's text files write it: the program's UTF-8 texts go out in
+// code page 1252 (a character the code page lacks raises text::EncodingError), WriteLn ends the line
+// with CR LF. Writes are buffered; a failure of the file raises EInOutError at the write that reaches
+// the disk, and every later write raises too.
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Creates the file anew (an existing one is emptied).
+    void Rewrite(const std::string& path);
+    // Opens an existing file for writing at its end (created when missing).
+    void Append(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& FileName() const { return path_; }
+
+    // Bytes kept before they go to the disk; 1 sends every write at once.
+    void SetTextBuf(std::size_t size);
+
+    void Write(std::string_view text);
+    void WriteLn(std::string_view text = {});
+    void Flush();
+    // Flushes and closes; closing a closed file does nothing.
+    void CloseFile();
+
+private:
+    void open(const std::string& path, int flags);
+    void put(std::string_view bytes);
+    void requireOpen() const;
+
+    int fd_ = -1;
+    std::string path_;
+    std::string buffer_;
+    std::size_t bufferSize_ = 64 * 1024;
+    int failed_ = 0; // errno of the first failure
+};
+
+struct TDataHoraDecodificada {
+    std::uint16_t Ano = 0;
+    std::uint16_t Mes = 0;
+    std::uint16_t Dia = 0;
+    std::uint16_t Hora = 0;
+    std::uint16_t Minuto = 0;
+    std::uint16_t Segundo = 0;
+    std::uint16_t Milissegundo = 0;
+};
+
+// Writes the current row of Query as one line of Arquivo. Quantidade > 0: the first Quantidade
+// columns; otherwise every column before the first whose text is "#FIM#". Tipo 1 writes a leading
+// separator; Tipo 1 and 9 trim the column texts when the separator is not blank; every column is
+// followed by Separador except the last counted one with Tipo 0. The line ends with CR LF.
+void GravaLinhaArquivo(db::Query& Query, int Quantidade, const std::string& Separador, TextFile& Arquivo, int Tipo);
+
+std::string CompletaDireita(const std::string& Texto, int Tamanho);
+std::string TiraBrancos(const std::string& Texto);
+std::string TiraBrancosEsquerda(const std::string& Texto);
+std::string TiraBrancosDireita(const std::string& Texto);
+std::string RepeteCaractere(char Caractere, int Quantidade);
+std::string Espacos(int Quantidade);
+TDataHoraDecodificada DecodificaDataHora(text::DateTime DataHora);
+text::DateTime PrimeiroDiaMes(text::DateTime Data);
+text::DateTime UltimoDiaMes(text::DateTime Data);
+db::Variant NVL(const db::Variant& Valor, const db::Variant& Padrao);
