@@ -185,6 +185,9 @@ TEST_F(TransactionTest, LostConnectionRaisesClearlyAndCommitsNothing) {
     database.StartTransaction();
     insert(1);
     other.exec("select pg_terminate_backend(" + backend + ")");
+    // Wait until the server has really ended that session (at most a few seconds).
+    for (int i = 0; i < 500 && other.value("select count(*) from pg_stat_activity where pid = " + backend) != "0"; ++i)
+        other.exec("select pg_sleep(0.01)");
     try {
         insert(2);
         FAIL() << "statement ran on a dead connection";
