@@ -403,3 +403,33 @@ TEST_F(DialogSaveTest, FailedDeleteBringsTheRowBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CachedUpdatesTest, DeletingMovesToTheNextRowOrTheNewLast) {
+    q->Next();
+    q->Delete();
+    EXPECT_EQ(q->FieldByName("descricao").AsString(), "tres");
+    q->Delete();
+    EXPECT_EQ(q->FieldByName("descricao").AsString(), "um");
+    q->Delete();
+    EXPECT_TRUE(q->IsEmpty());
+    EXPECT_TRUE(q->Eof() && q->Bof());
+    EXPECT_THROW(q->Delete(), db::Error);
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(stored(), Ids{});
+}
+
+TEST_F(CachedUpdatesTest, RefreshReadsAgainAndKeepsThePlace) {
+    q->Last();
+    other.exec("update cu_conta set descricao = 'TRES' where id = 3");
+    int opens = 0;
+    q->AfterOpen = [&](db::Query&) { ++opens; };
+    q->Refresh();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_EQ(q->FieldByName("descricao").AsString(), "TRES");
+}
+
+} // namespace
