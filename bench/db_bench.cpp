@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,13 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// CPU time of this thread: the client's own work, without the waits for the server.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 class Layer {
@@ -131,9 +139,14 @@ int main() {
         layer.run(kWarmUp, layerSum);
         double rawTime = 0, layerTime = 0;
         // Cycle by cycle in turn: the machine's moods (other processes, wake-up latency) fall on both alike.
+        double rawCpu = 0, layerCpu = 0;
         for (int done = 0; done < kCycles; ++done) {
+            double c = cpuSeconds();
             rawTime += raw.run(1, rawSum);
+            rawCpu += cpuSeconds() - c;
+            c = cpuSeconds();
             layerTime += layer.run(1, layerSum);
+            layerCpu += cpuSeconds() - c;
         }
         if (rawSum != layerSum) throw std::runtime_error("the two paths read different values");
 
@@ -144,6 +157,8 @@ int main() {
         std::printf("cycles        %d (close, bind, open, read one row)\n", kCycles);
         std::printf("raw libpq     %.3f s  (%.1f us/cycle)\n", rawTime, rawTime * 1e6 / kCycles);
         std::printf("db::Query     %.3f s  (%.1f us/cycle)\n", layerTime, layerTime * 1e6 / kCycles);
+        std::printf("client CPU    raw %.1f us/cycle, db::Query %.1f us/cycle\n", rawCpu * 1e6 / kCycles,
+                    layerCpu * 1e6 / kCycles);
         std::printf("ratio %.2f\n", layerTime / rawTime);
         return 0;
     } catch (const std::exception& e) {

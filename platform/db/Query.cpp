@@ -229,7 +229,7 @@ void Query::buildFields(PGresult* r) {
         oids[i] = PQftype(r, i);
         if (reuse) {
             const Field& f = *spareFields_[static_cast<size_t>(i)];
-            reuse = f.typeOid_ == oids[i] && f.name_ == upper(PQfname(r, i));
+            reuse = f.typeOid_ == oids[i] && sameName(f.name_, PQfname(r, i));
         }
     }
     if (reuse) {

@@ -177,6 +177,7 @@ void Session::close() {
     inTransaction = false;
     implicitTransaction_ = false;
     prepared_.clear();
+    lastName_ = nullptr;
     baseTypes_.clear();
 }
 
@@ -184,6 +185,7 @@ void Session::lost() {
     // inTransaction stays set: the Commit that follows must tell that nothing was committed.
     implicitTransaction_ = false;
     prepared_.clear();
+    lastName_ = nullptr;
 }
 
 void Session::fail(PGresult* r, const std::string& context) {
@@ -260,6 +262,11 @@ unsigned Session::baseType(unsigned oid) {
 }
 
 Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValue>& values) {
+    // The same statement run again and again (a query reopened in a loop) skips the cache look-up.
+    bool same = lastName_ && lastText_ == st.text && lastOids_.size() == values.size();
+    for (size_t i = 0; same && i < values.size(); ++i)
+        same = lastOids_[i] == values[i].oid;
+    if (same) return runPrepared(*lastName_, st, values);
     std::string key = st.text;
     key += '\0';
     for (const auto& v : values)
@@ -270,6 +277,7 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
         if (prepared_.size() >= kMaxPrepared && PQtransactionStatus(conn) != PQTRANS_INERROR) {
             simple("DEALLOCATE ALL");
             prepared_.clear();
+            lastName_ = nullptr;
         }
         std::vector<unsigned> oids;
         for (const auto& v : values)
@@ -300,6 +308,15 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
         }
         it = prepared_.emplace(std::move(key), std::move(name)).first;
     }
+    lastName_ = &it->second; // elements stay put when the map grows; reset wherever one is erased
+    lastText_ = st.text;
+    lastOids_.clear();
+    for (const auto& v : values)
+        lastOids_.push_back(v.oid);
+    return runPrepared(it->second, st, values);
+}
+
+Result Session::runPrepared(const std::string& name, const sql::Statement& st, const std::vector<WireValue>& values) {
     std::vector<const char*> data;
     std::vector<int> lengths, formats;
     for (const auto& v : values) {
@@ -307,21 +324,23 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
         lengths.push_back(v.data ? static_cast<int>(v.data->size()) : 0);
         formats.push_back(v.binary ? 1 : 0);
     }
-    Result r(PQexecPrepared(conn, it->second.c_str(), static_cast<int>(values.size()), data.data(), lengths.data(),
+    Result r(PQexecPrepared(conn, name.c_str(), static_cast<int>(values.size()), data.data(), lengths.data(),
                             formats.data(), 0));
     const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return r;
     // A statement prepared before the tables it reads were changed: prepare it again once.
     const char* code = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
     if (code && std::strcmp(code, "0A000") == 0) {
-        const std::string name = it->second;
-        prepared_.erase(it);
-        if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
-            Result d(PQexec(conn, ("DEALLOCATE " + name).c_str()));
-            return executeOnce(st, values);
-        }
+        const std::string stale = name; // name refers into the map entry erased next
+        lastName_ = nullptr;
+        for (auto i = prepared_.begin(); i != prepared_.end(); ++i)
+            if (i->second == stale) {
+                prepared_.erase(i);
+                break;
+            }
+        Result d(PQexec(conn, ("DEALLOCATE " + stale).c_str()));
+        if (PQtransactionStatus(conn) == PQTRANS_IDLE) return executeOnce(st, values);
         // Inside a transaction the caller undoes the statement first, then runs it again.
-        Result d(PQexec(conn, ("DEALLOCATE " + name).c_str()));
         fail(r.get(), "statement");
     }
     fail(r.get(), "statement");

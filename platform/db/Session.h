@@ -84,7 +84,12 @@ private:
     void lost();
     void transactionEndedByStatement();
 
-    std::unordered_map<std::string, std::string> prepared_;
+    using Statements = std::unordered_map<std::string, std::string>;
+    Result runPrepared(const std::string& name, const sql::Statement& st, const std::vector<WireValue>& values);
+    Statements prepared_;
+    const std::string* lastName_ = nullptr;
+    std::string lastText_;
+    std::vector<unsigned> lastOids_;
     std::unordered_map<unsigned, unsigned> baseTypes_;
     std::unordered_map<std::string, std::vector<size_t>> asText_; // parameters sent as text, per statement
     std::string prefix_;

@@ -1,5 +1,6 @@
 #include "platform/text/PlatformText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -129,30 +130,29 @@ namespace {
 // Checks a plain decimal and gives its canonical form: no '+', no leading zeros, "-0" as "0".
 std::optional<std::string> canonical(std::string_view s, char sep) {
     s = trim(s);
-    std::string out;
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    std::string intPart, fracPart;
-    bool seenSep = false;
-    for (char c : s) {
-        if (c >= '0' && c <= '9') {
-            (seenSep ? fracPart : intPart) += c;
-        } else if (c == sep && !seenSep) {
-            seenSep = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (intPart.empty() && fracPart.empty()) return std::nullopt;
+    const auto at = s.find(sep);
+    std::string_view intPart = s.substr(0, at);
+    const std::string_view fracPart = at == std::string_view::npos ? std::string_view() : s.substr(at + 1);
+    auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(intPart) || !digits(fracPart) || (intPart.empty() && fracPart.empty())) return std::nullopt;
     const auto firstNonZero = intPart.find_first_not_of('0');
-    intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
-    const bool zero = intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
+    intPart = firstNonZero == std::string_view::npos ? std::string_view("0") : intPart.substr(firstNonZero);
+    const bool zero = intPart == "0" && fracPart.find_first_not_of('0') == std::string_view::npos;
+    std::string out;
+    out.reserve(intPart.size() + fracPart.size() + 2);
     if (negative && !zero) out += '-';
     out += intPart;
-    if (!fracPart.empty()) out += "." + fracPart;
+    if (!fracPart.empty()) {
+        out += '.';
+        out += fracPart;
+    }
     return out;
 }
 
