@@ -5,33 +5,41 @@
 
 #include "platform/report/Report.h"
 
+#include <QColor>
 #include <QRectF>
+
+#include <cstdint>
+#include <memory>
 
 #include <string>
 #include <vector>
 
 namespace report {
 
+// Many thousands of these make a long report, so colours are packed (0: none) and fonts shared.
 struct Item {
-    enum class Kind { Text, Line, Rect, RoundRect, Ellipse, Image };
+    enum class Kind : std::uint8_t { Text, Line, Rect, RoundRect, Ellipse, Image };
     Kind kind = Kind::Text;
-    QRectF rect;      // a Line runs from rect's top-left to its bottom-right
-    std::string name; // the printable's name
-    // Text
-    std::string text;
-    Font font;
     Alignment alignment = Alignment::Left;
-    QColor background; // invalid: transparent
     // The text is wider than its box (which does not size itself): it is cut at the box's edges.
     bool clip = false;
-    // Lines and shapes
-    double penWidth = 1;
-    QColor pen = Qt::black; // invalid: no outline
-    QColor brush;           // invalid: not filled
     // Image
-    QImage image;
     bool keepAspect = true, stretch = false, center = false;
+    float penWidth = 1;
+    QRgb background = 0;   // under a text
+    QRgb pen = 0xff000000; // lines and outlines
+    QRgb brush = 0;        // fill of shapes
+    QRectF rect;           // a Line runs from rect's top-left to its bottom-right
+    std::string name;      // the printable's name
+    std::string text;
+    std::shared_ptr<const Font> font; // of a text
+    QImage image;
 };
+
+// A colour as an item keeps it: 0 for none (an invalid colour).
+inline QRgb packColor(const QColor& color) {
+    return color.isValid() ? color.rgba() : 0;
+}
 
 struct Page {
     double width = 0, height = 0;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPaintDevice>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -94,6 +95,37 @@ double textWidth(const Font& font, std::string_view text) {
 
 double lineSpacing(const Font& font) {
     return metricsOf(font).lineSpacing();
+}
+
+bool fitsWithin(const Font& font, std::string_view text, double width) {
+    // The sum of the characters' own advances bounds the text's width from above closely enough
+    // (kerning only narrows it): most texts are decided without shaping them.
+    using Advances = std::array<double, 256>;
+    static std::map<FontKey, Advances> cache;
+    FontKey key{font.family, font.size, font.bold, font.italic, font.underline};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const QFontMetricsF& fm = metricsOf(font);
+        Advances a{};
+        for (int c = 0; c < 256; ++c)
+            a[static_cast<std::size_t>(c)] = fm.horizontalAdvance(QChar(c));
+        it = cache.emplace(key, a).first;
+    }
+    double sum = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char32_t cp;
+        if (c < 0x80) {
+            cp = c, i += 1;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu), i += 2;
+        } else {
+            return textWidth(font, text) <= width + 0.5;
+        }
+        if (cp >= 256) return textWidth(font, text) <= width + 0.5;
+        sum += it->second[cp];
+    }
+    return sum <= width + 0.5 || textWidth(font, text) <= width + 0.5;
 }
 
 std::vector<std::string> wrapText(const Font& font, std::string_view text, double width) {

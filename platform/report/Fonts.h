@@ -23,6 +23,8 @@ QFont toQFont(const Font& font, double pointScale = 1.0);
 
 double textWidth(const Font& font, std::string_view text);
 double lineSpacing(const Font& font);
+// Whether the text fits in `width` (with half a pixel to spare); quick for the usual short texts.
+bool fitsWithin(const Font& font, std::string_view text, double width);
 // Greedy word wrap within `width`; hard line breaks are kept, a word wider than the line is cut.
 std::vector<std::string> wrapText(const Font& font, std::string_view text, double width);
 

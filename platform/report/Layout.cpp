@@ -72,7 +72,7 @@ public:
             item.text = f.kind == SystemKind::PageCount
                             ? f.prefix + std::to_string(count)
                             : f.prefix + pageOfPagesText(f.pageOfPages, static_cast<int>(f.page) + 1, count);
-            item.clip = textWidth(item.font, item.text) > item.rect.width() + 0.5;
+            item.clip = !fitsWithin(*item.font, item.text, item.rect.width());
         }
         return std::move(doc_);
     }
@@ -344,8 +344,8 @@ private:
                             r.moveLeft(0);
                     }
                     Item it = textItem(*t, text, r);
-                    if (!t->transparent) it.background = t->background;
-                    it.clip = !t->autoSize && !text.empty() && textWidth(t->font, text) > r.width() + 0.5;
+                    if (!t->transparent) it.background = packColor(t->background);
+                    it.clip = !t->autoSize && !text.empty() && !fitsWithin(t->font, text, r.width());
                     blk.items.push_back(std::move(it));
                     if (deferredKind) {
                         auto* sys = static_cast<SystemData*>(t);
@@ -370,8 +370,8 @@ private:
                 Item it;
                 it.kind = Item::Kind::Line;
                 it.name = p.name;
-                it.penWidth = line->penWidth;
-                it.pen = line->color;
+                it.penWidth = static_cast<float>(line->penWidth);
+                it.pen = packColor(line->color);
                 double l = p.left, r = p.right(), t = top, bt = top + p.height;
                 switch (line->kind) {
                 case LineKind::Top:
@@ -395,9 +395,9 @@ private:
                                                                 : Item::Kind::Rect;
                 it.name = p.name;
                 it.rect = QRectF(p.left, top, p.width, p.height);
-                it.penWidth = shape->penWidth;
-                it.pen = shape->color;
-                it.brush = shape->brush;
+                it.penWidth = static_cast<float>(shape->penWidth);
+                it.pen = packColor(shape->color);
+                it.brush = packColor(shape->brush);
                 blk.items.push_back(std::move(it));
             }
             placed.push_back({first, blk.items.size(), p.left, p.right(), top, top + p.height, p.stretchWithBand});
@@ -448,8 +448,8 @@ private:
             bg.kind = Item::Kind::Rect;
             bg.name = "band";
             bg.rect = QRectF(0, 0, bandWidth, height);
-            bg.pen = QColor();
-            bg.brush = b.background;
+            bg.pen = 0;
+            bg.brush = packColor(b.background);
             blk.items.insert(blk.items.begin(), std::move(bg));
             for (auto& d : blk.deferred)
                 ++d.item;
@@ -459,8 +459,8 @@ private:
             it.kind = Item::Kind::Line;
             it.name = "frame";
             it.rect = QRectF(a, c);
-            it.penWidth = b.frame.penWidth;
-            it.pen = b.frame.color;
+            it.penWidth = static_cast<float>(b.frame.penWidth);
+            it.pen = packColor(b.frame.color);
             blk.items.push_back(std::move(it));
         };
         if (b.frame.top) frameLine({0, 0}, {bandWidth, 0});
@@ -505,12 +505,21 @@ private:
         return {};
     }
 
-    static Item textItem(const TextPrintable& t, std::string text, QRectF rect) {
+    // One shared copy per distinct font: a long report has few fonts and very many texts.
+    std::shared_ptr<const Font> shared(const Font& font) {
+        if (lastFont_ && *lastFont_ == font) return lastFont_;
+        for (auto& f : fonts_)
+            if (*f == font) return lastFont_ = f;
+        fonts_.push_back(std::make_shared<const Font>(font));
+        return lastFont_ = fonts_.back();
+    }
+
+    Item textItem(const TextPrintable& t, std::string text, QRectF rect) {
         Item it;
         it.kind = Item::Kind::Text;
         it.name = t.name;
         it.text = std::move(text);
-        it.font = t.font;
+        it.font = shared(t.font);
         it.alignment = t.alignment;
         it.rect = rect;
         return it;
@@ -521,8 +530,8 @@ private:
         it.kind = Item::Kind::Rect;
         it.name = t.name;
         it.rect = QRectF(t.left, top, t.width, height);
-        it.pen = QColor();
-        it.brush = t.background;
+        it.pen = 0;
+        it.brush = packColor(t.background);
         return it;
     }
 
@@ -620,12 +629,11 @@ private:
         if (!open_) startPage();
     }
 
-    // Copies a block's items onto the current page at height y.
-    void put(const Block& blk, double y) {
+    // Moves a block's items onto the current page at height y (the block is spent).
+    void put(Block& blk, double y) {
         Page& page = doc_.pages.back();
         std::size_t base = page.items.size();
-        for (const Item& src : blk.items) {
-            Item it = src;
+        for (Item& it : blk.items) {
             it.rect.translate(left_ + blk.xOffset, y);
             page.items.push_back(std::move(it));
         }
@@ -711,6 +719,8 @@ private:
     bool open_ = false;
     bool hasAnything_ = false;
     double y_ = 0, left_ = 0, bodyTop_ = 0, bodyBottom_ = 0;
+    std::vector<std::shared_ptr<const Font>> fonts_;
+    std::shared_ptr<const Font> lastFont_;
     bool buffering_ = false;
     Group* bufferGroup_ = nullptr;
     std::vector<Block> buffer_;

@@ -27,8 +27,8 @@ Qt::Alignment qtAlignment(Alignment a) {
 }
 
 QPen penOf(const Item& item) {
-    if (!item.pen.isValid()) return Qt::NoPen;
-    QPen pen(item.pen);
+    if (qAlpha(item.pen) == 0) return Qt::NoPen;
+    QPen pen(QColor::fromRgba(item.pen));
     pen.setWidthF(item.penWidth);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
@@ -63,9 +63,11 @@ void paintPage(QPainter& painter, const Page& page) {
     for (const Item& item : page.items) {
         switch (item.kind) {
         case Item::Kind::Text: {
-            if (item.background.isValid()) painter.fillRect(item.rect, item.background);
-            painter.setFont(toQFont(item.font, pointScale));
-            painter.setPen(item.font.color);
+            static const Font plain;
+            const Font& font = item.font ? *item.font : plain;
+            if (qAlpha(item.background) != 0) painter.fillRect(item.rect, QColor::fromRgba(item.background));
+            painter.setFont(toQFont(font, pointScale));
+            painter.setPen(font.color);
             if (item.clip) {
                 painter.save();
                 // Cut at the sides only: the box may be a little lower than the font's line.
@@ -84,7 +86,7 @@ void paintPage(QPainter& painter, const Page& page) {
         case Item::Kind::RoundRect:
         case Item::Kind::Ellipse: {
             painter.setPen(penOf(item));
-            painter.setBrush(item.brush.isValid() ? QBrush(item.brush) : QBrush(Qt::NoBrush));
+            painter.setBrush(qAlpha(item.brush) != 0 ? QBrush(QColor::fromRgba(item.brush)) : QBrush(Qt::NoBrush));
             if (item.kind == Item::Kind::Rect)
                 painter.drawRect(item.rect);
             else if (item.kind == Item::Kind::Ellipse)

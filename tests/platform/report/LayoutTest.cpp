@@ -747,3 +747,15 @@ TEST(Errors, APageWithoutRoomForItsBodyIsRefused) {
     label(r.title(), "T", 0, 0, "x");
     EXPECT_THROW(lay(r), ReportError);
 }
+
+TEST(Measures, QuickFitAgreesWithTheMeasuredWidth) {
+    Font plain;
+    Font bold{.family = "DejaVu Sans", .size = 9, .bold = true};
+    for (const Font& font : {plain, bold})
+        for (const char* text : {"10,00", "Cooperativa Agropecuária União", "AVAVAVAV Wo To", "Preço € 10", "Δ saldo",
+                                 "ÇÃÕÉÍÓÚ çãõéíóú", ""}) {
+            double w = textWidth(font, text);
+            for (double box : {w - 3, w - 0.2, w + 0.2, w + 3})
+                EXPECT_EQ(fitsWithin(font, text, box), w <= box + 0.5) << text << " in " << box;
+        }
+}
