@@ -598,18 +598,18 @@ class Generator:
                "namespace typeinfo {", "namespace {"]
         for e in u.order:
             if e.kind == "class" and e.members:
-                out.append(f"const soap::MemberInfo {e.key}_members[] = {{")
+                out.append(f"constexpr soap::MemberInfo {e.key}_members[] = {{")
                 for m in e.members:
                     kind, t, element = self.resolve(m.type_ref, m.where)
                     ti = self.typeinfo_ref(m.type_ref, m.where)
                     out.append(f"    {{{cpp_string(m.name)}, soap::WireKind::{kind}, {m.flags}, {ti}}},")
                 out.append("};")
             if e.kind == "enum":
-                out.append(f"const std::string_view {e.key}_values[] = {{{', '.join(cpp_string(v) for v in e.values)}}};")
+                out.append(f"constexpr std::string_view {e.key}_values[] = {{{', '.join(cpp_string(v) for v in e.values)}}};")
         for i in u.interfaces:
             for k, op in enumerate(i.ops):
                 if op.params:
-                    out.append(f"const soap::ParamInfo {i.name}_{k}_params[] = {{")
+                    out.append(f"constexpr soap::ParamInfo {i.name}_{k}_params[] = {{")
                     for name, ref, mode, _ in op.params:
                         kind, t, element = self.resolve(ref, op.where)
                         pm = {"inout": "InOut", "out": "Out"}.get(mode) or (
@@ -617,7 +617,7 @@ class Generator:
                         out.append(f"    {{{cpp_string(name)}, soap::WireKind::{kind}, "
                                    f"{self.typeinfo_ref(ref, op.where)}, soap::ParamMode::{pm}}},")
                     out.append("};")
-            out.append(f"const soap::OperationInfo {i.name}_operations[] = {{")
+            out.append(f"constexpr soap::OperationInfo {i.name}_operations[] = {{")
             for k, op in enumerate(i.ops):
                 params = f"{i.name}_{k}_params" if op.params else "{}"
                 if op.result:
@@ -629,33 +629,39 @@ class Generator:
             out.append("};")
         out.append("} // namespace")
         unit = cpp_string(u.name)
+
+        def info(name, kind, wire, **fields):
+            items = [f".kind = soap::TypeKind::{kind}", f".name = {cpp_string(name)}", f".unit = {unit}"]
+            items += [f".{k} = {v}" for k, v in fields.items()]
+            items.append(f".wire = {cpp_string(wire)}")
+            out.append(f"constexpr soap::TypeInfo {name}{{{', '.join(items)}}};")
+
+        def create(name):
+            return f"[]() -> soap::TRemotable* {{ return new ::{self.cpp_ns}::{name}; }}"
+
         for e in u.order:
             if e.kind == "class":
-                kind = "Header" if e.header else "Class"
-                base = f"&{self.entity(e.base, e.where).type_name}" if e.base else "nullptr"
-                members = f"{e.key}_members" if e.members else "{}"
-                out.append(f"const soap::TypeInfo {e.type_name}{{soap::TypeKind::{kind}, {cpp_string(e.type_name)}, "
-                           f"{unit}, {base}, {members}, soap::WireKind::None, nullptr, {{}}, "
-                           f"[]() -> soap::TRemotable* {{ return new ::{self.cpp_ns}::{e.type_name}; }}}};")
+                fields = {}
+                if e.base:
+                    fields["base"] = f"&{self.entity(e.base, e.where).type_name}"
+                if e.members:
+                    fields["members"] = f"{e.key}_members"
+                fields["create"] = create(e.type_name)
+                info(e.type_name, "Header" if e.header else "Class", e.wire, **fields)
                 if e.element:
-                    out.append(f"const soap::TypeInfo {e.element}{{soap::TypeKind::Element, {cpp_string(e.element)}, "
-                               f"{unit}, &{e.type_name}, {{}}, soap::WireKind::None, nullptr, {{}}, "
-                               f"[]() -> soap::TRemotable* {{ return new ::{self.cpp_ns}::{e.element}; }}}};")
+                    info(e.element, "Element", e.wire, base=f"&{e.type_name}", create=create(e.element))
             elif e.kind == "list":
                 ikind, item, element = self.resolve(e.item, e.where)
-                iref = self.typeinfo_ref(e.item, e.where)
-                out.append(f"const soap::TypeInfo {e.type_name}{{soap::TypeKind::List, {cpp_string(e.type_name)}, "
-                           f"{unit}, nullptr, {{}}, soap::WireKind::{ikind}, {iref}}};")
+                fields = {"itemKind": f"soap::WireKind::{ikind}", "item": self.typeinfo_ref(e.item, e.where)}
+                info(e.type_name, "List", e.wire, **fields)
                 if e.element:
-                    out.append(f"const soap::TypeInfo {e.element}{{soap::TypeKind::ElementList, "
-                               f"{cpp_string(e.element)}, {unit}, nullptr, {{}}, soap::WireKind::{ikind}, {iref}}};")
+                    info(e.element, "ElementList", e.wire, **fields)
             elif e.kind == "enum":
-                out.append(f"const soap::TypeInfo {e.key}{{soap::TypeKind::Enumeration, {cpp_string(e.key)}, {unit}, "
-                           f"nullptr, {{}}, soap::WireKind::None, nullptr, {e.key}_values}};")
+                info(e.key, "Enumeration", e.wire, values=f"{e.key}_values")
             elif e.kind == "string":
-                out.append(f"const soap::TypeInfo {e.key}{{soap::TypeKind::NamedString, {cpp_string(e.key)}, {unit}}};")
+                info(e.key, "NamedString", e.wire)
         for i in u.interfaces:
-            out.append(f"const soap::InterfaceInfo {i.name}{{{cpp_string(i.name)}, {cpp_string(i.guid)}, {unit}, "
+            out.append(f"constexpr soap::InterfaceInfo {i.name}{{{cpp_string(i.name)}, {cpp_string(i.guid)}, {unit}, "
                        f"{i.name}_operations}};")
         out.append("} // namespace typeinfo")
         out.append("")

@@ -56,6 +56,10 @@ std::string_view WireTypeName(WireKind kind) {
     }
 }
 
+std::string_view WireTypeName(const MemberInfo& member) {
+    return member.type ? member.type->wire : WireTypeName(member.kind);
+}
+
 std::vector<const MemberInfo*> AllMembers(const TypeInfo& type) {
     std::vector<const MemberInfo*> members;
     if (type.base && (type.kind == TypeKind::Class || type.kind == TypeKind::Element || type.kind == TypeKind::Header))

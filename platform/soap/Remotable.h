@@ -181,7 +181,12 @@ struct TypeInfo {
     const TypeInfo* item = nullptr;           // lists of messages or enumerations: the item type
     std::span<const std::string_view> values = {}; // enumerations: wire texts in ordinal order
     TRemotable* (*create)() = nullptr;             // classes: a fresh instance, owned by the caller
+    std::string_view wire = {};                    // the wire (XML type) name it is registered under
 };
+
+// The wire type of a member: a scalar's XML Schema name, or the wire name of its message,
+// enumeration or list type; empty for an element reference.
+std::string_view WireTypeName(const MemberInfo& member);
 
 // Every member of a type, base members first, in wire order.
 std::vector<const MemberInfo*> AllMembers(const TypeInfo& type);

@@ -107,6 +107,34 @@ TEST(Messages, AnElementClassIsItsTypeWithNoMembersOfItsOwn) {
     EXPECT_NE(dynamic_cast<soap::TSOAPHeader*>(&login), nullptr);
 }
 
+TEST(Messages, ReflectionGivesEachMembersWireType) {
+    struct Case {
+        const soap::TypeInfo& type;
+        const char* member;
+        std::string_view wire;
+    };
+    const Case cases[] = {
+        {apisul::typeinfo::SMPModeloIntegracao, "Pontos", "ArrayOfSMPPontoModeloIntegracao"},
+        {apisul::typeinfo::SMPModeloIntegracao, "IdSMP", "long"},
+        {apisul::typeinfo::SMPModeloIntegracao, "DataInicioViagem", "dateTime"},
+        {apisul::typeinfo::RetornoBuscaSMP, "SMP", "SMPModeloIntegracao"},
+        {apisul::typeinfo::RastreadorModeloIntegracao, "IdTipoComunicacao", "unsignedByte"},
+        {ravex::typeinfo::sgrEditarProgramacaoResult, "ReturnDataset", "ReturnDataset"},
+        {ravex::typeinfo::sgrRetornaReservasCliente, "Table", "ArrayOfTable1"},
+        {ravex::typeinfo::Item, "Quantidade", "decimal"},
+        {contracts::WS_PamCard::typeinfo::requestTO, "fields", "responseTO"},
+    };
+    for (const Case& c : cases) {
+        const auto members = soap::AllMembers(c.type);
+        auto m = std::find_if(members.begin(), members.end(), [&](auto* i) { return i->name == c.member; });
+        ASSERT_NE(m, members.end()) << c.member;
+        EXPECT_EQ(soap::WireTypeName(**m), c.wire) << c.type.name << "." << c.member;
+    }
+    EXPECT_EQ(ravex::typeinfo::ReturnDataset2.wire, "ReturnDataset");
+    EXPECT_EQ(ravex::typeinfo::sgrEditarProgramacaoResult.members[2].type, &ravex::typeinfo::ReturnDataset2);
+    EXPECT_EQ(apisul::typeinfo::ArrayOfCoordenada.item, &apisul::typeinfo::Coordenada_Type);
+}
+
 TEST(Messages, WireNamesStandLetterForLetter) {
     EXPECT_EQ(NamesOf(ravex::typeinfo::Table1)[16], "NRCONTROLEPROGRAMACAO6");
     EXPECT_EQ(NamesOf(ravex::typeinfo::Table1)[15], "NRCONTROLEPROGRAMACAO4");
