@@ -2,6 +2,8 @@
 
 #include "platform/report/Fonts.h"
 
+#include "platform/text/Format.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -485,16 +487,18 @@ private:
         if (auto* c = dynamic_cast<Calc*>(&t)) return c->format ? c->format(c->value()) : plainText(c->value());
         if (auto* s = dynamic_cast<SystemData*>(&t)) {
             auto dt = [&](const char* standard) {
-                QString f = s->dateFormat.empty() ? QString(standard) : QString::fromStdString(s->dateFormat);
-                return s->prefix + now_.toString(f).toStdString();
+                QDate d = now_.date();
+                QTime t = now_.time();
+                auto when = text::makeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+                return s->prefix + text::FormatDateTime(s->dateFormat.empty() ? standard : s->dateFormat, when);
             };
             switch (s->kind) {
             case SystemKind::Date:
-                return dt("dd/MM/yyyy");
+                return dt("dd/mm/yyyy");
             case SystemKind::Time:
-                return dt("hh:mm:ss");
+                return dt("hh:nn:ss");
             case SystemKind::DateTime:
-                return dt("dd/MM/yyyy hh:mm:ss");
+                return dt("dd/mm/yyyy hh:nn:ss");
             case SystemKind::PageNumber:
             case SystemKind::PageCount:
             case SystemKind::PageOfPages:

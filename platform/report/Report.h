@@ -141,7 +141,8 @@ public:
     SystemKind kind = SystemKind::Date;
     // Printed in front of the value.
     std::string prefix;
-    // Qt date-time format for the date kinds; empty: "dd/MM/yyyy", "hh:mm:ss", "dd/MM/yyyy hh:mm:ss".
+    // FormatDateTime mask for the date kinds ("dd/mm/yyyy hh:nn"); empty: "dd/mm/yyyy", "hh:nn:ss",
+    // "dd/mm/yyyy hh:nn:ss".
     std::string dateFormat;
     // The page-of-pages text: %1 the page, %2 the page count.
     std::string pageOfPages = "Página %1 de %2";

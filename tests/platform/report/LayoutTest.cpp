@@ -721,7 +721,7 @@ TEST(Printables, ImagesFromBitmapsAndBlobsDatesAndHiddenBands) {
     auto& emission = r.summary().add<SystemData>("Emissao", 300, 0, 200, 16);
     emission.kind = SystemKind::DateTime;
     emission.prefix = "Emissão: ";
-    emission.dateFormat = "dd/MM/yyyy hh:mm";
+    emission.dateFormat = "dd/mm/yyyy hh:nn";
 
     Document doc = lay(r);
     EXPECT_EQ(doc.title, "Visualização");

@@ -139,7 +139,7 @@ std::unique_ptr<Report> salesReport(RowSource& rows) {
     em.font = small;
     auto& emv = pf.add<SystemData>("QRSysData1", 451, 8, 120, 16);
     emv.kind = SystemKind::DateTime;
-    emv.dateFormat = "dd/MM/yyyy hh:mm";
+    emv.dateFormat = "dd/mm/yyyy hh:nn";
     emv.font = small;
     auto& pg = pf.add<SystemData>("QRSysData2", 600, 8, 118, 16);
     pg.kind = SystemKind::PageOfPages;
