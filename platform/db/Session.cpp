@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -317,15 +318,31 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
 }
 
 Result Session::runPrepared(const std::string& name, const sql::Statement& st, const std::vector<WireValue>& values) {
-    std::vector<const char*> data;
-    std::vector<int> lengths, formats;
-    for (const auto& v : values) {
-        data.push_back(v.data ? v.data->data() : nullptr);
-        lengths.push_back(v.data ? static_cast<int>(v.data->size()) : 0);
-        formats.push_back(v.binary ? 1 : 0);
+    // Most statements have a few parameters: their arrays live on the stack.
+    constexpr size_t kInline = 16;
+    const size_t n = values.size();
+    std::array<const char*, kInline> dataInline{};
+    std::array<int, kInline> lengthsInline{}, formatsInline{};
+    std::vector<const char*> dataHeap;
+    std::vector<int> lengthsHeap, formatsHeap;
+    const char** data = dataInline.data();
+    int* lengths = lengthsInline.data();
+    int* formats = formatsInline.data();
+    if (n > kInline) {
+        dataHeap.resize(n);
+        lengthsHeap.resize(n);
+        formatsHeap.resize(n);
+        data = dataHeap.data();
+        lengths = lengthsHeap.data();
+        formats = formatsHeap.data();
     }
-    Result r(PQexecPrepared(conn, name.c_str(), static_cast<int>(values.size()), data.data(), lengths.data(),
-                            formats.data(), 0));
+    for (size_t i = 0; i < n; ++i) {
+        const auto& v = values[i];
+        data[i] = v.data ? v.data->data() : nullptr;
+        lengths[i] = v.data ? static_cast<int>(v.data->size()) : 0;
+        formats[i] = v.binary ? 1 : 0;
+    }
+    Result r(PQexecPrepared(conn, name.c_str(), static_cast<int>(n), data, lengths, formats, 0));
     const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return r;
     // A statement prepared before the tables it reads were changed: prepare it again once.
