@@ -759,3 +759,105 @@ TEST(Measures, QuickFitAgreesWithTheMeasuredWidth) {
                 EXPECT_EQ(fitsWithin(font, text, box), w <= box + 0.5) << text << " in " << box;
         }
 }
+
+TEST(GroupedReport, NestedGroupsCloseInnerFirstAndResetTheirOwnSums) {
+    MemoryRows rows({"UF", "CFOP", "VALOR"});
+    const char* data[][3] = {{"MS", "5102", "1.10"},
+                             {"MS", "5102", "2.20"},
+                             {"MS", "6102", "3.30"},
+                             {"SP", "6102", "4.40"},
+                             {"SP", "6102", "0.01"}};
+    for (auto& d : data)
+        rows.add({Value::text(d[0]), Value::text(d[1]), Value::number(d[2])});
+    Report r;
+    r.data = &rows;
+    Group& uf = r.addGroup("UF");
+    Group& cfop = r.addGroup("CFOP");
+    dataText(uf.header(), "UF", 0, 0);
+    dataText(cfop.header(), "CFOP", 20, 0);
+    r.detail().add<DataText>("VALOR", 40, 0, 100, 16).field = "VALOR";
+    auto sum = [&](Band& b, const char* name, Group* g) {
+        auto& c = b.add<Calc>(name, 200, 0, 100, 16);
+        c.field = "VALOR";
+        c.resetGroup = g;
+        c.format = [name](const Value& v) { return std::string(name) + " " + plainText(v); };
+    };
+    sum(cfop.footer(), "cfop", &cfop);
+    sum(uf.footer(), "uf", &uf);
+    sum(r.summary(), "total", nullptr);
+    auto& running = r.detail().add<Calc>("Acumulado", 300, 0, 100, 16);
+    running.field = "VALOR";
+    Document doc = lay(r);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pages[0].lines(), (std::vector<std::string>{"MS", "5102", "1,1 1,1", "2,2 3,3", "cfop 3,3", "6102",
+                                                              "3,3 6,6", "cfop 3,3", "uf 6,6", "SP", "6102", "4,4 11",
+                                                              "0,01 11,01", "cfop 4,41", "uf 4,41", "total 11,01"}));
+}
+
+TEST(PageSetup, HeaderAndFooterLeaveOutTheFirstOrLastPageWhenAsked) {
+    MemoryRows rows({"X"});
+    for (int i = 0; i < 150; ++i)
+        rows.add({Value::integer(i)});
+    Report r;
+    standardPage(r);
+    r.data = &rows;
+    dataText(r.detail(), "X", 0, 0);
+    r.pageHeader().printOnFirstPage = false;
+    r.pageFooter().printOnLastPage = false;
+    Document doc = lay(r);
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(pagesOf(doc, "Cabecalho"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(pagesOf(doc, "Pagina"), (std::vector<int>{0, 1}));
+    // Without its header the first page's body starts at the top margin.
+    EXPECT_NEAR(doc.pages[0].find("X")->rect.top(), mm(10), 0.01);
+}
+
+TEST(GroupedReport, AGroupLongerThanAPageIsNotKeptTogether) {
+    MemoryRows rows({"G", "X"});
+    rows.add({Value::text("A"), Value::integer(0)});
+    for (int i = 0; i < 100; ++i)
+        rows.add({Value::text("B"), Value::integer(i)});
+    Report r;
+    standardPage(r);
+    r.data = &rows;
+    Group& g = r.addGroup("G");
+    g.keepTogether = true;
+    dataText(g.header(), "G", 0, 0);
+    dataText(r.detail(), "X", 0, 0);
+    Document doc = lay(r);
+    // B does not fit on any page: it starts right after A instead of on a page of its own.
+    EXPECT_EQ(pagesOf(doc, "G"), (std::vector<int>{0, 0}));
+    EXPECT_EQ(textsNamed(doc, "X").size(), 101u);
+    EXPECT_EQ(doc.pageCount(), 2);
+}
+
+TEST(SubReports, ASectionPerRowStartsEachOnItsOwnPages) {
+    // One section per state, each opened by its own header, as the state books print.
+    MemoryRows states({"UF"});
+    states.add({Value::text("MS")}).add({Value::text("SP")});
+    Report r;
+    r.data = &states;
+    r.page.margins = {10, 10, 10, 10};
+    auto& sec = r.detail().add<SubReport>("PorUF", 0, 0, 718, 17);
+    sec.kind = SubReportKind::Section;
+    Report& s = sec.report();
+    s.page.margins = {10, 10, 10, 10};
+    s.pageHeader().height = 20;
+    auto& title = label(s.pageHeader(), "TituloUF", 0, 0, "");
+    std::vector<int> pagesSeen;
+    s.pageHeader().beforePrint = [&](Band& b) {
+        title.caption = "Registro de Apuração do ICMS ST (" + states.value("UF").raw() + ")";
+        pagesSeen.push_back(b.report().absolutePageNo());
+    };
+    label(s.title(), "Abertura", 0, 0, "abertura da seção");
+    s.pageFooter().height = 20;
+    auto& pg = s.pageFooter().add<SystemData>("PaginaUF", 0, 0, 200, 16);
+    pg.kind = SystemKind::PageOfPages;
+    Document doc = lay(r);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(textsNamed(doc, "TituloUF"), (std::vector<std::string>{"Registro de Apuração do ICMS ST (MS)",
+                                                                     "Registro de Apuração do ICMS ST (SP)"}));
+    EXPECT_EQ(pagesOf(doc, "Abertura"), (std::vector<int>{0, 1}));
+    EXPECT_EQ(textsNamed(doc, "PaginaUF"), (std::vector<std::string>{"Página 1 de 2", "Página 2 de 2"}));
+    EXPECT_EQ(pagesSeen, (std::vector<int>{1, 2}));
+}
