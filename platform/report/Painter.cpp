@@ -2,7 +2,7 @@
 
 #include "platform/report/Fonts.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -138,9 +138,9 @@ void savePng(const Document& document, int pageIndex, const std::string& path, d
 
 void writePdf(const Document& document, const std::string& path) {
     ensureFonts();
-    QFile file(QString::fromStdString(path));
-    // Open it here so a path that cannot be written fails loudly instead of leaving no file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and put in place at the end: a failure leaves an earlier file as it was.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
         throw ReportError("Não foi possível gravar o arquivo \"" + path + "\": " + file.errorString().toStdString());
     {
         QPdfWriter writer(&file);
@@ -160,8 +160,7 @@ void writePdf(const Document& document, const std::string& path) {
         }
         painter.end();
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!file.commit())
         throw ReportError("Não foi possível gravar o arquivo \"" + path + "\": " + file.errorString().toStdString());
 }
 
