@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the C++ contract units from the catalogue of the services' contracts.
 
-Usage: generate.py --out DIR --namespaces catalogue/namespaces.txt catalogue/<folder>/<Unit>.txt...
+Usage: generate.py --out DIR --namespaces catalogue/namespaces.txt [--namespaces more.txt] catalogue/<folder>/<Unit>.txt...
 
 Each <Unit>.txt gives DIR/contracts/<folder>/<Unit>.h and .cpp. The catalogue format is
 described in contracts/catalogue/README.md. A file is rewritten only when its text changes, so
@@ -79,6 +79,19 @@ def split_outside_quotes(text, sep):
         if ch == '"':
             quoted = not quoted
         if ch == sep and not quoted:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    parts.append(cur)
+    return parts
+
+
+def split_outside_braces(text):
+    parts, cur, depth = [], "", 0
+    for ch in text:
+        depth += (ch == "{") - (ch == "}")
+        if ch == "," and depth == 0:
             parts.append(cur)
             cur = ""
         else:
@@ -335,7 +348,7 @@ def parse_op(text, where):
         fail(where, "expected: op <Name>(<param> <type>, ...) [: <result>] [{metadata}]")
     params = []
     if m.group(2).strip():
-        for p in m.group(2).split(","):
+        for p in split_outside_braces(m.group(2)):
             pt = tokens(p.strip(), where)
             if len(pt) < 2:
                 fail(where, f"parameter {p!r} needs a name and a type")
@@ -486,7 +499,8 @@ class Generator:
                 out.append(f"enum class {e.key} : std::int32_t {{ {', '.join(e.values)} }};")
             elif e.kind == "string":
                 out.append(f"using {e.key} = std::string;")
-            elif e.kind == "list":
+        for e in u.order:
+            if e.kind == "list":
                 cpp, _ = self.list_item_cpp(e)
                 out.append(f"using {e.type_name} = {cpp};")
                 if e.element:
@@ -880,12 +894,13 @@ def write_if_changed(path, text):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
-    ap.add_argument("--namespaces", required=True)
+    ap.add_argument("--namespaces", required=True, action="append")
     ap.add_argument("units", nargs="+")
     args = ap.parse_args()
     try:
         namespaces = Namespaces()
-        namespaces.load(args.namespaces)
+        for path in args.namespaces:
+            namespaces.load(path)
         for path in args.units:
             unit = parse_unit(path)
             g = Generator(unit, namespaces)
