@@ -2,11 +2,11 @@
 
 #include "platform/report/Fonts.h"
 
-#include <QSaveFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <cmath>
 

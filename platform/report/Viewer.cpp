@@ -311,4 +311,22 @@ void Preview::savePdf() {
     if (auto path = askPdfPath()) viewer_->saveAsPdf(*path);
 }
 
+PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    preview_ = new Preview(this);
+    layout->addWidget(preview_);
+    resize(979, 692);
+    preview_->viewer().setZoom(ZoomMode::WholePage);
+    preview_->zoomBox().setCurrentIndex(1);
+}
+
+int PreviewDialog::exec(Report& report) {
+    preview_->viewer().setReport(&report);
+    preview_->viewer().generate();
+    setWindowTitle(QString::fromStdString(preview_->viewer().document().title));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return QDialog::exec();
+}
+
 } // namespace report

@@ -6,6 +6,7 @@
 #include "platform/report/Document.h"
 
 #include <QAbstractScrollArea>
+#include <QDialog>
 #include <QImage>
 #include <QWidget>
 
@@ -118,6 +119,20 @@ private:
     QSpinBox* pageBox_;
     QComboBox* zoomBox_;
     QLabel* status_;
+};
+
+// The report library's own preview window: a Preview in a dialog, opened maximised with the whole
+// page in view; exec() lays the report out, shows it modally and returns when it closes.
+class PreviewDialog : public QDialog {
+public:
+    explicit PreviewDialog(QWidget* parent = nullptr);
+    Preview& preview() { return *preview_; }
+    // Errors of the layout pass to the caller before the window shows.
+    int exec(Report& report);
+    using QDialog::exec;
+
+private:
+    Preview* preview_;
 };
 
 } // namespace report

@@ -169,3 +169,24 @@ TEST_F(PreviewTest, CancellingThePrintDialogPrintsNothing) {
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(viewer().statusText(), QString("Página 1 de %1").arg(viewer().pageCount()));
 }
+
+TEST(PreviewDialog, ShowsTheReportWholePageUntilClosed) {
+    auto rows = reportsample::salesRows(30);
+    auto rep = reportsample::salesReport(*rows);
+    rep->documentTitle = "Visualização";
+    PreviewDialog dialog;
+    int pages = 0;
+    double scale = 0;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        pages = dialog.preview().viewer().pageCount();
+        scale = dialog.preview().viewer().scale();
+        title = dialog.windowTitle();
+        dialog.accept();
+    });
+    EXPECT_EQ(dialog.exec(*rep), QDialog::Accepted);
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(title, "Visualização");
+    const Page& page = dialog.preview().viewer().document().pages[0];
+    EXPECT_LE(page.height * scale, dialog.preview().viewer().viewport()->height() - 60 + 0.5);
+}
