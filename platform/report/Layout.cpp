@@ -201,7 +201,15 @@ private:
 
     std::string groupKey(Group& g, RowSource& src) {
         if (g.key) return g.key();
-        return src.value(g.field).raw();
+        Value v = src.value(g.field);
+        if (v.kind() != Value::Kind::Number) return v.raw();
+        // 1.5 and 1.50 are one group: numbers compare by value, not by the scale they came with.
+        std::string t = v.raw();
+        if (t.find('.') != std::string::npos) {
+            t.erase(t.find_last_not_of('0') + 1);
+            if (t.back() == '.') t.pop_back();
+        }
+        return t == "-0" ? "0" : t;
     }
 
     static void collectCalcs(Band& b, std::vector<Calc*>& out) {

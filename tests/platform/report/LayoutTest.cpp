@@ -760,6 +760,19 @@ TEST(Measures, QuickFitAgreesWithTheMeasuredWidth) {
         }
 }
 
+TEST(GroupedReport, NumericKeysGroupByValueWhateverTheirScale) {
+    MemoryRows rows({"ALIQUOTA", "X"});
+    for (const char* a : {"17", "17.0", "17.00", "-0.0", "0", "12.5", "12.50"})
+        rows.add({Value::number(a), Value::text(a)});
+    Report r;
+    r.data = &rows;
+    Group& g = r.addGroup("ALIQUOTA");
+    dataText(g.header(), "ALIQUOTA", 0, 0);
+    dataText(r.detail(), "X", 100, 0);
+    Document doc = lay(r);
+    EXPECT_EQ(textsNamed(doc, "ALIQUOTA"), (std::vector<std::string>{"17", "0", "12,5"}));
+}
+
 TEST(GroupedReport, NestedGroupsCloseInnerFirstAndResetTheirOwnSums) {
     MemoryRows rows({"UF", "CFOP", "VALOR"});
     const char* data[][3] = {{"MS", "5102", "1.10"},
