@@ -683,6 +683,15 @@ private:
             for (std::size_t i = 0; i < blk.items.size(); ++i) {
                 Item& it = blk.items[i];
                 bool stays = it.rect.top() < cut - epsilon;
+                // Backgrounds and vertical rules across the cut go on, cut, on the next page.
+                bool divisible = it.kind == Item::Kind::Rect || it.kind == Item::Kind::Line;
+                if (stays && divisible && it.rect.bottom() > cut + epsilon) {
+                    Item cont = it;
+                    cont.rect.setTop(0);
+                    cont.rect.setBottom(it.rect.bottom() - cut);
+                    it.rect.setBottom(cut);
+                    rest.items.push_back(std::move(cont));
+                }
                 Block& target = stays ? here : rest;
                 for (auto& d : blk.deferred)
                     if (d.item == i) target.deferred.push_back({target.items.size(), d.kind, d.prefix, d.pageOfPages});

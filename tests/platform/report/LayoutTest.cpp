@@ -246,6 +246,10 @@ TEST(Memo, LongerThanAPageContinuesOnTheNextPage) {
     auto& memo = r.summary().add<Memo>("Texto", 0, 0, 300, 16);
     memo.text = text;
     r.summary().height = 40;
+    r.summary().background = QColor(240, 240, 240);
+    auto& margin = r.summary().add<Line>("Margem", 310, 0, 1, 40);
+    margin.kind = LineKind::Left;
+    margin.stretchWithBand = true;
     label(r.summary(), "Fim", 0, 20, "fim do texto");
     Document doc = lay(r);
     auto lines = textsNamed(doc, "Texto");
@@ -254,6 +258,14 @@ TEST(Memo, LongerThanAPageContinuesOnTheNextPage) {
         EXPECT_EQ(lines[static_cast<std::size_t>(i)], "Linha " + std::to_string(i + 1));
     EXPECT_GE(doc.pageCount(), 2);
     EXPECT_EQ(pagesOf(doc, "Fim"), (std::vector<int>{doc.pageCount() - 1}));
+    // The band's background and the rule beside the text go on with it, cut at each page's body.
+    EXPECT_EQ(pagesOf(doc, "band").size(), static_cast<std::size_t>(doc.pageCount()));
+    for (auto& p : doc.pages)
+        for (const char* name : {"band", "Margem"})
+            for (auto* it : p.findAll(name)) {
+                EXPECT_GE(it->rect.top(), mm(10) + 40 - 0.01) << name;
+                EXPECT_LE(it->rect.bottom(), footerTop(r) + 0.01) << name;
+            }
     for (auto& p : doc.pages)
         for (auto* it : p.findAll("Texto"))
             EXPECT_LE(it->rect.bottom(), footerTop(r) + 0.01);
