@@ -221,45 +221,10 @@ std::string formatScientific(std::string_view section, const MaskShape& m, const
 
 } // namespace
 
-std::string FloatToStr(const Decimal& value) {
-    std::string s = value.str();
-    if (const auto dot = s.find('.'); dot != std::string::npos) {
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-        else
-            s[dot] = ',';
-    }
-    return s == "-0" ? "0" : s;
-}
+// The platform's default texts are kept once, beside the exact decimal and the date type.
+std::string FloatToStr(const Decimal& value) { return decimalToStr(value); }
 
-std::string FloatToStr(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    if (value == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf is "d.ddddddddddddddde[+-]XX": 15 significant digits and the power of ten of the first.
-    std::string digits = std::string(1, buf[0]) + std::string(buf + 2, buf + 16);
-    const int exp10 = std::atoi(buf + 17);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    std::string out = value < 0 ? "-" : "";
-    if (exp10 >= 15 || exp10 < -4) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "," + digits.substr(1);
-        out += "E" + std::to_string(exp10);
-    } else if (exp10 < 0) {
-        out += "0," + std::string(-exp10 - 1, '0') + digits;
-    } else {
-        const auto intLen = static_cast<std::size_t>(exp10 + 1);
-        if (digits.size() <= intLen) {
-            out += digits + std::string(intLen - digits.size(), '0');
-        } else {
-            out += digits.substr(0, intLen) + "," + digits.substr(intLen);
-        }
-    }
-    return out;
-}
+std::string FloatToStr(double value) { return floatToStr(value); }
 
 std::string FormatFloat(std::string_view mask, const Decimal& value) {
     const auto parts = sections(mask);
@@ -424,14 +389,8 @@ std::string FormatDateTime(std::string_view f, const DateTime& value) {
     return out;
 }
 
-std::string DateToStr(const DateTime& value) {
-    return FormatDateTime(kShortDate, value);
-}
-std::string TimeToStr(const DateTime& value) {
-    return FormatDateTime(kLongTime, value);
-}
-std::string DateTimeToStr(const DateTime& value) {
-    return FormatDateTime("c", value);
-}
+std::string DateToStr(const DateTime& value) { return dateToStr(value); }
+std::string TimeToStr(const DateTime& value) { return timeToStr(value); }
+std::string DateTimeToStr(const DateTime& value) { return dateTimeToStr(value); }
 
 } // namespace text
