@@ -315,9 +315,11 @@ private:
 
             if (auto* t = dynamic_cast<TextPrintable*>(&p)) {
                 if (auto* memo = dynamic_cast<Memo*>(t)) {
-                    std::string text = memo->field.empty() ? memo->text : rowValue(memo->source, memo->field, b).raw();
+                    std::string text =
+                        memo->field.empty() ? memo->text : plainText(rowValue(memo->source, memo->field, b));
                     if (memo->onGetText) memo->onGetText(text);
-                    auto lines = wrapText(memo->font, text, memo->width);
+                    std::vector<std::string> lines;
+                    if (!text.empty()) lines = wrapText(memo->font, text, memo->width);
                     double ls = lineSpacing(memo->font);
                     double needed = ls * static_cast<double>(lines.size());
                     if (!memo->transparent)

@@ -236,6 +236,23 @@ TEST(Memo, GrowsWithItsTextAndPushesWhatLiesBelowIt) {
     EXPECT_NEAR(rules[1]->rect.height(), 40, 0.01);
 }
 
+TEST(Memo, FieldsOfAnyKindAndEmptyTexts) {
+    MemoryRows rows({"OBS"});
+    rows.add({Value::number("1234.50")}).add({Value::null()}).add({Value::dateTime(2024, 2, 29)});
+    Report r;
+    r.data = &rows;
+    r.detail().height = 20;
+    auto& memo = r.detail().add<Memo>("Obs", 0, 0, 300, 20);
+    memo.field = "OBS";
+    Document doc = lay(r);
+    // The empty memo prints no line and adds nothing: the rows stay 20 apart.
+    auto lines = doc.pages[0].findAll("Obs");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->text, "1234,5");
+    EXPECT_EQ(lines[1]->text, "29/02/2024");
+    EXPECT_NEAR(lines[1]->rect.top() - lines[0]->rect.top(), 40, 0.01);
+}
+
 TEST(Memo, LongerThanAPageContinuesOnTheNextPage) {
     std::string text;
     for (int i = 1; i <= 120; ++i)
