@@ -74,7 +74,7 @@ void Viewer::setStatus(const QString& text) {
 
 void Viewer::setZoom(ZoomMode mode, int percent) {
     zoomMode_ = mode;
-    percent_ = std::clamp(percent, 5, 1000);
+    percent_ = std::clamp(percent, 5, 400);
     updateScrollBars();
     viewport()->update();
 }

@@ -47,6 +47,7 @@ public:
     void nextPage() { gotoPage(page_ + 1); }
     void lastPage() { gotoPage(pageCount()); }
 
+    // Percentages from 5 to 400 (the page is drawn whole at the zoom chosen).
     void setZoom(ZoomMode mode, int percent = 100);
     ZoomMode zoomMode() const { return zoomMode_; }
     int zoomPercent() const { return percent_; }
