@@ -608,7 +608,7 @@ class Generator:
         u = self.u
         out = [f"// Generated from the catalogue of the services' contracts ({u.folder}/{u.name}.txt); do not edit.",
                f'#include "contracts/{u.folder}/{u.name}.h"', "", '#include "contracts/Namespaces.h"',
-               '#include "platform/soap/Registry.h"', "", f"namespace {self.cpp_ns} {{", "",
+               '#include "contracts/UnitRegistration.h"', "", f"namespace {self.cpp_ns} {{", "",
                "namespace typeinfo {", "namespace {"]
         for e in u.order:
             if e.kind == "class" and e.members:
@@ -724,159 +724,153 @@ class Generator:
         out.append("")
         return out
 
-    def param_rule(self, rule, ref, where, nsvars):
-        """(flags, attribute text C++ expression) of one metadata rule, or None to skip."""
+    def param_rule(self, rule, ref, where, nsindex):
+        """(flags, namespace index, item name) of one metadata rule, or None to skip."""
         if rule is None or rule == "-":
             return None
         parts = [p.strip() for p in rule.split(",")]
         flags = int(parts[0])
         kind, t, element = self.resolve(ref, where) if ref else (None, None, False)
-        attrs = []
+        ns, item = -1, ""
         for p in parts[1:]:
             if p == "ns":
                 if t is None:
                     fail(where, "a scalar has no namespace")
-                attrs.append(("Namespace", nsvars(t.ns)))
+                ns = nsindex(t.ns)
             elif p.startswith("ns="):
-                attrs.append(("Namespace", nsvars(p[3:])))
+                ns = nsindex(p[3:])
             elif p == "item":
                 if t is None or t.kind != "list":
                     fail(where, "item names belong to lists")
-                ik, it, _ = self.resolve(t.item, where)
-                attrs.append(("ArrayItemName", cpp_string(it.wire if it else t.item)))
+                item = self.item_wire(t)
             elif p.startswith("item="):
-                attrs.append(("ArrayItemName", cpp_string(p[5:])))
+                item = p[5:]
             else:
                 fail(where, f"unknown metadata rule part {p!r}")
-        return flags, attribute_text(attrs)
+        return flags, ns, item
 
     def initialization(self):
+        """The unit's registrations as a table of steps, run in order by contracts::RunRegistration."""
         u = self.u
         used = []
 
-        def nsvar(alias):
+        def nsindex(alias):
             if alias not in self.ns.exprs:
                 fail(u.path, f"unknown namespace alias {alias}")
             if alias not in used:
                 used.append(alias)
-            return f"ns_{alias}"
+            return used.index(alias)
 
-        body = []
+        steps = []
+
+        def step(kind, **fields):
+            items = [f".kind = Step::{kind}"]
+            for k in ("intf", "type", "name", "text", "item", "ns", "flags", "methods"):
+                if k in fields:
+                    v = fields[k]
+                    items.append(f".{k} = {cpp_string(v) if k in ('name', 'text', 'item') else v}")
+            steps.append("    {" + ", ".join(items) + "},")
+
         for i in u.interfaces:  # interface, default SOAP action, invoke option
-            ti = f"typeinfo::{i.name}"
-            body.append(f"    inv.RegisterInterface({ti}, {nsvar(i.ns)}, {cpp_string(i.encoding)}, \"\", \"\");")
-            action = self.action_expr(i, nsvar)
-            body.append(f"    inv.RegisterDefaultSOAPAction({ti}, {action});")
+            ti = f"&typeinfo::{i.name}"
+            step("Interface", intf=ti, text=i.encoding, ns=nsindex(i.ns))
+            ns, suffix = self.action_parts(i, nsindex)
+            step("DefaultSOAPAction", intf=ti, text=suffix, ns=ns)
             if i.document:
-                body.append(f"    inv.RegisterInvokeOptions({ti}, soap::InvokeOption::ioDocument);")
+                step("InvokeOptions", intf=ti)
         for i in u.interfaces:  # operation metadata
             if i.meta is None:
                 continue
-            ti = f"typeinfo::{i.name}"
+            ti = f"&typeinfo::{i.name}"
             for op in i.ops:
                 meta = dict(i.meta)
                 meta.update(op.overrides)
                 ret = meta.get("return", "*Result").replace("*", op.name)
-                rflags = int(meta.get("resultflags", "0"))
-                body.append(f"    inv.RegisterMethodInfo({ti}, {cpp_string(op.name)}, \"\", "
-                            f"{cpp_string('[ReturnName=' + chr(34) + ret + chr(34) + ']')}, {rflags});")
-                for p in op.params:
-                    name, ref, mode, own_rule = p
+                step("MethodInfo", intf=ti, name=op.name, text=ret, flags=int(meta.get("resultflags", "0")))
+                for name, ref, mode, own_rule in op.params:
                     kind, t, _ = self.resolve(ref, op.where)
                     category = {"Message": "message", "List": "list", "Enumeration": "enum"}.get(kind)
                     if category is None:
                         category = "string" if t is not None and t.kind == "string" else ref
                     rule = own_rule if own_rule is not None else meta.get(category)
-                    r = self.param_rule(rule, ref, op.where, nsvar)
+                    r = self.param_rule(rule, ref, op.where, nsindex)
                     if r:
-                        body.append(f"    inv.RegisterParamInfo({ti}, {cpp_string(op.name)}, {cpp_string(name)}, \"\", "
-                                    f"{r[1]}, {r[0]});")
+                        step("ParamInfo", intf=ti, name=op.name, text=name, item=r[2], ns=r[1], flags=r[0])
                 if op.result and "result" in meta:
-                    r = self.param_rule(meta["result"], op.result, op.where, nsvar)
+                    r = self.param_rule(meta["result"], op.result, op.where, nsindex)
                     if r:
-                        body.append(f"    inv.RegisterParamInfo({ti}, {cpp_string(op.name)}, {cpp_string(ret)}, \"\", "
-                                    f"{r[1]}, {r[0]});")
+                        step("ParamInfo", intf=ti, name=op.name, text=ret, item=r[2], ns=r[1], flags=r[0])
         for i in u.interfaces:  # headers
             for key, name, ns, required, methods, where in i.headers:
                 e = self.entity(key, where)
                 if not e.header:
                     fail(where, f"{key} is not a header type")
-                body.append(f"    inv.RegisterHeaderClass(typeinfo::{i.name}, typeinfo::{e.element or e.type_name}, "
-                            f"{cpp_string(name)}, {nsvar(ns)}, {'true' if required else 'false'}, "
-                            f"soap::HeaderMethodType::{methods});")
-        # types
+                step("HeaderClass", intf=f"&typeinfo::{i.name}", type=f"&typeinfo::{e.element or e.type_name}",
+                     name=name, ns=nsindex(ns), flags=1 if required else 0,
+                     methods=f"soap::HeaderMethodType::{methods}")
         order = u.register if u.register is not None else [(e.key, False) for e in u.order]
         deferred = {k for k, el in order if el}
-        for key, element in order:
+        for key, element in order:  # types
             e = self.entity(key, u.path)
             if element:
-                body += self.register_element(e, nsvar)
+                self.register_element(e, nsindex, step)
                 continue
-            body += self.register_type(e, nsvar)
+            self.register_type(e, nsindex, step)
             if e.element and key not in deferred:
-                body += self.register_element(e, nsvar)
-        out = ["void Initialization(soap::Registries& registries) {",
-               f"    if (!registries.EnterUnit({cpp_string(u.name)})) return;",
-               "    [[maybe_unused]] soap::InvokableClassRegistry& inv = registries.Invokable();",
-               "    [[maybe_unused]] soap::RemotableTypeRegistry& rem = registries.Types();"]
-        for alias in used:
-            out.append(f"    const std::string ns_{alias} = {self.ns.exprs[alias]};")
-        return out + body + ["}", ""]
+                self.register_element(e, nsindex, step)
+        out = ["namespace {", "using Step = RegistrationStep::Kind;", "constexpr RegistrationStep Steps[] = {"]
+        out += steps
+        out += ["};", "} // namespace", "",
+                "void Initialization(soap::Registries& registries) {",
+                f"    if (!registries.EnterUnit({cpp_string(u.name)})) return;"]
+        if used:
+            out.append("    const std::string namespaces[] = {")
+            out += [f"        {self.ns.exprs[alias]}," for alias in used]
+            out.append("    };")
+            out.append("    RunRegistration(registries, namespaces, Steps);")
+        else:
+            out.append("    RunRegistration(registries, {}, Steps);")
+        return out + ["}", ""]
 
-    def action_expr(self, i, nsvar):
-        parts = []
-        for term in split_outside_quotes(i.action, "+"):
-            term = term.strip()
-            if term.startswith('"'):
-                parts.append("std::string(" + cpp_string(unquote(term, i.where)) + ")")
-            elif term.startswith("ns:"):
-                parts.append(nsvar(term[3:]))
-            else:
-                fail(i.where, f"an action is made of quoted texts and ns:<alias>, not {term!r}")
-        return " + ".join(parts) if parts else "std::string()"
+    def action_parts(self, i, nsindex):
+        """A SOAP action is a namespace, a text, or a namespace followed by a text."""
+        terms = [t.strip() for t in split_outside_quotes(i.action, "+")]
+        ns, text = -1, ""
+        if terms and terms[0].startswith("ns:"):
+            ns = nsindex(terms.pop(0)[3:])
+        if terms:
+            text = unquote(terms.pop(0), i.where)
+        if terms:
+            fail(i.where, 'an action is ns:<alias>, a quoted text, or ns:<alias>+"text"')
+        return ns, text
 
-    def register_type(self, e, nsvar):
-        ns = nsvar(e.ns)
+    def register_type(self, e, nsindex, step):
+        ns = nsindex(e.ns)
         if e.kind == "class":
             if e.element or e.type_name != e.wire:
                 name, ext = e.type_name, e.wire
             else:
                 name, ext = e.wire, ""
-            out = [f"    rem.RegisterXSClass(typeinfo::{e.type_name}, {ns}, {cpp_string(name)}, {cpp_string(ext)}, "
-                   "false, soap::ObjectMultiRef::ocDefault);"]
+            step("XSClass", type=f"&typeinfo::{e.type_name}", name=name, text=ext, ns=ns)
             for m in e.members:
                 if m.item:
                     kind, t, _ = self.resolve(m.type_ref, m.where)
                     item = m.item if isinstance(m.item, str) else self.item_wire(t)
-                    out.append(f"    rem.RegisterExternalPropName(typeinfo::{e.type_name}, {cpp_string(m.name)}, "
-                               f"{cpp_string('[ArrayItemName=' + chr(34) + item + chr(34) + ']')});")
-            return out
-        return [f"    rem.RegisterXSInfo(typeinfo::{e.type_name}, {ns}, {cpp_string(e.wire)}, \"\");"]
+                    step("ExternalPropName", type=f"&typeinfo::{e.type_name}", name=m.name, item=item)
+        else:
+            step("XSInfo", type=f"&typeinfo::{e.type_name}", name=e.wire, ns=ns)
 
     def item_wire(self, list_entity):
         ik, it, _ = self.resolve(list_entity.item, list_entity.where)
         return it.wire if it else list_entity.item
 
-    def register_element(self, e, nsvar):
-        ns = nsvar(e.ns)
+    def register_element(self, e, nsindex, step):
+        ns = nsindex(e.ns)
         if e.kind == "class":
             name, ext = (e.wire, "") if e.element == e.wire else (e.element, e.wire)
-            return [f"    rem.RegisterXSClass(typeinfo::{e.element}, {ns}, {cpp_string(name)}, {cpp_string(ext)}, "
-                    "false, soap::ObjectMultiRef::ocDefault);"]
-        return [f"    rem.RegisterXSInfo(typeinfo::{e.element}, {ns}, {cpp_string(e.wire)}, \"\");"]
-
-
-def attribute_text(attrs):
-    """C++ expression of a bracketed attribute text such as [Namespace="...", ArrayItemName="..."]."""
-    if not attrs:
-        return '""'
-    chunks = ['"["']
-    for k, (name, value) in enumerate(attrs):
-        chunks.append(cpp_string((", " if k else "") + name + '="'))
-        chunks.append(value)
-        chunks.append(cpp_string('"'))
-    chunks.append('"]"')
-    return "std::string(" + chunks[0] + ") + " + " + ".join(chunks[1:])
+            step("XSClass", type=f"&typeinfo::{e.element}", name=name, text=ext, ns=ns)
+        else:
+            step("XSInfo", type=f"&typeinfo::{e.element}", name=e.wire, ns=ns)
 
 
 def write_if_changed(path, text):
