@@ -38,14 +38,14 @@ std::string pdfText(const std::string& path) {
     return run("pdftotext -layout '" + path + "' -");
 }
 
-// Each piece found after the previous one.
-void expectInOrder(const std::string& text, const std::vector<std::string>& pieces) {
+// Each text found after the one before it.
+void expectInOrder(const std::string& text, const std::vector<std::string>& wanted) {
     std::size_t pos = 0;
-    for (const auto& piece : pieces) {
-        std::size_t at = text.find(piece, pos);
-        ASSERT_NE(at, std::string::npos) << "\"" << piece << "\" not found after offset " << pos << " in:\n"
+    for (const auto& want : wanted) {
+        std::size_t at = text.find(want, pos);
+        ASSERT_NE(at, std::string::npos) << "\"" << want << "\" not found after offset " << pos << " in:\n"
                                          << text.substr(pos, 2000);
-        pos = at + piece.size();
+        pos = at + want.size();
     }
 }
 
