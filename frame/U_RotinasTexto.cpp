@@ -120,27 +120,42 @@ void TextFile::CloseFile() {
     if (error) throw EInOutError(error);
 }
 
-void GravaLinhaArquivo(db::Query& Query, int Quantidade, const std::string& Separador, TextFile& Arquivo, int Tipo) {
+void GravaLinhaArquivo(const FonteLinha& Fonte, int Quantidade, const std::string& Separador, TextFile& Arquivo,
+                       int Tipo) {
     const bool trim = !trimControls(Separador).empty() && (Tipo == 1 || Tipo == 9);
-    auto columnText = [&](int index) {
-        const std::string t = Query.Fields(index).AsString();
-        return trim ? trimControls(t) : t;
-    };
-
     if (Tipo == 1) Arquivo.Write(Separador);
     if (Quantidade > 0) {
         for (int i = 0; i < Quantidade; ++i) {
-            Arquivo.Write(columnText(i));
+            const std::string t = Fonte.TextoColuna(i);
+            Arquivo.Write(trim ? trimControls(t) : t);
             if (!(Tipo == 0 && i == Quantidade - 1)) Arquivo.Write(Separador);
         }
     } else {
         for (int i = 0;; ++i) {
-            if (Query.Fields(i).AsString() == "#FIM#") break;
-            Arquivo.Write(columnText(i));
+            const std::string t = Fonte.TextoColuna(i);
+            if (t == "#FIM#") break;
+            Arquivo.Write(trim ? trimControls(t) : t);
             Arquivo.Write(Separador);
         }
     }
     Arquivo.WriteLn();
+}
+
+namespace {
+
+class FonteQuery : public FonteLinha {
+public:
+    explicit FonteQuery(db::Query& q) : q_(q) {}
+    std::string TextoColuna(int indice) const override { return q_.Fields(indice).AsString(); }
+
+private:
+    db::Query& q_;
+};
+
+} // namespace
+
+void GravaLinhaArquivo(db::Query& Query, int Quantidade, const std::string& Separador, TextFile& Arquivo, int Tipo) {
+    GravaLinhaArquivo(FonteQuery(Query), Quantidade, Separador, Arquivo, Tipo);
 }
 
 std::string TiraBrancosDireita(const std::string& Texto) {

@@ -73,11 +73,22 @@ struct TDataHoraDecodificada {
     std::uint16_t Milissegundo = 0;
 };
 
+// A row the writer can take from any source (a query, or one whose fields are formatted on the way):
+// the text of each column of its current row.
+class FonteLinha {
+public:
+    virtual ~FonteLinha() = default;
+    // The text of column `indice` (0-based); a column the source does not have raises.
+    virtual std::string TextoColuna(int indice) const = 0;
+};
+
 // Writes the current row of Query as one line of Arquivo. Quantidade > 0: the first Quantidade
 // columns; otherwise every column before the first whose text is "#FIM#". Tipo 1 writes a leading
 // separator; Tipo 1 and 9 trim the column texts when the separator is not blank; every column is
 // followed by Separador except the last counted one with Tipo 0. The line ends with CR LF.
 void GravaLinhaArquivo(db::Query& Query, int Quantidade, const std::string& Separador, TextFile& Arquivo, int Tipo);
+void GravaLinhaArquivo(const FonteLinha& Fonte, int Quantidade, const std::string& Separador, TextFile& Arquivo,
+                       int Tipo);
 
 std::string CompletaDireita(const std::string& Texto, int Tamanho);
 std::string TiraBrancos(const std::string& Texto);

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,29 @@ TEST_F(LineWriterTest, ABufferedFailureSurfacesAtClose) {
     f.Rewrite("/dev/full");
     f.WriteLn("|9999|1|");
     EXPECT_THROW(f.CloseFile(), EInOutError);
+}
+
+// Any row source: here one whose texts were formatted before they reach the writer.
+class FormattedRow : public FonteLinha {
+public:
+    explicit FormattedRow(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+    std::string TextoColuna(int indice) const override {
+        if (indice < 0 || indice >= static_cast<int>(texts_.size())) throw std::out_of_range("column");
+        return texts_[static_cast<std::size_t>(indice)];
+    }
+
+private:
+    std::vector<std::string> texts_;
+};
+
+TEST_F(LineWriterTest, AnyRowSource) {
+    TextFile f;
+    f.Rewrite(path.string());
+    GravaLinhaArquivo(FormattedRow({"C170", " 1 ", "1234,56", "#FIM#", "aux"}), 0, "|", f, 1);
+    GravaLinhaArquivo(FormattedRow({"a", " b "}), 2, "|", f, 0);
+    EXPECT_THROW(GravaLinhaArquivo(FormattedRow({"a"}), 2, "|", f, 1), std::out_of_range);
+    f.CloseFile();
+    EXPECT_EQ(readBytes(path), "|C170|1|1234,56|\r\na| b \r\n|a|");
 }
 
 TEST(TextFileTest, WritingAClosedFileRaises) {
