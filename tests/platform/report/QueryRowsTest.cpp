@@ -71,3 +71,52 @@ TEST(QueryRows, GroupedReportOverAQuery) {
         },
         ReportError);
 }
+
+TEST(QueryRows, DetailQueryReopenedForEachMasterRow) {
+    db::Database database("Data_Base");
+    database.Params = {"SERVER NAME=" + testsupport::conninfo()};
+    database.Open();
+    database.Execute("create temporary table apuracao_uf (id integer, uf char(2))");
+    database.Execute(
+        "create temporary table apuracao_uf_item (id integer, descricao varchar(60), valor numeric(15,2))");
+    database.Execute("insert into apuracao_uf values (1, 'MS'), (2, 'PR'), (3, 'SP')");
+    database.Execute("insert into apuracao_uf_item values (1, 'OUTROS DÉBITOS', 10.10), (1, 'ESTORNO', 0.20),"
+                     " (3, 'DEDUÇÕES', 99999999999.99)");
+    db::Query master(database), lines(database);
+    master.SQL.SetText("select * from apuracao_uf order by id");
+    lines.SQL.SetText("select descricao, valor from apuracao_uf_item where id = :id order by valor desc");
+    QueryRows masterRows(master), lineRows(lines);
+
+    Report r;
+    r.data = &masterRows;
+    Band& d = r.detail();
+    d.height = 40;
+    auto& title = d.add<DataText>("UF", 0, 0, 300, 16);
+    title.field = "UF";
+    title.onGetText = [](std::string& s) { s = "Registro de Apuração do DIFAL (" + s + ")"; };
+    auto& sub = d.add<SubReport>("Linhas", 20, 20, 500, 20);
+    Report& child = sub.report();
+    child.data = &lineRows;
+    child.printIfEmpty = false;
+    child.beforePrint = [&](Report&) {
+        lines.Close();
+        lines.ParamByName("id").AsInteger(master.FieldByName("ID").AsInteger());
+        lines.Open();
+    };
+    child.detail().add<DataText>("DESCRICAO", 0, 0, 200, 16).field = "DESCRICAO";
+    auto& valor = child.detail().add<DataText>("VALOR", 200, 0, 200, 16);
+    valor.field = "VALOR";
+    valor.format = displayFormat(",0.00;-,0.00");
+    auto& total = child.summary().add<Calc>("Total", 200, 0, 200, 16);
+    total.field = "VALOR";
+    total.format = displayFormat(",0.00;-,0.00");
+
+    Document doc = layOut(r);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(
+        doc.pages[0].lines(),
+        (std::vector<std::string>{"Registro de Apuração do DIFAL (MS)", "OUTROS DÉBITOS 10,10", "ESTORNO 0,20", "10,30",
+                                  "Registro de Apuração do DIFAL (PR)", "Registro de Apuração do DIFAL (SP)",
+                                  "DEDUÇÕES 99.999.999.999,99", "99.999.999.999,99"}));
+    EXPECT_EQ(master.RecNo(), 1);
+}
