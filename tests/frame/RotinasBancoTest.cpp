@@ -325,6 +325,15 @@ TEST_F(ExisteAlteracaoTest, AModifiedBlobCountsInAnyState) {
     EXPECT_TRUE(ExisteAlteracao(q.get()));
     q->Post(); // kept in the cache, not applied
     EXPECT_EQ(q->FieldByName("LOGOTIPO").BlobModified(), ExisteAlteracao(q.get()));
+
+    // A long text, whichever kind the layer gives it.
+    auto memo = query("select 1 as id, 'abc'::text as obs");
+    memo->CachedUpdates = true;
+    memo->Open();
+    memo->Edit();
+    EXPECT_FALSE(ExisteAlteracao(memo.get()));
+    memo->FieldByName("OBS").AsString("abd");
+    EXPECT_TRUE(ExisteAlteracao(memo.get()));
 }
 
 // ---- text helpers ----
