@@ -28,6 +28,15 @@ public:
     ~TracedTable1() override { freed.push_back(CDMONIT()); }
 };
 
+template <class Base> class Traced : public Base {
+public:
+    explicit Traced(std::string name) : name_(std::move(name)) {}
+    ~Traced() override { freed.push_back(name_); }
+
+private:
+    std::string name_;
+};
+
 soap::TXSDecimal* Dec(const char* text) {
     return new soap::TXSDecimal(text);
 }
@@ -137,6 +146,31 @@ TEST(Ownership, ANestedListOfTheSameTypeIsFreedToTheBottom) {
     reprogramado.SetCoordenadas({new apisul::Coordenada_Type, nullptr});
     reprogramado.SetJanelaFinal(When("2024-05-01T10:00:00"));
     SUCCEED();
+}
+
+TEST(Ownership, ListsGoFirstInMemberOrderThenTheObjectsHeld) {
+    freed.clear();
+    {
+        apisul::SMPModeloIntegracao smp;
+        smp.SetDataInicioViagem(new Traced<soap::TXSDateTime>("DataInicioViagem"));
+        smp.SetVeiculos({new Traced<apisul::VeiculoModeloIntegracao_Type>("Veiculos[0]")});
+        smp.SetRastreadores({new Traced<apisul::RastreadorModeloIntegracao_Type>("Rastreadores[0]")});
+        smp.SetPontos({new Traced<apisul::SMPPontoModeloIntegracao_Type>("Pontos[0]"), nullptr,
+                       new Traced<apisul::SMPPontoModeloIntegracao_Type>("Pontos[2]")});
+        smp.SetMotoristas({new Traced<apisul::MotoristaModeloIntegracao_Type>("Motoristas[0]"),
+                           new Traced<apisul::MotoristaModeloIntegracao_Type>("Motoristas[1]")});
+    }
+    EXPECT_EQ(freed, (std::vector<std::string>{"Motoristas[0]", "Motoristas[1]", "Pontos[0]", "Pontos[2]",
+                                               "Rastreadores[0]", "Veiculos[0]", "DataInicioViagem"}));
+
+    freed.clear();
+    { // a derived type frees its own members, then its base's
+        apisul::SMPPontoReprogramacaoModeloIntegracao ponto;
+        ponto.SetPrevisaoChegada(new Traced<soap::TXSDateTime>("PrevisaoChegada"));
+        ponto.SetJanelaInicial(new Traced<soap::TXSDateTime>("JanelaInicial"));
+        ponto.SetCargas({new Traced<apisul::SMPPontoCargaModeloIntegracao_Type>("Cargas[0]")});
+    }
+    EXPECT_EQ(freed, (std::vector<std::string>{"Cargas[0]", "JanelaInicial", "PrevisaoChegada"}));
 }
 
 TEST(Ownership, ADocumentHeldElsewhereOutlivesTheMessage) {
