@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     for (auto& p : doc.pages)
         items += p.items.size();
     std::printf("rows:            %zu (%d per region)\n", rows->size(), perRegion);
-    std::printf("pages:           %d (%zu items)\n", doc.pageCount(), items);
+    std::printf("pages:           %d (%zu items of %zu bytes each, before their texts)\n", doc.pageCount(), items,
+                sizeof(report::Item));
     std::printf("rows built:      %.3f s\n", buildTime);
     std::printf("layout:          %.3f s (%.2f ms per page)\n", layoutTime, 1000 * layoutTime / doc.pageCount());
     std::printf("pdf written:     %.3f s (%.2f ms per page), %.1f MB\n", pdfTime, 1000 * pdfTime / doc.pageCount(),
