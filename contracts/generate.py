@@ -456,8 +456,12 @@ class Generator:
                         fail(m.where, "an item name belongs to a list member")
             if e.kind == "list":
                 self.resolve(e.item, e.where)
-            if e.kind == "enum" and not e.values:
-                fail(e.where, "an enumeration needs values")
+            if e.kind == "enum":
+                if not e.values:
+                    fail(e.where, "an enumeration needs values")
+                for v in e.values:
+                    if v in CPP_RESERVED or not re.fullmatch(r"\w+", v) or e.values.count(v) > 1:
+                        fail(e.where, f"value {v!r} cannot be an enumerator")
         for i in self.u.interfaces:
             if i.ns not in self.ns.exprs:
                 fail(i.where, f"unknown namespace alias {i.ns}")
@@ -465,7 +469,11 @@ class Generator:
                 fail(i.where, f"name {i.name} is taken")
             names.add(i.name)
             for op in i.ops:
+                if op.name in CPP_RESERVED:
+                    fail(op.where, f"operation name {op.name} cannot be a name in code")
                 for p in op.params:
+                    if p[0] in CPP_RESERVED:
+                        fail(op.where, f"parameter name {p[0]} cannot be a name in code")
                     self.resolve(p[1], op.where)
                 if op.result:
                     self.resolve(op.result, op.where)
