@@ -214,7 +214,8 @@ struct Slot {
     template <class T> Slot(std::vector<T>* p, bool* s) : kind(WireKind::List), address(p), specified(s) {
         count = [](const void* a) { return static_cast<const std::vector<T>*>(a)->size(); };
     }
-    template <class T> Slot(T** p, bool* s) : address(p), specified(s) {
+    template <class T>
+    requires std::is_base_of_v<TRemotable, T> Slot(T** p, bool* s) : address(p), specified(s) {
         kind = std::is_same_v<T, TXSDecimal>    ? WireKind::Decimal
                : std::is_same_v<T, TXSDateTime> ? WireKind::DateTime
                                                 : WireKind::Message;
