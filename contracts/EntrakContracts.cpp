@@ -1,4 +1,5 @@
 #include "contracts/Registration.h"
+#include "contracts/TransportUnits.h"
 
 #include "contracts/partners/ApisulLog.h"
 #include "contracts/partners/InvoiceCareServices1.h"
@@ -18,7 +19,10 @@ constexpr ContractUnit Units[] = {
     {"WSIntegracaoRavex", &WSIntegracaoRavex::Initialization},
     {"WSIntegracaoSafeTrace", &WSIntegracaoSafeTrace::Initialization},
     {"WS_PamCard", &WS_PamCard::Initialization},
-    // the transport platform's WSCargas, WSNFe, WSCTe and WSMDFe take their place here
+    {"WSCargas", &WSCargas::Initialization},
+    {"WSNFe", &WSNFe::Initialization},
+    {"WSCTe", &WSCTe::Initialization},
+    {"WSMDFe", &WSMDFe::Initialization},
     {"InvoiceCareServices1", &InvoiceCareServices1::Initialization},
     {"U_RoterizacaoVisilogWS", &U_RoterizacaoVisilogWS::Initialization},
     {"ApisulLog", &ApisulLog::Initialization},

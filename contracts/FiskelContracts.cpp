@@ -1,5 +1,6 @@
 // Kept apart from entrak's list, so that entrak links no code of the fuel-control unit.
 #include "contracts/Registration.h"
+#include "contracts/TransportUnits.h"
 
 #include "contracts/partners/ApisulLog.h"
 #include "contracts/partners/InvoiceCareServices1.h"
@@ -19,7 +20,10 @@ constexpr ContractUnit Units[] = {
     {"WS_CEP", &WS_CEP::Initialization},
     {"WSIntegracaoRavex", &WSIntegracaoRavex::Initialization},
     {"WSIntegracaoSafeTrace", &WSIntegracaoSafeTrace::Initialization},
-    // the transport platform's WSCargas, WSNFe, WSCTe and WSMDFe take their place here
+    {"WSCargas", &WSCargas::Initialization},
+    {"WSNFe", &WSNFe::Initialization},
+    {"WSCTe", &WSCTe::Initialization},
+    {"WSMDFe", &WSMDFe::Initialization},
     {"InvoiceCareServices1", &InvoiceCareServices1::Initialization},
     {"WS_MDE", &WS_MDE::Initialization},
     {"U_RoterizacaoVisilogWS", &U_RoterizacaoVisilogWS::Initialization},

@@ -14,6 +14,9 @@ struct PartnerSettings {
     std::string PamCardNamespace = "http://pamcard.invalid";
     // Trip monitoring: the host of "http://<host>/sivirafull/Service.asmx".
     std::string SiviraFullHost = "sivirafull.invalid";
+    // Transport platform: the last segment, naming a partner firm, of the CLR namespace
+    // Dominio.ObjetosDeValor.WebService.Rest.<segment> of its partner-specific order types.
+    std::string RestPartnerSegment = "Parceiro";
 };
 
 // The settings the next registration reads; the load step may set them before registering.

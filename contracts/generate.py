@@ -214,6 +214,8 @@ class Unit:
         self.order = []  # declaration order
         self.interfaces = []
         self.register = None  # explicit registration order: list of (key, element?)
+        self.shared = []  # folders of shared definitions the unit draws its types from
+        self.plain = set()  # shared keys that keep their plain wire name where two types share it
 
     def add(self, entity):
         if entity.key in self.entities:
@@ -232,9 +234,14 @@ def parse_meta(toks, where):
     return meta
 
 
-def parse_unit(path):
+def wire_of(key):
+    """A shared definition's key is its wire name, qualified as Wire/Qualifier where two share one."""
+    return key.split("/")[0]
+
+
+def parse_unit(path, pool=False):
     folder = os.path.basename(os.path.dirname(path))
-    unit = None
+    unit = Unit(None, folder, path) if pool else None
     current = None  # the declaration that indented lines extend
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
@@ -247,7 +254,7 @@ def parse_unit(path):
         toks = tokens(stripped, where)
         if not indented:
             word = toks[0]
-            if word == "unit":
+            if word == "unit" and not pool:
                 unit = Unit(toks[1], folder, path)
                 if unit.name != os.path.splitext(os.path.basename(path))[0]:
                     fail(where, "a unit's file is named after it")
@@ -258,7 +265,7 @@ def parse_unit(path):
             if word == "type":
                 e = Entity("class", toks[1], where)
                 a = attributes(toks[2:], where, {"ns", "wire", "element", "extends", "header"})
-                e.ns, e.wire = a.get("ns"), a.get("wire", e.key)
+                e.ns, e.wire = a.get("ns"), a.get("wire", wire_of(e.key))
                 e.element = e.key if a.get("element") else None
                 e.base, e.header = a.get("extends"), bool(a.get("header"))
                 unit.add(e)
@@ -269,14 +276,14 @@ def parse_unit(path):
                 e = Entity("list", toks[1], where)
                 e.item = toks[3]
                 a = attributes(toks[4:], where, {"ns", "wire", "element"})
-                e.ns, e.wire = a.get("ns"), a.get("wire", e.key)
+                e.ns, e.wire = a.get("ns"), a.get("wire", wire_of(e.key))
                 e.element = e.key if a.get("element") else None
                 unit.add(e)
                 current = None
             elif word == "enum":
                 e = Entity("enum", toks[1], where)
                 a = attributes(toks[2:], where, {"ns", "wire"})
-                e.ns, e.wire = a.get("ns"), a.get("wire", e.key)
+                e.ns, e.wire = a.get("ns"), a.get("wire", wire_of(e.key))
                 unit.add(e)
                 current = e
             elif word == "string":
@@ -285,7 +292,13 @@ def parse_unit(path):
                 e.ns, e.wire = a.get("ns"), a.get("wire", e.key)
                 unit.add(e)
                 current = None
-            elif word == "interface":
+            elif word == "shared" and not pool and len(toks) == 2:
+                unit.shared.append(os.path.join(os.path.dirname(path), toks[1]))
+                current = None
+            elif word == "plain" and not pool and len(toks) == 2:
+                unit.plain.add(toks[1])
+                current = None
+            elif word == "interface" and not pool:
                 i = Interface(toks[1], where)
                 a = attributes(toks[2:], where, {"guid", "ns", "encoding", "action", "document"})
                 i.guid, i.ns, i.action = a.get("guid"), a.get("ns"), a.get("action")
@@ -295,7 +308,7 @@ def parse_unit(path):
                     fail(where, "an interface needs guid=, ns= and action=")
                 unit.interfaces.append(i)
                 current = i
-            elif word == "register":
+            elif word == "register" and not pool:
                 unit.register = []
                 current = "register"
             else:
@@ -343,7 +356,7 @@ def parse_unit(path):
 
 
 def parse_op(text, where):
-    m = re.fullmatch(r"op\s+(\w+)\s*\((.*?)\)\s*(?::\s*([\w:]+))?\s*(\{.*\})?", text)
+    m = re.fullmatch(r"op\s+(\w+)\s*\((.*?)\)\s*(?::\s*([\w:/.]+))?\s*(\{.*\})?", text)
     if not m:
         fail(where, "expected: op <Name>(<param> <type>, ...) [: <result>] [{metadata}]")
     params = []
@@ -798,6 +811,8 @@ class Generator:
                 for name, ref, mode, own_rule in op.params:
                     kind, t, _ = self.resolve(ref, op.where)
                     category = {"Message": "message", "List": "list", "Enumeration": "enum"}.get(kind)
+                    if kind == "List" and t.item == "unsignedByte" and "stream" in meta:
+                        category = "stream"  # a byte stream has a rule of its own where one is given
                     if category is None:
                         category = "string" if t is not None and t.kind == "string" else ref
                     rule = own_rule if own_rule is not None else meta.get(category)
@@ -865,6 +880,8 @@ class Generator:
                     kind, t, _ = self.resolve(m.type_ref, m.where)
                     item = m.item if isinstance(m.item, str) else self.item_wire(t)
                     step("ExternalPropName", type=f"&typeinfo::{e.type_name}", name=m.name, item=item)
+        elif e.type_name != e.wire:  # a local name of its own, the wire name as external name
+            step("XSInfo", type=f"&typeinfo::{e.type_name}", name=e.type_name, text=e.wire, ns=ns)
         else:
             step("XSInfo", type=f"&typeinfo::{e.type_name}", name=e.wire, ns=ns)
 
@@ -879,6 +896,129 @@ class Generator:
             step("XSClass", type=f"&typeinfo::{e.element}", name=name, text=ext, ns=ns)
         else:
             step("XSInfo", type=f"&typeinfo::{e.element}", name=e.wire, ns=ns)
+
+
+def load_pool(folders, pools):
+    """The shared definitions of the given folders, in file-name order, each key defined once."""
+    entities = {}
+    for folder in folders:
+        if folder not in pools:
+            files = sorted(f for f in os.listdir(folder) if f.endswith(".txt"))
+            pools[folder] = [parse_unit(os.path.join(folder, f), pool=True) for f in files]
+        for part in pools[folder]:
+            for e in part.order:
+                if e.key in entities:
+                    fail(e.where, f"{e.key} is defined twice among the shared definitions")
+                entities[e.key] = e
+    return entities
+
+
+def materialise(unit, pools):
+    """Gives the unit its own copy of every shared type its interfaces and its own types reach.
+
+    A type reached by several units is one definition; each unit gets classes of its own, named in
+    code after the wire name. Where the unit holds two types of one wire name, one keeps the plain
+    name (the one named by `plain`, else the first defined) and the other takes its qualifier. Lists
+    written `list:X` become the list type "ArrayOf" + X's wire name in X's namespace ("arrays" for
+    scalars), declared by each unit that uses it.
+    """
+    pool = load_pool(unit.shared, pools)
+    keys = list(pool)
+    reached, lists, todo = set(), [], []
+
+    def reach(ref, where):
+        ref = ref[len("element:"):] if ref.startswith("element:") else ref
+        if ref.startswith("list:"):
+            item = ref[len("list:"):]
+            if item not in lists:
+                lists.append(item)
+            ref = item
+        if ref in SCALARS or ref in unit.entities:
+            return
+        if ref not in pool:
+            fail(where, f"unknown type {ref!r}")
+        if ref not in reached:
+            reached.add(ref)
+            todo.append(pool[ref])
+
+    for i in unit.interfaces:
+        for op in i.ops:
+            for p in op.params:
+                reach(p[1], op.where)
+            if op.result:
+                reach(op.result, op.where)
+    for e in list(unit.order):
+        for m in e.members:
+            reach(m.type_ref, m.where)
+    while todo:
+        e = todo.pop()
+        if e.kind == "list":
+            reach(e.item, e.where)
+        for m in e.members:
+            reach(m.type_ref, m.where)
+    for k in unit.plain:
+        if k not in reached:
+            fail(unit.path, f"plain {k}: the unit does not reach it")
+    included = [pool[k] for k in keys if k in reached]
+    by_wire = {}
+    for e in included:
+        by_wire.setdefault(e.wire, []).append(e)
+    code = {}
+    for wire, group in by_wire.items():
+        plain = [e for e in group if e.key in unit.plain] or group[:1]
+        for e in group:
+            qualifier = e.key.partition("/")[2].replace(".", "_")
+            code[e.key] = wire if e is plain[0] else f"{wire}_{qualifier}"
+    for e in unit.order:
+        code[e.key] = e.key
+
+    def list_code(item):
+        return "ArrayOf" + (item if item in SCALARS else code[item])
+
+    def mapped(ref):
+        prefix = "element:" if ref.startswith("element:") else ""
+        ref = ref[len(prefix):]
+        if ref.startswith("list:"):
+            return prefix + list_code(ref[len("list:"):])
+        return prefix + code.get(ref, ref)
+
+    derived = {}
+    for item in lists:
+        e = Entity("list", list_code(item), unit.path)
+        if item in SCALARS:
+            e.item, e.wire, e.ns = item, "ArrayOf" + item, "arrays"
+        else:
+            it = pool.get(item) or unit.entities[item]
+            e.item, e.wire, e.ns = code[item], "ArrayOf" + it.wire, it.ns
+        derived[item] = e
+
+    def copy(src):
+        e = Entity(src.kind, code[src.key], src.where)
+        e.wire, e.ns, e.header, e.values = src.wire, src.ns, src.header, src.values
+        e.element = e.key if src.element else None
+        e.base = code[src.base] if src.base else None
+        e.item = mapped(src.item) if src.item else None
+        e.members = [Member(m.name, mapped(m.type_ref), m.flags, m.item, m.where) for m in src.members]
+        return e
+
+    for e in unit.order:
+        for m in e.members:
+            m.type_ref = mapped(m.type_ref)
+    for i in unit.interfaces:
+        for op in i.ops:
+            op.params = [(n, mapped(r), mode, rule) for n, r, mode, rule in op.params]
+            op.result = mapped(op.result) if op.result else None
+    # Registration order: lists of scalars first, then each shared type followed by the lists of it.
+    for item in lists:
+        if item in SCALARS:
+            unit.add(derived[item])
+    for src in included:
+        unit.add(copy(src))
+        if src.key in derived:
+            unit.add(derived[src.key])
+    for item in lists:
+        if item in unit.entities and item not in SCALARS and item not in pool:
+            unit.add(derived[item])
 
 
 def write_if_changed(path, text):
@@ -903,8 +1043,11 @@ def main():
         namespaces = Namespaces()
         for path in args.namespaces:
             namespaces.load(path)
+        pools = {}
         for path in args.units:
             unit = parse_unit(path)
+            if unit.shared:
+                materialise(unit, pools)
             g = Generator(unit, namespaces)
             base = os.path.join(args.out, "contracts", unit.folder, unit.name)
             write_if_changed(base + ".h", g.header())

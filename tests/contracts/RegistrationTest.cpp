@@ -86,6 +86,12 @@ TEST(ContractUnits, EachUnitRegistersWhatItsServiceDeclares) {
         // also as element lists
         {"WSIntegracaoRavex", {3, 27 + 11 + 11, 0, 0, 0, 31, 4, 0, 16, 0, 6}},
         {"WSIntegracaoSafeTrace", {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Transport platform: every operation with its method and result, 86 parameters, message types
+        // each with its element class, list types (StreamBody among them where the unit has it)
+        {"WSCargas", {1, 101, 101, 101 + 86, 0, 234, 234, 91, 89, 0, 117}},
+        {"WSNFe", {1, 34, 34, 34 + 48, 0, 87, 87, 50, 29 + 1, 0, 32}},
+        {"WSCTe", {1, 42, 42, 42 + 68, 0, 119, 119, 62, 48 + 1, 0, 53}},
+        {"WSMDFe", {1, 11, 11, 11 + 17, 0, 47, 47, 32, 16 + 1, 0, 21}},
         {"InvoiceCareServices1", {1, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0}},
         {"WS_MDE", {1, 9, 0, 0, 0, 1, 0, 0, 1, 0, 0}},
         {"U_RoterizacaoVisilogWS", {1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -110,17 +116,17 @@ TEST(ContractUnits, FiskelRegistersEveryUnitInLoadOrderAndOnlyOnce) {
     soap::Registries r;
     contracts::RegisterFiskelContracts(r);
     EXPECT_EQ(r.InitialisedUnits(),
-              (std::vector<std::string>{"WS_CEP", "WSIntegracaoRavex", "WSIntegracaoSafeTrace", "InvoiceCareServices1",
-                                        "WS_MDE", "U_RoterizacaoVisilogWS", "ApisulLog", "WS_PamCard",
-                                        "U_AverbacaoSeguroATM", "U_WSIntegracaoCTF"}));
+              (std::vector<std::string>{"WS_CEP", "WSIntegracaoRavex", "WSIntegracaoSafeTrace", "WSCargas", "WSNFe",
+                                        "WSCTe", "WSMDFe", "InvoiceCareServices1", "WS_MDE", "U_RoterizacaoVisilogWS",
+                                        "ApisulLog", "WS_PamCard", "U_AverbacaoSeguroATM", "U_WSIntegracaoCTF"}));
     std::vector<std::string> interfaces;
     for (const auto& i : r.Invokable().Interfaces())
         interfaces.push_back(i.name);
     EXPECT_EQ(interfaces,
               (std::vector<std::string>{"IKWLCep", "SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
-                                        "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "InvoiceCareServicesSoap",
-                                        "IKWL", "VisiLog_Rotas_PRO_WSSoap", "ISMP", "WSTransacional",
-                                        "ATMWebSvrPortType", "WsCopiaSoap"}));
+                                        "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "ICargas", "INFe", "ICTe",
+                                        "IMDFe", "InvoiceCareServicesSoap", "IKWL", "VisiLog_Rotas_PRO_WSSoap", "ISMP",
+                                        "WSTransacional", "ATMWebSvrPortType", "WsCopiaSoap"}));
     const std::size_t registered = r.journal().size();
     contracts::RegisterFiskelContracts(r);
     EXPECT_EQ(r.journal().size(), registered);
@@ -131,8 +137,8 @@ TEST(ContractUnits, EntrakRegistersNoFuelControlContract) {
     contracts::RegisterEntrakContracts(r);
     EXPECT_EQ(r.InitialisedUnits(),
               (std::vector<std::string>{"WS_CEP", "WSIntegracaoRavex", "WSIntegracaoSafeTrace", "WS_PamCard",
-                                        "InvoiceCareServices1", "U_RoterizacaoVisilogWS", "ApisulLog",
-                                        "U_AverbacaoSeguroATM", "WS_MDE"}));
+                                        "WSCargas", "WSNFe", "WSCTe", "WSMDFe", "InvoiceCareServices1",
+                                        "U_RoterizacaoVisilogWS", "ApisulLog", "U_AverbacaoSeguroATM", "WS_MDE"}));
     EXPECT_EQ(r.Invokable().Find("WsCopiaSoap"), nullptr);
     for (const auto& t : r.Types().Types())
         EXPECT_NE(t.type->unit, "U_WSIntegracaoCTF") << t.type->name;
