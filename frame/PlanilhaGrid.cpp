@@ -416,7 +416,7 @@ std::string workbookStream(const Planilha& p, const Grade& g) {
         record(globals, 0x00E0, xf(0, 0, true, 0, i == 0 ? 0x00 : 0xF4));
     record(globals, 0x00E0, xf(0, 0, false, 0, 0x00)); // 15: the default cell format
     for (const auto& [bold, fmt, indent] : xfList)
-        record(globals, 0x00E0, xf(bold ? 5 : 0, fmt, false, indent, 0xF8));
+        record(globals, 0x00E0, xf(bold ? 5 : 0, fmt, false, indent, 0xFC)); // all its own
     {
         Bytes st;
         st.u16(0x8000); // built-in style on XF 0
