@@ -215,6 +215,7 @@ class Unit:
         self.interfaces = []
         self.register = None  # explicit registration order: list of (key, element?)
         self.shared = []  # folders of shared definitions the unit draws its types from
+        self.parts = 1  # source files the unit's code is split into, to compile in parallel
         self.plain = set()  # shared keys that keep their plain wire name where two types share it
 
     def add(self, entity):
@@ -294,6 +295,9 @@ def parse_unit(path, pool=False):
                 current = None
             elif word == "shared" and not pool and len(toks) == 2:
                 unit.shared.append(os.path.join(os.path.dirname(path), toks[1]))
+                current = None
+            elif word == "parts" and not pool and len(toks) == 2 and toks[1].isdigit() and int(toks[1]) >= 1:
+                unit.parts = int(toks[1])
                 current = None
             elif word == "plain" and not pool and len(toks) == 2:
                 unit.plain.add(toks[1])
@@ -625,13 +629,19 @@ class Generator:
         return out
 
     # ---- source -----------------------------------------------------------------------------
-    def source(self):
+    def source(self, part=0):
+        """Source part 0 (the only one without `parts`), or class part `part`: each part holds its
+        classes' code and type information; part 0 also the other types, interfaces and registrations."""
         u = self.u
+        main = part == 0
+        classes = {id(e) for e in self.part_classes(part)}
+        order = [e for e in u.order if id(e) in classes or (main and e.kind != "class")]
         out = [f"// Generated from the catalogue of the services' contracts ({u.folder}/{u.name}.txt); do not edit.",
-               f'#include "contracts/{u.folder}/{u.name}.h"', "", '#include "contracts/Namespaces.h"',
-               '#include "contracts/UnitRegistration.h"', "", f"namespace {self.cpp_ns} {{", "",
-               "namespace typeinfo {", "namespace {"]
-        for e in u.order:
+               f'#include "contracts/{u.folder}/{u.name}.h"', ""]
+        if main:
+            out += ['#include "contracts/Namespaces.h"', '#include "contracts/UnitRegistration.h"', ""]
+        out += [f"namespace {self.cpp_ns} {{", "", "namespace typeinfo {", "namespace {"]
+        for e in order:
             if e.kind == "class" and e.members:
                 out.append(f"constexpr soap::MemberInfo {e.key}_members[] = {{")
                 for m in e.members:
@@ -641,7 +651,7 @@ class Generator:
                 out.append("};")
             if e.kind == "enum":
                 out.append(f"constexpr std::string_view {e.key}_values[] = {{{', '.join(cpp_string(v) for v in e.values)}}};")
-        for i in u.interfaces:
+        for i in u.interfaces if main else []:
             for k, op in enumerate(i.ops):
                 if op.params:
                     out.append(f"constexpr soap::ParamInfo {i.name}_{k}_params[] = {{")
@@ -674,7 +684,7 @@ class Generator:
         def create(name):
             return f"[]() -> soap::TRemotable* {{ return new ::{self.cpp_ns}::{name}; }}"
 
-        for e in u.order:
+        for e in order:
             if e.kind == "class":
                 fields = {}
                 if e.base:
@@ -695,17 +705,36 @@ class Generator:
                 info(e.key, "Enumeration", e.wire, values=f"{e.key}_values")
             elif e.kind == "string":
                 info(e.key, "NamedString", e.wire)
-        for i in u.interfaces:
+        for i in u.interfaces if main else []:
             out.append(f"constexpr soap::InterfaceInfo {i.name}{{{cpp_string(i.name)}, {cpp_string(i.guid)}, {unit}, "
                        f"{i.name}_operations}};")
         out.append("} // namespace typeinfo")
         out.append("")
-        for e in u.order:
-            if e.kind == "class":
-                out += self.class_def(e)
-        out += self.initialization()
+        for e in self.part_classes(part):
+            out += self.class_def(e)
+        if main:
+            out += self.initialization()
         out.append(f"}} // namespace {self.cpp_ns}")
         return "\n".join(out) + "\n"
+
+    def part_classes(self, k):
+        """The classes whose code source part k holds. With `parts N`, part 0 holds the type
+        information and the registrations and parts 1 to N-1 the classes, shared out by member count
+        so that the parts take about as long to compile."""
+        classes = [e for e in self.u.order if e.kind == "class"]
+        n = self.u.parts
+        if n == 1:
+            return classes
+        if k == 0:
+            return []
+        loads = [0] * (n - 1)
+        mine = []
+        for e in classes:  # in declaration order, each to the lightest part so far
+            j = loads.index(min(loads))
+            loads[j] += 2 + len(e.members)
+            if j == k - 1:
+                mine.append(e)
+        return mine
 
     def class_def(self, e):
         out = []
@@ -1052,6 +1081,8 @@ def main():
             base = os.path.join(args.out, "contracts", unit.folder, unit.name)
             write_if_changed(base + ".h", g.header())
             write_if_changed(base + ".cpp", g.source())
+            for k in range(1, unit.parts):
+                write_if_changed(f"{base}.part{k}.cpp", g.source(k))
     except CatalogueError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
