@@ -1,0 +1,63 @@
+#include "platform/ui/Object.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui {
+
+bool Object::SetTextProperty(std::string_view, const std::string&) {
+    return false;
+}
+
+std::optional<std::string> Object::TextProperty(std::string_view) const {
+    return std::nullopt;
+}
+
+Component::Component(Component* owner, std::string name) : name_(std::move(name)) {
+    SetOwner(owner);
+}
+
+Component::~Component() {
+    DestroyComponents();
+    SetOwner(nullptr);
+}
+
+Component* Component::FindComponent(std::string_view name) const {
+    auto same = [&](const std::string& n) {
+        return n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (auto* c : components_)
+        if (same(c->Name())) return c;
+    return nullptr;
+}
+
+void Component::SetOwner(Component* owner) {
+    if (owner == owner_) return;
+    if (owner_) {
+        auto& list = owner_->components_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    owner_ = owner;
+    if (owner_) owner_->components_.push_back(this);
+}
+
+void Component::Free() {
+    if (destroying_) return;
+    destroying_ = true;
+    BeforeDestruction();
+    DestroyComponents();
+    delete this;
+}
+
+void Component::DestroyComponents() {
+    // The last created goes first, as the platform frees them; each leaves the list itself.
+    while (!components_.empty()) {
+        Component* c = components_.back();
+        c->Free();
+        if (!components_.empty() && components_.back() == c) components_.pop_back();
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,315 @@
+// Data-aware controls and grids on the test database: a query of literal rows kept in memory
+// (cached updates with comment-only update statements), shown by the sample window.
+#include "platform/db/Database.h"
+#include "platform/text/PlatformText.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Screenshot.h"
+#include "tests/platform/ui/SampleForms.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+using uitest::processEvents;
+using uitest::showActive;
+using uitest::TF_ExemploGrade;
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.Params = {"SERVER NAME=" + testsupport::conninfo()};
+        database.Open();
+        form = ui::CreateForm<TF_ExemploGrade>(&ui::application());
+        previousHandler = ui::application().OnException;
+        ui::application().OnException = [this](ui::Object*, const std::exception& e) { handled.push_back(e.what()); };
+    }
+    void TearDown() override {
+        ui::application().OnException = previousHandler;
+        if (form) form->Free();
+        database.Close();
+    }
+
+    db::Query& q() { return form->Q_Lancamentos; }
+    ui::BandedTableView& view() { return *form->cxGrid1DBBandedTableView1; }
+    ui::Column& column(const char* field) { return *view().ColumnByFieldName(field); }
+
+    db::Database database{"Data_Base"};
+    TF_ExemploGrade* form = nullptr;
+    uitest::Dialogs dialogs;
+    std::vector<std::string> handled;
+    std::function<void(ui::Object*, const std::exception&)> previousHandler;
+};
+
+TEST_F(DataTest, ADataAwareEditWritesItsFieldOnExit) {
+    showActive(*form);
+    ASSERT_TRUE(q().Active());
+    EXPECT_EQ(form->edtDescricao->Text(), "Saída de mercadorias");
+    std::string seenOnExit;
+    form->edtDescricao->OnExit = [&](ui::Object*) { seenOnExit = q().FieldByName("DESCRICAO").AsString(); };
+    form->edtDescricao->SetFocus();
+    form->edtDescricao->selectAll();
+    uitest::type(form->edtDescricao, QStringLiteral("Saída interestadual"));
+    // Typing put the query into edit state; the field still holds the old text.
+    EXPECT_EQ(q().State(), db::DataSetState::Edit);
+    EXPECT_EQ(q().FieldByName("DESCRICAO").AsString(), "Saída de mercadorias");
+    QTest::keyClick(form->edtDescricao, Qt::Key_Tab);
+    EXPECT_EQ(q().FieldByName("DESCRICAO").AsString(), "Saída interestadual");
+    EXPECT_EQ(seenOnExit, "Saída interestadual");
+}
+
+TEST_F(DataTest, ClearingTheActiveControlCommitsTheFocusedDataAwareEdit) {
+    showActive(*form);
+    form->edtDescricao->SetFocus();
+    form->edtDescricao->selectAll();
+    QTest::keyClicks(form->edtDescricao, "Nova");
+    form->SetActiveControl(nullptr);
+    EXPECT_EQ(q().FieldByName("DESCRICAO").AsString(), "Nova");
+}
+
+TEST_F(DataTest, PostingWritesThePendingEditFirst) {
+    showActive(*form);
+    form->edtDescricao->SetFocus();
+    form->edtDescricao->selectAll();
+    QTest::keyClicks(form->edtDescricao, "Gravada");
+    q().Post();
+    EXPECT_EQ(q().FieldByName("DESCRICAO").AsString(), "Gravada");
+    EXPECT_EQ(q().State(), db::DataSetState::Browse);
+}
+
+TEST_F(DataTest, DataAwareControlsFollowTheCurrentRow) {
+    showActive(*form);
+    q().Next();
+    EXPECT_EQ(form->edtDescricao->Text(), "Crédito de ICMS (ação fiscal)");
+    EXPECT_EQ(form->dtpData->Text(), "12/01/2024");
+    EXPECT_FALSE(form->chkAtivo->Checked());
+    q().Next();
+    EXPECT_TRUE(form->chkAtivo->Checked());
+}
+
+TEST_F(DataTest, TheCheckBoxWritesItsCheckedAndUncheckedValues) {
+    showActive(*form);
+    ASSERT_TRUE(form->chkAtivo->Checked());
+    int clicks = 0;
+    form->chkAtivo->OnClick = [&](ui::Object*) { ++clicks; };
+    QTest::mouseClick(form->chkAtivo, Qt::LeftButton);
+    EXPECT_EQ(q().FieldByName("ATIVO").AsString(), "N");
+    EXPECT_EQ(q().State(), db::DataSetState::Edit);
+    form->chkAtivo->SetChecked(true);
+    EXPECT_EQ(q().FieldByName("ATIVO").AsString(), "S");
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(DataTest, TheDateEditWritesADateOrNothing) {
+    showActive(*form);
+    form->dtpData->SetFocus();
+    form->dtpData->selectAll();
+    QTest::keyClicks(form->dtpData, "15022024");
+    form->SetActiveControl(nullptr);
+    EXPECT_EQ(q().FieldByName("DATA").AsDateTime(), text::makeDateTime(2024, 2, 15));
+    form->dtpData->SetFocus();
+    form->dtpData->selectAll();
+    QTest::keyClick(form->dtpData, Qt::Key_Delete);
+    form->SetActiveControl(nullptr);
+    EXPECT_TRUE(q().FieldByName("DATA").IsNull());
+}
+
+TEST_F(DataTest, ARefusedValueKeepsTheFocusAndReachesTheCaller) {
+    showActive(*form);
+    form->dtpData->SetFocus();
+    form->dtpData->selectAll();
+    QTest::keyClicks(form->dtpData, "31022024");
+    EXPECT_THROW(form->SetActiveControl(nullptr), std::invalid_argument);
+    EXPECT_EQ(form->ActiveControl(), form->dtpData);
+}
+
+TEST_F(DataTest, ComboAndLookupComboWriteTheirValues) {
+    db::Query tipos("Data_Base");
+    tipos.SQL.SetText("select * from (values ('S', 'Sim'), ('N', 'Não')) as t(codigo, nome)");
+    db::DataSource dsTipos(tipos);
+    tipos.Open();
+    auto* combo = new ui::DBComboBox(form, "cmbAtivo", &form->DS_Lancamentos, "ATIVO");
+    combo->SetStyle(ui::ComboStyle::DropDownList);
+    combo->SetItems({"Ativo", "Inativo"});
+    combo->SetValues({"S", "N"});
+    auto* lookup = new ui::DBLookupCombo(form, "cmbTipo", &form->DS_Lancamentos, "ATIVO");
+    lookup->SetFields("CODIGO", "NOME");
+    lookup->SetListSource(&dsTipos);
+    showActive(*form);
+    EXPECT_EQ(combo->Text(), "Ativo");
+    EXPECT_EQ(lookup->Text(), "Sim");
+    EXPECT_EQ(tipos.RecNo(), 1);
+    q().Next();
+    EXPECT_EQ(combo->Text(), "Inativo");
+    EXPECT_EQ(lookup->Text(), "Não");
+    EXPECT_EQ(tipos.RecNo(), 2); // the list follows the key
+    lookup->SetFocus();
+    QTest::keyClick(lookup, Qt::Key_Up);
+    EXPECT_EQ(lookup->KeyValue().toString(), "S");
+    EXPECT_EQ(q().FieldByName("ATIVO").AsString(), "S");
+    EXPECT_EQ(combo->Text(), "Ativo");
+    lookup->formDestroying();
+}
+
+TEST_F(DataTest, AGridReflectsAnEditedRowAndSumsItsFooter) {
+    showActive(*form);
+    ASSERT_EQ(view().RowCount(), 4);
+    EXPECT_EQ(view().CellText(0, column("DESCRICAO")), "Saída de mercadorias");
+    EXPECT_EQ(view().CellText(0, column("VALOR")), "1.234,56");
+    EXPECT_EQ(view().CellText(1, column("DATA")), "12/01/2024");
+    // Exact decimal sums: 1234.56 + 0.10 + 0.20 + 98765.43.
+    EXPECT_EQ(view().FooterText(column("VALOR")), "100.000,29");
+    EXPECT_EQ(view().FooterText(column("CODIGO")), "Total:4");
+    EXPECT_EQ(view().SummaryValue(column("VALOR"))->str(), "100000.29");
+
+    ASSERT_TRUE(view().EditCell(2, column("VALOR"), "0,33"));
+    EXPECT_EQ(q().RecNo(), 3);
+    EXPECT_EQ(q().State(), db::DataSetState::Edit);
+    EXPECT_EQ(view().CellText(2, column("VALOR")), "0,33");
+    EXPECT_EQ(view().FooterText(column("VALOR")), "100.000,42");
+    // The data-aware controls show the same row.
+    EXPECT_EQ(form->edtDescricao->Text(), "Devolução — São Paulo");
+    ASSERT_TRUE(view().ToggleCell(2, column("ATIVO")));
+    EXPECT_EQ(q().FieldByName("ATIVO").AsString(), "N");
+    EXPECT_FALSE(form->chkAtivo->Checked());
+}
+
+TEST_F(DataTest, ValidationRefusesAValueAndReadOnlyColumnsNeverEdit) {
+    showActive(*form);
+    column("VALOR").OnValidate = [](ui::Column&, db::Variant& value, std::string& errorText, bool& error) {
+        auto d = text::Decimal::parse(value.toString());
+        if (!d || d->isNegative() || d->isZero()) {
+            errorText = "O Valor não pode ser zero ou negativo, Por favor, Verifique!";
+            error = true;
+        }
+    };
+    dialogs.expectError("O Valor não pode ser zero ou negativo, Por favor, Verifique!");
+    EXPECT_FALSE(view().EditCell(0, column("VALOR"), "-5"));
+    EXPECT_EQ(q().FieldByName("VALOR").AsString(), "1234,56");
+    EXPECT_TRUE(view().EditCell(0, column("VALOR"), "7,5"));
+    EXPECT_EQ(q().FieldByName("VALOR").AsString(), "7,5");
+    column("DESCRICAO").SetReadOnly(true);
+    EXPECT_FALSE(view().CellEditable(column("DESCRICAO")));
+    EXPECT_FALSE(view().EditCell(0, column("DESCRICAO"), "x"));
+    view().SetEditing(false);
+    EXPECT_FALSE(view().EditCell(0, column("VALOR"), "8"));
+}
+
+TEST_F(DataTest, EditingACellThroughItsEditorWritesTheField) {
+    showActive(*form);
+    auto* table = static_cast<QTableView*>(view().focusTarget());
+    const QModelIndex cell = table->model()->index(1, column("DESCRICAO").Index());
+    table->setFocus();
+    table->setCurrentIndex(cell);
+    EXPECT_EQ(q().RecNo(), 2);
+    table->edit(cell);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, table);
+    QTest::keyClicks(editor, "Nota complementar");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(q().FieldByName("DESCRICAO").AsString(), "Nota complementar");
+    EXPECT_EQ(view().CellText(1, column("DESCRICAO")), "Nota complementar");
+}
+
+TEST_F(DataTest, AClickOnACheckBoxCellSwitchesIt) {
+    showActive(*form);
+    auto* table = static_cast<QTableView*>(view().focusTarget());
+    const QRect cell = table->visualRect(table->model()->index(1, column("ATIVO").Index()));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(q().RecNo(), 2);
+    EXPECT_EQ(q().FieldByName("ATIVO").AsString(), "S");
+    EXPECT_TRUE(form->chkAtivo->Checked());
+    column("ATIVO").SetReadOnly(true);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(q().FieldByName("ATIVO").AsString(), "S");
+}
+
+TEST_F(DataTest, AMemoWritesItsLinesIntoItsField) {
+    auto* memo = new ui::DBMemo(form, "mmDescricao", &form->DS_Lancamentos, "DESCRICAO");
+    memo->SetBounds(8, 300, 200, 60);
+    showActive(*form);
+    EXPECT_EQ(memo->Text(), "Saída de mercadorias");
+    memo->SetFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, "linha 1");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "linha 2");
+    form->SetActiveControl(nullptr);
+    EXPECT_EQ(q().FieldByName("DESCRICAO").AsString(), "linha 1\r\nlinha 2");
+    EXPECT_EQ(form->edtDescricao->Text(), "linha 1\r\nlinha 2");
+}
+
+TEST_F(DataTest, TheFocusedRowFollowsTheQueryBothWays) {
+    showActive(*form);
+    auto* table = static_cast<QTableView*>(view().focusTarget());
+    q().Last();
+    EXPECT_EQ(table->currentIndex().row(), 3);
+    EXPECT_EQ(view().FocusedRowIndex(), 3);
+    table->setCurrentIndex(table->model()->index(1, 1));
+    EXPECT_EQ(q().RecNo(), 2);
+    EXPECT_EQ(form->edtDescricao->Text(), "Crédito de ICMS (ação fiscal)");
+    // Leaving an edited row posts it.
+    ASSERT_TRUE(view().EditCell(1, column("VALOR"), "1"));
+    table->setCurrentIndex(table->model()->index(0, 1));
+    EXPECT_EQ(q().State(), db::DataSetState::Browse);
+    EXPECT_EQ(q().RecNo(), 1);
+    EXPECT_EQ(view().CellText(1, column("VALOR")), "1,00");
+}
+
+TEST_F(DataTest, TitleClicksSwitchTheSortOrderAndRunTheHook) {
+    showActive(*form);
+    std::vector<std::string> clicked;
+    view().OnTitleClick = [&](ui::GridView&, ui::Column* c) {
+        clicked.push_back(c->FieldName() + (c->SortOrder() == ui::SortOrder::Ascending ? " ASC" : " DESC"));
+    };
+    auto* table = static_cast<QTableView*>(view().focusTarget());
+    QHeaderView* header = table->horizontalHeader();
+    const int x = header->sectionViewportPosition(column("DESCRICAO").Index()) + 10;
+    const int y = header->height() - 5; // the column caption, below the band
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 3)); // the band: no title click
+    EXPECT_EQ(clicked, (std::vector<std::string>{"DESCRICAO ASC", "DESCRICAO DESC"}));
+}
+
+TEST_F(DataTest, BandsHideTheirColumnsAndThePlainGridMakesItsOwnColumns) {
+    showActive(*form);
+    EXPECT_EQ(view().BandCount(), 2);
+    EXPECT_EQ(view().Bands(1)->Caption(), "Valores");
+    EXPECT_EQ(view().ClassName(), "TcxGridDBBandedTableView");
+    EXPECT_EQ(column("VALOR").ClassName(), "TcxGridDBBandedColumn");
+    auto* grid = new ui::DBGrid(form, "DBGrid1");
+    grid->SetDataSource(&form->DS_Lancamentos);
+    EXPECT_EQ(grid->FieldCount(), 5);
+    EXPECT_EQ(grid->Columns(1)->FieldName(), "DESCRICAO");
+    EXPECT_EQ(grid->ClassName(), "TDBGrid");
+    grid->SetSelectedIndex(4);
+    EXPECT_EQ(grid->SelectedIndex(), 4);
+    EXPECT_EQ(form->FindComponent("cxGrid1DBBandedTableView1VALOR"), &column("VALOR"));
+}
+
+TEST_F(DataTest, AScreenshotShowsTheWindow) {
+    showActive(*form);
+    const std::string path = std::string(QT_TESTCASE_BUILDDIR) + "/sample-grid-form.png";
+    ui::SaveScreenshot(*form, path);
+    QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), form->Width());
+    EXPECT_EQ(image.height(), form->Height());
+    // Text was drawn: the picture is not one plain colour.
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 20u);
+}
+
+} // namespace
