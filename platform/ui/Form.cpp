@@ -60,9 +60,20 @@ public:
             newPress_ = true;
             return false;
         case QEvent::KeyPress:
-            return keyPress(w, static_cast<QKeyEvent*>(event));
+            // Nothing may escape into Qt: a control's own key step that fails is a handler's error.
+            try {
+                return keyPress(w, static_cast<QKeyEvent*>(event));
+            } catch (...) {
+                application().HandleException(Control::of(w), std::current_exception());
+                return true;
+            }
         case QEvent::KeyRelease:
-            return keyRelease(w, static_cast<QKeyEvent*>(event));
+            try {
+                return keyRelease(w, static_cast<QKeyEvent*>(event));
+            } catch (...) {
+                application().HandleException(Control::of(w), std::current_exception());
+                return true;
+            }
         case QEvent::ContextMenu:
             return contextMenu(w, static_cast<QContextMenuEvent*>(event));
         case QEvent::MouseButtonDblClick:
