@@ -1,0 +1,183 @@
+#include "frame/C_Form5.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Grid.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <memory>
+
+std::string NomeCampoSQL(std::string_view campo) {
+    std::string quoted = "\"";
+    for (char c : campo) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+namespace {
+
+int ultimaLinhaCom(const db::SqlText& sql, std::string_view marcador) {
+    for (int i = sql.Count() - 1; i >= 0; --i)
+        if (sql[i].find(marcador) != std::string::npos) return i;
+    return -1;
+}
+
+// The hourglass while the query reads its rows; the default cursor afterwards, whatever happened.
+struct CursorEspera {
+    CursorEspera() { ui::screen().SetCursor(ui::Cursor::HourGlass); }
+    ~CursorEspera() { ui::screen().SetCursor(ui::Cursor::Default); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+} // namespace
+
+void OrdenaQuery(db::Query& query, const std::string& ordenacao) {
+    CursorEspera espera;
+    auto& sql = query.SQL;
+    if (const int linha = ultimaLinhaCom(sql, MarcadorOrderBy); linha >= 0)
+        while (sql.Count() > linha)
+            sql.Delete(sql.Count() - 1);
+    if (ultimaLinhaCom(sql, MarcadorWhere) < 0) sql.Add(std::string(MarcadorWhere));
+    sql.Add(std::string(MarcadorOrderBy));
+    sql.Add(ordenacao);
+    query.Close();
+    query.Open();
+}
+
+void OrdenaQueryPorCampo(db::Query& query, std::string_view campo) {
+    OrdenaQuery(query, "ORDER BY " + NomeCampoSQL(campo));
+}
+
+void TeclaEnter(ui::Form& form, char32_t& key, bool memosIsentos) {
+    if (key != 13) return;
+    ui::Control* ativo = form.ActiveControl();
+    if (auto* grade = dynamic_cast<ui::DBGrid*>(ativo)) {
+        // The grid still gets the key.
+        if (grade->SelectedIndex() == grade->FieldCount() - 1)
+            grade->SetSelectedIndex(0);
+        else
+            grade->SetSelectedIndex(grade->SelectedIndex() + 1);
+        return;
+    }
+    if (ativo && memosIsentos && ativo->IsMultiLine()) return;
+    key = 0;
+    form.SelectNext(true);
+}
+
+TPrintDialog::TPrintDialog(ui::Component* owner, std::string name) : ui::Component(owner, std::move(name)) {}
+
+bool TPrintDialog::Execute() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, AllowPages);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+TF_Global_Form5::TF_Global_Form5(ui::Component* owner, std::string_view name) : ui::Form(owner, name) {
+    SetCaption("<Inserir um Título>");
+    SetBorderStyle(ui::BorderStyle::Single);
+    SetPosition(ui::FormPosition::ScreenCenter);
+    SetFont(ui::Font{"MS Sans Serif", 8});
+
+    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
+    Panel_ToolBar->SetAlign(ui::Align::Top);
+    Panel_ToolBar->SetHeight(37);
+    Panel_ToolBar->SetColor(ui::clWhite);
+    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
+    Panel_ToolBar->SetBevelInner(ui::BevelCut::None);
+
+    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, "Panel_TopToolBar");
+    Panel_TopToolBar->SetAlign(ui::Align::Top);
+    Panel_TopToolBar->SetHeight(5);
+    Panel_TopToolBar->SetColor(ui::clWhite);
+    Panel_TopToolBar->SetBevelOuter(ui::BevelCut::None);
+
+    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
+    ToolBar1->SetAlign(ui::Align::Top);
+    ToolBar1->SetHeight(29);
+    ToolBar1->SetButtonWidth(70);
+    ToolBar1->SetButtonHeight(26);
+    ToolBar1->SetColor(ui::clWhite);
+
+    Bevel_Panel = new ui::Bevel(Panel_ToolBar, "Bevel_Panel", ui::BevelShape::BottomLine);
+    Bevel_Panel->SetAlign(ui::Align::Bottom);
+    Bevel_Panel->SetHeight(2);
+
+    Panel_Separator_1 = new ui::Panel(ToolBar1, "Panel_Separator_1");
+    Panel_Separator_1->SetWidth(1);
+    Panel_Separator_1->SetBevelOuter(ui::BevelCut::None);
+}
+
+TF_Single_Form5::TF_Single_Form5(ui::Component* owner, std::string_view name) : TF_Global_Form5(owner, name) {
+    KeyPreview = true;
+    SetBorderStyle(ui::BorderStyle::Sizeable);
+    SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
+
+    B_Sair = new ui::SpeedButton(ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
+    B_Sair->SetFlat(true);
+
+    PopupMenu3 = new ui::PopupMenu(this, "PopupMenu3");
+    Sair1 = PopupMenu3->Add("Sair1", "&Sair", "Esc");
+    SetPopupMenu(PopupMenu3);
+
+    OnCreate = [this](ui::Object* s) { FormCreate(s); };
+    OnShow = [this](ui::Object* s) { FormShow(s); };
+    OnDestroy = [this](ui::Object* s) { FormDestroy(s); };
+    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
+    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
+    Sair1->OnClick = [this](ui::Object* s) { Sair1Click(s); };
+}
+
+void TF_Single_Form5::FormCreate(ui::Object*) {
+    ui::application().ProcessMessages();
+}
+
+void TF_Single_Form5::FormShow(ui::Object*) {}
+
+void TF_Single_Form5::FormDestroy(ui::Object*) {}
+
+void TF_Single_Form5::FormKeyPress(ui::Object*, char32_t& Key) {
+    TeclaEnter(*this, Key, true);
+}
+
+void TF_Single_Form5::B_SairClick(ui::Object*) {
+    Close();
+}
+
+void TF_Single_Form5::Sair1Click(ui::Object*) {
+    B_Sair->Click();
+}
+
+TF_Consult_Form5::TF_Consult_Form5(ui::Component* owner, std::string_view name) : TF_Single_Form5(owner, name) {
+    SetBorderIcons(BorderIcons() | ui::biMaximize);
+    B_Sair->SetHint("Fechar a janela");
+
+    B_Localiza = new ui::SpeedButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
+    b_detalhe = new ui::SpeedButton(ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado");
+    b_imprime = new ui::SpeedButton(ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta");
+    b_grafico = new ui::SpeedButton(ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta");
+    b_grafico->Hide();
+    ToolButton1 = new ui::ToolButton(ToolBar1, "ToolButton1", {}, ui::ToolButtonStyle::Divider);
+    for (auto* b : {B_Localiza, b_detalhe, b_imprime, b_grafico})
+        b->SetFlat(true);
+    // The exit button stays the last one of the bar.
+    B_Sair->raise();
+    ToolBar1->Realign();
+
+    PrintDialog1 = new TPrintDialog(this, "PrintDialog1");
+
+    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
+}
+
+void TF_Consult_Form5::B_LocalizaClick(ui::Object*) {
+    SetActiveControl(nullptr);
+}
+
+void TF_Consult_Form5::CliqueTitulo(ui::Column* Column) {
+    if (!Column) return;
+    if (db::Query* query = Column->View().DataSet()) OrdenaQueryPorCampo(*query, Column->FieldName());
+}
