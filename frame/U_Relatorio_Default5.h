@@ -1,0 +1,35 @@
+#pragma once
+
+// The plug-in's default page of a report: the company logo and a title at the top, the product
+// line, the emission date and time and the page number at the bottom.
+
+#include "platform/report/Report.h"
+#include "platform/ui/Object.h"
+
+class TF_Relatorio_Default5 : public ui::Component {
+public:
+    explicit TF_Relatorio_Default5(ui::Component* owner, std::string name = "F_Relatorio_Default5");
+    std::string ClassName() const override { return "TF_Relatorio_Default5"; }
+
+    report::Report Report;
+
+    report::Band* QRBand2; // page header
+    report::Label* QRLabel1;
+    report::Image* QRImage1;
+    report::Line* QRShape2;
+    report::Band* QRBand4; // page footer
+    report::Line* ShapeRodape;
+    report::Label* QRLabel4;
+    report::Label* QRLabel5;
+    report::SystemData* QRSysData1;
+    report::Label* QRLabel6;
+    report::SystemData* QRSysData2;
+
+    // The report library's own preview window, modal.
+    void Preview();
+
+private:
+    // Loads the session company's logo once per report; a missing logo leaves the picture empty.
+    void CarregaLogotipo();
+    bool logotipoCarregado_ = false;
+};
