@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QScrollBar>
 #include <QTimer>
@@ -171,6 +172,43 @@ TEST_F(ListagemTest, AGridWithoutADatasetGivesOnlyTheHeaderAndFooter) {
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.pages[0].find("QRLabel1")->text, "Listagem Vazia");
     EXPECT_NE(doc.pages[0].find("QRSysData2"), nullptr);
+}
+
+std::string bitmap(QColor cor) {
+    QImage imagem(8, 4, QImage::Format_RGB32);
+    imagem.fill(cor);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+TEST_F(ListagemTest, TheCompanyLogoLoadsOncePerReport) {
+    exec("delete from norda_fis.empresa where codigo_empresa = 3");
+    exec("insert into norda_fis.empresa (codigo_empresa, razao_social) values (3, 'Logo')");
+    exec("select pkg_norda.set_empresa(3)");
+    auto grava = [&](QColor cor) {
+        auto u = query("update norda_fis.empresa set logotipo = :l where codigo_empresa = 3");
+        u->ParamByName("l").AsBlob(db::Blob{bitmap(cor)});
+        u->ExecSQL();
+    };
+    auto corDoLogo = [](const report::Document& d) {
+        const report::Item* logo = d.pages[0].find("QRImage1");
+        return logo && !logo->image.isNull() ? logo->image.pixelColor(0, 0) : QColor();
+    };
+    grava(Qt::red);
+    TF_Listagem5 l(nullptr);
+    EXPECT_EQ(corDoLogo(report::layOut(l.Report)), QColor(Qt::red));
+    grava(Qt::blue);
+    EXPECT_EQ(corDoLogo(report::layOut(l.Report)), QColor(Qt::red));
+    TF_Listagem5 outra(nullptr);
+    EXPECT_EQ(corDoLogo(report::layOut(outra.Report)), QColor(Qt::blue));
+
+    // Without a logo the page prints all the same.
+    exec("update norda_fis.empresa set logotipo = null");
+    TF_Listagem5 semLogo(nullptr);
+    EXPECT_EQ(report::layOut(semLogo.Report).pageCount(), 1);
 }
 
 // Runs `passos` once the preview window is up, inside its modal loop.

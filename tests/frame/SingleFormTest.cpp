@@ -4,6 +4,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/StdControls.h"
 #include "tests/frame/FormBasesSupport.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHeaderView>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -124,6 +128,8 @@ TEST(ConsultForm, LocateCommitsTheFocusedEditorAndTheBarEndsWithTheExitButton) {
     EXPECT_GT(f->b_imprime->Left(), f->B_Localiza->Left());
     EXPECT_NE(f->BorderIcons() & ui::biMaximize, 0u);
 
+    if (const char* pasta = std::getenv("FISKEL_SCREENSHOT_DIR"))
+        ui::SaveScreenshot(*f, QDir(pasta).filePath("consult-form.png").toStdString());
     f->Edit1->SetFocus();
     formtest::digita(f->Edit1, "12");
     f->B_Localiza->Click();
