@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include <string>
 #include <vector>
 
@@ -135,6 +137,26 @@ TEST_F(NumEditTest, ReadsValuesFromAnyTextAndShowsThemWithItsDecimals) {
     EXPECT_EQ(edit->DisplayText(), "-1.234,500");
     edit->SetDecimals(1);
     EXPECT_EQ(edit->Text(), "-1234,5");
+}
+
+TEST_F(NumEditTest, AClickThatBringsTheFocusSelectsTheWholeText) {
+    form->Edit1->SetFocus();
+    edit->SetValue(1234.5);
+    auto clique = [&](QEvent::Type tipo) {
+        QMouseEvent e(tipo, QPointF(10, 10), edit->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &e);
+    };
+    // The window system gives the focus before it delivers the press.
+    edit->setFocus(Qt::MouseFocusReason);
+    clique(QEvent::MouseButtonPress);
+    clique(QEvent::MouseButtonRelease);
+    EXPECT_EQ(form->ActiveControl(), edit);
+    EXPECT_EQ(edit->selectedText().toStdString(), "1234,50");
+    // A click inside the box that has the focus places the caret.
+    clique(QEvent::MouseButtonPress);
+    clique(QEvent::MouseButtonRelease);
+    EXPECT_FALSE(edit->hasSelectedText());
 }
 
 TEST_F(NumEditTest, AValueOutOfRangeKeepsTheFocus) {
