@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
