@@ -6,9 +6,13 @@ if(NOT EXISTS "${FISKEL_STUB}")
   file(WRITE "${FISKEL_STUB}" "// Entry points are added to each deliverable by its own folder.\n")
 endif()
 
+# fiskel_plugin(<target> <map file> SOURCES files... LIBS targets...)
 function(fiskel_plugin target map)
-  add_library(${target} SHARED ${FISKEL_STUB})
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${P_SOURCES})
+  target_compile_options(${target} PRIVATE ${FISKEL_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${P_LIBS})
   target_link_options(${target} PRIVATE
     "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/${map}"
     "LINKER:--exclude-libs,ALL"
@@ -16,12 +20,17 @@ function(fiskel_plugin target map)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}")
 endfunction()
 
+set(FISKEL_PLUGIN_LIBS
+  assessment efd_layouts_202_203 efd_layouts_204_214 efd_layouts_2018_303 efd_current efd_engine
+  declarations frame contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
+
 fiskel_plugin(fiskel fiskel.map
-  frame assessment efd_current efd_layouts_2018_303 efd_layouts_204_214 efd_layouts_202_203 efd_engine
-  declarations contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
+  SOURCES frame/plugin/FiskelPlugin.cpp frame/plugin/FiskelMainForm.cpp
+  LIBS ${FISKEL_PLUGIN_LIBS})
 
 fiskel_plugin(entrak entrak.map
-  categories frame contracts platform_ui platform_i18n platform_db platform_soap platform_text)
+  SOURCES ${FISKEL_STUB}
+  LIBS categories frame contracts platform_ui platform_i18n platform_db platform_soap platform_text)
 
 # The outside state-registration library, loaded by file name at each check.
 add_library(DllInscE32 SHARED ${FISKEL_STUB})

@@ -61,42 +61,13 @@ std::string TDataModule_Library::PastaTraducao;
 void TDataModule_Library::DataModuleCreate() {
     const std::filesystem::path file =
         std::filesystem::path(PastaTraducao.empty() ? PastaPrograma() : PastaTraducao) / "traducaodevexpress.ini";
-    if (!std::filesystem::exists(file)) return;
+    if (!std::filesystem::exists(file)) {
+        cxLocalizer.SetActive(false);
+        return;
+    }
     cxLocalizer.LoadFromFile(file.string());
     cxLocalizer.SetLanguageIndex(1);
     cxLocalizer.SetActive(true);
-}
-
-void TcxLocalizer::SetLanguageIndex(int index) {
-    const int last = static_cast<int>(languages_.size()) - 1;
-    languageIndex_ = index < 0 ? 0 : (index > last ? (last < 0 ? 0 : last) : index);
-}
-
-void TcxLocalizer::LoadFromFile(const std::string& path) {
-    active_ = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Não foi possível ler o arquivo " + path);
-    languages_.clear();
-    texts_.clear();
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            languages_.push_back(line.substr(1, line.size() - 2));
-            texts_.emplace_back();
-        } else if (auto eq = line.find('='); eq != std::string::npos && !texts_.empty()) {
-            texts_.back().emplace_back(line.substr(0, eq), line.substr(eq + 1));
-        }
-    }
-    SetLanguageIndex(languageIndex_);
-}
-
-std::string TcxLocalizer::Translate(const std::string& name, const std::string& fallback) const {
-    if (!active_ || languageIndex_ >= static_cast<int>(texts_.size())) return fallback;
-    for (const auto& [key, text] : texts_[languageIndex_])
-        if (key == name) return text;
-    return fallback;
 }
 
 double TDataModule_Library::EmpresaPadrao(const std::string& valor) {

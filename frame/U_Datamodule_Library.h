@@ -2,35 +2,14 @@
 // The plug-in's one data module: the database component every query names ("Data_Base"), the
 // language dispatcher the translated form bases follow, and the grid localiser.
 #include "platform/db/Database.h"
+#include "platform/i18n/Language.h"
+#include "platform/i18n/Localizer.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace frame {
-
-// The grid pack's localiser: texts of the grids' own captions and messages, read from a translation
-// file whose sections are languages ("[1046]" ...) of "Name=text" lines.
-class TcxLocalizer {
-public:
-    bool Active() const { return active_; }
-    void SetActive(bool active) { active_ = active; }
-    // The sections of the file, in file order.
-    const std::vector<std::string>& Languages() const { return languages_; }
-    int LanguageIndex() const { return languageIndex_; }
-    // Clamped to the languages the file holds.
-    void SetLanguageIndex(int index);
-    // Loading deactivates the localiser first; an unreadable file raises.
-    void LoadFromFile(const std::string& path);
-    // The text of the active language, or the fallback when inactive or not translated.
-    std::string Translate(const std::string& name, const std::string& fallback) const;
-
-private:
-    bool active_ = false;
-    int languageIndex_ = 0;
-    std::vector<std::string> languages_;
-    std::vector<std::vector<std::pair<std::string, std::string>>> texts_;
-};
 
 class TDataModule_Library {
 public:
@@ -40,7 +19,9 @@ public:
     TDataModule_Library& operator=(const TDataModule_Library&) = delete;
 
     db::Database Database1{"Data_Base"};
-    TcxLocalizer cxLocalizer;
+    // The grids' localiser and the language dispatcher the translated form bases follow.
+    i18n::Localizer& cxLocalizer = i18n::Localizer::Main();
+    i18n::Dispatcher& siLangDispatcher_Main = i18n::Dispatcher::Main();
 
     // Creation step: loads the grid translation file beside the host program, when there is one.
     void DataModuleCreate();

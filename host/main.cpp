@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Host stand-in: loads a plug-in and opens its window."));
     cli.addHelpOption();
-    QCommandLineOption pluginOpt(QStringLiteral("plugin"), QStringLiteral("Open this plug-in library at once."),
+    // Not "plugin": Qt takes -plugin and --plugin for itself.
+    QCommandLineOption pluginOpt(QStringLiteral("library"), QStringLiteral("Open this plug-in library at once."),
                                  QStringLiteral("library.so"));
     QCommandLineOption modelessOpt(QStringLiteral("modeless"), QStringLiteral("Open the window modeless."));
     QCommandLineOption languageOpt(QStringLiteral("language"),
@@ -111,13 +112,24 @@ int main(int argc, char** argv) {
         if (cli.isSet(pluginOpt)) {
             h.open(QFileInfo(cli.value(pluginOpt)).absoluteFilePath(), modal, language);
             // A modal window has come and gone inside the export; a modeless one lives until closed.
-            if (!modal && !QApplication::topLevelWidgets().isEmpty()) status = app.exec();
+            // Plug-in windows may only hide when closed, so the host ends when none is visible.
+            if (!modal) {
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, [] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible()) return;
+                    QApplication::quit();
+                });
+                watch.start(200);
+                status = app.exec();
+            }
         } else {
             host::HostWindow window(knownPlugins(QCoreApplication::applicationFilePath()), modal, language,
                                     [&h](const QString& path, bool m, int lang) { h.open(path, m, lang); });
             window.show();
             status = app.exec();
         }
+        recorder.reset(); // it watches windows of the plug-ins: gone before they are
         h.unloadAll();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "erp-host: %s\n", e.what());

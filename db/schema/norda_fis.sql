@@ -2,7 +2,10 @@
 CREATE SCHEMA IF NOT EXISTS norda_fis;
 
 -- Inconsistencies of a failed online accounting posting, listed to the clerk and then cleared.
-CREATE TABLE norda_fis.inconsistencia_contabilizacao (
+-- Private to the session like the scratch table: the clearing after one clerk's list never takes
+-- away the rows another clerk is looking at.
+CREATE TABLE norda_fis.inconsistencia_contabilizacao_sessao (
+    sessao         text NOT NULL DEFAULT norda.sessao_id(),
     codigo_empresa integer,
     data           timestamp(0),
     chave          varchar(100),
@@ -10,6 +13,11 @@ CREATE TABLE norda_fis.inconsistencia_contabilizacao (
     documento      varchar(60),
     descricao_erro varchar(4000)
 );
+
+CREATE VIEW norda_fis.inconsistencia_contabilizacao AS
+    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+      FROM norda_fis.inconsistencia_contabilizacao_sessao
+     WHERE sessao = norda.sessao_id();
 
 -- What the posting routines found wrong, waiting to be recorded by
 -- pkg_inconsistencia_contabil.grava_inconsistencia; private to the session that posted.

@@ -118,14 +118,14 @@ TEST(GridLocalizer, LoadsTheSecondLanguageOfTheFileBesideTheProgram) {
         frame::TDataModule_Library dm;
         EXPECT_TRUE(dm.cxLocalizer.Active());
         EXPECT_EQ(dm.cxLocalizer.LanguageIndex(), 1);
-        EXPECT_EQ(dm.cxLocalizer.Translate("scxGridNoDataInfoText", "x"), "<Sem dados>");
-        EXPECT_EQ(dm.cxLocalizer.Translate("scxOther", "x"), "x");
+        EXPECT_EQ(dm.cxLocalizer.Text("scxGridNoDataInfoText", "x"), "<Sem dados>");
+        EXPECT_EQ(dm.cxLocalizer.Text("scxOther", "x"), "x");
     }
     // One language only: the index is clamped to it.
     std::ofstream(dir.path().toStdString() + "/traducaodevexpress.ini") << "[1046]\nscxA=um\n";
     frame::TDataModule_Library dm;
     EXPECT_EQ(dm.cxLocalizer.LanguageIndex(), 0);
-    EXPECT_EQ(dm.cxLocalizer.Translate("scxA", "x"), "um");
+    EXPECT_EQ(dm.cxLocalizer.Text("scxA", "x"), "um");
     frame::TDataModule_Library::PastaTraducao.clear();
 }
 

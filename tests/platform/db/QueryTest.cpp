@@ -404,10 +404,16 @@ TEST_F(QueryTest, TheFramesLiteralBlocksAndQueriesRun) {
 
     exec("insert into norda_fis.inconsistencia_contabil_pendente (codigo_empresa, chave) values (1, 'A'), (1, 'B')");
     exec("BEGIN  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
-    EXPECT_EQ(other.value("select count(*) from norda_fis.inconsistencia_contabilizacao"), "2");
+    auto recorded = query("select count(*) n from norda_fis.inconsistencia_contabilizacao");
+    recorded->Open();
+    EXPECT_EQ(recorded->FieldByName("n").AsInteger(), 2);
+    // The list is the posting session's own.
+    EXPECT_EQ(other.value("select count(*) from norda_fis.inconsistencia_contabilizacao"), "0");
     exec("BEGIN  NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
          "NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
-    EXPECT_EQ(other.value("select count(*) from norda_fis.inconsistencia_contabilizacao"), "0");
+    recorded->Close();
+    recorded->Open();
+    EXPECT_EQ(recorded->FieldByName("n").AsInteger(), 0);
 
     auto clock = query("SELECT SYSDATE Data FROM DUAL");
     clock->Open();

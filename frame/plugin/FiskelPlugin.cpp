@@ -1,0 +1,28 @@
+// The exports of libfiskel.so. The host calls them on its user-interface thread in this order: DBSync,
+// Ex_F_ApuracaoIcmsIPI as often as it likes, LibExit; exceptions raised inside them reach the host.
+#include "contracts/Registration.h"
+#include "frame/U_Library.h"
+#include "frame/plugin/FiskelPlugin.h"
+
+#define FISKEL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+// What runs when the host loads the library: the service contracts register with the SOAP
+// registries, then the library's start block.
+struct Inicio {
+    Inicio() {
+        contracts::RegisterFiskelContracts();
+        frame::IniciaBiblioteca();
+    }
+} inicio;
+} // namespace
+
+FISKEL_EXPORT void DBSync(void*, void* handle, void*) { frame::DBSync(handle); }
+
+FISKEL_EXPORT void Ex_F_ApuracaoIcmsIPI(void*, void* modal, void*) {
+    // Only the flag's low byte counts.
+    const bool modalFlag = (reinterpret_cast<unsigned long>(modal) & 0xffu) != 0;
+    frame::AbreJanelaPrincipal(modalFlag, frame::CriaJanelaPrincipalFiskel);
+}
+
+FISKEL_EXPORT void LibExit() { frame::LibExit(); }

@@ -1,0 +1,47 @@
+// The main window of the test build of libfiskel.so: it shows what the plug-in took over from the
+// host (parameter lines, language) and offers buttons whose handlers fail in the ways the error
+// handling knows.
+#include "frame/U_Datamodule_Library.h"
+#include "frame/plugin/FiskelPlugin.h"
+#include "platform/db/Query.h"
+#include "platform/i18n/Language.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/StdControls.h"
+
+#include <stdexcept>
+
+namespace frame {
+
+namespace {
+class TF_Probe : public ui::Form {
+public:
+    explicit TF_Probe(ui::Component* owner) : ui::Form(owner, "F_ApuracaoIcmsIPI") {
+        SetCaption("Apuração ICMS e IPI");
+        SetBounds(0, 0, 400, 300);
+        auto* params = new ui::Memo(this, "memParams");
+        params->SetBounds(8, 8, 380, 150);
+        params->SetLines(DataModule_Library->Database1.Params);
+        auto* idioma = new ui::Label(this, "lblIdioma", std::to_string(i18n::Dispatcher::Main().ActiveLanguage()));
+        idioma->SetBounds(8, 170, 100, 20);
+        auto* falha = new ui::SpeedButton(this, "btnFalha", "Falha");
+        falha->SetBounds(8, 200, 80, 26);
+        falha->OnClick = [](ui::Object*) {
+            db::Query q("Data_Base");
+            q.SQL = "SELECT * FROM norda.tabela_que_nao_existe";
+            q.Open();
+        };
+        auto* aborta = new ui::SpeedButton(this, "btnAborta", "Aborta");
+        aborta->SetBounds(96, 200, 80, 26);
+        aborta->OnClick = [](ui::Object*) { ui::Abort(); };
+        auto* ctb = new ui::SpeedButton(this, "btnCtb", "Contabiliza");
+        ctb->SetBounds(184, 200, 80, 26);
+        ctb->OnClick = [](ui::Object*) { throw std::runtime_error("ORA-20001: CTB_ONLINE: lançamento sem conta"); };
+    }
+};
+} // namespace
+
+ui::Form* CriaJanelaPrincipalFiskel(ui::Component* owner) { return ui::CreateForm<TF_Probe>(owner); }
+
+} // namespace frame
