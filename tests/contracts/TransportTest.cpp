@@ -403,6 +403,59 @@ TEST(TransportTypes, OneWireNameInTwoNamespacesIsTwoTypes) {
         2u);
 }
 
+// A list member's items are named after its item type, and its list type is "ArrayOf" and that
+// name in the item's namespace, registered right after the item type.
+TEST(TransportTypes, ListsAreNamedAfterTheirItemsInTheItemsNamespace) {
+    struct Case {
+        int unit;
+        const char* clr; // namespace of the type holding the list, empty for ROZ.WebService
+        const char* type;
+        const char* member;
+        const char* item;
+        std::string listNs;
+        const char* list;
+    };
+    const std::string arrays = contracts::WcfArraysNamespace();
+    const Case cases[] = {
+        {0, "ROZ.WebService", "PaginacaoOfint", "Itens", "int", arrays, "ArrayOfint"},
+        {0, "ROZ.WebService", "RetornoOfArrayOfCargaVQbIXuKl", "Objeto", "Carga",
+         Ns("Dominio.ObjetosDeValor.WebService.Carga"), "ArrayOfCarga"},
+        {0, "Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao", "DiasRestricaoEntrega", "DiaSemana",
+         Ns("Dominio.ObjetosDeValor.Embarcador.Enumeradores"), "ArrayOfDiaSemana"},
+        {2, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", "ObservacoesContribuinte", "Observacao",
+         Ns("Dominio.ObjetosDeValor.CTe"), "ArrayOfObservacao"},
+        {2, "Dominio.ObjetosDeValor.Embarcador.CTe", "CTe", "ObservacoesContribuinte", "Observacao",
+         Ns("Dominio.ObjetosDeValor.Embarcador.CTe"), "ArrayOfObservacao"},
+        {3, "Dominio.ObjetosDeValor.WebService.MDFe", "MDFeManual", "ProtocolosDasCargas", "int", arrays, "ArrayOfint"},
+    };
+    soap::Registries r[4];
+    for (std::size_t u = 0; u < 4; ++u)
+        Units[u](r[u]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.member);
+        auto holder = r[c.unit].Types().FindWire(Ns(c.clr), c.type);
+        ASSERT_FALSE(holder.empty());
+        const auto& names = holder[0]->propNames;
+        auto p = std::find_if(names.begin(), names.end(), [&](auto& n) { return n.member == c.member; });
+        ASSERT_NE(p, names.end());
+        EXPECT_EQ(p->text, "[ArrayItemName=\"" + std::string(c.item) + "\"]");
+        const soap::MemberInfo* m = nullptr;
+        for (const auto* i : soap::AllMembers(*holder[0]->type))
+            if (i->name == c.member) m = i;
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(soap::WireTypeName(*m), c.list);
+        auto list = r[c.unit].Types().Find(*m->type);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ns, c.listNs);
+        EXPECT_EQ(list->WireName(), c.list);
+    }
+    // ArrayOfDiaSemana comes right after DiaSemana.
+    const soap::Journal& j = r[0].journal();
+    auto day = std::find_if(j.begin(), j.end(), [](auto& e) { return e.subject == "DiaSemana"; });
+    ASSERT_NE(day + 1, j.end());
+    EXPECT_EQ((day + 1)->subject, "ArrayOfDiaSemana");
+}
+
 TEST(TransportMessages, OptionalMembersAreWrittenOnlyOnceSetBookingMembersAlways) {
     cargas::Veiculo vehicle;
     EXPECT_EQ(soap::StoredMembers(vehicle), Names{});
