@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class Control;
+class Form;
+class Grid;
+} // namespace ui
+
 // The caller-side switch of the audit log; only ever set on.
 extern bool LogAuditoriaAtivo;
 // Folder prefix (with its trailing '/') of the state-registration library; empty: the library is
@@ -34,12 +40,21 @@ db::Variant BuscaValorTabela(const std::string& Tabela, const std::string& Campo
 db::Variant BuscaConfiguracao(const std::string& Coluna);
 db::Variant RetornaEmpresa();
 double ProximoSequencial(const std::string& Sequence);
+// Locks (Habilita off) or frees the editing controls inside a form or a container control, the
+// containers inside it included: plain and data edits become read-only, the other edits, buttons,
+// radio groups, check boxes, date edits, lookup combos and grids get disabled.
+void HabilitaComponentes(ui::Form* Container, bool Habilita);
+void HabilitaComponentes(ui::Control* Container, bool Habilita);
 text::DateTime RetornaDataServidor();
 bool ExisteAlteracao(db::Query* Query);
 std::string SubstituiTexto(const std::string& Texto, const std::string& Antigo, const std::string& Novo);
 std::string JuntaLinhas(const std::string& Texto);
 int ValidaInscricaoEstadual(const std::string& Inscricao, const std::string& UF);
 void AtivaCriteriosSQL(db::Query& Query, const std::vector<std::string>& Criterios, bool Ativar);
+// Exports the grid's shown view to the .xls or .xlsx file the clerk picks.
+void ExportaGridExcel(ui::Grid* Grid);
+// The spreadsheet to write, or "" when the clerk gave up.
+std::string SelecionaArquivoExcel();
 std::string LeParametrosSessao();
 db::Variant IIf(const db::Variant& Condicao, const db::Variant& SeVerdadeiro, const db::Variant& SeFalso);
 
