@@ -105,8 +105,12 @@ protected:
 TEST_F(PluginTest, DBSyncTakesOverTheSessionRowsAndTheLanguage) {
     session_->exec("INSERT INTO norda.norda_session (name, c_value, n_value) VALUES "
                    "('*BDE*LANGUAGE', '3', 2), ('*BDE*SERVER NAME', 'demo', 1), ('*BDE*X*BDE*Y', 'v', 3)");
+    session_->prepare(5);
     plugin_->dbSync(session_->handle());
     EXPECT_EQ(value("SELECT count(*) FROM norda.norda_session"), "0");
+    // The host's session is adopted as it is: no role, no company set by the plug-in.
+    EXPECT_EQ(value("SELECT current_user"), "postgres");
+    EXPECT_EQ(value("SELECT pkg_norda.get_empresa()"), "5");
 
     plugin_->openWindow(false);
     QWidget* w = topLevel("F_ApuracaoIcmsIPI", true);
@@ -200,6 +204,11 @@ TEST_F(PluginTest, HandlerErrorsReachTheErrorForm) {
 
     // The silent abort shows nothing.
     EXPECT_FALSE(onModal([&] { w->findChild<QAbstractButton*>("btnAborta")->click(); }, [](QWidget* m) { m->close(); }));
+}
+
+TEST_F(PluginTest, ErrorsInsideTheExportsReachTheHost) {
+    // No open connection behind the handle: DBSync raises to its caller instead of going on.
+    EXPECT_THROW(plugin_->dbSync(nullptr), std::exception);
 }
 
 TEST_F(PluginTest, LibExitFreesTheErrorForm) {
