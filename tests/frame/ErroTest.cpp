@@ -4,6 +4,7 @@
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "tests/frame/FormBasesSupport.h"
 #include "tests/frame/FrameDbFixture.h"
+#include "tests/frame/ModalWatch.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -18,22 +19,7 @@
 
 namespace {
 
-// Runs `what` on the first modal window that appears while `action` runs; false when none did.
-bool onModal(const std::function<void()>& action, const std::function<void(QWidget*)>& what) {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && !seen) {
-            seen = true;
-            what(modal);
-        }
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}
+using frametest::onModal;
 
 class ErroTest : public frametest::FrameDbTest {
 protected:

@@ -2,6 +2,7 @@
 // its window modal and modeless, and released. What the plug-in shows is read off its real windows.
 #include "host/HostSession.h"
 #include "host/Plugin.h"
+#include "tests/frame/ModalWatch.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -50,23 +51,7 @@ int countTopLevel(const QString& name) {
     return n;
 }
 
-// Runs `what` on the first modal window that appears while `action` runs (the modal loop keeps
-// the timer going); returns false when none appeared.
-bool onModal(const std::function<void()>& action, const std::function<void(QWidget*)>& what) {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && !seen) {
-            seen = true;
-            what(modal);
-        }
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return seen;
-}
+using frametest::onModal;
 
 std::string wallClockPlus(std::chrono::seconds offset) {
     const std::time_t t = std::time(nullptr) + offset.count();
