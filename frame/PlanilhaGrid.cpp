@@ -25,6 +25,79 @@ double SerialData(text::DateTime valor) {
 
 namespace {
 
+bool isDigitMark(char c) {
+    return c == '0' || c == '#';
+}
+
+} // namespace
+
+std::string FormatoExcel(std::string_view mascara) {
+    std::string saida;
+    std::size_t inicio = 0;
+    while (inicio <= mascara.size()) {
+        // One section ("positive;negative;zero"), up to a ';' outside quotes.
+        std::size_t fim = inicio;
+        char aspas = 0;
+        for (; fim < mascara.size(); ++fim) {
+            const char ch = mascara[fim];
+            if (aspas) {
+                if (ch == aspas) aspas = 0;
+            } else if (ch == '"' || ch == '\'') {
+                aspas = ch;
+            } else if (ch == ';') {
+                break;
+            }
+        }
+        const std::string_view secao = mascara.substr(inicio, fim - inicio);
+        if (inicio > 0) saida += ';';
+        if (secao.empty()) { // an empty section takes the first one's form
+            if (fim >= mascara.size()) break;
+            inicio = fim + 1;
+            continue;
+        }
+        if (secao.find_first_of("Ee") != std::string_view::npos) return std::string(mascara); // scientific
+        std::string antes, depois, literal;
+        int zeros = 0;
+        bool milhar = false, ponto = false, digitos = false;
+        std::string decimais;
+        aspas = 0;
+        for (char ch : secao) {
+            if (aspas) {
+                if (ch == aspas)
+                    aspas = 0;
+                else
+                    (digitos ? depois : antes) += ch;
+            } else if (ch == '"' || ch == '\'') {
+                aspas = ch;
+            } else if (isDigitMark(ch)) {
+                digitos = true;
+                if (ponto)
+                    decimais += ch;
+                else if (ch == '0')
+                    ++zeros;
+            } else if (ch == '.') {
+                ponto = digitos = true;
+            } else if (ch == ',') {
+                milhar = true;
+            } else {
+                (digitos ? depois : antes) += ch;
+            }
+        }
+        std::string inteiro = zeros == 0 ? "#" : std::string(static_cast<std::size_t>(zeros), '0');
+        if (milhar) {
+            if (inteiro.size() < 4) inteiro.insert(0, 4 - inteiro.size(), '#');
+            inteiro.insert(inteiro.size() - 3, 1, ',');
+        }
+        auto quoted = [](const std::string& t) { return t.empty() ? t : "\"" + t + "\""; };
+        saida += quoted(antes) + inteiro + (decimais.empty() ? "" : "." + decimais) + quoted(depois);
+        if (fim >= mascara.size()) break;
+        inicio = fim + 1;
+    }
+    return saida;
+}
+
+namespace {
+
 constexpr std::size_t kMaxCellText = 32767; // characters a cell holds in either format
 
 std::u16string utf16(const std::string& utf8) {

@@ -8,6 +8,7 @@
 #include "platform/db/Variant.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace planilha {
@@ -41,6 +42,11 @@ struct Planilha {
 // (an .xls sheet holds 65536 rows and 256 columns); nothing is ever cut silently.
 void GravaXlsx(const Planilha& planilha, const std::string& arquivo);
 void GravaXls(const Planilha& planilha, const std::string& arquivo);
+
+// A number mask of the platform's FormatFloat ("###,##0.00", ",0.000", "0.00;-0.00") as the
+// spreadsheet's number format ("#,##0.00", "#,##0.000"); literal texts are kept, quoted. A mask with
+// an exponent is taken as it is.
+std::string FormatoExcel(std::string_view mascara);
 
 // Days since 30 December 1899, the spreadsheet programs' date serial.
 double SerialData(text::DateTime valor);

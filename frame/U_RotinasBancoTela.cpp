@@ -70,77 +70,6 @@ void aplica(QWidget* container, bool habilita) {
 
 // ---- grid to spreadsheet ----
 
-bool isDigitMark(char c) {
-    return c == '0' || c == '#';
-}
-
-// A number mask of the platform (FormatFloat: "###,##0.00", ",0.000") as the spreadsheet's number
-// format ("#,##0.00", "#,##0.000"); literal texts are kept, quoted.
-std::string formatoExcel(std::string_view mascara) {
-    std::string saida;
-    std::size_t inicio = 0;
-    while (inicio <= mascara.size()) {
-        // One section ("positive;negative;zero"), up to a ';' outside quotes.
-        std::size_t fim = inicio;
-        char aspas = 0;
-        for (; fim < mascara.size(); ++fim) {
-            const char ch = mascara[fim];
-            if (aspas) {
-                if (ch == aspas) aspas = 0;
-            } else if (ch == '"' || ch == '\'') {
-                aspas = ch;
-            } else if (ch == ';') {
-                break;
-            }
-        }
-        const std::string_view secao = mascara.substr(inicio, fim - inicio);
-        if (inicio > 0) saida += ';';
-        if (secao.empty()) { // an empty section takes the first one's form
-            if (fim >= mascara.size()) break;
-            inicio = fim + 1;
-            continue;
-        }
-        if (secao.find_first_of("Ee") != std::string_view::npos) return std::string(mascara); // scientific
-        std::string antes, depois, literal;
-        int zeros = 0;
-        bool milhar = false, ponto = false, digitos = false;
-        std::string decimais;
-        aspas = 0;
-        for (char ch : secao) {
-            if (aspas) {
-                if (ch == aspas)
-                    aspas = 0;
-                else
-                    (digitos ? depois : antes) += ch;
-            } else if (ch == '"' || ch == '\'') {
-                aspas = ch;
-            } else if (isDigitMark(ch)) {
-                digitos = true;
-                if (ponto)
-                    decimais += ch;
-                else if (ch == '0')
-                    ++zeros;
-            } else if (ch == '.') {
-                ponto = digitos = true;
-            } else if (ch == ',') {
-                milhar = true;
-            } else {
-                (digitos ? depois : antes) += ch;
-            }
-        }
-        std::string inteiro = zeros == 0 ? "#" : std::string(static_cast<std::size_t>(zeros), '0');
-        if (milhar) {
-            if (inteiro.size() < 4) inteiro.insert(0, 4 - inteiro.size(), '#');
-            inteiro.insert(inteiro.size() - 3, 1, ',');
-        }
-        auto quoted = [](const std::string& t) { return t.empty() ? t : "\"" + t + "\""; };
-        saida += quoted(antes) + inteiro + (decimais.empty() ? "" : "." + decimais) + quoted(depois);
-        if (fim >= mascara.size()) break;
-        inicio = fim + 1;
-    }
-    return saida;
-}
-
 bool numerico(db::FieldType t) {
     return t == db::FieldType::Integer || t == db::FieldType::LargeInt || t == db::FieldType::Float ||
            t == db::FieldType::Decimal;
@@ -155,7 +84,7 @@ planilha::Planilha planilhaDaVisao(const ui::GridView& view) {
     for (const auto* c : colunas) {
         const db::Field* f = c->Field();
         p.colunas.push_back({c->Caption(), f && numerico(f->DataType()) && !c->DisplayFormat().empty()
-                                               ? formatoExcel(c->DisplayFormat())
+                                               ? planilha::FormatoExcel(c->DisplayFormat())
                                                : std::string()});
     }
     const db::Query* q = view.DataSet();

@@ -164,6 +164,32 @@ TEST_F(PlanilhaTest, AFileThatCannotBeWrittenRaises) {
             << f.extensao;
 }
 
+TEST(FormatoExcelTest, NumberMasksOfThePlatformAsSpreadsheetFormats) {
+    struct Caso {
+        const char *mascara, *excel;
+    };
+    const Caso casos[] = {
+        {"###,##0.00", "#,##0.00"},
+        {",0.00", "#,##0.00"},
+        {"0.00", "0.00"},
+        {"###############0.00", "0.00"},
+        {"#,##0.000", "#,##0.000"},
+        {"0", "0"},
+        {"#", "#"},
+        {"###,000", "#,000"},
+        {"0.##", "0.##"},
+        {"00000", "00000"},
+        {",0.00;-,0.00", "#,##0.00;\"-\"#,##0.00"},
+        {"0.00;;", "0.00;;"},
+        {"R$ ,0.00", "\"R$ \"#,##0.00"},
+        {"0.00 'kg'", "0.00\" kg\""},
+        {"0.00E+00", "0.00E+00"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(planilha::FormatoExcel(c.mascara), c.excel) << c.mascara;
+}
+
 TEST(SerialDataTest, SpreadsheetDateSerials) {
     EXPECT_EQ(planilha::SerialData(text::makeDateTime(1899, 12, 30)), 0);
     EXPECT_EQ(planilha::SerialData(text::makeDateTime(1900, 3, 1)), 61);
