@@ -658,7 +658,7 @@ class Generator:
                     for name, ref, mode, _ in op.params:
                         kind, t, element = self.resolve(ref, op.where)
                         pm = {"inout": "InOut", "out": "Out"}.get(mode) or (
-                            "ConstRef" if kind in ("Message", "List") else "Value")
+                            "ConstRef" if kind in ("Message", "List", "Decimal", "DateTime") else "Value")
                         out.append(f"    {{{cpp_string(name)}, soap::WireKind::{kind}, "
                                    f"{self.typeinfo_ref(ref, op.where)}, soap::ParamMode::{pm}}},")
                     out.append("};")

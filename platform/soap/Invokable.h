@@ -17,7 +17,7 @@ public:
 
 enum class ParamMode : std::uint8_t {
     Value,    // a scalar passed by value
-    ConstRef, // a message object or list, read-only
+    ConstRef, // a message object (decimal and date-time wrappers included) or list, read-only
     InOut,
     Out,
 };

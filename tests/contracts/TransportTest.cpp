@@ -247,6 +247,14 @@ TEST(TransportInterfaces, ParametersFollowTheirTypesRuleSaveTheListedExceptions)
                                "numeroOrgemServico", "forma", "novoValorMercadoria"}));
     EXPECT_EQ(averbar.params[5].type, &cargas::typeinfo::FormaAverbacaoCTE);
     EXPECT_EQ(averbar.params[6].kind, soap::WireKind::Decimal);
+    // objects (decimal and dateTime wrappers included) go by reference, scalars by value
+    EXPECT_EQ(averbar.params[6].mode, soap::ParamMode::ConstRef);
+    EXPECT_EQ(averbar.params[5].mode, soap::ParamMode::Value);
+    EXPECT_EQ(averbar.params[2].mode, soap::ParamMode::Value);
+    const soap::OperationInfo& situacao = contracts::WSMDFe::typeinfo::IMDFe.operations.back();
+    ASSERT_EQ(situacao.name, "AtualizarSituacaoMDFeAquaviario");
+    EXPECT_EQ(situacao.params[3].kind, soap::WireKind::DateTime);
+    EXPECT_EQ(situacao.params[3].mode, soap::ParamMode::ConstRef);
 }
 
 TEST(TransportTypes, StreamBodyIsAListOfBytesInTheMessageNamespace) {
