@@ -55,7 +55,7 @@ void TextFile::Rewrite(const std::string& path) {
 }
 
 void TextFile::Append(const std::string& path) {
-    open(path, O_CREAT | O_APPEND);
+    open(path, O_APPEND);
 }
 
 void TextFile::SetTextBuf(std::size_t size) {

@@ -37,7 +37,7 @@ public:
 
     // Creates the file anew (an existing one is emptied).
     void Rewrite(const std::string& path);
-    // Opens an existing file for writing at its end (created when missing).
+    // Opens an existing file for writing at its end; a missing file is an error, as on the platform.
     void Append(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& FileName() const { return path_; }

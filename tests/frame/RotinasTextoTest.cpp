@@ -194,6 +194,12 @@ TEST(TextFileTest, WritingAClosedFileRaises) {
         EXPECT_EQ(e.ErrorCode(), EBADF);
     }
     EXPECT_THROW(TextFile().Rewrite("/nonexistent-folder/file.txt"), EInOutError);
+    try {
+        TextFile().Append("/nonexistent-folder/file.txt");
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+    }
 }
 
 TEST_F(LineWriterTest, RewriteReplacesAndAppendAddsAtTheEnd) {
