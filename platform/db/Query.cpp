@@ -285,9 +285,11 @@ void Query::Open() {
     rebuildVisible();
     state_ = DataSetState::Browse;
     setCurrent(0);
-    fire(AfterOpen);
+    // The data sources first, so a handler that changes a control (a grid's columns) acts on the
+    // controls as they stand for the new rows.
     notify(DataEvent::ActiveChanged);
     notify(DataEvent::DataSetChanged);
+    fire(AfterOpen);
     scrolled();
 }
 
@@ -307,9 +309,9 @@ void Query::Close() {
     if (!Active()) return;
     fire(BeforeClose);
     closeSilently();
-    fire(AfterClose);
     notify(DataEvent::ActiveChanged);
     notify(DataEvent::DataSetChanged);
+    fire(AfterClose);
 }
 
 void Query::ExecSQL() {
@@ -368,9 +370,10 @@ void Query::setCurrent(int visibleIndex) {
     eof_ = false;
 }
 
+// As everywhere here: the data sources are told before the After event runs.
 void Query::scrolled() {
-    fire(AfterScroll);
     notify(DataEvent::DataSetScrolled);
+    fire(AfterScroll);
 }
 
 void Query::First() {
@@ -632,8 +635,8 @@ void Query::Edit() {
     editBuffer_ = *currentRow();
     editModified_ = false;
     state_ = DataSetState::Edit;
-    fire(AfterEdit);
     notify(DataEvent::StateChanged);
+    fire(AfterEdit);
 }
 
 void Query::startInsert(bool append) {
@@ -657,9 +660,9 @@ void Query::startInsert(bool append) {
     editModified_ = false;
     state_ = DataSetState::Insert;
     fire(OnNewRecord);
-    fire(AfterInsert);
     notify(DataEvent::StateChanged);
     notify(DataEvent::DataSetChanged);
+    fire(AfterInsert);
 }
 
 void Query::Append() {
@@ -698,9 +701,9 @@ void Query::Post() {
     editBuffer_ = Row{};
     editModified_ = false;
     state_ = DataSetState::Browse;
-    fire(AfterPost);
     notify(DataEvent::StateChanged);
     notify(DataEvent::DataSetChanged);
+    fire(AfterPost);
 }
 
 void Query::Cancel() {
@@ -715,9 +718,9 @@ void Query::Cancel() {
     editBuffer_ = Row{};
     editModified_ = false;
     state_ = DataSetState::Browse;
-    fire(AfterCancel);
     notify(DataEvent::StateChanged);
     notify(DataEvent::DataSetChanged);
+    fire(AfterCancel);
 }
 
 void Query::Delete() {
@@ -749,8 +752,8 @@ void Query::Delete() {
     }
     rebuildVisible();
     setCurrent(current_);
-    fire(AfterDelete);
     notify(DataEvent::DataSetChanged);
+    fire(AfterDelete);
     scrolled();
 }
 

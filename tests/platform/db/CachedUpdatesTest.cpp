@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using db::DataSetState;
@@ -322,6 +325,55 @@ TEST_F(CachedUpdatesTest, DataSourceTellsStateAndDataChanges) {
     ds.RemoveListener(h);
     q->Close();
     EXPECT_TRUE(seen.size() == 2u);
+}
+
+// A form's After handler changes controls (hides a column of a grid that follows the fields): the
+// controls must have taken the change already, so each After event comes after the sources were told.
+TEST_F(CachedUpdatesTest, DataSourcesAreToldBeforeTheAfterEvents) {
+    db::DataSource ds(*q);
+    using E = db::DataEvent;
+    std::vector<E> seen;
+    ds.AddListener([&](E ev, const db::Field*) { seen.push_back(ev); });
+    struct Case {
+        const char* name;
+        db::Query::Event db::Query::*event;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        std::vector<E> toldBefore;
+    };
+    const std::vector<Case> cases{
+        {"AfterClose", &db::Query::AfterClose, [] {}, [&] { q->Close(); }, {E::ActiveChanged, E::DataSetChanged}},
+        {"AfterOpen", &db::Query::AfterOpen, [] {}, [&] { q->Open(); }, {E::ActiveChanged, E::DataSetChanged}},
+        {"AfterScroll", &db::Query::AfterScroll, [] {}, [&] { q->Next(); }, {E::DataSetScrolled}},
+        {"AfterEdit", &db::Query::AfterEdit, [] {}, [&] { q->Edit(); }, {E::StateChanged}},
+        {"AfterCancel", &db::Query::AfterCancel, [] {}, [&] { q->Cancel(); }, {E::StateChanged, E::DataSetChanged}},
+        {"AfterPost",
+         &db::Query::AfterPost,
+         [&] {
+             q->Edit();
+             q->FieldByName("descricao").AsString("DOIS");
+         },
+         [&] { q->Post(); },
+         {E::UpdateData, E::StateChanged, E::DataSetChanged}},
+        {"AfterInsert", &db::Query::AfterInsert, [] {}, [&] { q->Append(); }, {E::StateChanged, E::DataSetChanged}},
+        {"AfterCancel of an insert",
+         &db::Query::AfterCancel,
+         [] {},
+         [&] { q->Cancel(); },
+         {E::StateChanged, E::DataSetChanged}},
+        {"AfterDelete", &db::Query::AfterDelete, [] {}, [&] { q->Delete(); }, {E::DataSetChanged}},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        seen.clear();
+        std::optional<std::vector<E>> atEvent;
+        (q.get()->*c.event) = [&](db::Query&) { atEvent = seen; };
+        c.act();
+        (q.get()->*c.event) = nullptr;
+        ASSERT_TRUE(atEvent.has_value()) << c.name;
+        EXPECT_EQ(*atEvent, c.toldBefore) << c.name;
+    }
+    EXPECT_EQ(shown(), (Ids{"um", "DOIS"}));
 }
 
 TEST_F(CachedUpdatesTest, DataSourceOutlivingOrPrecedingItsQuery) {
