@@ -387,18 +387,11 @@ std::string workbookStream(const Planilha& p, const Grade& g) {
     std::unordered_map<std::u16string, std::uint32_t> stringIndex;
     std::uint32_t stringCount = 0;
 
-    // The sheet first, so that every format and string is known for the globals.
+    // The sheet first, so that every format and string is known for the globals. Its records go in
+    // the order the format lays down: column widths, dimensions, the rows in blocks of 32 (each
+    // block's ROW records, then its cells), the window.
     Bytes sheet;
     record(sheet, 0x0809, bof(0x0010));
-    {
-        Bytes d;
-        d.u32(0);
-        d.u32(static_cast<std::uint32_t>(g.linhas.size()));
-        d.u16(0);
-        d.u16(static_cast<std::uint16_t>(p.colunas.size()));
-        d.u16(0);
-        record(sheet, 0x0200, d);
-    }
     for (std::size_t c = 0; c < g.larguras.size(); ++c) {
         Bytes ci;
         ci.u16(static_cast<std::uint16_t>(c));
@@ -408,6 +401,73 @@ std::string workbookStream(const Planilha& p, const Grade& g) {
         ci.u16(0);
         ci.u16(0);
         record(sheet, 0x007D, ci);
+    }
+    {
+        Bytes d;
+        d.u32(0);
+        d.u32(static_cast<std::uint32_t>(g.linhas.size()));
+        d.u16(0);
+        d.u16(static_cast<std::uint16_t>(p.colunas.size()));
+        d.u16(0);
+        record(sheet, 0x0200, d);
+    }
+    auto ultimaColuna = [&](std::size_t r) {
+        std::size_t n = g.linhas[r].size();
+        while (n > 0 && g.linhas[r][n - 1].tipo == Celula::Tipo::Vazia)
+            --n;
+        return n;
+    };
+    for (std::size_t bloco = 0; bloco < g.linhas.size(); bloco += 32) {
+        const std::size_t fimBloco = std::min(g.linhas.size(), bloco + 32);
+        for (std::size_t r = bloco; r < fimBloco; ++r) {
+            const std::size_t colunas = ultimaColuna(r);
+            if (colunas == 0) continue;
+            Bytes row;
+            row.u16(static_cast<std::uint16_t>(r));
+            row.u16(0);
+            row.u16(static_cast<std::uint16_t>(colunas));
+            row.u16(0x00FF); // default height
+            row.u16(0);
+            row.u16(0);
+            row.u16(0x0100);
+            row.u16(0x000F);
+            record(sheet, 0x0208, row);
+        }
+        for (std::size_t r = bloco; r < fimBloco; ++r) {
+            for (std::size_t c = 0; c < g.linhas[r].size(); ++c) {
+                const Celula& cel = g.linhas[r][c];
+                if (cel.tipo == Celula::Tipo::Vazia) continue;
+                Bytes b;
+                b.u16(static_cast<std::uint16_t>(r));
+                b.u16(static_cast<std::uint16_t>(c));
+                b.u16(xfOf(cel));
+                switch (cel.tipo) {
+                case Celula::Tipo::Numero:
+                    b.f64(cel.numero);
+                    record(sheet, 0x0203, b); // NUMBER
+                    break;
+                case Celula::Tipo::Logico:
+                    b.u8(cel.logico ? 1 : 0);
+                    b.u8(0);
+                    record(sheet, 0x0205, b); // BOOLERR
+                    break;
+                case Celula::Tipo::Texto: {
+                    auto s = utf16(cel.texto);
+                    auto it = stringIndex.find(s);
+                    if (it == stringIndex.end()) {
+                        it = stringIndex.emplace(s, static_cast<std::uint32_t>(strings.size())).first;
+                        strings.push_back(std::move(s));
+                    }
+                    ++stringCount;
+                    b.u32(it->second);
+                    record(sheet, 0x00FD, b); // LABELSST
+                    break;
+                }
+                case Celula::Tipo::Vazia:
+                    break;
+                }
+            }
+        }
     }
     {
         Bytes w;
@@ -420,41 +480,6 @@ std::string workbookStream(const Planilha& p, const Grade& g) {
         w.u16(0);
         w.u32(0);
         record(sheet, 0x023E, w);
-    }
-    for (std::size_t r = 0; r < g.linhas.size(); ++r) {
-        for (std::size_t c = 0; c < g.linhas[r].size(); ++c) {
-            const Celula& cel = g.linhas[r][c];
-            if (cel.tipo == Celula::Tipo::Vazia) continue;
-            Bytes b;
-            b.u16(static_cast<std::uint16_t>(r));
-            b.u16(static_cast<std::uint16_t>(c));
-            b.u16(xfOf(cel));
-            switch (cel.tipo) {
-            case Celula::Tipo::Numero:
-                b.f64(cel.numero);
-                record(sheet, 0x0203, b); // NUMBER
-                break;
-            case Celula::Tipo::Logico:
-                b.u8(cel.logico ? 1 : 0);
-                b.u8(0);
-                record(sheet, 0x0205, b); // BOOLERR
-                break;
-            case Celula::Tipo::Texto: {
-                auto s = utf16(cel.texto);
-                auto it = stringIndex.find(s);
-                if (it == stringIndex.end()) {
-                    it = stringIndex.emplace(s, static_cast<std::uint32_t>(strings.size())).first;
-                    strings.push_back(std::move(s));
-                }
-                ++stringCount;
-                b.u32(it->second);
-                record(sheet, 0x00FD, b); // LABELSST
-                break;
-            }
-            case Celula::Tipo::Vazia:
-                break;
-            }
-        }
     }
     record(sheet, 0x000A, Bytes());
 

@@ -254,15 +254,28 @@ Planilha leXls(const std::string& arquivo) {
     if (sheet.empty() || sheet[0].type != 0x0809 || le(sheet[0].data, 2, 2) != 0x0010)
         fail("sheet position does not point at a worksheet BOF");
     if (sheet.back().type != 0x000A) fail("worksheet without EOF");
+    if (sheet.size() < 2 || sheet[sheet.size() - 2].type != 0x023E) fail("the window is not the sheet's last record");
+    // The order the format lays down: dimensions before the cells, each cell's ROW record before it,
+    // the window after the last cell.
     std::uint32_t rows = 0, cols = 0;
+    std::map<int, std::uint32_t> rowRecords; // row -> its last column + 1
+    bool window = false;
     for (const auto& r : sheet) {
         if (r.type == 0x0200) {
             rows = le(r.data, 4, 4);
             cols = le(r.data, 10, 2);
             continue;
         }
+        if (r.type == 0x0208) {
+            rowRecords[static_cast<int>(le(r.data, 0, 2))] = le(r.data, 4, 2);
+            continue;
+        }
+        if (r.type == 0x023E) window = true;
         if (r.type != 0x0203 && r.type != 0x00FD && r.type != 0x0205) continue;
+        if (window) fail("cell after the window record");
         const int row = static_cast<int>(le(r.data, 0, 2)), col = static_cast<int>(le(r.data, 2, 2));
+        if (!rowRecords.count(row) || static_cast<std::uint32_t>(col) >= rowRecords[row])
+            fail("cell without its ROW record");
         if (static_cast<std::uint32_t>(row) >= rows || static_cast<std::uint32_t>(col) >= cols)
             fail("cell outside the sheet's dimensions");
         const auto xf = xfs.at(le(r.data, 4, 2));
