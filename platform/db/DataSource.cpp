@@ -7,6 +7,16 @@
 namespace db {
 
 DataSource::~DataSource() {
+    // One at a time off the list, so a listener that removes others (or itself) is safe.
+    while (!freeListeners_.empty()) {
+        FreeListener listener = std::move(freeListeners_.front().listener);
+        freeListeners_.erase(freeListeners_.begin());
+        // Nothing may escape a destructor; a control that fails to redraw here is not worth a crash.
+        try {
+            if (listener) listener(*this);
+        } catch (...) {
+        }
+    }
     if (dataSet_) dataSet_->removeSource(this);
 }
 
@@ -28,6 +38,18 @@ void DataSource::RemoveListener(int handle) {
     listeners_.erase(
         std::remove_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.handle == handle; }),
         listeners_.end());
+}
+
+int DataSource::AddFreeListener(FreeListener listener) {
+    const int handle = nextHandle_++;
+    freeListeners_.push_back({handle, std::move(listener)});
+    return handle;
+}
+
+void DataSource::RemoveFreeListener(int handle) {
+    freeListeners_.erase(std::remove_if(freeListeners_.begin(), freeListeners_.end(),
+                                        [&](const FreeEntry& e) { return e.handle == handle; }),
+                         freeListeners_.end());
 }
 
 void DataSource::notify(DataEvent event, const Field* field) {

@@ -44,6 +44,12 @@ public:
     int AddListener(Listener listener);
     void RemoveListener(int handle);
 
+    // Told once, from the destructor, that this source is going away: a control that outlives a
+    // temporary source drops its pointer to it there. Returns a handle for RemoveFreeListener.
+    using FreeListener = std::function<void(DataSource&)>;
+    int AddFreeListener(FreeListener listener);
+    void RemoveFreeListener(int handle);
+
 private:
     friend class Query;
     void notify(DataEvent event, const Field* field);
@@ -54,6 +60,11 @@ private:
         Listener listener;
     };
     std::vector<Entry> listeners_;
+    struct FreeEntry {
+        int handle;
+        FreeListener listener;
+    };
+    std::vector<FreeEntry> freeListeners_;
     int nextHandle_ = 1;
 };
 

@@ -444,14 +444,17 @@ void LookupCombo::formDestroying() {
     token_.reset();
     listSource_ = nullptr;
     listHandle_ = 0;
+    listFreeHandle_ = 0;
 }
 
 void LookupCombo::SetListSource(db::DataSource* source) {
     if (source == listSource_) return;
     if (listSource_ && listHandle_) listSource_->RemoveListener(listHandle_);
+    if (listSource_ && listFreeHandle_) listSource_->RemoveFreeListener(listFreeHandle_);
     if (token_) *token_ = nullptr;
     token_.reset();
     listHandle_ = 0;
+    listFreeHandle_ = 0;
     listSource_ = source;
     if (listSource_) {
         token_ = std::make_shared<LookupCombo*>(this);
@@ -462,6 +465,14 @@ void LookupCombo::SetListSource(db::DataSource* source) {
             if (e == db::DataEvent::ActiveChanged || e == db::DataEvent::DataSetChanged ||
                 e == db::DataEvent::RecordChanged)
                 (*t)->RefreshList();
+        });
+        // A list source that goes first leaves an empty list, not a dangling pointer.
+        listFreeHandle_ = listSource_->AddFreeListener([weak](db::DataSource&) {
+            auto t = weak.lock();
+            if (!t || !*t) return;
+            LookupCombo* self = *t;
+            self->LookupCombo::formDestroying(); // the list only, not a descendant's own field
+            self->RefreshList();
         });
     }
     RefreshList();

@@ -219,6 +219,7 @@ private:
     void init();
     db::DataSource* listSource_ = nullptr;
     int listHandle_ = 0;
+    int listFreeHandle_ = 0;
     std::shared_ptr<LookupCombo*> token_;
 };
 

@@ -45,20 +45,34 @@ void FieldDataLink::attach() {
     handle_ = source_->AddListener([weak](db::DataEvent event, const db::Field* field) {
         if (auto t = weak.lock(); t && *t) (*t)->onEvent(event, field);
     });
+    freeHandle_ = source_->AddFreeListener([weak](db::DataSource&) {
+        if (auto t = weak.lock(); t && *t) (*t)->sourceFreed();
+    });
 }
 
 void FieldDataLink::detach() {
     if (source_ && handle_) source_->RemoveListener(handle_);
+    if (source_ && freeHandle_) source_->RemoveFreeListener(freeHandle_);
     if (token_) *token_ = nullptr;
     token_.reset();
     handle_ = 0;
+    freeHandle_ = 0;
 }
 
 void FieldDataLink::Orphan() {
     if (token_) *token_ = nullptr;
     token_.reset();
     handle_ = 0;
+    freeHandle_ = 0;
     source_ = nullptr;
+}
+
+void FieldDataLink::sourceFreed() {
+    Orphan();
+    updating_ = false;
+    modified_ = false;
+    if (hooks_.load) hooks_.load();
+    if (hooks_.stateChanged) hooks_.stateChanged();
 }
 
 db::Query* FieldDataLink::DataSet() const {

@@ -5,7 +5,8 @@
 // it), and writes the control's pending text into the field on leaving or before a post.
 //
 // The link never reaches for its source after its form began to go away (Orphan), and a link that
-// dies leaves only a silent listener behind, since the source may already be gone by then.
+// dies leaves only a silent listener behind, since the source may already be gone by then. A source
+// destroyed before the control is dropped, and the control then shows nothing.
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -60,10 +61,12 @@ private:
     void attach();
     void detach();
     void onEvent(db::DataEvent event, const db::Field* field);
+    void sourceFreed();
 
     Hooks hooks_;
     db::DataSource* source_ = nullptr;
     int handle_ = 0;
+    int freeHandle_ = 0;
     std::shared_ptr<FieldDataLink*> token_;
     std::string field_;
     bool modified_ = false;

@@ -273,14 +273,17 @@ void GridView::formDestroying() {
     token_.reset();
     source_ = nullptr;
     handle_ = 0;
+    freeHandle_ = 0;
 }
 
 void GridView::SetDataSource(db::DataSource* source) {
     if (source == source_) return;
     if (source_ && handle_) source_->RemoveListener(handle_);
+    if (source_ && freeHandle_) source_->RemoveFreeListener(freeHandle_);
     if (token_) *token_ = nullptr;
     token_.reset();
     handle_ = 0;
+    freeHandle_ = 0;
     source_ = source;
     if (source_) {
         token_ = std::make_shared<GridView*>(this);
@@ -288,7 +291,16 @@ void GridView::SetDataSource(db::DataSource* source) {
         handle_ = source_->AddListener([weak](db::DataEvent e, const db::Field* f) {
             if (auto t = weak.lock(); t && *t) (*t)->onData(e, f);
         });
+        freeHandle_ = source_->AddFreeListener([weak](db::DataSource&) {
+            if (auto t = weak.lock(); t && *t) (*t)->sourceFreed();
+        });
     }
+    onData(db::DataEvent::DataSetChanged, nullptr);
+}
+
+// The source went away under the view: forget it and show no rows.
+void GridView::sourceFreed() {
+    formDestroying();
     onData(db::DataEvent::DataSetChanged, nullptr);
 }
 

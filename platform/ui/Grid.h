@@ -242,6 +242,7 @@ private:
     void columnsChanged();
     void columnChanged(const Column& column);
     void onData(db::DataEvent event, const db::Field* field);
+    void sourceFreed();
     void followDataSet();
     void rowChosen(int row);
     void titleClicked(int logical);
@@ -256,6 +257,7 @@ protected:
 private:
     db::DataSource* source_ = nullptr;
     int handle_ = 0;
+    int freeHandle_ = 0;
     std::shared_ptr<GridView*> token_;
     std::vector<std::unique_ptr<Column>> columns_;
     std::vector<std::unique_ptr<Band>> bands_;

@@ -388,6 +388,29 @@ TEST_F(CachedUpdatesTest, DataSourceOutlivingOrPrecedingItsQuery) {
     EXPECT_EQ(later.DataSet(), nullptr);
 }
 
+// The controls bound to a source made for a while learn that it goes, once each, and only those
+// still listening.
+TEST_F(CachedUpdatesTest, ADestroyedDataSourceTellsItsFreeListenersOnce) {
+    auto ds = std::make_unique<db::DataSource>(*q);
+    std::vector<std::string> told;
+    int second = 0;
+    ds->AddFreeListener([&](db::DataSource& s) {
+        EXPECT_EQ(s.DataSet(), q.get());
+        told.push_back("first");
+        s.RemoveFreeListener(second); // one listener dropping another while they are told
+    });
+    second = ds->AddFreeListener([&](db::DataSource&) { told.push_back("second"); });
+    const int removed = ds->AddFreeListener([&](db::DataSource&) { told.push_back("removed"); });
+    ds->AddFreeListener([&](db::DataSource&) { told.push_back("last"); });
+    ds->RemoveFreeListener(removed);
+    int events = 0;
+    ds->AddListener([&](db::DataEvent, const db::Field*) { ++events; });
+    ds.reset();
+    EXPECT_EQ(told, (Ids{"first", "last"}));
+    q->Next(); // the query forgot the source
+    EXPECT_EQ(events, 0);
+}
+
 } // namespace
 
 namespace {

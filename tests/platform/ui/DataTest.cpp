@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -294,6 +295,59 @@ TEST_F(DataTest, BandsHideTheirColumnsAndThePlainGridMakesItsOwnColumns) {
     grid->SetSelectedIndex(4);
     EXPECT_EQ(grid->SelectedIndex(), 4);
     EXPECT_EQ(form->FindComponent("cxGrid1DBBandedTableView1VALOR"), &column("VALOR"));
+}
+
+// A source made for a while (a search, a preview) may go before the controls bound to it: they drop
+// it and show nothing, and working them afterwards reaches nothing.
+TEST_F(DataTest, ControlsAndGridsDropASourceThatIsDestroyed) {
+    db::Query tipos("Data_Base");
+    tipos.SQL.SetText("select * from (values ('S', 'Sim'), ('N', 'Não')) as t(codigo, nome)");
+    tipos.Open();
+    auto temporary = std::make_unique<db::DataSource>(q());
+    auto list = std::make_unique<db::DataSource>(tipos);
+    auto* edit = new ui::DBEdit(form, "edtTemporario", temporary.get(), "DESCRICAO");
+    auto* check = new ui::DBCheckBox(form, "chkTemporario", "Ativo", temporary.get(), "ATIVO");
+    auto* lookup = new ui::DBLookupCombo(form, "cmbTemporario", &form->DS_Lancamentos, "ATIVO");
+    lookup->SetFields("CODIGO", "NOME");
+    lookup->SetListSource(list.get());
+    auto* grid = new ui::DBGrid(form, "DBGridTemporario");
+    grid->SetDataSource(temporary.get());
+    view().SetDataSource(temporary.get());
+    showActive(*form);
+    ASSERT_EQ(edit->Text(), "Saída de mercadorias");
+    ASSERT_EQ(grid->FieldCount(), 5);
+    ASSERT_EQ(view().RowCount(), q().RecordCount());
+    ASSERT_EQ(lookup->Text(), "Sim");
+
+    temporary.reset();
+    list.reset();
+    processEvents();
+    EXPECT_EQ(edit->DataSource(), nullptr);
+    EXPECT_EQ(check->DataSource(), nullptr);
+    EXPECT_EQ(grid->DataSource(), nullptr);
+    EXPECT_EQ(view().DataSource(), nullptr);
+    EXPECT_EQ(lookup->ListSource(), nullptr);
+    EXPECT_EQ(lookup->DataSource(), &form->DS_Lancamentos); // its own field stays bound
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(grid->FieldCount(), 0);
+    EXPECT_EQ(view().RowCount(), 0);
+    EXPECT_EQ(view().CellText(0, column("DESCRICAO")), "");
+    EXPECT_EQ(lookup->Text(), "");
+
+    // Working them now: the query moves without them, typing changes nothing, and they repaint.
+    q().Next();
+    edit->SetFocus();
+    uitest::type(edit, QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::mouseClick(check, Qt::LeftButton);
+    grid->SetFocusedRowIndex(1);
+    view().SetFocusedRowIndex(1);
+    form->repaint();
+    processEvents();
+    EXPECT_EQ(q().State(), db::DataSetState::Browse);
+    EXPECT_EQ(q().RecNo(), 2);
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_TRUE(handled.empty());
 }
 
 TEST_F(DataTest, AScreenshotShowsTheWindow) {
