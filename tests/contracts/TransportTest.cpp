@@ -133,6 +133,36 @@ TEST(TransportInterfaces, EveryOperationHasItsMethodThenItsParametersThenItsResu
     }
 }
 
+TEST(TransportInterfaces, OperationsTakeAndReturnWhatTheServicesDeclare) {
+    struct Tally {
+        std::size_t booleanResults = 0, noParameters = 0, paged = 0, byteStreams = 0, documentChoice = 0;
+    };
+    auto tally = [](const soap::InterfaceInfo& intf) {
+        Tally t;
+        for (const auto& op : intf.operations) {
+            t.booleanResults += op.resultType->wire == "RetornoOfboolean";
+            t.noParameters += op.params.empty();
+            t.paged += op.params.size() >= 2 && op.params[0].name == "inicio" && op.params[1].name == "limite" &&
+                       op.resultType->wire.starts_with("RetornoOfPaginacaoOf");
+            for (const auto& p : op.params) {
+                t.byteStreams += p.type && p.type->wire == "StreamBody";
+                t.documentChoice += p.type && p.type->wire == "TipoDocumentoRetorno";
+            }
+        }
+        return t;
+    };
+    const Tally cargo = tally(cargas::typeinfo::ICargas);
+    EXPECT_EQ(cargo.booleanResults, 54u);
+    EXPECT_EQ(cargo.noParameters, 4u);
+    EXPECT_EQ(cargo.paged, 11u);
+    EXPECT_EQ(cargo.byteStreams, 0u);
+    EXPECT_EQ(tally(contracts::WSNFe::typeinfo::INFe).byteStreams, 4u);
+    EXPECT_EQ(tally(contracts::WSCTe::typeinfo::ICTe).byteStreams, 1u);
+    EXPECT_EQ(tally(contracts::WSMDFe::typeinfo::IMDFe).byteStreams, 1u);
+    EXPECT_EQ(tally(contracts::WSCTe::typeinfo::ICTe).documentChoice, 12u);
+    EXPECT_EQ(tally(contracts::WSMDFe::typeinfo::IMDFe).documentChoice, 5u);
+}
+
 TEST(TransportInterfaces, ParametersFollowTheirTypesRuleSaveTheListedExceptions) {
     const std::string arrays = contracts::WcfArraysNamespace();
     const std::string message = contracts::WcfMessageNamespace();
