@@ -17,11 +17,7 @@ function(fiskel_plugin target map)
     "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/${map}"
     "LINKER:--exclude-libs,ALL"
     "LINKER:--no-undefined")
-  # The state-registration library is loaded by file name: the plug-in's own folder is searched for it.
-  set_target_properties(${target} PROPERTIES
-    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}"
-    BUILD_RPATH "$ORIGIN"
-    INSTALL_RPATH "$ORIGIN")
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}")
 endfunction()
 
 set(FISKEL_PLUGIN_LIBS
@@ -29,7 +25,7 @@ set(FISKEL_PLUGIN_LIBS
   declarations frame contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
 
 fiskel_plugin(fiskel fiskel.map
-  SOURCES frame/plugin/FiskelPlugin.cpp frame/plugin/FiskelMainForm.cpp
+  SOURCES frame/plugin/FiskelPlugin.cpp
   LIBS ${FISKEL_PLUGIN_LIBS})
 
 fiskel_plugin(entrak entrak.map

@@ -1,0 +1,82 @@
+#pragma once
+// The list of monthly ICMS/IPI assessments of one company: fiskel's main window. New months get
+// their defaults and checks here; the workbench that edits one assessment comes later, so "Altera"
+// does nothing yet and "Novo" writes the new month straight away.
+
+#include "frame/C_Form5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/text/PlatformText.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/StdControls.h"
+
+#include <string>
+
+class TF_ApuracaoIcmsIPI : public TF_Single_Form5 {
+public:
+    explicit TF_ApuracaoIcmsIPI(ui::Component* owner);
+    ~TF_ApuracaoIcmsIPI() override;
+
+    ui::SpeedButton* B_Novo;
+    ui::SpeedButton* B_Altera;
+    ui::SpeedButton* B_Exclui;
+    ui::SpeedButton* B_Localiza;
+    ui::SpeedButton* B_Filtro;
+    ui::SpeedButton* B_Print;
+    ui::MenuItem* Novo1;
+    ui::MenuItem* Altera1;
+    ui::MenuItem* Exclui1;
+    ui::MenuItem* Filtro1;
+    ui::MenuItem* Imprime1;
+
+    ui::Panel* pnlEmpresa;
+    ui::Label* lblEmpresa;
+    ui::LookupCombo* cmbEmpresa;
+    ui::Grid* cxGrid1;
+    ui::TableView* cxGrid1DBTableView1;
+
+    // Companies the user may see, one row per group sharing CNPJ, state registration, person kind
+    // and state, under the group's lowest company code.
+    db::Query QryEmpresa{"Data_Base"};
+    db::DataSource DsEmpresa{QryEmpresa};
+    // The principal assessments of the current company, newest first.
+    db::Query MainTable{"Data_Base"};
+    db::DataSource DS_MainTable{MainTable};
+    db::UpdateSql UPD_MainTable;
+
+    void FormCreate(ui::Object* Sender) override;
+    void FormShow(ui::Object* Sender) override;
+    virtual void B_NovoClick(ui::Object* Sender);
+    virtual void B_AlteraClick(ui::Object* Sender);
+    virtual void B_ExcluiClick(ui::Object* Sender);
+    virtual void B_LocalizaClick(ui::Object* Sender);
+    virtual void cxGrid1DBTableView1CellDblClick(ui::Object* Sender);
+
+    void MainTableBeforeOpen(db::Query& DataSet);
+    void QryEmpresaAfterScroll(db::Query& DataSet);
+    void MainTableNewRecord(db::Query& DataSet);
+    void MainTableAfterInsert(db::Query& DataSet);
+    void MainTableBeforePost(db::Query& DataSet);
+    void MainTableBeforeDelete(db::Query& DataSet);
+    void MainTableAfterPost(db::Query& DataSet);
+
+    // The date whose month a new assessment of the company gets.
+    text::DateTime BuscaPeriodoCadastrar(int vCodigoEmpresa);
+    // True when no principal assessment of the company overlaps the month of vData.
+    bool VerificaSeDataDisponivel(int vCodigoEmpresa, text::DateTime vData);
+    // Deletes the current assessment after the question, refusing a closed one.
+    void ExcluiRegistro(db::Query& MTable);
+    // Sets the button states from the user's permissions and the rows shown.
+    void Ativa_Desativa_Botoes();
+
+private:
+    int empresaCorrente();
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+
+// The list's single window; the newest one created.
+extern TF_ApuracaoIcmsIPI* F_ApuracaoIcmsIPI;
