@@ -17,7 +17,11 @@ function(fiskel_plugin target map)
     "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/${map}"
     "LINKER:--exclude-libs,ALL"
     "LINKER:--no-undefined")
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}")
+  # The state-registration library is loaded by file name: the plug-in's own folder is searched for it.
+  set_target_properties(${target} PROPERTIES
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}"
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
 endfunction()
 
 set(FISKEL_PLUGIN_LIBS
