@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/text/Format.h"
 
 namespace db {
 
@@ -41,6 +42,34 @@ std::string Field::textOf(const Variant& v) const {
     default:
         return v.toString();
     }
+}
+
+std::string Field::DisplayText() const {
+    return DisplayTextOf(AsVariant());
+}
+
+std::string Field::DisplayTextOf(const Variant& v) const {
+    if (v.isNull()) return {};
+    if (!displayFormat_.empty()) {
+        // A value the mask cannot take (a text in a numeric column) shows as it is, never raises in a paint.
+        try {
+            switch (type_) {
+            case FieldType::Integer:
+            case FieldType::LargeInt:
+            case FieldType::Float:
+            case FieldType::Decimal:
+                return text::FormatFloat(displayFormat_, v.toDecimal());
+            case FieldType::Date:
+            case FieldType::Time:
+            case FieldType::DateTime:
+                return text::FormatDateTime(displayFormat_, v.toDateTime());
+            default:
+                break;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return textOf(v);
 }
 
 std::int64_t Field::AsInteger() const {

@@ -57,6 +57,19 @@ public:
     void Value(const Variant& v) { AsVariant(v); }
     void Clear();
 
+    // How grids show the field: a FormatFloat mask for a number, a FormatDateTime one for a date
+    // or time; empty shows AsString. Kept while the query reopens with the same columns.
+    const std::string& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(std::string format) { displayFormat_ = std::move(format); }
+    // The caption of the field's column where it has none of its own; the field name unless set.
+    const std::string& DisplayLabel() const { return displayLabel_.empty() ? name_ : displayLabel_; }
+    void SetDisplayLabel(std::string label) { displayLabel_ = std::move(label); }
+    // The text a grid shows for the current row: the display format applied to the value, or
+    // AsString without one (or for a kind the mask does not apply to); "" for Null.
+    std::string DisplayText() const;
+    // The same for any value of the column (another row's, as grids read them).
+    std::string DisplayTextOf(const Variant& value) const;
+
 private:
     friend class Query;
     Variant convert(const Variant& v) const;
@@ -67,6 +80,8 @@ private:
     FieldType type_;
     int size_;
     unsigned typeOid_;
+    std::string displayFormat_;
+    std::string displayLabel_;
 };
 
 } // namespace db

@@ -73,7 +73,7 @@ std::vector<std::string> splitList(std::string_view list) {
 // ---- Column ----
 
 Column::Column(GridView& view, std::string name, std::string fieldName, std::string caption, int width)
-    : view_(&view), name_(std::move(name)), fieldName_(std::move(fieldName)),
+    : view_(&view), name_(std::move(name)), fieldName_(std::move(fieldName)), ownCaption_(!caption.empty()),
       caption_(caption.empty() ? fieldName_ : std::move(caption)), width_(width) {}
 
 std::string Column::ClassName() const {
@@ -108,6 +108,7 @@ void Column::SetFieldName(std::string fieldName) {
 
 void Column::SetCaption(std::string caption) {
     caption_ = std::move(caption);
+    ownCaption_ = true;
     view_->columnChanged(*this);
 }
 
@@ -348,7 +349,8 @@ void GridView::CreateDefaultColumns() {
             const db::Field& f = q->Fields(i);
             int width = 64;
             if (f.DataType() == db::FieldType::String && f.Size() > 0) width = std::clamp(f.Size() * 7 + 8, 40, 250);
-            columns_.push_back(std::make_unique<Column>(*this, f.FieldName(), f.FieldName(), f.FieldName(), width));
+            // No caption of their own: the header follows the field's DisplayLabel.
+            columns_.push_back(std::make_unique<Column>(*this, f.FieldName(), f.FieldName(), std::string(), width));
         }
     model_->endReset();
     columnsChanged();
@@ -627,6 +629,8 @@ std::string GridView::CellText(int row, const Column& column) const {
             } catch (const std::exception&) {
                 text = q->CellText(row, f->Index());
             }
+        } else if (column.DisplayFormat().empty()) {
+            text = f->DisplayTextOf(v);
         } else {
             text = q->CellText(row, f->Index());
         }
@@ -638,6 +642,12 @@ std::string GridView::CellText(int row, const Column& column) const {
         }
     }
     return text;
+}
+
+std::string GridView::HeaderText(const Column& column) const {
+    if (column.HasOwnCaption()) return column.Caption();
+    if (const db::Field* f = column.Field()) return f->DisplayLabel();
+    return column.Caption();
 }
 
 std::optional<text::Decimal> GridView::SummaryValue(const Column& column) const {
@@ -887,7 +897,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     Column* c = view_.Columns(section);
     if (!c) return {};
-    if (role == Qt::DisplayRole) return qs(c->Caption());
+    if (role == Qt::DisplayRole) return qs(view_.HeaderText(*c));
     if (role == Qt::TextAlignmentRole) return static_cast<int>(qtAlignment(c->HeaderAlignment()));
     return {};
 }

@@ -64,6 +64,8 @@ public:
     // The caption; the field name when none was given.
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // A caption was given (at creation or since); without one the header shows the field's DisplayLabel.
+    bool HasOwnCaption() const { return ownCaption_; }
     int Width() const { return width_; }
     void SetWidth(int width);
     bool Visible() const { return visible_; }
@@ -110,7 +112,8 @@ public:
 
     // The field on the view's open query, or null.
     db::Field* Field() const;
-    // The text a row shows in this column.
+    // The text a row shows in this column: the column's display format when it has one, else the
+    // field's DisplayText.
     std::string DisplayText(int row) const;
 
 private:
@@ -118,6 +121,7 @@ private:
     GridView* view_;
     std::string name_;
     std::string fieldName_;
+    bool ownCaption_; // before caption_: set from the caption before it is moved in
     std::string caption_;
     int width_;
     bool visible_ = true;
@@ -201,7 +205,8 @@ public:
 
     // The texts as shown: a cell, a header, a footer cell ("" without a summary).
     std::string CellText(int row, const Column& column) const;
-    std::string HeaderText(const Column& column) const { return column.Caption(); }
+    // A column without a caption of its own shows its field's DisplayLabel.
+    std::string HeaderText(const Column& column) const;
     std::string FooterText(const Column& column) const;
     // The summary's exact value; nothing without one (or a sum of no rows).
     std::optional<text::Decimal> SummaryValue(const Column& column) const;

@@ -423,6 +423,47 @@ TEST_F(QueryTest, TheFramesLiteralBlocksAndQueriesRun) {
     EXPECT_EQ(orafce->Fields(0).DataType(), FieldType::DateTime); // a domain over timestamp
 }
 
+TEST_F(QueryTest, DisplayTextAppliesTheFieldsDisplayFormat) {
+    auto q = query("select 1234.5::numeric(15,2) as valor, 7 as qtd, 0.5::float8 as taxa, date '2024-01-15' as data, "
+                   "timestamp '2024-01-15 13:45:00' as momento, 'abc'::varchar(10) as nome, null::numeric as vazio "
+                   "from dual");
+    q->Open();
+    struct Case {
+        const char* field;
+        const char* format;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"valor", "#,##0.00", "1.234,50"},
+        {"valor", "", q->FieldByName("valor").AsString()},
+        {"qtd", "000", "007"},
+        {"taxa", "0.000", "0,500"},
+        {"data", "dd/mm/yy", "15/01/24"},
+        {"data", "", "15/01/2024"},
+        {"momento", "hh:nn", "13:45"},
+        {"nome", "#,##0.00", "abc"}, // the mask does not apply to a text
+        {"vazio", "#,##0.00", ""},
+    };
+    for (const auto& c : cases) {
+        db::Field& f = q->FieldByName(c.field);
+        f.SetDisplayFormat(c.format);
+        EXPECT_EQ(f.DisplayFormat(), c.format);
+        EXPECT_EQ(f.DisplayText(), c.expected) << c.field << " " << c.format;
+        EXPECT_EQ(f.DisplayTextOf(f.AsVariant()), c.expected) << c.field << " " << c.format;
+    }
+
+    db::Field& valor = q->FieldByName("valor");
+    EXPECT_EQ(valor.DisplayLabel(), "VALOR");
+    valor.SetDisplayLabel("Valor (R$)");
+    valor.SetDisplayFormat("0.0");
+    EXPECT_EQ(valor.DisplayTextOf(db::Variant(text::Decimal::fromInt(3))), "3,0");
+    // Reopened with the same columns the fields keep what a form set on them.
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->FieldByName("valor").DisplayLabel(), "Valor (R$)");
+    EXPECT_EQ(q->FieldByName("valor").DisplayText(), "1234,5");
+}
+
 TEST_F(QueryTest, GridsReadCellsWithoutScrolling) {
     auto q = query("select id, valor from qt_item order by id");
     int scrolls = 0;

@@ -297,6 +297,76 @@ TEST_F(DataTest, BandsHideTheirColumnsAndThePlainGridMakesItsOwnColumns) {
     EXPECT_EQ(form->FindComponent("cxGrid1DBBandedTableView1VALOR"), &column("VALOR"));
 }
 
+// A form's AfterOpen hides a column of a plain grid whose columns follow the query's fields: the
+// grid has its columns for the new fields by then.
+TEST_F(DataTest, AfterOpenFindsThePlainGridsColumnsForTheNewFields) {
+    auto* grid = new ui::DBGrid(form, "DBGrid1");
+    grid->SetDataSource(&form->DS_Lancamentos);
+    ASSERT_EQ(grid->FieldCount(), 0);
+    bool found = false;
+    q().AfterOpen = [&](db::Query&) {
+        if (ui::Column* c = grid->ColumnByFieldName("ATIVO")) {
+            found = true;
+            c->SetVisible(false);
+        }
+    };
+    showActive(*form);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(grid->FieldCount(), 5);
+    EXPECT_FALSE(grid->ColumnByFieldName("ATIVO")->Visible());
+    EXPECT_TRUE(grid->findChild<QTableView*>()->isColumnHidden(4));
+}
+
+// Cells and headers as painted: the column's own format and caption first, else the field's.
+TEST_F(DataTest, GridsFallBackToTheFieldsDisplayFormatAndLabel) {
+    auto* grid = new ui::DBGrid(form, "DBGrid1");
+    grid->SetDataSource(&form->DS_Lancamentos);
+    showActive(*form);
+    db::Field& valor = q().FieldByName("VALOR");
+    db::Field& data = q().FieldByName("DATA");
+    valor.SetDisplayFormat("#,##0.000");
+    valor.SetDisplayLabel("Valor total");
+    data.SetDisplayFormat("yyyy-mm-dd");
+    data.SetDisplayLabel("Emissão");
+    auto* semFormato = view().CreateColumn("cxGrid1DBBandedTableView1VALOR2", "VALOR");
+    auto* comTitulo = view().CreateColumn("cxGrid1DBBandedTableView1DATA2", "DATA", "Dia");
+    grid->Refresh();
+    view().Refresh();
+    const auto* table = grid->findChild<QTableView*>();
+    auto painted = [](const QTableView* t, int row, int col) {
+        return t->model()->data(t->model()->index(row, col)).toString().toStdString();
+    };
+    auto header = [](const QTableView* t, int col) {
+        return t->model()->headerData(col, Qt::Horizontal).toString().toStdString();
+    };
+    struct Case {
+        const char* what;
+        std::string shown;
+        std::string expected;
+    };
+    const auto* banded = view().findChild<QTableView*>();
+    const std::vector<Case> cases{
+        {"column format wins", view().CellText(0, column("VALOR")), "1.234,56"},
+        {"column date format wins", view().CellText(1, column("DATA")), "12/01/2024"},
+        {"field format without a column format", view().CellText(0, *semFormato), "1.234,560"},
+        {"field date format", view().CellText(1, *comTitulo), "2024-01-12"},
+        {"plain grid cell", painted(table, 3, 3), "98.765,430"},
+        {"plain grid date cell", painted(table, 0, 2), "2024-01-05"},
+        {"plain grid text cell", painted(table, 0, 1), "Saída de mercadorias"},
+        {"field's label in the plain grid", header(table, 3), "Valor total"},
+        {"field name without a label", header(table, 0), "CODIGO"},
+        {"column caption wins", header(banded, column("VALOR").Index()), "Valor (R$)"},
+        {"field's label without a caption", header(banded, semFormato->Index()), "Valor total"},
+        {"own caption", view().HeaderText(*comTitulo), "Dia"},
+        {"caption kept as given", semFormato->Caption(), "VALOR"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, c.expected) << c.what;
+    // The field's format follows its row: the edited value shows formatted at once.
+    ASSERT_TRUE(grid->EditCell(1, *grid->ColumnByFieldName("VALOR"), "2,5"));
+    EXPECT_EQ(painted(table, 1, 3), "2,500");
+}
+
 // A source made for a while (a search, a preview) may go before the controls bound to it: they drop
 // it and show nothing, and working them afterwards reaches nothing.
 TEST_F(DataTest, ControlsAndGridsDropASourceThatIsDestroyed) {
