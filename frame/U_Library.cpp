@@ -1,5 +1,9 @@
 #include "frame/U_Library.h"
 
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/C_PesquisaGlobal5Report.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_RotinasBanco.h"
@@ -38,7 +42,11 @@ void IniciaBiblioteca() {
     if (iniciada) return;
     iniciada = true;
     auto& app = ui::application();
-    // The lookup dialogs join this list, in front of the error form, once they exist.
+    F_PesquisaGlobal = app.CreateForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = app.CreateForm<TF_PesquisaGlobal2>();
+    F_PesquisaGlobal5 = app.CreateForm<TF_PesquisaGlobal5>();
+    // The multi-select lookup is not freed by LibExit: it goes with the application object.
+    F_PesquisaGlobal5Report = app.CreateForm<TF_PesquisaGlobal5Report>();
     F_Erro = app.CreateForm<TF_Erro>();
     dataModule = std::make_unique<TDataModule_Library>();
     DataModule_Library = dataModule.get();
@@ -106,12 +114,21 @@ ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory) {
     return nullptr;
 }
 
+namespace {
+// Clears the global reference, then frees the form.
+template <class F> void libera(F*& global) {
+    if (!global) return;
+    F* f = global;
+    global = nullptr;
+    f->Free();
+}
+} // namespace
+
 void LibExit() {
-    if (F_Erro) {
-        auto* f = F_Erro;
-        F_Erro = nullptr;
-        f->Free();
-    }
+    libera(F_PesquisaGlobal);
+    libera(F_PesquisaGlobal2);
+    libera(F_PesquisaGlobal5);
+    libera(F_Erro);
     DataModule_Library = nullptr;
     dataModule.reset();
 }

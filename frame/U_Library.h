@@ -27,7 +27,8 @@ void DBSync(void* handle);
 // and returns, the window living until the library is unloaded. Returns the window when it lives on.
 ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory);
 
-// Frees the shared dialogs, the error form and the data module.
+// Frees the shared dialogs, the error form and the data module; the multi-select lookup stays
+// until the application object goes.
 void LibExit();
 
 // The number of the LANGUAGE parameter: its integer value, or 1 when missing or not an integer.

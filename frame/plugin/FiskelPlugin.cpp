@@ -1,6 +1,7 @@
 // The exports of libfiskel.so. The host calls them on its user-interface thread in this order: DBSync,
 // Ex_F_ApuracaoIcmsIPI as often as it likes, LibExit; exceptions raised inside them reach the host.
 #include "contracts/Registration.h"
+#include "frame/UDeDadosParaJSON.h"
 #include "frame/U_Library.h"
 #include "frame/plugin/FiskelPlugin.h"
 
@@ -8,12 +9,15 @@
 
 namespace {
 // What runs when the host loads the library: the service contracts register with the SOAP
-// registries, then the library's start block.
+// registries and the boleto mapping lists are built, then the library's start block; the lists go
+// when the library is unloaded.
 struct Inicio {
     Inicio() {
         contracts::RegisterFiskelContracts();
+        frame::IniciaDeDadosParaJSON();
         frame::IniciaBiblioteca();
     }
+    ~Inicio() { frame::FinalizaDeDadosParaJSON(); }
 } inicio;
 } // namespace
 

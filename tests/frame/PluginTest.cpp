@@ -196,12 +196,23 @@ TEST_F(PluginTest, ErrorsInsideTheExportsReachTheHost) {
     EXPECT_THROW(plugin_->dbSync(nullptr), std::exception);
 }
 
-TEST_F(PluginTest, LibExitFreesTheErrorForm) {
+TEST_F(PluginTest, LibExitFreesTheSharedFormsButTheMultiSelectLookup) {
+    struct Caso {
+        const char* forma;
+        int depois;
+    };
+    const Caso casos[] = {{"F_PesquisaGlobal", 0},
+                          {"F_PesquisaGlobal2", 0},
+                          {"F_PesquisaGlobal5", 0},
+                          {"F_Erro", 0},
+                          {"F_PesquisaGlobal5Report", 1}};
     plugin_->dbSync(session_->handle());
-    EXPECT_EQ(countTopLevel("F_Erro"), 1);
+    for (const auto& c : casos)
+        EXPECT_EQ(countTopLevel(c.forma), 1) << c.forma;
     plugin_->libExit();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(countTopLevel("F_Erro"), 0);
+    for (const auto& c : casos)
+        EXPECT_EQ(countTopLevel(c.forma), c.depois) << c.forma;
 }
 
 TEST(Host, OpensThePluginOffscreenAndSavesItsWindow) {

@@ -1,0 +1,250 @@
+#include "frame/C_PesquisaGlobal.h"
+
+#include "frame/C_Form5.h"
+#include "platform/db/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdControls.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+
+namespace frame {
+
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+
+namespace {
+
+std::string apara(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string semQuebraFinal(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+void OrdenaColunaGrid(ui::GridView& grid, ui::Column& column) {
+    db::Query* query = grid.DataSet();
+    if (!query) return;
+    const std::string antigo = query->SQL.Text();
+    struct Valor {
+        std::string nome;
+        db::Variant valor;
+        bool vinculado;
+    };
+    std::vector<Valor> parametros;
+    for (auto& p : query->GetParams())
+        parametros.push_back({p.Name(), p.Value(), p.Bound()});
+    const auto repoe = [&] {
+        for (const auto& v : parametros)
+            if (v.vinculado)
+                if (db::Param* p = query->GetParams().FindParam(v.nome)) p->AsVariant(v.valor);
+    };
+
+    std::string minusculo = antigo;
+    std::transform(minusculo.begin(), minusculo.end(), minusculo.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto w = minusculo.find("where");
+    const auto o = minusculo.find("order by");
+    const std::string antes = antigo.substr(0, std::min(w, o));
+    std::string selecao;
+    if (w != std::string::npos) {
+        const auto inicio = std::min(w + 6, antigo.size());
+        const auto fim = (o != std::string::npos && o > w) ? o : antigo.size();
+        selecao = semQuebraFinal(antigo.substr(inicio, fim > inicio ? fim - inicio : 0));
+    }
+    std::string ordem;
+    if (o != std::string::npos) ordem = semQuebraFinal(antigo.substr(std::min(o + 9, antigo.size())));
+
+    const std::string campo = NomeCampoSQL(column.FieldName());
+    std::string novo = antes;
+    if (!apara(selecao).empty()) novo += " where " + apara(selecao);
+    if (ordem != campo) {
+        novo += " order by " + campo;
+        novo += antigo.find(" order by " + campo + " ASC /* ORDER ASC */") != std::string::npos
+                    ? " DESC /* ORDER DESC */"
+                    : " ASC /* ORDER ASC */";
+    }
+    ui::CursorScope espera(ui::Cursor::HourGlass);
+    query->SQL.Assign({novo});
+    repoe();
+    try {
+        query->Close();
+        query->Open();
+    } catch (const db::Error&) {
+        ui::dialogs().MessageDlg("Erro no filtro!", ui::MsgDlgType::Error, ui::mbOK);
+        query->SQL.SetText(antigo);
+        repoe();
+        query->Close();
+        query->Open();
+        ui::Abort();
+    }
+}
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner, "F_PesquisaGlobal") {
+    SetCaption("Pesquisa ");
+    SetPosition(ui::FormPosition::ScreenCenter);
+    SetFont(ui::Font{"MS Sans Serif", 8});
+    SetBounds(0, 0, 600, 400);
+    Query.Name = "Query";
+
+    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
+    Panel_ToolBar->SetAlign(ui::Align::Top);
+    Panel_ToolBar->SetHeight(37);
+    Panel_ToolBar->SetColor(ui::clWhite);
+    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
+    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
+    ToolBar1->SetAlign(ui::Align::Top);
+    ToolBar1->SetHeight(33);
+    ToolBar1->SetButtonWidth(70);
+    ToolBar1->SetButtonHeight(26);
+    ToolBar1->SetColor(ui::clWhite);
+    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
+    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    B_OK->SetFlat(true);
+    B_Cancela->SetFlat(true);
+
+    Panel1 = new ui::Panel(this, "Panel1");
+    Panel1->SetAlign(ui::Align::Top);
+    Panel1->SetHeight(60);
+    Label1 = new ui::Label(Panel1, "Label1", "Modo de Pesquisa:");
+    Label1->SetBounds(8, 36, 100, 13);
+    Word_Search = new ui::Edit(Panel1, "Word_Search");
+    Word_Search->SetBounds(8, 8, 400, 21);
+    Word_Search->SetText("%");
+    B_Pesquisa = new ui::SpeedButton(Panel1, "B_Pesquisa", "&Pesquisar");
+    B_Pesquisa->SetBounds(416, 6, 76, 25);
+    RadioButton1 = new ui::RadioButton(Panel1, "RadioButton1", "Conteúdo");
+    RadioButton1->SetHint("Considera o conteúdo do campo para executar a pesquisa");
+    RadioButton1->SetBounds(112, 34, 90, 17);
+    RadioButton2 = new ui::RadioButton(Panel1, "RadioButton2", "Iniciado por");
+    RadioButton2->SetHint("Considera o início do campo para executar a pesquisa");
+    RadioButton2->SetBounds(208, 34, 90, 17);
+    RadioButton3 = new ui::RadioButton(Panel1, "RadioButton3", "Finalizado por");
+    RadioButton3->SetHint("Considera o final do campo para executar a pesquisa");
+    RadioButton3->SetBounds(304, 34, 100, 17);
+    RadioButton1->SetChecked(true);
+
+    DBGrid1 = new ui::DBGrid(this, "DBGrid1");
+    DBGrid1->SetAlign(ui::Align::Client);
+    DBGrid1->SetDataSource(&DataSource1);
+    DBGrid1->SetReadOnly(true);
+
+    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
+    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Pesquisar", "F3");
+    OK1 = PopupMenu1->Add("OK1", "OK", "Enter");
+    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", "Esc");
+    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
+    Pesquisar2 = PopupMenu2->Add("Pesquisar2", "&Localizar", "Enter");
+    SetPopupMenu(PopupMenu1);
+    DBGrid1->SetPopupMenu(PopupMenu1);
+    Panel1->SetPopupMenu(PopupMenu2);
+
+    B_OK->OnClick = [this](ui::Object* s) { B_OKClick(s); };
+    B_Cancela->OnClick = [this](ui::Object* s) { B_CancelaClick(s); };
+    B_Pesquisa->OnClick = [this](ui::Object* s) { B_PesquisaClick(s); };
+    DBGrid1->OnDblClick = [this](ui::Object* s) { DBGrid1DblClick(s); };
+    DBGrid1->OnTitleClick = [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); };
+    Pesquisar1->OnClick = [this](ui::Object* s) { Pesquisar1Click(s); };
+    Pesquisar2->OnClick = [this](ui::Object* s) { Pesquisar2Click(s); };
+    OK1->OnClick = [this](ui::Object* s) { OK1Click(s); };
+    Cancela1->OnClick = [this](ui::Object* s) { Cancela1Click(s); };
+    OnShow = [this](ui::Object* s) { FormShow(s); };
+}
+
+void TF_PesquisaGlobal::ParametroWordSearch() {
+    const QString texto = QString::fromStdString(apara(Word_Search->Text())).toUpper();
+    std::string valor = texto.toStdString();
+    if (RadioButton2->Checked())
+        valor += "%";
+    else if (RadioButton3->Checked())
+        valor = "%" + valor;
+    else
+        valor = "%" + valor + "%";
+    Query.ParamByName("WordSearch").AsString(valor);
+}
+
+db::Variant TF_PesquisaGlobal::Open() {
+    Pesquisar1->SetEnabled(WordSearch);
+    struct Fecha {
+        db::Query& q;
+        ~Fecha() { q.Close(); }
+    } fecha{Query};
+    if (ShowModal() != ui::mrOk) return {};
+    Results.clear();
+    for (int i = 0; i < Query.FieldCount(); ++i)
+        Results.push_back(Query.Fields(i).Value());
+    return Query.Fields(ResultField - 1).Value();
+}
+
+db::Variant TF_PesquisaGlobal::GetResults(int index) const {
+    return Results.at(static_cast<size_t>(index - 1));
+}
+
+void TF_PesquisaGlobal::FormShow(ui::Object*) {
+    Word_Search->Clear();
+    if (WordSearch) {
+        Panel1->Show();
+        Word_Search->SetFocus();
+        ParametroWordSearch();
+    } else {
+        Panel1->Hide();
+        DBGrid1->SetFocus();
+    }
+    Query.Close();
+    Query.Open();
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick(ui::Object*) {
+    ParametroWordSearch();
+    Query.Close();
+    Query.Open();
+}
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(ui::Column* Column) {
+    if (Column) OrdenaColunaGrid(*DBGrid1, *Column);
+}
+
+void TF_PesquisaGlobal::B_OKClick(ui::Object*) {
+    SetModalResult(ui::mrOk);
+}
+
+void TF_PesquisaGlobal::B_CancelaClick(ui::Object*) {
+    SetModalResult(ui::mrCancel);
+}
+
+void TF_PesquisaGlobal::DBGrid1DblClick(ui::Object*) {
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal::Pesquisar1Click(ui::Object*) {
+    B_Pesquisa->Click();
+}
+
+void TF_PesquisaGlobal::Pesquisar2Click(ui::Object*) {
+    B_Pesquisa->Click();
+    DBGrid1->SetFocus();
+}
+
+void TF_PesquisaGlobal::OK1Click(ui::Object*) {
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal::Cancela1Click(ui::Object*) {
+    B_Cancela->Click();
+}
+
+} // namespace frame

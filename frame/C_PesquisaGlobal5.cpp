@@ -1,0 +1,323 @@
+#include "frame/C_PesquisaGlobal5.h"
+
+#include "frame/C_Form5.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdControls.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+
+namespace frame {
+
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
+namespace {
+
+std::string apara(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string maiusculas(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUpper().toStdString();
+}
+
+std::string minusculas(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toLower().toStdString();
+}
+
+int ultimaLinhaCom(const db::SqlText& sql, std::string_view marcador) {
+    for (int i = sql.Count() - 1; i >= 0; --i)
+        if (sql[i].find(marcador) != std::string::npos) return i;
+    return -1;
+}
+
+bool ehPadrao(std::string_view operador) {
+    return operador == "Contendo" || operador == "Iniciado" || operador == "Finalizado";
+}
+
+} // namespace
+
+bool EhRowid(std::string_view campo) {
+    std::string up(campo);
+    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return std::toupper(c); });
+    return up == "ROWID";
+}
+
+TPredicado Predicado(std::string_view operador, std::string_view valor) {
+    const std::string v = apara(valor);
+    const std::string param = ":" + std::string(ParametroPesquisa) + " ";
+    if (operador == "Contendo") return {"LIKE " + param, "%" + v + "%"};
+    if (operador == "Iniciado") return {"LIKE " + param, v + "%"};
+    if (operador == "Finalizado") return {"LIKE " + param, "%" + v};
+    // Only the comparison operators of the list reach the text; anything else would be SQL.
+    static const std::vector<std::string_view> comparacoes{"=", "<", "<=", ">", ">=", "<>"};
+    if (std::find(comparacoes.begin(), comparacoes.end(), operador) == comparacoes.end())
+        throw std::invalid_argument("operador de pesquisa desconhecido: " + std::string(operador));
+    return {std::string(operador) + " " + param, v};
+}
+
+void AplicaPesquisa(db::Query& query, std::string_view campo, std::string_view operador, std::string_view texto,
+                    CaixaPesquisa caixa) {
+    auto& sql = query.SQL;
+    int where = ultimaLinhaCom(sql, MarcadorWhere);
+    const int orderBy = ultimaLinhaCom(sql, MarcadorOrderBy);
+    if (where >= 0) {
+        const int fim = orderBy > where ? orderBy : sql.Count();
+        for (int i = fim - 1; i >= where; --i)
+            sql.Delete(i);
+    } else {
+        where = orderBy >= 0 ? orderBy : sql.Count();
+    }
+    // The server does not turn numbers or dates into text by itself (the host's database did): the
+    // column is read as text wherever it is compared as text, and keeps its type when compared as
+    // it is, so "=" on a number column compares numbers.
+    std::string coluna = NomeCampoSQL(campo);
+    std::string valor(texto);
+    if (caixa != CaixaPesquisa::Identico || ehPadrao(operador)) coluna = "CAST(" + coluna + " AS VARCHAR)";
+    if (caixa == CaixaPesquisa::Maiusculas) {
+        coluna = "Upper(" + coluna + ")";
+        valor = maiusculas(valor);
+    } else if (caixa == CaixaPesquisa::Minusculas) {
+        coluna = "Lower(" + coluna + ")";
+        valor = minusculas(valor);
+    }
+    const TPredicado p = Predicado(operador, valor);
+    sql.Insert(where, std::string(MarcadorWhere));
+    sql.Insert(where + 1, "WHERE " + coluna + " " + p.Condicao);
+    query.ParamByName(ParametroPesquisa).AsString(p.Valor);
+}
+
+std::vector<std::string> TextoPesquisa(const std::string& sql, const std::string& orderField) {
+    // The server wants a name for an inline view.
+    std::vector<std::string> linhas{"SELECT * FROM (", sql, ") T", std::string(MarcadorWhere),
+                                    std::string(MarcadorOrderBy)};
+    if (!orderField.empty()) linhas.push_back("ORDER BY " + NomeCampoSQL(apara(orderField)));
+    return linhas;
+}
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::Component* owner) : ui::Form(owner, "F_PesquisaGlobal5") {
+    SetCaption("Pesquisa ");
+    SetPosition(ui::FormPosition::ScreenCenter);
+    SetFont(ui::Font{"MS Sans Serif", 8});
+    SetBounds(0, 0, 640, 420);
+    Query.Name = "Query";
+
+    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
+    Panel_ToolBar->SetAlign(ui::Align::Top);
+    Panel_ToolBar->SetHeight(37);
+    Panel_ToolBar->SetColor(ui::clWhite);
+    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
+    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
+    ToolBar1->SetAlign(ui::Align::Top);
+    ToolBar1->SetHeight(33);
+    ToolBar1->SetButtonWidth(70);
+    ToolBar1->SetButtonHeight(26);
+    ToolBar1->SetColor(ui::clWhite);
+    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
+    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    ToolButton1 = new ui::ToolButton(ToolBar1, "ToolButton1", {}, ui::ToolButtonStyle::Divider);
+    B_Localiza = new ui::SpeedButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
+    B_Localiza->SetEnabled(false);
+    B_Tabela = new ui::SpeedButton(ToolBar1, "B_Tabela", "&Tabela");
+    B_Tabela->Hide();
+    for (auto* b : {B_OK, B_Cancela, B_Localiza, B_Tabela})
+        b->SetFlat(true);
+
+    Panel1 = new ui::Panel(this, "Panel1");
+    Panel1->SetAlign(ui::Align::Top);
+    Panel1->SetHeight(62);
+    ComboBox1 = new ui::ComboBox(Panel1, "ComboBox1");
+    ComboBox1->SetStyle(ui::ComboStyle::DropDownList);
+    ComboBox1->SetBounds(8, 8, 160, 21);
+    ComboBox2 = new ui::ComboBox(Panel1, "ComboBox2");
+    ComboBox2->SetStyle(ui::ComboStyle::DropDownList);
+    ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
+    ComboBox2->SetBounds(176, 8, 96, 21);
+    Word_Search = new ui::Edit(Panel1, "Word_Search");
+    Word_Search->SetBounds(280, 8, 344, 21);
+    Word_Search->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
+    RadioMaiuscula = new ui::RadioButton(Panel1, "RadioMaiuscula", "&Maiúsculas");
+    RadioMaiuscula->SetBounds(280, 36, 90, 17);
+    RadioMinuscula = new ui::RadioButton(Panel1, "RadioMinuscula", "Mi&núsculas");
+    RadioMinuscula->SetBounds(376, 36, 90, 17);
+    RadioIdentico = new ui::RadioButton(Panel1, "RadioIdentico", "&Idêntico");
+    RadioIdentico->SetBounds(472, 36, 90, 17);
+    RadioMaiuscula->SetChecked(true);
+
+    DBGrid1 = new ui::DBGrid(this, "DBGrid1");
+    DBGrid1->SetAlign(ui::Align::Client);
+    DBGrid1->SetDataSource(&DataSource1);
+    DBGrid1->SetReadOnly(true);
+
+    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
+    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Localizar", "F3");
+    N1 = PopupMenu1->Add("N1", "-");
+    OK1 = PopupMenu1->Add("OK1", "OK", "Enter");
+    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", "Esc");
+    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
+    Localizar1 = PopupMenu2->Add("Localizar1", "Localizar", "Enter");
+    SetPopupMenu(PopupMenu1);
+    DBGrid1->SetPopupMenu(PopupMenu1);
+    Word_Search->SetPopupMenu(PopupMenu2);
+    SetActiveControl(Word_Search);
+
+    B_OK->OnClick = [this](ui::Object* s) { B_OKClick(s); };
+    B_Cancela->OnClick = [this](ui::Object* s) { B_CancelaClick(s); };
+    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
+    DBGrid1->OnDblClick = [this](ui::Object* s) { DBGrid1DblClick(s); };
+    DBGrid1->OnTitleClick = [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); };
+    Pesquisar1->OnClick = [this](ui::Object* s) { Pesquisar1Click(s); };
+    OK1->OnClick = [this](ui::Object* s) { OK1Click(s); };
+    Cancela1->OnClick = [this](ui::Object* s) { Cancela1Click(s); };
+    Localizar1->OnClick = [this](ui::Object* s) { Localizar1Click(s); };
+    Word_Search->OnChange = [this](ui::Object* s) { Word_SearchChange(s); };
+    Word_Search->OnKeyDown = [this](ui::Object* s, int& k, ui::ShiftState sh) { Word_SearchKeyDown(s, k, sh); };
+    OnShow = [this](ui::Object* s) { FormShow(s); };
+    // The grid makes its columns from the query's fields once its data source hears of the
+    // opening, after the query's own after-open event: the ROWID column is hidden from there.
+    DataSource1.AddListener([this](db::DataEvent e, const db::Field*) {
+        if (e == db::DataEvent::ActiveChanged && Query.Active()) QueryAfterOpen(Query);
+    });
+}
+
+CaixaPesquisa TF_PesquisaGlobal5::Caixa() const {
+    if (RadioMinuscula->Checked()) return CaixaPesquisa::Minusculas;
+    if (RadioIdentico->Checked()) return CaixaPesquisa::Identico;
+    return CaixaPesquisa::Maiusculas;
+}
+
+db::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                     pgStyle Style, const std::string& OrderField) {
+    Query.Close();
+    Query.SQL.Assign(TextoPesquisa(SQL, OrderField));
+    Query.Open();
+    if (Style == pgWordSearch) {
+        B_Localiza->Show();
+        Panel1->Show();
+        Pesquisar1->SetEnabled(true);
+        ComboBox1->SetItems(Query.FieldNames());
+        // The position counts among all the fields, a ROWID included; the ROWID item goes after.
+        ComboBox1->SetItemIndex(DefaultField - 1);
+        const auto itens = ComboBox1->Items();
+        for (int i = 0; i < static_cast<int>(itens.size()); ++i)
+            if (EhRowid(itens[static_cast<size_t>(i)])) {
+                const std::string escolhido = ComboBox1->Text();
+                auto resto = itens;
+                resto.erase(resto.begin() + i);
+                ComboBox1->SetItems(resto);
+                const auto it = std::find(resto.begin(), resto.end(), escolhido);
+                ComboBox1->SetItemIndex(it == resto.end() ? -1 : static_cast<int>(it - resto.begin()));
+                break;
+            }
+        ComboBox2->SetItemIndex(DefaultOperator - 1);
+        Tag = 1;
+    } else {
+        B_Localiza->Hide();
+        Panel1->Hide();
+        Pesquisar1->SetEnabled(false);
+        Tag = 0;
+    }
+    ToolBar1->Realign();
+    struct Fecha {
+        db::Query& q;
+        ~Fecha() { q.Close(); }
+    } fecha{Query};
+    if (ShowModal() != ui::mrOk) return {};
+    return Query.Fields(ResultField - 1).Value();
+}
+
+void TF_PesquisaGlobal5::FormShow(ui::Object*) {
+    if (Tag == 1) {
+        Word_Search->SetFocus();
+        Word_Search->SelectAll();
+    } else {
+        DBGrid1->SetFocus();
+    }
+}
+
+void TF_PesquisaGlobal5::QueryAfterOpen(db::Query&) {
+    for (int i = 0; i < DBGrid1->ColumnCount(); ++i)
+        if (EhRowid(DBGrid1->Columns(i)->FieldName())) DBGrid1->Columns(i)->SetVisible(false);
+}
+
+void TF_PesquisaGlobal5::Word_SearchChange(ui::Object*) {
+    B_Localiza->SetEnabled(!Word_Search->Text().empty());
+}
+
+void TF_PesquisaGlobal5::Word_SearchKeyDown(ui::Object*, int& Key, ui::ShiftState) {
+    if (Key == ui::vk::Return) B_Localiza->Click();
+}
+
+void TF_PesquisaGlobal5::B_LocalizaClick(ui::Object*) {
+    {
+        ui::CursorScope espera(ui::Cursor::HourGlass);
+        AplicaPesquisa(Query, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text(), Caixa());
+        Query.Open();
+    }
+    if (Query.IsEmpty()) return;
+    Query.First();
+    Query.Next();
+    if (!Query.Eof()) {
+        // Several rows: the clerk chooses, from the first.
+        Query.First();
+        return;
+    }
+    Query.First();
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal5::DBGrid1TitleClick(ui::Column* Column) {
+    if (Column) OrdenaQueryPorCampo(Query, Column->FieldName());
+}
+
+void TF_PesquisaGlobal5::B_OKClick(ui::Object*) {
+    SetModalResult(ui::mrOk);
+}
+
+void TF_PesquisaGlobal5::B_CancelaClick(ui::Object*) {
+    SetModalResult(ui::mrCancel);
+}
+
+void TF_PesquisaGlobal5::DBGrid1DblClick(ui::Object*) {
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal5::Pesquisar1Click(ui::Object*) {
+    B_Localiza->Click();
+}
+
+void TF_PesquisaGlobal5::OK1Click(ui::Object*) {
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal5::Cancela1Click(ui::Object*) {
+    B_Cancela->Click();
+}
+
+void TF_PesquisaGlobal5::Localizar1Click(ui::Object*) {
+    B_Localiza->Click();
+    if (Visible()) DBGrid1->SetFocus();
+}
+
+void TF_PesquisaGlobal5::B_SairClick(ui::Object*) {
+    Close();
+}
+
+void TF_PesquisaGlobal5::B_SairClick2(ui::Object*) {
+    Close();
+}
+
+void TF_PesquisaGlobal5::DBGrid3D1DblClick(ui::Object*) {
+    B_OK->Click();
+}
+
+} // namespace frame
