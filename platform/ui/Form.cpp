@@ -564,6 +564,11 @@ bool Form::moveFocus(Control* target, bool propagate) {
 bool Form::moveFocusTo(QWidget* to, bool propagate) {
     QWidget* prev = focus_ ? focus_.data() : focusWidget();
     if (prev && prev->window() != this) prev = nullptr;
+    if (enterPending_ && isVisible()) {
+        // The control remembered while hidden was never entered: nothing to leave.
+        prev = nullptr;
+        enterPending_ = false;
+    }
     if (exiting_) {
         // An exit handler of the user's move sends the focus somewhere (back, usually): that
         // move replaces the user's, without running the exits again.
@@ -593,6 +598,7 @@ bool Form::moveFocusTo(QWidget* to, bool propagate) {
         else if (prev)
             prev->clearFocus();
         focus_ = to;
+        enterPending_ = to != nullptr;
         return true;
     }
     if (to == prev) return true;
@@ -619,6 +625,12 @@ bool Form::moveFocusTo(QWidget* to, bool propagate) {
 void Form::focusMoved(QWidget* now) {
     if (focusSuppressed_ || destroyed_ || exiting_) return;
     QWidget* prev = focus_.data();
+    if (enterPending_) {
+        // The form shows and the focus lands: the control chosen while hidden (or the one the
+        // focus went to instead) is entered now, and the remembered one was never entered.
+        enterPending_ = false;
+        prev = nullptr;
+    }
     if (prev == now) return;
     const auto before = Control::chainOf(prev);
     const auto after = Control::chainOf(now);

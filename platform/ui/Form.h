@@ -188,6 +188,9 @@ private:
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWidget> focus_; // the form's own idea of its focused widget
+    // focus_ was chosen while the form was hidden and has not been entered yet: it is entered when
+    // the focus lands on it, and never exited before that.
+    bool enterPending_ = false;
     int focusSuppressed_ = 0;
     bool exiting_ = false;    // exit handlers of a move the user made are running
     bool redirected_ = false; // one of them moved the focus itself

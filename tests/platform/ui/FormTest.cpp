@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -316,6 +317,70 @@ TEST_F(FormTest, AnExitErrorOfTheUsersMoveReachesTheHandler) {
     EXPECT_EQ(handled, (std::vector<std::string>{"CTB_ONLINE"}));
     EXPECT_EQ(entered, 0);
     f->Free();
+}
+
+// The control chosen while the form is hidden is entered when the form shows and the focus lands
+// on it; it was never entered, so a move elsewhere before that runs no exit of it.
+TEST_F(FormTest, TheControlChosenWhileHiddenIsEnteredWhenTheFormShows) {
+    struct Case {
+        const char* what;
+        std::function<void(TF_Cadastro&, ui::Control*)> choose; // while hidden
+        bool inGroup;                                           // edtCidade sits in a group box
+        bool onShowMovesToNome;
+        std::string expectedLog;
+        const char* expectedActive;
+    };
+    const std::vector<Case> cases{
+        {"SetActiveControl", [](TF_Cadastro& f, ui::Control* c) { f.SetActiveControl(c); }, false, false,
+         "enter edtCidade;", "edtCidade"},
+        {"SetFocus", [](TF_Cadastro&, ui::Control* c) { c->SetFocus(); }, false, false, "enter edtCidade;",
+         "edtCidade"},
+        {"inside a group box", [](TF_Cadastro& f, ui::Control* c) { f.SetActiveControl(c); }, true, false,
+         "enter gbEndereco;enter edtCidade;", "edtCidade"},
+        {"OnShow moves the focus elsewhere", [](TF_Cadastro& f, ui::Control* c) { f.SetActiveControl(c); }, false, true,
+         "enter edtNome;", "edtNome"},
+    };
+    for (const auto& c : cases) {
+        TF_Cadastro* f = create();
+        std::string log;
+        ui::Control* cidade = f->edtCidade;
+        std::vector<ui::Control*> logged{f->edtNome, f->edtCidade};
+        if (c.inGroup) {
+            auto* gb = new ui::GroupBox(f, "gbEndereco", "Endereço");
+            gb->SetBounds(8, 30, 250, 60);
+            auto* inGroup = new ui::Edit(gb, "edtCidade2");
+            inGroup->SetBounds(8, 20, 200, 21);
+            gb->OnEnter = [&log](ui::Object*) { log += "enter gbEndereco;"; };
+            gb->OnExit = [&log](ui::Object*) { log += "exit gbEndereco;"; };
+            inGroup->OnEnter = [&log](ui::Object*) { log += "enter edtCidade;"; };
+            inGroup->OnExit = [&log](ui::Object*) { log += "exit edtCidade;"; };
+            cidade = inGroup;
+            logged.pop_back();
+        }
+        for (ui::Control* ctl : logged) {
+            const std::string name = ctl->Name();
+            ctl->OnEnter = [&log, name](ui::Object*) { log += "enter " + name + ";"; };
+            ctl->OnExit = [&log, name](ui::Object*) { log += "exit " + name + ";"; };
+        }
+        if (c.onShowMovesToNome) f->OnShow = [f](ui::Object*) { f->edtNome->SetFocus(); };
+        c.choose(*f, cidade);
+        EXPECT_EQ(log, "") << c.what;
+        showActive(*f);
+        EXPECT_EQ(log, c.expectedLog) << c.what;
+        ASSERT_NE(f->ActiveControl(), nullptr) << c.what;
+        EXPECT_EQ(f->ActiveControl()->Name(),
+                  c.expectedActive == std::string("edtCidade") ? cidade->Name() : c.expectedActive)
+            << c.what;
+        EXPECT_TRUE(handled.empty()) << c.what;
+        // From here on the focus moves as ever: one exit, one enter.
+        log.clear();
+        (c.onShowMovesToNome ? cidade : static_cast<ui::Control*>(f->edtNome))->SetFocus();
+        EXPECT_EQ(log, c.onShowMovesToNome ? "exit edtNome;enter edtCidade;"
+                       : c.inGroup         ? "exit edtCidade;exit gbEndereco;enter edtNome;"
+                                           : "exit edtCidade;enter edtNome;")
+            << c.what;
+        f->Free();
+    }
 }
 
 TEST_F(FormTest, ActivationAndShowRunTheirHandlers) {
