@@ -293,6 +293,19 @@ TEST_F(PesquisaTest, PictureOfTheLookupWithAResultList) {
     f->Free();
 }
 
+TEST_F(PesquisaTest, F3FromTheGridSearchesWithTheWordTyped) {
+    auto* f = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
+    quandoModal([&] {
+        f->Word_Search->SetText("sextav");
+        f->DBGrid1->SetFocus();
+        formtest::tecla(f->DBGrid1, Qt::Key_F3);
+        EXPECT_EQ(coluna(f->Query, "CODIGO"), (std::vector<std::string>{"1", "2"}));
+        f->B_Cancela->Click();
+    });
+    EXPECT_TRUE(f->Open(SqlItens, 1, 2, 3, pgWordSearch, "").isNull());
+    f->Free();
+}
+
 // ---- the older dialogs ----
 
 TEST_F(PesquisaTest, TheSecondDialogListsContendoFirstKeepsRowidAndNeverAcceptsBySearch) {
@@ -354,6 +367,23 @@ TEST_F(PesquisaTest, TheOldestDialogBindsWordSearchKeepsTheRowAndTogglesItsSort)
     f->Free();
 }
 
+TEST_F(PesquisaTest, TheOldestDialogsSortPutsTheTextBackWhenTheServerRefusesIt) {
+    auto* f = ui::CreateForm<TF_PesquisaGlobal>(nullptr);
+    // A "where" inside a literal splits the text where it should not.
+    const std::string sql = "SELECT codigo, 'somewhere' AS lugar FROM pesquisa_teste ORDER BY codigo";
+    f->Query.SQL.SetText(sql);
+    dialogs.expectError("Erro no filtro!");
+    quandoModal([&] {
+        EXPECT_THROW(OrdenaColunaGrid(*f->DBGrid1, *f->DBGrid1->ColumnByFieldName("CODIGO")), ui::SilentAbort);
+        EXPECT_EQ(f->Query.SQL.Text(), sql);
+        EXPECT_TRUE(f->Query.Active());
+        EXPECT_EQ(f->Query.RecordCount(), 5);
+        f->B_Cancela->Click();
+    });
+    EXPECT_TRUE(f->Open().isNull());
+    f->Free();
+}
+
 // ---- TF_PesquisaGlobal5Report ----
 
 const char* const SqlMarcas = "SELECT 0 AS sel, codigo, nome, ativo FROM pesquisa_teste ORDER BY codigo";
@@ -404,6 +434,34 @@ TEST_F(PesquisaTest, MultiSelectReturnsTheMarkedRowsInTheQueryOrder) {
         // Accepted: the next caller starts from the defaults.
         EXPECT_FALSE(f->parametrosPesquisa.utilizaMultiplasSelecao);
     }
+    f->Free();
+}
+
+TEST_F(PesquisaTest, MultiSelectDoubleClickMarksTheRowAndInactiveRowsAreRed) {
+    auto* f = ui::CreateForm<TF_PesquisaGlobal5Report>(nullptr);
+    f->parametrosPesquisa.Sql = SqlMarcas;
+    f->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    quandoModal([&] {
+        f->chkInativos->SetChecked(true);
+        auto& view = *f->cxGrid1DBTableView1;
+        auto& nome = *view.FindColumn("cxGrid1DBTableView1Column3");
+        f->Query.SetRecNo(2);
+        const auto estilo = [&](int row) {
+            ui::CellStyle st;
+            view.OnGetCellStyle(view, row, nome, st);
+            return st;
+        };
+        EXPECT_EQ(estilo(1).text, ui::clWhite);
+        EXPECT_EQ(estilo(1).background, ui::rgb(10, 36, 106));
+        EXPECT_EQ(estilo(0).text, ui::clBlack);
+        EXPECT_EQ(estilo(2).text, ui::clRed); // Arruela, inactive
+        view.ToggleCell(3, *f->grdColunSelecionado);
+        f->Query.SetRecNo(1);
+        f->cxGrid1DBTableView1DblClick(&view);
+    });
+    const auto r = f->Open();
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, (std::vector<std::string>{"1", "10"}));
     f->Free();
 }
 
