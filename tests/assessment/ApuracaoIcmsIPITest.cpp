@@ -294,6 +294,40 @@ TEST_F(ApuracaoTest, ChecksBeforeTheNewMonthIsWritten) {
     EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "2");
 }
 
+// The industrial classification is asked for only in the periods of layout 014, and only of an
+// industrial activity (0).
+TEST_F(ApuracaoTest, ClassificationIsRequiredInLayout014Only) {
+    struct Caso {
+        const char* agora;
+        const char* anterior;
+        int atividade;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"2021-05-10 09:00:00", "2021-04-01", 0, true},
+        {"2021-05-10 09:00:00", "2021-04-01", 1, false},
+        {"2020-12-10 09:00:00", "2020-11-01", 0, false}, // layout 013
+        {"2022-01-10 09:00:00", "2021-12-01", 0, false}, // layout 015
+    };
+    for (const auto& c : casos) {
+        exec("DELETE FROM norda_fis.apuracao_icms");
+        exec(std::string("SELECT set_config('norda.agora', '") + c.agora + "', false)");
+        apuracao(1, 4, c.anterior);
+        exec("UPDATE norda_fis.apuracao_icms SET atividade_preponderante = " + std::to_string(c.atividade));
+        auto& f = abre();
+        f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
+        if (c.recusa) {
+            dialogs.expectMessageBox("A Classificação Estabecimento não foi informada. Por favor verifique!",
+                                     ".:: Informação ::.");
+            EXPECT_THROW(f.B_NovoClick(nullptr), ui::SilentAbort) << c.agora;
+            EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "1") << c.agora;
+        } else {
+            f.B_NovoClick(nullptr);
+            EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "2") << c.agora;
+        }
+    }
+}
+
 TEST_F(ApuracaoTest, AClosedAssessmentIsNotDeleted) {
     apuracao(1, 4, "2026-02-01", true);
     auto& f = abre();
