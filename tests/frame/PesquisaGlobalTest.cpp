@@ -300,6 +300,13 @@ TEST_F(PesquisaTest, F3FromTheGridSearchesWithTheWordTyped) {
         f->DBGrid1->SetFocus();
         formtest::tecla(f->DBGrid1, Qt::Key_F3);
         EXPECT_EQ(coluna(f->Query, "CODIGO"), (std::vector<std::string>{"1", "2"}));
+        // Enter in the search box searches once, and the grid takes the focus.
+        int aberturas = 0;
+        f->Query.AfterOpen = [&](db::Query&) { ++aberturas; };
+        f->Word_Search->SetFocus();
+        formtest::tecla(f->Word_Search, Qt::Key_Return);
+        EXPECT_EQ(aberturas, 1);
+        EXPECT_EQ(f->ActiveControl(), f->DBGrid1);
         f->B_Cancela->Click();
     });
     EXPECT_TRUE(f->Open(SqlItens, 1, 2, 3, pgWordSearch, "").isNull());
