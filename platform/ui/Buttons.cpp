@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -148,13 +150,44 @@ bool ToolBar::eventFilter(QObject*, QEvent* e) {
     return false;
 }
 
+std::vector<QWidget*> ToolBar::ordered() const {
+    std::vector<QWidget*> out;
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) out.push_back(w);
+    return out;
+}
+
+void ToolBar::InsertAt(Control* control, int index) {
+    if (!control) return;
+    QWidget* w = control->widget();
+    if (w->parentWidget() != this) {
+        // A new parent hides the widget; one that was not hidden on purpose shows on the bar.
+        const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        w->setParent(this);
+        if (!hidden) w->show();
+    }
+    // The order of the bar is the order of its children, as raise() (to the end) already moves them.
+    std::vector<QWidget*> others = ordered();
+    others.erase(std::remove(others.begin(), others.end(), w), others.end());
+    if (index >= 0 && index < static_cast<int>(others.size()))
+        w->stackUnder(others[static_cast<size_t>(index)]);
+    else
+        w->raise();
+    Realign();
+}
+
+int ToolBar::IndexOf(const Control* control) const {
+    if (!control) return -1;
+    const auto now = ordered();
+    const auto it = std::find(now.begin(), now.end(), control->widget());
+    return it == now.end() ? -1 : static_cast<int>(it - now.begin());
+}
+
 void ToolBar::Realign() {
     if (aligning_) return;
     aligning_ = true;
     int x = 0;
-    for (QObject* o : children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow()) continue;
+    for (QWidget* w : ordered()) {
         if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
         int width = w->width();
         int height = w->height();

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <vector>
+
 namespace ui {
 
 class Button : public QPushButton, public Control {
@@ -60,9 +62,9 @@ private:
 
 enum class ToolButtonStyle { Button, Check, DropDown, Separator, Divider };
 
-// A tool bar lays its visible controls out from left to right in the order they were made:
-// buttons ButtonWidth by ButtonHeight (separators and dividers 8 wide), other controls in their
-// own width. A hidden control gives its place to the ones after it.
+// A tool bar lays its visible controls out from left to right in the order they were made (or
+// were put in with InsertAt, or raised to the end): buttons ButtonWidth by ButtonHeight (separators and dividers 8
+// wide), other controls in their own width. A hidden control gives its place to the ones after it.
 class ToolBar : public QWidget, public Control {
 public:
     ToolBar(QWidget* parent, std::string_view name);
@@ -74,11 +76,21 @@ public:
     void SetShowCaptions(bool show) { showCaptions_ = show; }
     void Realign();
 
+    // Puts a control at a place among the bar's controls (hidden ones counted, 0 the first), so a
+    // descendant form can put its button before an inherited one; a control of another parent
+    // moves onto the bar. An index out of range puts it last.
+    void InsertAt(Control* control, int index);
+    // The control's place on the bar; -1 when it is not on it.
+    int IndexOf(const Control* control) const;
+    int ControlCount() const { return static_cast<int>(ordered().size()); }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The bar's child widgets in their order on the bar (the order of its children).
+    std::vector<QWidget*> ordered() const;
     int buttonWidth_ = 23;
     int buttonHeight_ = 22;
     bool showCaptions_ = true;

@@ -548,6 +548,66 @@ TEST_F(FormTest, HiddenToolButtonsGiveTheirPlaceToTheNextOnes) {
     f->Free();
 }
 
+// A descendant puts its own button before the inherited ones; hidden ones keep their place in the
+// order and give up their room.
+TEST_F(FormTest, AToolBarPutsAControlWhereItIsInserted) {
+    TF_Cadastro* f = create();
+    auto* bar = new ui::ToolBar(f, "ToolBar1");
+    bar->SetButtonWidth(70);
+    bar->SetButtonHeight(26);
+    auto* visualiza = new ui::SpeedButton(bar, "B_Visualiza", "&Visualiza");
+    auto* imprime = new ui::SpeedButton(bar, "B_Imprime", "&Imprime");
+    auto* sair = new ui::SpeedButton(bar, "B_Sair", "&Sair");
+    showActive(*f);
+    auto order = [&] {
+        std::vector<std::string> names(static_cast<size_t>(bar->ControlCount()));
+        for (QObject* o : bar->children())
+            if (auto* c = dynamic_cast<ui::Control*>(o); c && bar->IndexOf(c) >= 0)
+                names[static_cast<size_t>(bar->IndexOf(c))] = c->Name();
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(order(), (Names{"B_Visualiza", "B_Imprime", "B_Sair"}));
+
+    auto* exporta = new ui::SpeedButton(bar, "B_Exporta", "&Exporta");
+    bar->InsertAt(exporta, bar->IndexOf(sair));
+    auto* ajuda = new ui::ToolButton(f, "B_Ajuda", "&Ajuda"); // made on the form, moved onto the bar
+    bar->InsertAt(ajuda, 0);
+    struct Case {
+        ui::Control* control;
+        int left;
+    };
+    const std::vector<Case> placed{{ajuda, 0}, {visualiza, 70}, {imprime, 140}, {exporta, 210}, {sair, 280}};
+    EXPECT_EQ(order(), (Names{"B_Ajuda", "B_Visualiza", "B_Imprime", "B_Exporta", "B_Sair"}));
+    for (const auto& c : placed)
+        EXPECT_EQ(c.control->Left(), c.left) << c.control->Name();
+    EXPECT_TRUE(ajuda->widget()->isVisible());
+
+    // Moving one already on the bar; an index past the end puts it last; hidden ones stay counted.
+    bar->InsertAt(sair, 1);
+    EXPECT_EQ(order(), (Names{"B_Ajuda", "B_Sair", "B_Visualiza", "B_Imprime", "B_Exporta"}));
+    bar->InsertAt(ajuda, 99);
+    EXPECT_EQ(order(), (Names{"B_Sair", "B_Visualiza", "B_Imprime", "B_Exporta", "B_Ajuda"}));
+    visualiza->Hide();
+    bar->InsertAt(exporta, 1);
+    EXPECT_EQ(order(), (Names{"B_Sair", "B_Exporta", "B_Visualiza", "B_Imprime", "B_Ajuda"}));
+    EXPECT_EQ(exporta->Left(), 70);
+    EXPECT_EQ(imprime->Left(), 140);
+    EXPECT_EQ(ajuda->Left(), 210);
+    EXPECT_EQ(bar->IndexOf(f->edtNome), -1);
+    // A control that goes leaves no gap.
+    delete exporta;
+    EXPECT_EQ(bar->ControlCount(), 4);
+    EXPECT_EQ(imprime->Left(), 70);
+    EXPECT_EQ(f->FindComponent("B_Ajuda"), ajuda);
+    // A button raised to the end (as the form bases do with their exit button) stays the last one.
+    sair->widget()->raise();
+    bar->Realign();
+    EXPECT_EQ(bar->IndexOf(sair), bar->ControlCount() - 1);
+    EXPECT_EQ(sair->Left(), 140);
+    f->Free();
+}
+
 TEST_F(FormTest, PageControlTabsCanBeHidden) {
     TF_Cadastro* f = create();
     auto* pages = new ui::PageControl(f, "PageControl1");
