@@ -1,6 +1,7 @@
 #include "frame/C_PesquisaGlobal.h"
 
 #include "frame/C_Form5.h"
+#include "frame/PesquisaComum.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
@@ -95,27 +96,8 @@ void OrdenaColunaGrid(ui::GridView& grid, ui::Column& column) {
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner, "F_PesquisaGlobal") {
-    SetCaption("Pesquisa ");
-    SetPosition(ui::FormPosition::ScreenCenter);
-    SetFont(ui::Font{"MS Sans Serif", 8});
-    SetBounds(0, 0, 600, 400);
-    Query.Name = "Query";
-
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetAlign(ui::Align::Top);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetColor(ui::clWhite);
-    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->SetAlign(ui::Align::Top);
-    ToolBar1->SetHeight(33);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(ui::clWhite);
-    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
-    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
-    B_OK->SetFlat(true);
-    B_Cancela->SetFlat(true);
+    PreparaFormPesquisa(*this, Query, 600, 400);
+    MontaBarraPesquisa(*this);
 
     Panel1 = new ui::Panel(this, "Panel1");
     Panel1->SetAlign(ui::Align::Top);
@@ -138,18 +120,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner, "F_
     RadioButton3->SetBounds(304, 34, 100, 17);
     RadioButton1->SetChecked(true);
 
-    DBGrid1 = new ui::DBGrid(this, "DBGrid1");
-    DBGrid1->SetAlign(ui::Align::Client);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
+    DBGrid1 = CriaGradePesquisa(*this, DataSource1);
 
-    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Pesquisar", "F3");
-    OK1 = PopupMenu1->Add("OK1", "OK", "Enter");
-    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", "Esc");
-    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
-    Pesquisar2 = PopupMenu2->Add("Pesquisar2", "&Localizar", "Enter");
-    SetPopupMenu(PopupMenu1);
+    const MenusPesquisa menus = CriaMenusPesquisa(*this, "&Pesquisar", false, "Pesquisar2", "&Localizar");
+    PopupMenu1 = menus.PopupMenu1;
+    Pesquisar1 = menus.Pesquisar1;
+    OK1 = menus.OK1;
+    Cancela1 = menus.Cancela1;
+    PopupMenu2 = menus.PopupMenu2;
+    Pesquisar2 = menus.Localizar1;
     DBGrid1->SetPopupMenu(PopupMenu1);
     Panel1->SetPopupMenu(PopupMenu2);
 
@@ -179,10 +158,7 @@ void TF_PesquisaGlobal::ParametroWordSearch() {
 
 db::Variant TF_PesquisaGlobal::Open() {
     Pesquisar1->SetEnabled(WordSearch);
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{Query};
+    const FechaAoSair fecha{Query};
     if (ShowModal() != ui::mrOk) return {};
     Results.clear();
     for (int i = 0; i < Query.FieldCount(); ++i)

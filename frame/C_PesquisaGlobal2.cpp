@@ -1,6 +1,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 
 #include "frame/C_Form5.h"
+#include "frame/PesquisaComum.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -15,66 +16,27 @@ namespace frame {
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::Component* owner) : ui::Form(owner, "F_PesquisaGlobal2") {
-    SetCaption("Pesquisa ");
-    SetPosition(ui::FormPosition::ScreenCenter);
-    SetFont(ui::Font{"MS Sans Serif", 8});
-    SetBounds(0, 0, 640, 420);
+    PreparaFormPesquisa(*this, Query, 640, 420);
     KeyPreview = true;
-    Query.Name = "Query";
-
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetAlign(ui::Align::Top);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetColor(ui::clWhite);
-    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->SetAlign(ui::Align::Top);
-    ToolBar1->SetHeight(33);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(ui::clWhite);
-    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
-    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    MontaBarraPesquisa(*this);
     B_Tabela = new ui::SpeedButton(ToolBar1, "B_Tabela", "&Tabela");
     B_Tabela->Hide();
-    for (auto* b : {B_OK, B_Cancela, B_Tabela})
-        b->SetFlat(true);
+    B_Tabela->SetFlat(true);
 
     Panel1 = new ui::Panel(this, "Panel1");
     Panel1->SetAlign(ui::Align::Top);
     Panel1->SetHeight(62);
-    ComboBox1 = new ui::ComboBox(Panel1, "ComboBox1");
-    ComboBox1->SetStyle(ui::ComboStyle::DropDownList);
-    ComboBox1->SetBounds(8, 8, 160, 21);
-    ComboBox2 = new ui::ComboBox(Panel1, "ComboBox2");
-    ComboBox2->SetStyle(ui::ComboStyle::DropDownList);
-    ComboBox2->SetItems({"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"});
-    ComboBox2->SetBounds(176, 8, 96, 21);
+    ComboBox1 = CriaComboCampo(Panel1, {8, 8, 160, 21});
+    ComboBox2 = CriaComboOperador(Panel1, OperadoresContendoPrimeiro(), {176, 8, 96, 21});
     Word_Search = new ui::Edit(Panel1, "Word_Search");
     Word_Search->SetBounds(280, 8, 264, 21);
     B_Pesquisa = new ui::SpeedButton(Panel1, "B_Pesquisa", "&Pesquisar");
     B_Pesquisa->SetBounds(552, 6, 76, 25);
-    RadioMaiuscula = new ui::RadioButton(Panel1, "RadioMaiuscula", "&Maiúsculas");
-    RadioMaiuscula->SetBounds(280, 36, 90, 17);
-    RadioMinuscula = new ui::RadioButton(Panel1, "RadioMinuscula", "Mi&núsculas");
-    RadioMinuscula->SetBounds(376, 36, 90, 17);
-    RadioIdentico = new ui::RadioButton(Panel1, "RadioIdentico", "&Idêntico");
-    RadioIdentico->SetBounds(472, 36, 90, 17);
-    RadioMaiuscula->SetChecked(true);
+    MontaRadiosCaixa(*this, Panel1, {280, 36, 90, 17}, {376, 36, 90, 17}, {472, 36, 90, 17});
 
-    DBGrid1 = new ui::DBGrid(this, "DBGrid1");
-    DBGrid1->SetAlign(ui::Align::Client);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
+    DBGrid1 = CriaGradePesquisa(*this, DataSource1);
 
-    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Pesquisar", "F3");
-    N1 = PopupMenu1->Add("N1", "-");
-    OK1 = PopupMenu1->Add("OK1", "OK", "Enter");
-    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", "Esc");
-    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
-    Localizar1 = PopupMenu2->Add("Localizar1", "&Localizar", "Enter");
-    SetPopupMenu(PopupMenu1);
+    MontaMenusPesquisa(*this, "&Pesquisar", "&Localizar");
     DBGrid1->SetPopupMenu(PopupMenu1);
     Panel1->SetPopupMenu(PopupMenu2);
     SetActiveControl(Word_Search);
@@ -93,9 +55,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::Component* owner) : ui::Form(owner, "
 }
 
 CaixaPesquisa TF_PesquisaGlobal2::Caixa() const {
-    if (RadioMinuscula->Checked()) return CaixaPesquisa::Minusculas;
-    if (RadioIdentico->Checked()) return CaixaPesquisa::Identico;
-    return CaixaPesquisa::Maiusculas;
+    return CaixaEscolhida(RadioMinuscula, RadioIdentico);
 }
 
 db::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -115,10 +75,7 @@ db::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, in
         Pesquisar1->SetEnabled(false);
         Tag = 0;
     }
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{Query};
+    const FechaAoSair fecha{Query};
     if (ShowModal() != ui::mrOk) return {};
     return Query.Fields(ResultField - 1).Value();
 }
@@ -140,7 +97,7 @@ void TF_PesquisaGlobal2::DBGrid1TitleClick(ui::Column* Column) {
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(ui::Object*, int& Key, ui::ShiftState) {
-    if (Key == ui::vk::Return) B_OK->Click();
+    ClicaNoEnter(Key, B_OK);
 }
 
 void TF_PesquisaGlobal2::B_OKClick(ui::Object*) {

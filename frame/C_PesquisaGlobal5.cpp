@@ -1,6 +1,7 @@
 #include "frame/C_PesquisaGlobal5.h"
 
 #include "frame/C_Form5.h"
+#include "frame/PesquisaComum.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -98,74 +99,35 @@ void AplicaPesquisa(db::Query& query, std::string_view campo, std::string_view o
 
 std::vector<std::string> TextoPesquisa(const std::string& sql, const std::string& orderField) {
     // The server wants a name for an inline view.
-    std::vector<std::string> linhas{"SELECT * FROM (", sql, ") T", std::string(MarcadorWhere),
-                                    std::string(MarcadorOrderBy)};
+    std::vector<std::string> linhas = VisaoPesquisa("SELECT * FROM (", sql, ") T");
     if (!orderField.empty()) linhas.push_back("ORDER BY " + NomeCampoSQL(apara(orderField)));
     return linhas;
 }
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::Component* owner) : ui::Form(owner, "F_PesquisaGlobal5") {
-    SetCaption("Pesquisa ");
-    SetPosition(ui::FormPosition::ScreenCenter);
-    SetFont(ui::Font{"MS Sans Serif", 8});
-    SetBounds(0, 0, 640, 420);
-    Query.Name = "Query";
-
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetAlign(ui::Align::Top);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetColor(ui::clWhite);
-    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->SetAlign(ui::Align::Top);
-    ToolBar1->SetHeight(33);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(ui::clWhite);
-    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
-    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    PreparaFormPesquisa(*this, Query, 640, 420);
+    MontaBarraPesquisa(*this);
     ToolButton1 = new ui::ToolButton(ToolBar1, "ToolButton1", {}, ui::ToolButtonStyle::Divider);
     B_Localiza = new ui::SpeedButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
     B_Localiza->SetEnabled(false);
     B_Tabela = new ui::SpeedButton(ToolBar1, "B_Tabela", "&Tabela");
     B_Tabela->Hide();
-    for (auto* b : {B_OK, B_Cancela, B_Localiza, B_Tabela})
+    for (auto* b : {B_Localiza, B_Tabela})
         b->SetFlat(true);
 
     Panel1 = new ui::Panel(this, "Panel1");
     Panel1->SetAlign(ui::Align::Top);
     Panel1->SetHeight(62);
-    ComboBox1 = new ui::ComboBox(Panel1, "ComboBox1");
-    ComboBox1->SetStyle(ui::ComboStyle::DropDownList);
-    ComboBox1->SetBounds(8, 8, 160, 21);
-    ComboBox2 = new ui::ComboBox(Panel1, "ComboBox2");
-    ComboBox2->SetStyle(ui::ComboStyle::DropDownList);
-    ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
-    ComboBox2->SetBounds(176, 8, 96, 21);
+    ComboBox1 = CriaComboCampo(Panel1, {8, 8, 160, 21});
+    ComboBox2 = CriaComboOperador(Panel1, OperadoresIniciadoPrimeiro(), {176, 8, 96, 21});
     Word_Search = new ui::Edit(Panel1, "Word_Search");
     Word_Search->SetBounds(280, 8, 344, 21);
     Word_Search->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
-    RadioMaiuscula = new ui::RadioButton(Panel1, "RadioMaiuscula", "&Maiúsculas");
-    RadioMaiuscula->SetBounds(280, 36, 90, 17);
-    RadioMinuscula = new ui::RadioButton(Panel1, "RadioMinuscula", "Mi&núsculas");
-    RadioMinuscula->SetBounds(376, 36, 90, 17);
-    RadioIdentico = new ui::RadioButton(Panel1, "RadioIdentico", "&Idêntico");
-    RadioIdentico->SetBounds(472, 36, 90, 17);
-    RadioMaiuscula->SetChecked(true);
+    MontaRadiosCaixa(*this, Panel1, {280, 36, 90, 17}, {376, 36, 90, 17}, {472, 36, 90, 17});
 
-    DBGrid1 = new ui::DBGrid(this, "DBGrid1");
-    DBGrid1->SetAlign(ui::Align::Client);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
+    DBGrid1 = CriaGradePesquisa(*this, DataSource1);
 
-    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Localizar", "F3");
-    N1 = PopupMenu1->Add("N1", "-");
-    OK1 = PopupMenu1->Add("OK1", "OK", "Enter");
-    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", "Esc");
-    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
-    Localizar1 = PopupMenu2->Add("Localizar1", "Localizar", "Enter");
-    SetPopupMenu(PopupMenu1);
+    MontaMenusPesquisa(*this, "&Localizar", "Localizar");
     DBGrid1->SetPopupMenu(PopupMenu1);
     Word_Search->SetPopupMenu(PopupMenu2);
     SetActiveControl(Word_Search);
@@ -190,9 +152,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::Component* owner) : ui::Form(owner, "
 }
 
 CaixaPesquisa TF_PesquisaGlobal5::Caixa() const {
-    if (RadioMinuscula->Checked()) return CaixaPesquisa::Minusculas;
-    if (RadioIdentico->Checked()) return CaixaPesquisa::Identico;
-    return CaixaPesquisa::Maiusculas;
+    return CaixaEscolhida(RadioMinuscula, RadioIdentico);
 }
 
 db::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -227,10 +187,7 @@ db::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, in
         Tag = 0;
     }
     ToolBar1->Realign();
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{Query};
+    const FechaAoSair fecha{Query};
     if (ShowModal() != ui::mrOk) return {};
     return Query.Fields(ResultField - 1).Value();
 }
@@ -254,7 +211,7 @@ void TF_PesquisaGlobal5::Word_SearchChange(ui::Object*) {
 }
 
 void TF_PesquisaGlobal5::Word_SearchKeyDown(ui::Object*, int& Key, ui::ShiftState) {
-    if (Key == ui::vk::Return) B_Localiza->Click();
+    ClicaNoEnter(Key, B_Localiza);
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick(ui::Object*) {

@@ -1,6 +1,7 @@
 #include "frame/C_PesquisaGlobal5Report.h"
 
 #include "frame/C_Form5.h"
+#include "frame/PesquisaComum.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -29,34 +30,18 @@ constexpr int colunasDaGrade = 10; // the mark column and Column2 to Column10
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner) : ui::Form(owner, "F_PesquisaGlobal5Report") {
-    SetCaption("Pesquisa ");
-    SetPosition(ui::FormPosition::ScreenCenter);
-    SetFont(ui::Font{"MS Sans Serif", 8});
-    SetBounds(0, 0, 680, 440);
-    Query.Name = "Query";
+    PreparaFormPesquisa(*this, Query, 680, 440);
     Query.CachedUpdates = true;
     // The marks live in the rows read, never in the database.
     Query.UpdateObject = &UPD_Query;
 
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetAlign(ui::Align::Top);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetColor(ui::clWhite);
-    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->SetAlign(ui::Align::Top);
-    ToolBar1->SetHeight(33);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(ui::clWhite);
-    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
-    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    MontaBarraPesquisa(*this);
     ToolButton1 = new ui::ToolButton(ToolBar1, "ToolButton1", {}, ui::ToolButtonStyle::Divider);
     B_Localiza = new ui::SpeedButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
     B_Localiza->SetEnabled(false);
     B_Tabela = new ui::SpeedButton(ToolBar1, "B_Tabela", "&Tabela");
     B_Tabela->Hide();
-    for (auto* b : {B_OK, B_Cancela, B_Localiza, B_Tabela})
+    for (auto* b : {B_Localiza, B_Tabela})
         b->SetFlat(true);
 
     Panel1 = new ui::Panel(this, "Panel1");
@@ -65,25 +50,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner) : ui::F
     Panel3 = new ui::Panel(Panel1, "Panel3");
     Panel3->SetAlign(ui::Align::Right);
     Panel3->SetWidth(110);
-    RadioMaiuscula = new ui::RadioButton(Panel3, "RadioMaiuscula", "&Maiúsculas");
-    RadioMaiuscula->SetBounds(8, 4, 96, 17);
-    RadioMinuscula = new ui::RadioButton(Panel3, "RadioMinuscula", "Mi&núsculas");
-    RadioMinuscula->SetBounds(8, 22, 96, 17);
-    RadioIdentico = new ui::RadioButton(Panel3, "RadioIdentico", "&Idêntico");
-    RadioIdentico->SetBounds(8, 40, 96, 17);
-    RadioMaiuscula->SetChecked(true);
+    MontaRadiosCaixa(*this, Panel3, {8, 4, 96, 17}, {8, 22, 96, 17}, {8, 40, 96, 17});
     Panel4 = new ui::Panel(Panel1, "Panel4");
     Panel4->SetAlign(ui::Align::Client);
     Panel5 = new ui::Panel(Panel4, "Panel5");
     Panel5->SetAlign(ui::Align::Top);
     Panel5->SetHeight(34);
-    ComboBox1 = new ui::ComboBox(Panel5, "ComboBox1");
-    ComboBox1->SetStyle(ui::ComboStyle::DropDownList);
-    ComboBox1->SetBounds(8, 6, 150, 21);
-    ComboBox2 = new ui::ComboBox(Panel5, "ComboBox2");
-    ComboBox2->SetStyle(ui::ComboStyle::DropDownList);
-    ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
-    ComboBox2->SetBounds(164, 6, 90, 21);
+    ComboBox1 = CriaComboCampo(Panel5, {8, 6, 150, 21});
+    ComboBox2 = CriaComboOperador(Panel5, OperadoresIniciadoPrimeiro(), {164, 6, 90, 21});
     Word_Search = new ui::Edit(Panel5, "Word_Search");
     Word_Search->SetBounds(260, 6, 296, 21);
     pnlAtivo = new ui::Panel(Panel4, "pnlAtivo");
@@ -125,14 +99,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner) : ui::F
     grdAtivo->SetVisible(false);
     grdAtivo->SetReadOnly(true);
 
-    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Localizar", "F3");
-    N1 = PopupMenu1->Add("N1", "-");
-    OK1 = PopupMenu1->Add("OK1", "OK", "Enter");
-    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", "Esc");
-    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
-    Localizar1 = PopupMenu2->Add("Localizar1", "Localizar", "Enter");
-    SetPopupMenu(PopupMenu1);
+    MontaMenusPesquisa(*this, "&Localizar", "Localizar");
     cxGrid1->SetPopupMenu(PopupMenu1);
     Word_Search->SetPopupMenu(PopupMenu2);
 
@@ -167,9 +134,7 @@ ui::Column* TF_PesquisaGlobal5Report::ColunaGrade(int i) const {
 }
 
 CaixaPesquisa TF_PesquisaGlobal5Report::Caixa() const {
-    if (RadioMinuscula->Checked()) return CaixaPesquisa::Minusculas;
-    if (RadioIdentico->Checked()) return CaixaPesquisa::Identico;
-    return CaixaPesquisa::Maiusculas;
+    return CaixaEscolhida(RadioMinuscula, RadioIdentico);
 }
 
 void TF_PesquisaGlobal5Report::ResetaParametros() {
@@ -178,15 +143,11 @@ void TF_PesquisaGlobal5Report::ResetaParametros() {
 
 void TF_PesquisaGlobal5Report::MontaQuery() {
     Query.Close();
-    Query.SQL.Assign({"SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ", std::string(MarcadorWhere),
-                      std::string(MarcadorOrderBy)});
+    Query.SQL.Assign(VisaoPesquisa("SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T "));
 }
 
 std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{Query};
+    const FechaAoSair fecha{Query};
     try {
         auto& p = parametrosPesquisa;
         const bool multi = p.utilizaMultiplasSelecao;
@@ -386,7 +347,7 @@ void TF_PesquisaGlobal5Report::Word_SearchChange(ui::Object*) {
 }
 
 void TF_PesquisaGlobal5Report::Word_SearchKeyDown(ui::Object*, int& Key, ui::ShiftState) {
-    if (Key == ui::vk::Return) B_Localiza->Click();
+    ClicaNoEnter(Key, B_Localiza);
 }
 
 void TF_PesquisaGlobal5Report::B_OKClick(ui::Object*) {

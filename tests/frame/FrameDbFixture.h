@@ -4,31 +4,17 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include "tests/support/OtherSession.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-typedef struct pg_conn PGconn;
-
 namespace frametest {
 
-// Another database session (another clerk): plain statements, each committed at once.
-class OtherSession {
-public:
-    OtherSession();
-    ~OtherSession();
-    OtherSession(const OtherSession&) = delete;
-    OtherSession& operator=(const OtherSession&) = delete;
-    // First column of each row ("<null>" for Null).
-    std::vector<std::string> column(const std::string& sql);
-    std::string value(const std::string& sql);
-    void exec(const std::string& sql) { column(sql); }
-
-private:
-    PGconn* conn_;
-};
+using OtherSession = testsupport::OtherSession;
 
 class FrameDbTest : public ::testing::Test {
 protected:

@@ -4,28 +4,17 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include "tests/support/OtherSession.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-typedef struct pg_conn PGconn;
-
 namespace dbtest {
 
-class Observer {
-public:
-    Observer();
-    ~Observer();
-    // First column of each row ("<null>" for Null).
-    std::vector<std::string> column(const std::string& sql);
-    std::string value(const std::string& sql);
-    void exec(const std::string& sql);
-
-private:
-    PGconn* conn_;
-};
+using Observer = testsupport::OtherSession;
 
 class DbTest : public ::testing::Test {
 protected:
