@@ -760,7 +760,9 @@ void Query::Delete() {
 // ---- cached updates ----
 
 bool Query::UpdatesPending() const {
-    return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != UpdateStatus::Unmodified; });
+    // A row being inserted reaches the cache only when it is posted.
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const Row& r) { return r.status != UpdateStatus::Unmodified && !r.pending; });
 }
 
 UpdateStatus Query::GetUpdateStatus() const {
@@ -845,6 +847,32 @@ void Query::ApplyUpdates() {
             }
         }
     });
+}
+
+void Query::RevertRecord(const Bookmark& bookmark) {
+    requireActive("RevertRecord");
+    checkNotEditing("RevertRecord");
+    const auto it =
+        std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return bookmark.id != 0 && r.id == bookmark.id; });
+    if (it == rows_.end() || it->status == UpdateStatus::Unmodified) return;
+    const std::uint64_t id = it->id;
+    if (it->status == UpdateStatus::Inserted) {
+        rows_.erase(it);
+    } else if (it->status == UpdateStatus::Deleted && !it->original.empty() && it->values != it->original) {
+        // Changed before it was deleted: the change stays, still to be written.
+        it->status = UpdateStatus::Modified;
+    } else {
+        if (!it->original.empty()) it->values = it->original;
+        it->original.clear();
+        it->blobModified.clear();
+        it->status = UpdateStatus::Unmodified;
+    }
+    rebuildVisible();
+    int pos = std::min(current_, static_cast<int>(visible_.size()) - 1);
+    for (size_t i = 0; i < visible_.size(); ++i)
+        if (rows_[static_cast<size_t>(visible_[i])].id == id) pos = static_cast<int>(i);
+    setCurrent(pos);
+    notify(DataEvent::DataSetChanged);
 }
 
 void Query::CommitUpdates() {

@@ -132,7 +132,11 @@ public:
     void ApplyUpdates();
     void CommitUpdates();
     void CancelUpdates();
+    // Posted changes wait in the cache (a row being inserted counts once it is posted).
     bool UpdatesPending() const;
+    // Undoes the cached change of one row: a deleted row comes back where it stood, a changed one
+    // takes its values as read again, an inserted one goes. The row becomes current when it stays.
+    void RevertRecord(const Bookmark& bookmark);
     UpdateStatus GetUpdateStatus() const;
 
     // While disabled the data sources are told nothing; enabling again tells them the data changed.

@@ -1,0 +1,390 @@
+#include "frame/C_DetailGrid5.h"
+
+#include "frame/C_EntryGrid5.h"
+#include "frame/C_Form5.h"
+#include "frame/U_RotinasBanco.h"
+#include "platform/db/Database.h"
+#include "platform/i18n/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/StdControls.h"
+
+namespace {
+
+bool editando(const db::Query* q) {
+    return q && (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
+}
+
+void recusa(const char* texto) {
+    ui::dialogs().MessageDlg(texto, ui::MsgDlgType::Warning, ui::mbOK);
+    ui::Abort();
+}
+
+} // namespace
+
+const i18n::Table& TF_DetailGrid5::siLang_F_DetailGrid5() {
+    static const i18n::Table table = [] {
+        i18n::Table t("siLang_F_DetailGrid5");
+        t.Caption({"TF_DetailGrid5"}, "F_DetailGrid5", "", "");
+        t.Caption({"B_Novo", "Novo1"}, "&Novo", "&Nuevo", "&New");
+        t.Caption({"B_Grava", "Grava1"}, "&Grava", "", "");
+        t.Caption({"B_Sair", "Sair1"}, "&Sair", "&Salir", "E&xit");
+        t.Caption({"Adiciona1"}, "&Adiciona", "&Añade", "&Adds");
+        t.Caption({"Modifica1"}, "&Modifica", "", "");
+        t.Caption({"Exclui1"}, "&Exclui", "&Borra", "&Delete");
+        t.Hint({"B_Novo"}, "Gravar e inserir um registro", "", "");
+        t.Hint({"B_Grava"}, "Gravar e fechar a tela", "", "");
+        t.Hint({"B_Sair"}, "Fechar a janela", "", "");
+        t.String("IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?");
+        t.String("IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
+                 "Do you save record?");
+        for (const char* d : {"Warning", "Error", "Information", "Confirm", "OK", "Cancel"})
+            t.Dialog(d, d, "", "");
+        t.Dialog("Yes", "&Yes", "", "");
+        t.Dialog("No", "&No", "", "");
+        t.Dialog("Abort", "&Abort", "", "");
+        t.Dialog("Retry", "&Retry", "", "");
+        t.Dialog("Ignore", "&Ignore", "", "");
+        t.Dialog("All", "&All", "", "");
+        t.Dialog("No To All", "N&o to All", "", "");
+        t.Dialog("Yes To All", "Yes to &All", "", "");
+        t.Dialog("Help", "&Help", "", "");
+        for (const char* s : {"Template_Separator1", "Template_Separator2", "N1"})
+            t.Caption({s}, s, s, s);
+        return t;
+    }();
+    return table;
+}
+
+TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, std::string_view name)
+    : ui::Form(owner, name.empty() ? "F_DetailGrid5" : name) {
+    SetCaption("F_DetailGrid5");
+    SetBorderStyle(ui::BorderStyle::Single);
+    SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
+    SetPosition(ui::FormPosition::ScreenCenter);
+    SetFont(ui::Font{"MS Sans Serif", 8});
+    KeyPreview = true;
+
+    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
+    Panel_ToolBar->SetAlign(ui::Align::Top);
+    Panel_ToolBar->SetHeight(37);
+    Panel_ToolBar->SetColor(ui::clWhite);
+    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
+    Panel_ToolBar->SetBevelInner(ui::BevelCut::None);
+    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, "Panel_TopToolBar");
+    Panel_TopToolBar->SetAlign(ui::Align::Top);
+    Panel_TopToolBar->SetHeight(5);
+    Panel_TopToolBar->SetColor(ui::clWhite);
+    Panel_TopToolBar->SetBevelOuter(ui::BevelCut::None);
+    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
+    ToolBar1->SetAlign(ui::Align::Top);
+    ToolBar1->SetHeight(29);
+    ToolBar1->SetButtonWidth(70);
+    ToolBar1->SetButtonHeight(26);
+    ToolBar1->SetColor(ui::clWhite);
+    Bevel_Panel = new ui::Bevel(Panel_ToolBar, "Bevel_Panel", ui::BevelShape::BottomLine);
+    Bevel_Panel->SetAlign(ui::Align::Bottom);
+    Bevel_Panel->SetHeight(2);
+
+    Template_Separator1 = new ui::ToolButton(ToolBar1, "Template_Separator1", {}, ui::ToolButtonStyle::Separator);
+    B_Novo = new ui::SpeedButton(ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
+    B_Grava = new ui::SpeedButton(ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
+    Template_Separator2 = new ui::ToolButton(ToolBar1, "Template_Separator2", {}, ui::ToolButtonStyle::Divider);
+    B_Sair = new ui::SpeedButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+    for (auto* b : {B_Novo, B_Grava, B_Sair})
+        b->SetFlat(true);
+
+    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
+    Novo1 = PopupMenu1->Add("Novo1", "&Novo", "Ins");
+    Grava1 = PopupMenu1->Add("Grava1", "&Grava", "Ctrl+S");
+    N1 = PopupMenu1->Add("N1", "-");
+    Sair1 = PopupMenu1->Add("Sair1", "&Sair", "Esc");
+    SetPopupMenu(PopupMenu1);
+    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
+    Adiciona1 = PopupMenu2->Add("Adiciona1", "&Adiciona", "Ins");
+    Modifica1 = PopupMenu2->Add("Modifica1", "&Modifica", "Enter");
+    Exclui1 = PopupMenu2->Add("Exclui1", "&Exclui", "Ctrl+Del");
+
+    OnCreate = [this](ui::Object* s) {
+        AddTranslation(siLang_F_DetailGrid5());
+        FormCreate(s);
+    };
+    OnShow = [this](ui::Object* s) { FormShow(s); };
+    OnActivate = [this](ui::Object* s) { FormActivate(s); };
+    OnClose = [this](ui::Object* s, ui::CloseAction& a) { FormClose(s, a); };
+    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
+    B_Novo->OnClick = [this](ui::Object* s) { B_NovoClick(s); };
+    B_Grava->OnClick = [this](ui::Object* s) { B_GravaClick(s); };
+    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
+    Novo1->OnClick = [this](ui::Object* s) { Novo1Click(s); };
+    Grava1->OnClick = [this](ui::Object* s) { Grava1Click(s); };
+    Sair1->OnClick = [this](ui::Object* s) { Sair1Click(s); };
+}
+
+TF_DetailGrid5::~TF_DetailGrid5() = default;
+
+void TF_DetailGrid5::FormCreate(ui::Object*) {
+    OnCommit = [](bool) {};
+    OnCancel = [] {};
+    FirstTabField = ActiveControl();
+}
+
+void TF_DetailGrid5::FormShow(ui::Object*) {
+    if (FirstTabField && FirstTabField->CanFocus()) FirstTabField->SetFocus();
+}
+
+void TF_DetailGrid5::FormKeyPress(ui::Object*, char32_t& Key) {
+    TeclaEnter(*this, Key, true);
+}
+
+void TF_DetailGrid5::CliqueTitulo(ui::Column* Column) {
+    if (!Column) return;
+    if (db::Query* query = Column->View().DataSet()) OrdenaQueryPorCampo(*query, Column->FieldName());
+}
+
+void TF_DetailGrid5::LePermissoes() {
+    const PermissoesUsuario p = LePermissoesUsuario();
+    NO_Insert = p.NO_Insert;
+    NO_Update = p.NO_Update;
+    NO_Delete = p.NO_Delete;
+}
+
+void TF_DetailGrid5::MostraModal() {
+    ShowModal();
+}
+
+void TF_DetailGrid5::FechaEdicao() {
+    if (editando(MainTable)) MainTable->Cancel();
+}
+
+void TF_DetailGrid5::NovoRegistro(db::Query& MTable) {
+    MainTable = &MTable;
+    LePermissoes();
+    if (NO_Insert) recusa(MsgSemPermissaoIncluir);
+    DesfazSomenteLeitura();
+    Novo();
+    MostraModal();
+    FechaEdicao();
+}
+
+void TF_DetailGrid5::AlteraRegistro(db::Query& MTable) {
+    MainTable = &MTable;
+    LePermissoes();
+    if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
+    SaveObjectsNow = NO_Update;
+    somenteLeitura_ = NO_Update;
+    Altera();
+    MostraModal();
+    FechaEdicao();
+}
+
+void TF_DetailGrid5::ConsultaRegistro(db::Query& MTable) {
+    MainTable = &MTable;
+    const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
+    const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
+    B_Grava->SetEnabled(false);
+    B_Novo->SetEnabled(false);
+    Grava1->SetEnabled(false);
+    Novo1->SetEnabled(false);
+    struct Devolve {
+        TF_DetailGrid5& f;
+        bool grava, novo, grava1, novo1;
+        ~Devolve() {
+            f.B_Grava->SetEnabled(grava);
+            f.B_Novo->SetEnabled(novo);
+            f.Grava1->SetEnabled(grava1);
+            f.Novo1->SetEnabled(novo1);
+        }
+    } devolve{*this, grava, novo, grava1, novo1};
+    MostraModal();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorno) {
+    MainTable = &MTable;
+    // The caller's button follows the permission, but the dialog is the last word on it.
+    LePermissoes();
+    if (NO_Delete) recusa(MsgSemPermissaoExcluir);
+    if (Pergunta)
+        Retorno = ui::dialogs().MessageDlg(siLang_F_DetailGrid5().GetText("IDS_0"), ui::MsgDlgType::Confirmation,
+                                           ui::mbYes | ui::mbNo);
+    if (Retorno != ui::IDYES) return;
+
+    db::Database& base = MTable.database();
+    const db::Bookmark linha = MTable.GetBookmark();
+    bool excluida = false;
+    if (!base.InTransaction()) base.StartTransaction();
+    try {
+        MTable.Delete();
+        excluida = true;
+        MTable.ApplyUpdates();
+        if (OnCommit) OnCommit(true);
+        if (base.InTransaction()) base.Commit();
+    } catch (...) {
+        if (base.InTransaction()) base.Rollback();
+        // Only the deleted row comes back: the other rows keep their unsaved changes.
+        if (excluida && MTable.Active()) MTable.RevertRecord(linha);
+        throw;
+    }
+    MTable.CommitUpdates();
+}
+
+void TF_DetailGrid5::Novo() {
+    MainTable->Insert();
+}
+
+void TF_DetailGrid5::Altera() {
+    MainTable->Edit();
+}
+
+void TF_DetailGrid5::Grava() {
+    if (somenteLeitura_) recusa(MsgSemPermissaoAlterar);
+    db::Database& base = MainTable->database();
+    if (!base.InTransaction()) base.StartTransaction();
+    try {
+        if (editando(MainTable)) MainTable->Post();
+        MainTable->ApplyUpdates();
+        if (OnCommit) OnCommit(false);
+        if (base.InTransaction()) base.Commit();
+    } catch (...) {
+        if (base.InTransaction()) base.Rollback();
+        // The row goes back into editing with what the clerk typed.
+        if (MainTable->Active()) Altera();
+        throw;
+    }
+    MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::Cancela() {
+    if (editando(MainTable)) MainTable->Cancel();
+    if (MainTable && MainTable->Active()) MainTable->CancelUpdates();
+}
+
+void TF_DetailGrid5::ExecutaOnExit() {
+    auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl());
+    if (!edit) return;
+    // Detached while the value reaches the field, so the handler runs once, after it.
+    ui::NotifyEvent saida = std::move(edit->OnExit);
+    edit->OnExit = nullptr;
+    try {
+        SetActiveControl(nullptr);
+        if (saida) saida(edit);
+    } catch (...) {
+        edit->OnExit = std::move(saida);
+        throw;
+    }
+    edit->OnExit = std::move(saida);
+    if (edit->CanFocus()) edit->SetFocus();
+}
+
+void TF_DetailGrid5::B_GravaClick(ui::Object*) {
+    ExecutaOnExit();
+    Grava();
+    Close();
+}
+
+void TF_DetailGrid5::B_NovoClick(ui::Object* Sender) {
+    if (NO_Insert) recusa(MsgSemPermissaoIncluir);
+    ExecutaOnExit();
+    Grava();
+    Novo();
+    if (OnShow) OnShow(Sender);
+}
+
+void TF_DetailGrid5::B_SairClick(ui::Object*) {
+    Close();
+}
+
+void TF_DetailGrid5::Novo1Click(ui::Object*) {
+    B_Novo->Click();
+}
+void TF_DetailGrid5::Grava1Click(ui::Object*) {
+    B_Grava->Click();
+}
+void TF_DetailGrid5::Sair1Click(ui::Object*) {
+    B_Sair->Click();
+}
+
+void TF_DetailGrid5::FormActivate(ui::Object*) {
+    if (SaveObjectsNow) EntraSomenteLeitura();
+}
+
+void TF_DetailGrid5::EntraSomenteLeitura() {
+    BringToFront();
+    SavedObjects.clear();
+    SavedObjects.push_back({this, ClassName(), true, false, OnShow});
+    OnShow = nullptr;
+    for (ui::Object* o : Objects()) {
+        TSavedObject s{o, o->ClassName(), true, false, {}};
+        if (auto* b = dynamic_cast<ui::SpeedButton*>(o)) {
+            if (b == B_Sair || dynamic_cast<ui::ToolButton*>(o)) continue;
+            s.Enabled = b->Enabled();
+            b->SetEnabled(false);
+        } else if (auto* m = dynamic_cast<ui::MenuItem*>(o)) {
+            if (m == Sair1 || m->IsSeparator()) continue;
+            s.Enabled = m->Enabled();
+            m->SetEnabled(false);
+        } else if (auto* g = dynamic_cast<ui::GridView*>(o)) {
+            // Every grid kind, not only the plain one: none may edit the row in this mode.
+            s.ReadOnly = !g->Editing();
+            g->SetEditing(false);
+        } else if (auto* e = dynamic_cast<ui::Edit*>(o); e && e->IsDataAware()) {
+            s.ReadOnly = e->ReadOnly();
+            e->SetReadOnly(true);
+        } else if (auto* c = dynamic_cast<ui::Control*>(o); c && c->IsDataAware()) {
+            s.Enabled = c->Enabled();
+            c->SetEnabled(false);
+        } else {
+            continue;
+        }
+        SavedObjects.push_back(std::move(s));
+    }
+    SavedObjectsCount = static_cast<int>(SavedObjects.size());
+    SaveObjectsNow = false;
+}
+
+void TF_DetailGrid5::DesfazSomenteLeitura() {
+    for (int i = 0; i < SavedObjectsCount; ++i) {
+        TSavedObject& s = SavedObjects[static_cast<size_t>(i)];
+        if (i == 0) {
+            OnShow = s.OnShow;
+            continue;
+        }
+        ui::Object* o = s.SavedObject;
+        if (auto* b = dynamic_cast<ui::SpeedButton*>(o))
+            b->SetEnabled(s.Enabled);
+        else if (auto* m = dynamic_cast<ui::MenuItem*>(o))
+            m->SetEnabled(s.Enabled);
+        else if (auto* g = dynamic_cast<ui::GridView*>(o))
+            g->SetEditing(!s.ReadOnly);
+        else if (auto* e = dynamic_cast<ui::Edit*>(o))
+            e->SetReadOnly(s.ReadOnly);
+        else if (auto* c = dynamic_cast<ui::Control*>(o))
+            c->SetEnabled(s.Enabled);
+    }
+    SavedObjects.clear();
+    SavedObjectsCount = 0;
+    SaveObjectsNow = false;
+    somenteLeitura_ = false;
+}
+
+void TF_DetailGrid5::FormClose(ui::Object*, ui::CloseAction& Action) {
+    if (!MainTable || NO_Update || somenteLeitura_) return;
+    if (editando(MainTable)) ExecutaOnExit();
+    if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || ExisteAlteracao(MainTable))) return;
+    const int resposta = ui::dialogs().MessageDlg(siLang_F_DetailGrid5().GetText("IDS_1"), ui::MsgDlgType::Confirmation,
+                                                  ui::mbYes | ui::mbNo | ui::mbCancel);
+    if (resposta == ui::mrYes) {
+        try {
+            Grava();
+        } catch (...) {
+            Action = ui::CloseAction::None;
+            throw;
+        }
+    } else if (resposta == ui::mrNo) {
+        Cancela();
+    } else {
+        Action = ui::CloseAction::None;
+    }
+}

@@ -1,0 +1,558 @@
+#include "frame/C_FiltroGlobal2.h"
+
+#include "frame/C_Form5.h"
+#include "platform/text/PlatformText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdControls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+std::string apara(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string maiusculas(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int ultimaLinhaCom(const std::vector<std::string>& linhas, std::string_view marcador) {
+    for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
+        if (linhas[static_cast<size_t>(i)].find(marcador) != std::string::npos) return i;
+    return -1;
+}
+
+enum class Tipo { Texto, Data, Numero };
+
+// Text columns compare as texts, the host's DATE columns (date or date and time here) as dates,
+// anything else as a number.
+Tipo tipoDe(const db::Field& campo) {
+    switch (campo.DataType()) {
+    case db::FieldType::String:
+        return Tipo::Texto;
+    case db::FieldType::Date:
+    case db::FieldType::DateTime:
+        return Tipo::Data;
+    default:
+        return Tipo::Numero;
+    }
+}
+
+struct Operador {
+    const char* palavra;
+    const char* sql;
+};
+constexpr Operador Operadores[] = {
+    {"IGUAL", "="},       {"DIFERENTE", "<>"},   {"MAIOR", ">"},       {"MAIOR IGUAL", ">="},
+    {"MENOR", "<"},       {"MENOR IGUAL", "<="}, {"INICIADO", "LIKE"}, {"FINALIZADO", "LIKE"},
+    {"CONTENDO", "LIKE"}, {"ENTRE", "BETWEEN"},  {"NULO", "IS NULL"},  {"DENTRO", "IN"},
+};
+
+// One literal of a DENTRO list: a number as typed, or a quoted text with its quotes undone.
+struct ItemLista {
+    std::string texto;
+    bool entreAspas;
+};
+
+std::vector<ItemLista> itensDaLista(std::string_view lista) {
+    std::vector<ItemLista> itens;
+    size_t i = 0;
+    const size_t n = lista.size();
+    auto pulaBrancos = [&] {
+        while (i < n && std::isspace(static_cast<unsigned char>(lista[i])))
+            ++i;
+    };
+    for (;;) {
+        pulaBrancos();
+        if (i >= n) throw ErroCriterioFiltro("lista vazia ou item vazio");
+        ItemLista item{{}, false};
+        if (lista[i] == '\'') {
+            item.entreAspas = true;
+            ++i;
+            for (;;) {
+                if (i >= n) throw ErroCriterioFiltro("texto sem a aspa final");
+                if (lista[i] == '\'') {
+                    if (i + 1 < n && lista[i + 1] == '\'') {
+                        item.texto += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item.texto += lista[i++];
+            }
+        } else {
+            while (i < n && lista[i] != ',')
+                item.texto += lista[i++];
+            item.texto = apara(item.texto);
+            if (item.texto.empty() || !text::Decimal::parse(item.texto) || item.texto.find(' ') != std::string::npos)
+                throw ErroCriterioFiltro("item que não é número nem texto entre aspas");
+        }
+        itens.push_back(std::move(item));
+        pulaBrancos();
+        if (i >= n) break;
+        if (lista[i] != ',') throw ErroCriterioFiltro("itens sem vírgula entre eles");
+        ++i;
+    }
+    return itens;
+}
+
+std::optional<text::DateTime> leData(const std::string& valor) {
+    auto data = text::strToDateTime(valor);
+    if (!data) return std::nullopt;
+    // Only the day counts, as the short date format has it.
+    return std::chrono::floor<std::chrono::days>(*data);
+}
+
+class Montagem {
+public:
+    Montagem(db::Query& tabela, const std::vector<std::string>& reservados) : tabela_(tabela) {
+        // A prefix no parameter of the query itself begins with.
+        for (;;) {
+            bool livre = true;
+            for (const auto& nome : reservados)
+                if (maiusculas(nome).starts_with(prefixo_)) livre = false;
+            if (livre) break;
+            prefixo_ = "F" + prefixo_;
+        }
+    }
+
+    // The placeholder of a value, its parameter bound by the field's kind.
+    std::string valor(Tipo tipo, const std::string& texto) {
+        db::Param p(prefixo_ + std::to_string(selecao.valores.size() + 1));
+        std::string marcador = ":" + p.Name();
+        switch (tipo) {
+        case Tipo::Texto:
+            p.AsString(texto);
+            break;
+        case Tipo::Data: {
+            auto data = leData(texto);
+            if (!data) throw ErroDataFiltro(texto);
+            p.AsDate(*data);
+            break;
+        }
+        case Tipo::Numero: {
+            auto numero = text::Decimal::parse(texto);
+            if (!numero) throw ErroCriterioFiltro("não é número: " + texto);
+            p.AsDecimal(*numero);
+            // Typed here, so a fraction against an integer column compares instead of failing.
+            marcador = "CAST(" + marcador + " AS NUMERIC)";
+            break;
+        }
+        }
+        selecao.valores.push_back(std::move(p));
+        return marcador;
+    }
+
+    std::string lista(Tipo tipo, const std::string& texto) {
+        std::string saida = "(";
+        bool primeiro = true;
+        for (const auto& item : itensDaLista(texto)) {
+            if (!primeiro) saida += ", ";
+            primeiro = false;
+            if (tipo == Tipo::Data && !leData(item.texto)) throw ErroCriterioFiltro("data da lista: " + item.texto);
+            saida += valor(tipo, item.texto);
+        }
+        return saida + ")";
+    }
+
+    void linha(const CriterioFiltro& c, bool primeira) {
+        std::string conector;
+        if (!primeira) {
+            const std::string palavra = maiusculas(apara(c.conector));
+            if (palavra == "E")
+                conector = "AND";
+            else if (palavra == "OU")
+                conector = "OR";
+            else
+                throw ErroCriterioFiltro("conector: " + c.conector);
+        }
+        const std::string palavra = maiusculas(apara(c.operador));
+        const auto* op = std::find_if(std::begin(Operadores), std::end(Operadores),
+                                      [&](const Operador& o) { return palavra == o.palavra; });
+        if (op == std::end(Operadores)) throw ErroCriterioFiltro("operador: " + c.operador);
+        // Only the main query's own fields go into the text.
+        const std::string nome = apara(c.campo);
+        db::Field* campo = nome.empty() ? nullptr : tabela_.FindField(nome);
+        if (!campo) throw ErroCriterioFiltro("campo: " + c.campo);
+        const Tipo tipo = tipoDe(*campo);
+
+        std::string valorSql;
+        if (palavra == "DENTRO") {
+            valorSql = lista(tipo, apara(c.valor1));
+        } else if (palavra != "NULO") {
+            std::string v = apara(c.valor1);
+            if (palavra == "INICIADO")
+                v = v + "%";
+            else if (palavra == "FINALIZADO")
+                v = "%" + v;
+            else if (palavra == "CONTENDO")
+                v = "%" + v + "%";
+            valorSql = valor(tipo, v);
+            if (palavra == "ENTRE") valorSql += " AND " + valor(tipo, apara(c.valor2));
+        }
+        if (primeira) {
+            selecao.linhas.emplace_back(MarcadorWhere);
+            selecao.linhas.emplace_back("WHERE ");
+        }
+        selecao.linhas.push_back(conector + "  " + NomeCampoSQL(campo->FieldName()) + " " + op->sql + " " + valorSql);
+    }
+
+    SelecaoFiltro selecao;
+
+private:
+    db::Query& tabela_;
+    std::string prefixo_ = "FILTRO_";
+};
+
+} // namespace
+
+const std::vector<std::string>& OperadoresFiltro() {
+    static const std::vector<std::string> palavras = [] {
+        std::vector<std::string> v;
+        for (const auto& o : Operadores)
+            v.emplace_back(o.palavra);
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    return palavras;
+}
+
+SelecaoFiltro MontaSelecaoFiltro(const std::vector<CriterioFiltro>& criterios, db::Query& tabela,
+                                 const std::vector<std::string>& reservados) {
+    Montagem m(tabela, reservados);
+    for (size_t i = 0; i < criterios.size(); ++i)
+        m.linha(criterios[i], i == 0);
+    return std::move(m.selecao);
+}
+
+void PreparaQueryCriterios(db::Query& query, db::UpdateSql& update) {
+    query.SQL = SqlCriterios;
+    update.ModifySQL = "/* inserido para permitir alterar */";
+    update.InsertSQL = "/* inserido para permitir inserir */";
+    update.DeleteSQL = "/* inserido para permitir excluir */";
+    query.CachedUpdates = true;
+    query.UpdateObject = &update;
+}
+
+namespace {
+
+// The tool-bar frame of the family's windows.
+void barraDeFerramentas(ui::Form* form, ui::Panel*& painel, ui::Panel*& topo, ui::ToolBar*& barra, ui::Bevel*& bevel,
+                        int larguraBotao, int alturaBotao) {
+    painel = new ui::Panel(form, "Panel_ToolBar");
+    painel->SetAlign(ui::Align::Top);
+    painel->SetHeight(37);
+    painel->SetColor(ui::clWhite);
+    painel->SetBevelOuter(ui::BevelCut::None);
+    painel->SetBevelInner(ui::BevelCut::None);
+    topo = new ui::Panel(painel, "Panel_TopToolBar");
+    topo->SetAlign(ui::Align::Top);
+    topo->SetHeight(5);
+    topo->SetColor(ui::clWhite);
+    topo->SetBevelOuter(ui::BevelCut::None);
+    barra = new ui::ToolBar(painel, "ToolBar1");
+    barra->SetAlign(ui::Align::Top);
+    barra->SetHeight(29);
+    barra->SetButtonWidth(larguraBotao);
+    barra->SetButtonHeight(alturaBotao);
+    barra->SetColor(ui::clWhite);
+    bevel = new ui::Bevel(painel, "Bevel_Panel", ui::BevelShape::BottomLine);
+    bevel->SetAlign(ui::Align::Bottom);
+    bevel->SetHeight(2);
+}
+
+} // namespace
+
+TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner, "F_FiltroGlobal2") {
+    SetCaption("Filtro");
+    SetBorderStyle(ui::BorderStyle::Single);
+    SetBorderIcons(ui::biSystemMenu);
+    SetPosition(ui::FormPosition::ScreenCenter);
+    SetFont(ui::Font{"MS Sans Serif", 8});
+    SetClientWidth(600);
+    SetClientHeight(330);
+
+    barraDeFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel, 70, 26);
+    B_OK = new ui::SpeedButton(ToolBar1, "B_OK", "&OK");
+    B_Cancela = new ui::SpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    B_OK->SetFlat(true);
+    B_Cancela->SetFlat(true);
+
+    Panel2 = new ui::Panel(this, "Panel2");
+    Panel2->SetAlign(ui::Align::Top);
+    Panel2->SetHeight(44);
+    Label1 = new ui::Label(Panel2, "Label1", "Critério de Seleção");
+    ui::Font negrito{"MS Sans Serif", 8};
+    negrito.bold = true;
+    Label1->SetFont(negrito);
+    Label1->SetBounds(8, 4, 120, 13);
+    Label2 = new ui::Label(Panel2, "Label2", "Campo");
+    Label2->SetBounds(60, 26, 60, 13);
+    Label3 = new ui::Label(Panel2, "Label3", "Operador");
+    Label3->SetBounds(230, 26, 60, 13);
+    Label4 = new ui::Label(Panel2, "Label4", "Valor");
+    Label4->SetBounds(350, 26, 60, 13);
+    DBNavigator1 = new ui::Panel(Panel2, "DBNavigator1");
+    DBNavigator1->SetBounds(520, 2, 72, 24);
+    DBNavigator1->SetBevelOuter(ui::BevelCut::None);
+    DBNavigator1_Insere = new ui::SpeedButton(DBNavigator1, "DBNavigator1_Insere", "+", "Inserir critério");
+    DBNavigator1_Insere->SetBounds(0, 0, 34, 24);
+    DBNavigator1_Exclui = new ui::SpeedButton(DBNavigator1, "DBNavigator1_Exclui", "-", "Excluir critério");
+    DBNavigator1_Exclui->SetBounds(36, 0, 34, 24);
+
+    PreparaQueryCriterios(Q_Criterio, Upd_Criterio);
+    Q_Criterio.Name = "Q_Criterio";
+    QryTeste.Name = "QryTeste";
+    DS_Criterio.SetDataSet(&Q_Criterio);
+
+    // The rows, and under them the boxes of the current one.
+    auto* linha = new ui::Panel(this, "Panel_Criterio");
+    linha->SetAlign(ui::Align::Bottom);
+    linha->SetHeight(30);
+    DBComboBox3 = new ui::DBComboBox(linha, "DBComboBox3", &DS_Criterio, "CONECTOR");
+    DBComboBox3->SetStyle(ui::ComboStyle::DropDownList);
+    DBComboBox3->SetItems({"E", "OU"});
+    DBComboBox3->SetBounds(8, 4, 46, 21);
+    DBComboBox1 = new ui::DBComboBox(linha, "DBComboBox1", &DS_Criterio, "CAMPO");
+    DBComboBox1->SetStyle(ui::ComboStyle::DropDownList);
+    DBComboBox1->SetBounds(60, 4, 164, 21);
+    DBComboBox2 = new ui::DBComboBox(linha, "DBComboBox2", &DS_Criterio, "OPERADOR");
+    DBComboBox2->SetStyle(ui::ComboStyle::DropDownList);
+    DBComboBox2->SetItems(OperadoresFiltro());
+    DBComboBox2->SetBounds(230, 4, 114, 21);
+    DBEdit1 = new ui::DBEdit(linha, "DBEdit1", &DS_Criterio, "VALOR1");
+    DBEdit1->SetBounds(350, 4, 118, 21);
+    DBEdit2 = new ui::DBEdit(linha, "DBEdit2", &DS_Criterio, "VALOR2");
+    DBEdit2->SetBounds(474, 4, 118, 21);
+
+    DBCtrlGrid1 = new ui::DBGrid(this, "DBCtrlGrid1");
+    DBCtrlGrid1->SetAlign(ui::Align::Client);
+    DBCtrlGrid1->SetReadOnly(true);
+    DBCtrlGrid1->SetDataSource(&DS_Criterio);
+    DBCtrlGrid1->CreateColumn("ColConector", "CONECTOR", " ", 46);
+    DBCtrlGrid1->CreateColumn("ColCampo", "CAMPO", "Campo", 164);
+    DBCtrlGrid1->CreateColumn("ColOperador", "OPERADOR", "Operador", 114);
+    DBCtrlGrid1->CreateColumn("ColValor1", "VALOR1", "Valor", 118);
+    DBCtrlGrid1->CreateColumn("ColValor2", "VALOR2", " ", 118);
+
+    Q_Criterio.AfterInsert = [this](db::Query& q) { Q_CriterioAfterInsert(q); };
+    Q_Criterio.AfterScroll = [this](db::Query&) { AjustaValores(); };
+    B_OK->OnClick = [this](ui::Object* s) { B_OK1Click(s); };
+    B_Cancela->OnClick = [this](ui::Object* s) { B_Cancela1Click(s); };
+    DBEdit1->OnClick = [this](ui::Object* s) { DBEdit1Click(s); };
+    DBEdit2->OnClick = [this](ui::Object* s) { DBEdit2Click(s); };
+    DBEdit2->OnDblClick = [this](ui::Object* s) { DBEdit2Click(s); };
+    DBEdit2->OnEnter = [this](ui::Object* s) { DBEdit2Click(s); };
+    DBComboBox2->OnChange = [this](ui::Object* s) { DBComboBox2Change(s); };
+    DBNavigator1_Insere->OnClick = [this](ui::Object*) {
+        SetActiveControl(nullptr);
+        if (Q_Criterio.State() != db::DataSetState::Browse) Q_Criterio.Post();
+        Q_Criterio.Append();
+        DBComboBox1->SetFocus();
+    };
+    // Deletes without a question, as the navigator of this dialog does.
+    DBNavigator1_Exclui->OnClick = [this](ui::Object*) {
+        if (Q_Criterio.State() == db::DataSetState::Insert) {
+            Q_Criterio.Cancel();
+        } else if (!Q_Criterio.IsEmpty()) {
+            if (Q_Criterio.State() == db::DataSetState::Edit) Q_Criterio.Post();
+            Q_Criterio.Delete();
+        }
+        AjustaValores();
+    };
+}
+
+TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
+
+void TF_FiltroGlobal2::Q_CriterioAfterInsert(db::Query& DataSet) {
+    DataSet.FieldByName("CONECTOR").AsString("E");
+    DataSet.FieldByName("OPERADOR").AsString("IGUAL");
+    if (DBComboBox1->ItemIndex() < 0) DataSet.FieldByName("CAMPO").AsString(CampoDefault);
+    AjustaValores();
+}
+
+void TF_FiltroGlobal2::AjustaValores() {
+    AjustaValores(DBComboBox2->Text());
+}
+
+void TF_FiltroGlobal2::AjustaValores(const std::string& op) {
+    DBEdit1->SetReadOnly(op == "NULO");
+    DBEdit2->SetReadOnly(op != "ENTRE");
+}
+
+void TF_FiltroGlobal2::DBEdit1Click(ui::Object*) {
+    AjustaValores();
+}
+
+void TF_FiltroGlobal2::DBEdit2Click(ui::Object*) {
+    AjustaValores();
+}
+
+void TF_FiltroGlobal2::DBComboBox2Change(ui::Object*) {
+    const std::string op = DBComboBox2->Text();
+    if (Q_Criterio.Active() && !Q_Criterio.IsEmpty()) {
+        if (Q_Criterio.State() == db::DataSetState::Browse) Q_Criterio.Edit();
+        if (op == "NULO") Q_Criterio.FieldByName("VALOR1").AsVariant(db::Variant::Null());
+        if (op != "ENTRE") Q_Criterio.FieldByName("VALOR2").AsVariant(db::Variant::Null());
+    }
+    AjustaValores(op);
+}
+
+void TF_FiltroGlobal2::B_OK1Click(ui::Object*) {
+    // The box being typed in commits first.
+    SetActiveControl(nullptr);
+    if (Q_Criterio.Active() && Q_Criterio.State() != db::DataSetState::Browse) Q_Criterio.Post();
+    SetModalResult(ui::mrOk);
+}
+
+void TF_FiltroGlobal2::B_Cancela1Click(ui::Object*) {
+    SetModalResult(ui::mrCancel);
+}
+
+std::vector<CriterioFiltro> TF_FiltroGlobal2::criterios() {
+    std::vector<CriterioFiltro> linhas;
+    if (!Q_Criterio.Active()) return linhas;
+    Q_Criterio.DisableControls();
+    Q_Criterio.First();
+    while (!Q_Criterio.Eof()) {
+        linhas.push_back({Q_Criterio.FieldByName("CONECTOR").AsString(), Q_Criterio.FieldByName("CAMPO").AsString(),
+                          Q_Criterio.FieldByName("OPERADOR").AsString(), Q_Criterio.FieldByName("VALOR1").AsString(),
+                          Q_Criterio.FieldByName("VALOR2").AsString()});
+        Q_Criterio.Next();
+    }
+    Q_Criterio.First();
+    Q_Criterio.EnableControls();
+    return linhas;
+}
+
+bool TF_FiltroGlobal2::TestaFiltro(db::Query& Query) {
+    try {
+        Query.Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    Query.Close();
+    return true;
+}
+
+void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
+    DBComboBox1->SetItems(MTable.FieldNames());
+    CampoDefault = MTable.FieldCount() > 0 ? MTable.Fields(0).FieldName() : std::string();
+    ParametersValues.clear();
+    for (int i = 0; i < MTable.ParamCount(); ++i)
+        ParametersValues.push_back(MTable.ParamAt(i));
+
+    std::vector<std::string> trabalho = MTable.SQL.Lines();
+    std::vector<std::string> cauda;
+    if (!Q_Criterio.Active()) Q_Criterio.Open();
+    Q_Criterio.First();
+    AjustaValores();
+    OK = false;
+    struct Limpa {
+        std::vector<db::Param>& v;
+        ~Limpa() { v.clear(); }
+    } limpa{ParametersValues};
+
+    if (ShowModal() != ui::mrOk) return;
+
+    if (const int o = ultimaLinhaCom(trabalho, MarcadorOrderBy); o >= 0) {
+        cauda.assign(trabalho.begin() + o, trabalho.end());
+        trabalho.resize(static_cast<size_t>(o));
+    }
+    if (const int w = ultimaLinhaCom(trabalho, MarcadorWhere); w >= 0) trabalho.resize(static_cast<size_t>(w));
+
+    const auto linhas = criterios();
+    // The parameters of the query without its old selection keep their names.
+    std::vector<std::string> reservados;
+    {
+        db::Query texto;
+        texto.SQL.Assign(trabalho);
+        for (const auto& l : cauda)
+            texto.SQL.Add(l);
+        for (int i = 0; i < texto.ParamCount(); ++i)
+            reservados.push_back(texto.ParamAt(i).Name());
+    }
+    SelecaoFiltro selecao;
+    try {
+        selecao = MontaSelecaoFiltro(linhas, MTable, reservados);
+    } catch (const ErroDataFiltro&) {
+        ui::dialogs().MessageDlg(MsgDataInvalida, ui::MsgDlgType::Error, ui::mbOK);
+        return;
+    } catch (const ErroCriterioFiltro&) {
+        ui::dialogs().MessageDlg(MsgErroCriterio, ui::MsgDlgType::Error, ui::mbOK);
+        return;
+    }
+    trabalho.insert(trabalho.end(), selecao.linhas.begin(), selecao.linhas.end());
+
+    auto vincula = [&](db::Query& q) {
+        for (const auto& p : ParametersValues)
+            if (p.Bound())
+                if (db::Param* alvo = q.GetParams().FindParam(p.Name())) *alvo = p;
+        for (const auto& p : selecao.valores)
+            q.ParamByName(p.Name()) = p;
+    };
+
+    QryTeste.Close();
+    QryTeste.SQL.Assign(trabalho);
+    QryTeste.SQL.Add(linhas.empty() ? "WHERE 1 = 0" : "AND 1 = 0");
+    vincula(QryTeste);
+    if (!TestaFiltro(QryTeste)) {
+        ui::dialogs().MessageDlg(MsgErroCriterio, ui::MsgDlgType::Error, ui::mbOK);
+        return;
+    }
+
+    trabalho.insert(trabalho.end(), cauda.begin(), cauda.end());
+    MTable.Close();
+    MTable.SQL.Assign(trabalho);
+    vincula(MTable);
+    MTable.Open();
+    OK = true;
+}
+
+TFilter5::TFilter5(ui::Component* owner, std::string_view name) : ui::Form(owner, name.empty() ? "F_Filter5" : name) {
+    SetCaption("Filter5");
+    SetPosition(ui::FormPosition::ScreenCenter);
+    SetFont(ui::Font{"MS Sans Serif", 8});
+    KeyPreview = true;
+    barraDeFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel, 67, 25);
+    SpeedButton2 = new ui::SpeedButton(ToolBar1, "SpeedButton2", "&OK");
+    SpeedButton1 = new ui::SpeedButton(ToolBar1, "SpeedButton1", "&Cancela");
+    SpeedButton2->SetFlat(true);
+    SpeedButton1->SetFlat(true);
+    SpeedButton2->OnClick = [this](ui::Object* s) { SpeedButton2Click(s); };
+    SpeedButton1->OnClick = [this](ui::Object* s) { SpeedButton1Click(s); };
+    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
+}
+
+void TFilter5::SpeedButton2Click(ui::Object*) {
+    SetActiveControl(nullptr);
+    SetModalResult(ui::mrOk);
+}
+
+void TFilter5::SpeedButton1Click(ui::Object*) {
+    SetActiveControl(nullptr);
+    SetModalResult(ui::mrCancel);
+}
+
+void TFilter5::FormKeyPress(ui::Object*, char32_t& Key) {
+    if (!ActiveControl()) return;
+    try {
+        TeclaEnter(*this, Key, false);
+    } catch (const std::exception&) {
+        // A focus move that fails leaves the focus where it was.
+    }
+}
