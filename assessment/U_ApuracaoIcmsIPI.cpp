@@ -204,31 +204,15 @@ END;)";
 
 } // namespace
 
-TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_Single_Form5(owner, "F_ApuracaoIcmsIPI") {
+TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_EntryGrid5(owner, "F_ApuracaoIcmsIPI") {
     SetCaption("Apuração ICMS e IPI");
     SetBounds(0, 0, 800, 520);
     SetBorderIcons(BorderIcons() | ui::biMaximize);
 
-    B_Novo = new ui::SpeedButton(ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-    B_Altera = new ui::SpeedButton(ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
-    B_Exclui = new ui::SpeedButton(ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
-    B_Localiza = new ui::SpeedButton(ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
-    B_Filtro = new ui::SpeedButton(ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
-    B_Print = new ui::SpeedButton(ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
-    for (auto* b : {B_Novo, B_Altera, B_Exclui, B_Localiza, B_Filtro, B_Print})
-        b->SetFlat(true);
     // The list is searched through its company box and printed from the workbench.
     for (auto* b : {B_Localiza, B_Filtro, B_Print})
         b->Hide();
-    B_Sair->SetHint("Fechar a janela");
-    B_Sair->raise();
-    ToolBar1->Realign();
-
-    Novo1 = PopupMenu3->Add("Novo1", "&Novo", "Ins");
-    Altera1 = PopupMenu3->Add("Altera1", "&Altera", "Alt+Enter");
-    Exclui1 = PopupMenu3->Add("Exclui1", "&Exclui", "Ctrl+Del");
-    Filtro1 = PopupMenu3->Add("Filtro1", "&Filtro", "Ctrl+F");
-    Imprime1 = PopupMenu3->Add("Imprime1", "&Imprime", "Ctrl+P");
+    Template_Separator2->Hide();
     Filtro1->SetVisible(false);
     Imprime1->SetVisible(false);
 
@@ -245,6 +229,7 @@ TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_Single_Form5(o
     cxGrid1 = new ui::Grid(this, "cxGrid1");
     cxGrid1->SetAlign(ui::Align::Client);
     cxGrid1DBTableView1 = cxGrid1->AddTableView("cxGrid1DBTableView1");
+    cxGridTV = cxGrid1DBTableView1;
     cxGrid1DBTableView1->SetDataSource(&DS_MainTable);
     cxGrid1DBTableView1->SetEditing(false);
     cxGrid1DBTableView1->SetRowSelect(true);
@@ -258,56 +243,39 @@ TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_Single_Form5(o
 
     QryEmpresa.Name = "QryEmpresa";
     QryEmpresa.SQL = kSqlEmpresas;
-    MainTable.Name = "MainTable";
-    MainTable.SQL = sqlListaApuracoes();
-    MainTable.CachedUpdates = true;
+    MainTable->SQL = sqlListaApuracoes();
     UPD_MainTable.ModifySQL = sqlAltera();
     UPD_MainTable.InsertSQL = sqlInsere();
     UPD_MainTable.DeleteSQL = "DELETE FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = :OLD_ID_APURACAO_ICMS";
-    MainTable.UpdateObject = &UPD_MainTable;
 
-    MainTable.BeforeOpen = [this](db::Query& q) { MainTableBeforeOpen(q); };
-    MainTable.AfterOpen = [this](db::Query&) { Ativa_Desativa_Botoes(); };
-    MainTable.OnNewRecord = [this](db::Query& q) { MainTableNewRecord(q); };
-    MainTable.AfterInsert = [this](db::Query& q) { MainTableAfterInsert(q); };
-    MainTable.BeforePost = [this](db::Query& q) { MainTableBeforePost(q); };
-    MainTable.AfterPost = [this](db::Query& q) { MainTableAfterPost(q); };
-    MainTable.BeforeDelete = [this](db::Query& q) { MainTableBeforeDelete(q); };
-    MainTable.AfterDelete = [this](db::Query&) { Ativa_Desativa_Botoes(); };
+    MainTable->BeforeOpen = [this](db::Query& q) { MainTableBeforeOpen(q); };
+    MainTable->OnNewRecord = [this](db::Query& q) { MainTableNewRecord(q); };
+    MainTable->AfterInsert = [this](db::Query& q) { MainTableAfterInsert(q); };
+    MainTable->BeforePost = [this](db::Query& q) { MainTableBeforePost(q); };
+    MainTable->BeforeDelete = [this](db::Query& q) { MainTableBeforeDelete(q); };
     QryEmpresa.AfterScroll = [this](db::Query& q) { QryEmpresaAfterScroll(q); };
 
     B_Novo->OnClick = [this](ui::Object* s) { B_NovoClick(s); };
-    B_Altera->OnClick = [this](ui::Object* s) { B_AlteraClick(s); };
-    B_Exclui->OnClick = [this](ui::Object* s) { B_ExcluiClick(s); };
-    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
-    Novo1->OnClick = [this](ui::Object*) { B_Novo->Click(); };
-    Altera1->OnClick = [this](ui::Object*) { B_Altera->Click(); };
-    Exclui1->OnClick = [this](ui::Object*) { B_Exclui->Click(); };
     cxGrid1DBTableView1->OnDblClick = [this](ui::Object* s) { cxGrid1DBTableView1CellDblClick(s); };
 }
 
 TF_ApuracaoIcmsIPI::~TF_ApuracaoIcmsIPI() {
+    for (auto* e : {&MainTable->BeforeOpen, &MainTable->OnNewRecord, &MainTable->AfterInsert, &MainTable->BeforePost,
+                    &MainTable->BeforeDelete})
+        *e = nullptr;
+    QryEmpresa.AfterScroll = nullptr;
     if (F_ApuracaoIcmsIPI == this) F_ApuracaoIcmsIPI = nullptr;
 }
 
 void TF_ApuracaoIcmsIPI::FormCreate(ui::Object* Sender) {
-    TF_Single_Form5::FormCreate(Sender);
+    TF_EntryGrid5::FormCreate(Sender);
     QryEmpresa.Close();
     QryEmpresa.Open();
     cmbEmpresa->SetListSource(&DsEmpresa);
 }
 
 void TF_ApuracaoIcmsIPI::FormShow(ui::Object* Sender) {
-    TF_Single_Form5::FormShow(Sender);
-    db::Query permissoes("Data_Base");
-    permissoes.SQL = "SELECT nvl(pkg_norda.get_no_insert(), 0) NI, nvl(pkg_norda.get_no_update(), 0) NU, "
-                     "nvl(pkg_norda.get_no_delete(), 0) ND FROM DUAL";
-    permissoes.Open();
-    NO_Insert = permissoes.FieldByName("NI").AsInteger() == 1;
-    NO_Update = permissoes.FieldByName("NU").AsInteger() == 1;
-    NO_Delete = permissoes.FieldByName("ND").AsInteger() == 1;
-    MainTable.Close();
-    MainTable.Open();
+    TF_EntryGrid5::FormShow(Sender);
     SetWindowState(ui::WindowState::Maximized);
     if (!QryEmpresa.IsEmpty()) cmbEmpresa->SetKeyValue(QryEmpresa.FieldByName("CODIGO_EMPRESA").AsVariant());
 }
@@ -317,25 +285,15 @@ int TF_ApuracaoIcmsIPI::empresaCorrente() {
     return static_cast<int>(QryEmpresa.FieldByName("CODIGO_EMPRESA").AsInteger());
 }
 
-void TF_ApuracaoIcmsIPI::Ativa_Desativa_Botoes() {
-    const bool temLinha = MainTable.Active() && !MainTable.IsEmpty();
-    B_Novo->SetEnabled(!NO_Insert && empresaCorrente() > 0);
-    B_Altera->SetEnabled(temLinha);
-    B_Exclui->SetEnabled(!NO_Delete && temLinha);
-    Novo1->SetEnabled(B_Novo->Enabled());
-    Altera1->SetEnabled(B_Altera->Enabled());
-    Exclui1->SetEnabled(B_Exclui->Enabled());
-}
-
 void TF_ApuracaoIcmsIPI::MainTableBeforeOpen(db::Query& DataSet) {
     DataSet.ParamByName("codigo_empresa").AsInteger(empresaCorrente());
 }
 
 void TF_ApuracaoIcmsIPI::QryEmpresaAfterScroll(db::Query&) {
-    if (!MainTable.Active() || MainTable.FieldByName("CODIGO_EMPRESA").AsInteger() != empresaCorrente() ||
-        MainTable.IsEmpty()) {
-        MainTable.Close();
-        MainTable.Open();
+    if (!MainTable->Active() || MainTable->FieldByName("CODIGO_EMPRESA").AsInteger() != empresaCorrente() ||
+        MainTable->IsEmpty()) {
+        MainTable->Close();
+        MainTable->Open();
     }
 }
 
@@ -504,8 +462,8 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost(db::Query& DataSet) {
     }
 }
 
-void TF_ApuracaoIcmsIPI::MainTableAfterPost(db::Query&) {
-    Ativa_Desativa_Botoes();
+void TF_ApuracaoIcmsIPI::MainTableAfterPost(db::Query& DataSet) {
+    TF_EntryGrid5::MainTableAfterPost(DataSet);
 }
 
 void TF_ApuracaoIcmsIPI::MainTableBeforeDelete(db::Query& DataSet) {
@@ -545,37 +503,40 @@ void TF_ApuracaoIcmsIPI::ExcluiRegistro(db::Query& MTable) {
 }
 
 void TF_ApuracaoIcmsIPI::B_NovoClick(ui::Object*) {
+    if (empresaCorrente() == 0) return;
     // Until the workbench edits the new month, it is written as its defaults make it.
-    db::Database& base = MainTable.database();
-    MainTable.Insert();
+    db::Database& base = MainTable->database();
+    MainTable->Insert();
     try {
-        MainTable.Post();
+        MainTable->Post();
         if (!base.InTransaction()) base.StartTransaction();
-        MainTable.ApplyUpdates();
+        MainTable->ApplyUpdates();
         base.Commit();
-        MainTable.CommitUpdates();
+        MainTable->CommitUpdates();
     } catch (...) {
         if (base.InTransaction()) base.Rollback();
-        if (MainTable.State() != db::DataSetState::Browse) MainTable.Cancel();
-        MainTable.CancelUpdates();
+        if (MainTable->State() != db::DataSetState::Browse) MainTable->Cancel();
+        MainTable->CancelUpdates();
         throw;
     }
     B_Localiza->Click();
 }
 
-void TF_ApuracaoIcmsIPI::B_AlteraClick(ui::Object*) {
+void TF_ApuracaoIcmsIPI::B_AlteraClick(ui::Object* Sender) {
+    TF_EntryGrid5::B_AlteraClick(Sender);
     // The workbench opens here.
 }
 
-void TF_ApuracaoIcmsIPI::B_ExcluiClick(ui::Object*) {
-    if (!MainTable.Active() || MainTable.IsEmpty()) return;
-    ExcluiRegistro(MainTable);
+void TF_ApuracaoIcmsIPI::B_ExcluiClick(ui::Object* Sender) {
+    TF_EntryGrid5::B_ExcluiClick(Sender);
+    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    ExcluiRegistro(*MainTable);
 }
 
-void TF_ApuracaoIcmsIPI::B_LocalizaClick(ui::Object*) {
-    SetActiveControl(nullptr);
-    MainTable.Close();
-    MainTable.Open();
+void TF_ApuracaoIcmsIPI::B_LocalizaClick(ui::Object* Sender) {
+    TF_EntryGrid5::B_LocalizaClick(Sender);
+    MainTable->Close();
+    MainTable->Open();
 }
 
 void TF_ApuracaoIcmsIPI::cxGrid1DBTableView1CellDblClick(ui::Object*) {

@@ -1,9 +1,10 @@
 #pragma once
 // The list of monthly ICMS/IPI assessments of one company: fiskel's main window. New months get
-// their defaults and checks here; the workbench that edits one assessment comes later, so "Altera"
+// their defaults and checks here; the list of the browse-list base shows the months of the
+// company chosen at the top; the workbench that edits one assessment comes later, so "Altera"
 // does nothing yet and "Novo" writes the new month straight away.
 
-#include "frame/C_Form5.h"
+#include "frame/C_EntryGrid5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -14,22 +15,10 @@
 
 #include <string>
 
-class TF_ApuracaoIcmsIPI : public TF_Single_Form5 {
+class TF_ApuracaoIcmsIPI : public TF_EntryGrid5 {
 public:
     explicit TF_ApuracaoIcmsIPI(ui::Component* owner);
     ~TF_ApuracaoIcmsIPI() override;
-
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Altera;
-    ui::SpeedButton* B_Exclui;
-    ui::SpeedButton* B_Localiza;
-    ui::SpeedButton* B_Filtro;
-    ui::SpeedButton* B_Print;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Altera1;
-    ui::MenuItem* Exclui1;
-    ui::MenuItem* Filtro1;
-    ui::MenuItem* Imprime1;
 
     ui::Panel* pnlEmpresa;
     ui::Label* lblEmpresa;
@@ -41,17 +30,13 @@ public:
     // and state, under the group's lowest company code.
     db::Query QryEmpresa{"Data_Base"};
     db::DataSource DsEmpresa{QryEmpresa};
-    // The principal assessments of the current company, newest first.
-    db::Query MainTable{"Data_Base"};
-    db::DataSource DS_MainTable{MainTable};
-    db::UpdateSql UPD_MainTable;
 
     void FormCreate(ui::Object* Sender) override;
     void FormShow(ui::Object* Sender) override;
     virtual void B_NovoClick(ui::Object* Sender);
-    virtual void B_AlteraClick(ui::Object* Sender);
-    virtual void B_ExcluiClick(ui::Object* Sender);
-    virtual void B_LocalizaClick(ui::Object* Sender);
+    void B_AlteraClick(ui::Object* Sender) override;
+    void B_ExcluiClick(ui::Object* Sender) override;
+    void B_LocalizaClick(ui::Object* Sender) override;
     virtual void cxGrid1DBTableView1CellDblClick(ui::Object* Sender);
 
     void MainTableBeforeOpen(db::Query& DataSet);
@@ -60,7 +45,7 @@ public:
     void MainTableAfterInsert(db::Query& DataSet);
     void MainTableBeforePost(db::Query& DataSet);
     void MainTableBeforeDelete(db::Query& DataSet);
-    void MainTableAfterPost(db::Query& DataSet);
+    void MainTableAfterPost(db::Query& DataSet) override;
 
     // The date whose month a new assessment of the company gets.
     text::DateTime BuscaPeriodoCadastrar(int vCodigoEmpresa);
@@ -68,14 +53,9 @@ public:
     bool VerificaSeDataDisponivel(int vCodigoEmpresa, text::DateTime vData);
     // Deletes the current assessment after the question, refusing a closed one.
     void ExcluiRegistro(db::Query& MTable);
-    // Sets the button states from the user's permissions and the rows shown.
-    void Ativa_Desativa_Botoes();
 
 private:
     int empresaCorrente();
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
 };
 
 // The list's single window; the newest one created.

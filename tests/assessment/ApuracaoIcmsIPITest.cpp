@@ -103,10 +103,10 @@ TEST_F(ApuracaoTest, LayoutCodesOfEachPeriod) {
     apuracao(1, 4, "2020-12-01");
     apuracao(2, 4, "2021-01-01");
     auto& f = abre();
-    ASSERT_EQ(f.MainTable.RecordCount(), 2);
-    EXPECT_EQ(f.MainTable.FieldByName("VERSAO_EFD").AsString(), "014");
-    f.MainTable.Next();
-    EXPECT_EQ(f.MainTable.FieldByName("VERSAO_EFD").AsString(), "013");
+    ASSERT_EQ(f.MainTable->RecordCount(), 2);
+    EXPECT_EQ(f.MainTable->FieldByName("VERSAO_EFD").AsString(), "014");
+    f.MainTable->Next();
+    EXPECT_EQ(f.MainTable->FieldByName("VERSAO_EFD").AsString(), "013");
 }
 
 TEST_F(ApuracaoTest, CompaniesOfOneRegistrationAppearOnceUnderTheLowestCode) {
@@ -140,8 +140,8 @@ TEST_F(ApuracaoTest, AUserWhoMaySeeOneCompanyOnlySeesItsAssessmentsOnly) {
     ASSERT_EQ(f.QryEmpresa.RecordCount(), 1);
     EXPECT_EQ(f.QryEmpresa.FieldByName("CODIGO_EMPRESA").AsInteger(), 9);
     EXPECT_EQ(f.cmbEmpresa->KeyValue().toString(), "9");
-    ASSERT_EQ(f.MainTable.RecordCount(), 1);
-    EXPECT_EQ(f.MainTable.FieldByName("ID_APURACAO_ICMS").AsInteger(), 2);
+    ASSERT_EQ(f.MainTable->RecordCount(), 1);
+    EXPECT_EQ(f.MainTable->FieldByName("ID_APURACAO_ICMS").AsInteger(), 2);
     // Another user without rows of their own sees every company.
     exec("SELECT set_config('norda.usuario', 'ANA', false)");
     EXPECT_EQ(value("SELECT norda.permissao_empresa(4)"), "1");
@@ -152,8 +152,10 @@ TEST_F(ApuracaoTest, NoCompanyPermittedLeavesTheListEmpty) {
     apuracao(1, 4, "2026-01-01");
     auto& f = abre();
     EXPECT_TRUE(f.QryEmpresa.IsEmpty());
-    EXPECT_TRUE(f.MainTable.IsEmpty());
-    EXPECT_FALSE(f.B_Novo->Enabled());
+    EXPECT_TRUE(f.MainTable->IsEmpty());
+    // Nothing to create a month for.
+    f.B_NovoClick(nullptr);
+    EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "1");
 }
 
 TEST_F(ApuracaoTest, TheListShowsPrincipalsOfTheChosenCompanyNewestFirst) {
@@ -165,14 +167,14 @@ TEST_F(ApuracaoTest, TheListShowsPrincipalsOfTheChosenCompanyNewestFirst) {
     auto& f = abre();
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
     std::vector<std::string> ids;
-    for (f.MainTable.First(); !f.MainTable.Eof(); f.MainTable.Next())
-        ids.push_back(f.MainTable.FieldByName("ID_APURACAO_ICMS").AsString());
+    for (f.MainTable->First(); !f.MainTable->Eof(); f.MainTable->Next())
+        ids.push_back(f.MainTable->FieldByName("ID_APURACAO_ICMS").AsString());
     EXPECT_EQ(ids, (std::vector<std::string>{"2", "1"}));
     // Choosing the other company in the box shows its months.
     f.cmbEmpresa->SetKeyValue(db::Variant(9));
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(9));
-    ASSERT_EQ(f.MainTable.RecordCount(), 1);
-    EXPECT_EQ(f.MainTable.FieldByName("ID_APURACAO_ICMS").AsInteger(), 4);
+    ASSERT_EQ(f.MainTable->RecordCount(), 1);
+    EXPECT_EQ(f.MainTable->FieldByName("ID_APURACAO_ICMS").AsInteger(), 4);
 }
 
 // The server's month when it is free, else the month after the newest, whatever month that is.
@@ -218,8 +220,8 @@ TEST_F(ApuracaoTest, NewMonthCopiesTheNewestMonthsAccountantAndWritesEveryDefaul
                     "saldo_credor_transportar, tipo_escrituracao) FROM norda_fis.apuracao_icms WHERE mes = 4"),
               "4|P|2026|4|2|CONTADORA|52998224725|CRC-1|900|1|0|0|1|0|10|0.00|0.00|0");
     // The new row is the list's newest.
-    EXPECT_EQ(f.MainTable.RecordCount(), 2);
-    EXPECT_EQ(f.MainTable.FieldByName("MES").AsInteger(), 4);
+    EXPECT_EQ(f.MainTable->RecordCount(), 2);
+    EXPECT_EQ(f.MainTable->FieldByName("MES").AsInteger(), 4);
 }
 
 // Overlapping rows of type P, partials included, refuse a new month.
@@ -247,14 +249,14 @@ TEST_F(ApuracaoTest, OverlapIsRefused) {
     // A month made free by the check but taken before the post: the post refuses it.
     exec("DELETE FROM norda_fis.apuracao_icms");
     apuracao(1, 4, "2026-02-01");
-    f.MainTable.Close();
-    f.MainTable.Open();
-    f.MainTable.Insert();
+    f.MainTable->Close();
+    f.MainTable->Open();
+    f.MainTable->Insert();
     apuracao(2, 4, "2026-03-01", false, "2026-03-05");
     dialogs.expectMessageBox("Existem apurações no período informado, Verifique!", ".:: Informação ::.");
-    EXPECT_THROW(f.MainTable.Post(), ui::SilentAbort);
-    EXPECT_EQ(f.MainTable.State(), db::DataSetState::Insert);
-    f.MainTable.Cancel();
+    EXPECT_THROW(f.MainTable->Post(), ui::SilentAbort);
+    EXPECT_EQ(f.MainTable->State(), db::DataSetState::Insert);
+    f.MainTable->Cancel();
 }
 
 TEST_F(ApuracaoTest, ChecksBeforeTheNewMonthIsWritten) {
@@ -359,7 +361,7 @@ TEST_F(ApuracaoTest, DeleteTakesTheRowsThatHangOnItAndAnswerNoKeepsEverything) {
     }
     auto& f = abre();
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
-    ASSERT_EQ(f.MainTable.FieldByName("ID_APURACAO_ICMS").AsInteger(), 1);
+    ASSERT_EQ(f.MainTable->FieldByName("ID_APURACAO_ICMS").AsInteger(), 1);
     const char* contagem =
         "SELECT concat((SELECT count(*) FROM norda_fis.apuracao_icms), (SELECT count(*) FROM norda_fis.apuracao_ipi), "
         "(SELECT count(*) FROM norda_fis.apuracao_ipi_item), (SELECT count(*) FROM norda_fis.apuracao_icms_st), "
@@ -388,7 +390,7 @@ TEST_F(ApuracaoTest, APrincipalWithPartialsIsNotDeleted) {
     EXPECT_EQ(value("SELECT count(*)::text || '/' || (SELECT count(*) FROM norda_fis.apuracao_ipi)::text FROM "
                     "norda_fis.apuracao_icms"),
               "2/1");
-    EXPECT_EQ(f.MainTable.RecordCount(), 1);
+    EXPECT_EQ(f.MainTable->RecordCount(), 1);
 }
 
 TEST_F(ApuracaoTest, TheWindowsLayout) {
@@ -409,7 +411,7 @@ TEST_F(ApuracaoTest, TheWindowsLayout) {
     EXPECT_FALSE(f.cxGrid1DBTableView1->Editing());
     // Changing opens the workbench, which is not part of the list yet: nothing happens.
     f.B_AlteraClick(nullptr);
-    EXPECT_EQ(f.MainTable.State(), db::DataSetState::Browse);
+    EXPECT_EQ(f.MainTable->State(), db::DataSetState::Browse);
 }
 
 TEST_F(ApuracaoTest, AUserWhoMayNotChangeRowsGetsNoNewNorDelete) {
