@@ -4,12 +4,14 @@
 #include "frame/C_EntryGrid5.h"
 #include "frame/U_RotinasBanco.h"
 
+#include "platform/report/Viewer.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/frame/ListaTesteSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
@@ -196,6 +198,29 @@ TEST_F(EntryGridTest, WithoutAGridThePrintButtonDoesNothing) {
     f->Imprime1->Click();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(erros.empty());
+    f->Free();
+}
+
+TEST_F(EntryGridTest, TheListingReproducesTheGridUnderTheListsTitle) {
+    auto* f = abre();
+    f->Grid = f->DBGrid1;
+    std::string titulo;
+    std::vector<std::string> linhas;
+    uitest::whenModal([&] {
+        auto* janela = dynamic_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        const report::Document& doc = janela->preview().viewer().document();
+        ASSERT_GE(doc.pageCount(), 1);
+        if (const report::Item* label = doc.pages[0].find("QRLabel1")) titulo = label->text;
+        linhas = doc.lines();
+        janela->reject();
+    });
+    clica(f->B_Print);
+    EXPECT_EQ(titulo, "Listagem Clientes");
+    EXPECT_NE(std::find_if(linhas.begin(), linhas.end(),
+                           [](const std::string& l) { return l.find("D'Ávila") != std::string::npos; }),
+              linhas.end());
+    EXPECT_TRUE(erros.empty()) << erros.front();
     f->Free();
 }
 
