@@ -40,16 +40,18 @@ text::DateTime agoraLocal() {
 
 void IniciaBiblioteca() {
     if (iniciada) return;
-    iniciada = true;
+    // A step that fails (an unreadable connection settings file) is tried again by the next export,
+    // which then reports it to the host; what was already made is not made twice.
     auto& app = ui::application();
-    F_PesquisaGlobal = app.CreateForm<TF_PesquisaGlobal>();
-    F_PesquisaGlobal2 = app.CreateForm<TF_PesquisaGlobal2>();
-    F_PesquisaGlobal5 = app.CreateForm<TF_PesquisaGlobal5>();
+    if (!F_PesquisaGlobal) F_PesquisaGlobal = app.CreateForm<TF_PesquisaGlobal>();
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = app.CreateForm<TF_PesquisaGlobal2>();
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = app.CreateForm<TF_PesquisaGlobal5>();
     // The multi-select lookup is not freed by LibExit: it goes with the application object.
-    F_PesquisaGlobal5Report = app.CreateForm<TF_PesquisaGlobal5Report>();
-    F_Erro = app.CreateForm<TF_Erro>();
+    if (!F_PesquisaGlobal5Report) F_PesquisaGlobal5Report = app.CreateForm<TF_PesquisaGlobal5Report>();
+    if (!F_Erro) F_Erro = app.CreateForm<TF_Erro>();
     dataModule = std::make_unique<TDataModule_Library>();
     DataModule_Library = dataModule.get();
+    iniciada = true;
     // The short date format is "dd/mm/yyyy": the platform's date texts (platform/text) are written
     // and read that way.
 }

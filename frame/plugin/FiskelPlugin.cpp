@@ -5,6 +5,8 @@
 #include "frame/U_Library.h"
 #include "frame/plugin/FiskelPlugin.h"
 
+#include <exception>
+
 #define FISKEL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -15,7 +17,12 @@ struct Inicio {
     Inicio() {
         contracts::RegisterFiskelContracts();
         frame::IniciaDeDadosParaJSON();
-        frame::IniciaBiblioteca();
+        // An error cannot leave a library that is being loaded; the first export tries the start
+        // block again and the error reaches the host there.
+        try {
+            frame::IniciaBiblioteca();
+        } catch (const std::exception&) {
+        }
     }
     ~Inicio() { frame::FinalizaDeDadosParaJSON(); }
 } inicio;
