@@ -67,26 +67,13 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, std::string_view name)
     SetFont(ui::Font{"MS Sans Serif", 8});
     KeyPreview = true;
 
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetAlign(ui::Align::Top);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetColor(ui::clWhite);
-    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
-    Panel_ToolBar->SetBevelInner(ui::BevelCut::None);
-    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, "Panel_TopToolBar");
-    Panel_TopToolBar->SetAlign(ui::Align::Top);
-    Panel_TopToolBar->SetHeight(5);
-    Panel_TopToolBar->SetColor(ui::clWhite);
-    Panel_TopToolBar->SetBevelOuter(ui::BevelCut::None);
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->SetAlign(ui::Align::Top);
-    ToolBar1->SetHeight(29);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(ui::clWhite);
-    Bevel_Panel = new ui::Bevel(Panel_ToolBar, "Bevel_Panel", ui::BevelShape::BottomLine);
-    Bevel_Panel->SetAlign(ui::Align::Bottom);
-    Bevel_Panel->SetHeight(2);
+    {
+        const BarraFerramentas5 barra = MontaBarraFerramentas5(this, false);
+        Panel_ToolBar = barra.Panel_ToolBar;
+        Panel_TopToolBar = barra.Panel_TopToolBar;
+        ToolBar1 = barra.ToolBar1;
+        Bevel_Panel = barra.Bevel_Panel;
+    }
 
     Template_Separator1 = new ui::ToolButton(ToolBar1, "Template_Separator1", {}, ui::ToolButtonStyle::Separator);
     B_Novo = new ui::SpeedButton(ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");

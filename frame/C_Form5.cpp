@@ -77,35 +77,51 @@ bool TPrintDialog::Execute() {
     return dialog.exec() == QDialog::Accepted;
 }
 
+BarraFerramentas5 MontaBarraFerramentas5(QWidget* parent, bool preenche) {
+    BarraFerramentas5 b;
+    b.Panel_ToolBar = new ui::Panel(parent, "Panel_ToolBar");
+    if (preenche) {
+        b.Panel_ToolBar->SetAlign(ui::Align::Client);
+    } else {
+        b.Panel_ToolBar->SetAlign(ui::Align::Top);
+        b.Panel_ToolBar->SetHeight(37);
+    }
+    b.Panel_ToolBar->SetColor(ui::clWhite);
+    b.Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
+    b.Panel_ToolBar->SetBevelInner(ui::BevelCut::None);
+
+    b.Panel_TopToolBar = new ui::Panel(b.Panel_ToolBar, "Panel_TopToolBar");
+    b.Panel_TopToolBar->SetAlign(ui::Align::Top);
+    b.Panel_TopToolBar->SetHeight(5);
+    b.Panel_TopToolBar->SetColor(ui::clWhite);
+    b.Panel_TopToolBar->SetBevelOuter(ui::BevelCut::None);
+
+    b.ToolBar1 = new ui::ToolBar(b.Panel_ToolBar, "ToolBar1");
+    b.ToolBar1->SetAlign(ui::Align::Top);
+    b.ToolBar1->SetHeight(29);
+    b.ToolBar1->SetButtonWidth(70);
+    b.ToolBar1->SetButtonHeight(26);
+    b.ToolBar1->SetColor(ui::clWhite);
+
+    b.Bevel_Panel = new ui::Bevel(b.Panel_ToolBar, "Bevel_Panel", ui::BevelShape::BottomLine);
+    b.Bevel_Panel->SetAlign(ui::Align::Bottom);
+    b.Bevel_Panel->SetHeight(2);
+    return b;
+}
+
 TF_Global_Form5::TF_Global_Form5(ui::Component* owner, std::string_view name) : ui::Form(owner, name) {
     SetCaption("<Inserir um Título>");
     SetBorderStyle(ui::BorderStyle::Single);
     SetPosition(ui::FormPosition::ScreenCenter);
     SetFont(ui::Font{"MS Sans Serif", 8});
 
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetAlign(ui::Align::Top);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetColor(ui::clWhite);
-    Panel_ToolBar->SetBevelOuter(ui::BevelCut::None);
-    Panel_ToolBar->SetBevelInner(ui::BevelCut::None);
-
-    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, "Panel_TopToolBar");
-    Panel_TopToolBar->SetAlign(ui::Align::Top);
-    Panel_TopToolBar->SetHeight(5);
-    Panel_TopToolBar->SetColor(ui::clWhite);
-    Panel_TopToolBar->SetBevelOuter(ui::BevelCut::None);
-
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->SetAlign(ui::Align::Top);
-    ToolBar1->SetHeight(29);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(ui::clWhite);
-
-    Bevel_Panel = new ui::Bevel(Panel_ToolBar, "Bevel_Panel", ui::BevelShape::BottomLine);
-    Bevel_Panel->SetAlign(ui::Align::Bottom);
-    Bevel_Panel->SetHeight(2);
+    {
+        const BarraFerramentas5 barra = MontaBarraFerramentas5(this, false);
+        Panel_ToolBar = barra.Panel_ToolBar;
+        Panel_TopToolBar = barra.Panel_TopToolBar;
+        ToolBar1 = barra.ToolBar1;
+        Bevel_Panel = barra.Bevel_Panel;
+    }
 
     Panel_Separator_1 = new ui::Panel(ToolBar1, "Panel_Separator_1");
     Panel_Separator_1->SetWidth(1);

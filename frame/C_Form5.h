@@ -54,6 +54,16 @@ public:
     bool Execute();
 };
 
+// The white tool-bar strip every base of the family lays out the same way: a panel (across the top,
+// or filling `parent` when it is a panel of its own), its top strip, the tool bar and the bottom line.
+struct BarraFerramentas5 {
+    ui::Panel* Panel_ToolBar;
+    ui::Panel* Panel_TopToolBar;
+    ui::ToolBar* ToolBar1;
+    ui::Bevel* Bevel_Panel;
+};
+BarraFerramentas5 MontaBarraFerramentas5(QWidget* parent, bool preenche);
+
 class TF_Global_Form5 : public ui::Form {
 public:
     explicit TF_Global_Form5(ui::Component* owner, std::string_view name = {});
