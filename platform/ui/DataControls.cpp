@@ -57,6 +57,14 @@ bool startEditing(Object* sender, FieldDataLink& link) {
     return ok;
 }
 
+// A key that would change the text of an editor whose row cannot go into editing is refused with a beep.
+template <class Key> bool refuseUneditable(bool changes, bool readOnly, Object* sender, FieldDataLink& link, Key& key) {
+    if (!changes || readOnly || startEditing(sender, link)) return false;
+    dialogs().Beep();
+    key = 0;
+    return true;
+}
+
 } // namespace
 
 // ---- DBEdit ----
@@ -99,22 +107,12 @@ void DBEdit::commit() {
 
 bool DBEdit::keyDown(int& key, ShiftState shift) {
     if (Edit::keyDown(key, shift)) return true;
-    if (key == vk::Delete && !isReadOnly() && !startEditing(this, link_)) {
-        dialogs().Beep();
-        key = 0;
-        return true;
-    }
-    return false;
+    return refuseUneditable(key == vk::Delete, isReadOnly(), this, link_, key);
 }
 
 bool DBEdit::keyPress(char32_t& key) {
     if (Edit::keyPress(key)) return true;
-    if (changesText(key) && !isReadOnly() && !startEditing(this, link_)) {
-        dialogs().Beep();
-        key = 0;
-        return true;
-    }
-    return false;
+    return refuseUneditable(changesText(key), isReadOnly(), this, link_, key);
 }
 
 void DBEdit::userEdited() {
@@ -181,22 +179,12 @@ void DBMemo::load() {
 
 bool DBMemo::keyDown(int& key, ShiftState shift) {
     if (Memo::keyDown(key, shift)) return true;
-    if (key == vk::Delete && !isReadOnly() && !startEditing(this, link_)) {
-        dialogs().Beep();
-        key = 0;
-        return true;
-    }
-    return false;
+    return refuseUneditable(key == vk::Delete, isReadOnly(), this, link_, key);
 }
 
 bool DBMemo::keyPress(char32_t& key) {
     if (Memo::keyPress(key)) return true;
-    if ((changesText(key) || key == 13) && !isReadOnly() && !startEditing(this, link_)) {
-        dialogs().Beep();
-        key = 0;
-        return true;
-    }
-    return false;
+    return refuseUneditable(changesText(key) || key == 13, isReadOnly(), this, link_, key);
 }
 
 void DBMemo::userEdited() {
@@ -368,22 +356,12 @@ void DBDateEdit::load() {
 
 bool DBDateEdit::keyDown(int& key, ShiftState shift) {
     if (DateEdit::keyDown(key, shift)) return true;
-    if (key == vk::Delete && !isReadOnly() && !startEditing(this, link_)) {
-        dialogs().Beep();
-        key = 0;
-        return true;
-    }
-    return false;
+    return refuseUneditable(key == vk::Delete, isReadOnly(), this, link_, key);
 }
 
 bool DBDateEdit::keyPress(char32_t& key) {
     if (DateEdit::keyPress(key)) return true;
-    if (changesText(key) && !isReadOnly() && !startEditing(this, link_)) {
-        dialogs().Beep();
-        key = 0;
-        return true;
-    }
-    return false;
+    return refuseUneditable(changesText(key), isReadOnly(), this, link_, key);
 }
 
 void DBDateEdit::userEdited() {
