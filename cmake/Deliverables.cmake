@@ -26,7 +26,7 @@ endfunction()
 
 set(FISKEL_PLUGIN_LIBS
   assessment efd_layouts_202_203 efd_layouts_204_214 efd_layouts_2018_303 efd_current efd_engine
-  declarations frame contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
+  declarations frame frame_shared contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
 
 fiskel_plugin(fiskel fiskel.map
   SOURCES frame/plugin/FiskelPlugin.cpp
@@ -34,7 +34,7 @@ fiskel_plugin(fiskel fiskel.map
 
 fiskel_plugin(entrak entrak.map
   SOURCES ${FISKEL_STUB}
-  LIBS categories frame contracts platform_ui platform_i18n platform_db platform_soap platform_text)
+  LIBS categories frame_shared contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
 
 # The outside state-registration library, loaded by file name at each check.
 add_library(DllInscE32 SHARED ${FISKEL_STUB})

@@ -1,6 +1,5 @@
 #include "frame/C_DetailGrid5.h"
 
-#include "frame/C_EntryGrid5.h"
 #include "frame/C_Form5.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"

@@ -8,14 +8,6 @@
 
 namespace {
 
-constexpr const char* SqlPermissoes =
-    "SELECT NVL(norda.pkg_norda.get_NO_INSERT,0) NO_INSERT, NVL(norda.pkg_norda.get_NO_UPDATE,0) NO_UPDATE, "
-    "NVL(norda.pkg_norda.get_NO_DELETE,0) NO_DELETE from DUAL";
-
-bool proibido(db::Field& f) {
-    return !f.IsNull() && f.AsVariant().toDecimal() == text::Decimal::fromInt(1);
-}
-
 // Frees a form when the step that made it ends, however it ends.
 template <class F> struct Libera {
     F*& form;
@@ -26,17 +18,6 @@ template <class F> struct Libera {
 };
 
 } // namespace
-
-PermissoesUsuario LePermissoesUsuario() {
-    db::Query q("Data_Base");
-    q.SQL = SqlPermissoes;
-    q.Open();
-    PermissoesUsuario p;
-    p.NO_Insert = proibido(q.FieldByName("NO_INSERT"));
-    p.NO_Update = proibido(q.FieldByName("NO_UPDATE"));
-    p.NO_Delete = proibido(q.FieldByName("NO_DELETE"));
-    return p;
-}
 
 void CopiaRegistros(db::Query& Origem, db::Query& Destino) {
     Destino.Close();

@@ -6,6 +6,7 @@
 // does with a row is the descendant's (it opens its edit dialog with MainTable).
 
 #include "frame/C_FiltroGlobal2.h"
+#include "frame/U_RotinasBanco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -20,14 +21,6 @@
 namespace i18n {
 class Table;
 }
-
-// The user's permissions as the database gives them: each flag is true when its value is exactly 1.
-struct PermissoesUsuario {
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-};
-PermissoesUsuario LePermissoesUsuario();
 
 // Empties the destination (closing and reopening it) and appends a copy of every source row,
 // field by field in position order.

@@ -1,31 +1,15 @@
 #include "frame/U_RotinasBanco.h"
 
-#include "frame/PlanilhaGrid.h"
-
 #include "platform/db/Error.h"
-#include "platform/text/Cp1252.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/Grid.h"
-#include "platform/ui/StdControls.h"
 
 #include <QByteArray>
-#include <QWidget>
 
-#include <dlfcn.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 
 bool LogAuditoriaAtivo = false;
-std::string CaminhoDllInscricao;
-const char* const NomeDllInscricao = "libDllInscE32.so";
 
 namespace {
 
@@ -94,6 +78,18 @@ bool equalsNumber(const db::Variant& v, int n) {
 }
 
 } // namespace
+
+PermissoesUsuario LePermissoesUsuario() {
+    db::Query q(kDatabase);
+    q.SQL = "SELECT NVL(norda.pkg_norda.get_NO_INSERT,0) NO_INSERT, NVL(norda.pkg_norda.get_NO_UPDATE,0) NO_UPDATE, "
+            "NVL(norda.pkg_norda.get_NO_DELETE,0) NO_DELETE from DUAL";
+    q.Open();
+    PermissoesUsuario p;
+    p.NO_Insert = equalsNumber(q.FieldByName("NO_INSERT").AsVariant(), 1);
+    p.NO_Update = equalsNumber(q.FieldByName("NO_UPDATE").AsVariant(), 1);
+    p.NO_Delete = equalsNumber(q.FieldByName("NO_DELETE").AsVariant(), 1);
+    return p;
+}
 
 void GravaLogAuditoria(std::string& Log, const std::string& Acao, const std::string& Form) {
     if (!equalsNumber(BuscaConfiguracao("ativa_log_auditoria"), 0)) return;
@@ -253,23 +249,6 @@ std::string JuntaLinhas(const std::string& Texto) {
     return trimControls(out);
 }
 
-int ValidaInscricaoEstadual(const std::string& Inscricao, const std::string& UF) {
-    if (Inscricao == "ISENTO") return 0;
-    const std::string semPontos = SubstituiTexto(Inscricao, ".", "");
-
-    const std::string arquivo = CaminhoDllInscricao + NomeDllInscricao;
-    std::unique_ptr<void, int (*)(void*)> biblioteca(dlopen(arquivo.c_str(), RTLD_NOW | RTLD_LOCAL), dlclose);
-    if (!biblioteca) throw std::runtime_error("DllInscE32.Dll Checagem Inscrição Estadual não carregada");
-    using Consiste = int (*)(const char*, const char*);
-    const auto consiste = reinterpret_cast<Consiste>(dlsym(biblioteca.get(), "ConsisteInscricaoEstadual"));
-    if (consiste == nullptr)
-        throw std::runtime_error("Entrypoint Download não encontrado em DllInscE32.Dll Checagem Inscrição Estadual");
-
-    const std::string inscricao = text::toCp1252(semPontos);
-    const std::string uf = text::toCp1252(UF);
-    return consiste(inscricao.c_str(), uf.c_str());
-}
-
 void AtivaCriteriosSQL(db::Query& Query, const std::vector<std::string>& Criterios, bool Ativar) {
     std::string texto = Query.SQL.Text();
     for (const auto& x : Criterios) {
@@ -368,153 +347,4 @@ void InsereClausulaIN(int Chave, const db::Variant& Dados) {
     q.ParamByName("CHAVE").AsInteger(Chave);
     q.ParamByName("DADOS").AsString(Dados.toString());
     q.ExecSQL();
-}
-
-// ---- windows: locking a form's controls, grid export ----
-
-namespace {
-
-// The controls that sit directly in `w`, in their order; widgets of the platform that are no
-// controls of their own (a tab widget's page stack) are looked through.
-void filhos(QWidget* w, std::vector<ui::Control*>& out) {
-    for (QObject* o : w->children()) {
-        auto* cw = qobject_cast<QWidget*>(o);
-        if (!cw || cw->isWindow()) continue;
-        ui::Control* c = ui::Control::of(cw);
-        if (c && c->widget() == cw)
-            out.push_back(c);
-        else
-            filhos(cw, out);
-    }
-}
-
-// Edits that become read-only rather than disabled.
-const std::set<std::string, std::less<>> kSomenteLeitura = {"TEdit", "TDBEdit"};
-// Classes whose Enabled follows the switch: the rest of the platform's edit family (TCustomEdit and
-// its descendants), buttons, radio groups, check boxes, the grid pack's radio groups and date
-// edits, the lookup combo and the grid. Every other control is left as it is.
-const std::set<std::string, std::less<>> kHabilitados = {
-    // edits
-    "TMaskEdit", "TMemo", "TDBMemo", "TRichEdit", "TDBRichEdit", "TLabeledEdit", "TButtonedEdit", "TSpinEdit",
-    "TNumEdit", "TDateEdit", "TDBDateEdit", "TCurrencyEdit", "TRxCalcEdit", "TRxDBCalcEdit", "TComboEdit",
-    "TFilenameEdit", "TDirectoryEdit",
-    // buttons
-    "TButton", "TBitBtn", "TSpeedButton",
-    // radio groups and check boxes
-    "TRadioGroup", "TDBRadioGroup", "TCheckBox", "TDBCheckBox", "TcxRadioGroup", "TcxDBRadioGroup",
-    // date edits, lookup combo, grid
-    "TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox", "TcxGrid"};
-
-void aplica(QWidget* container, bool habilita) {
-    std::vector<ui::Control*> controles;
-    filhos(container, controles);
-    for (ui::Control* c : controles) {
-        std::vector<ui::Control*> netos;
-        filhos(c->widget(), netos);
-        if (!netos.empty()) aplica(c->widget(), habilita);
-
-        const std::string classe = c->ClassName();
-        if (kSomenteLeitura.count(classe)) {
-            if (auto* edit = dynamic_cast<ui::Edit*>(c)) edit->SetReadOnly(!habilita);
-        } else if (kHabilitados.count(classe)) {
-            c->SetEnabled(habilita);
-        }
-    }
-}
-
-// ---- grid to spreadsheet ----
-
-bool numerico(db::FieldType t) {
-    return t == db::FieldType::Integer || t == db::FieldType::LargeInt || t == db::FieldType::Float ||
-           t == db::FieldType::Decimal;
-}
-
-planilha::Planilha planilhaDaVisao(const ui::GridView& view) {
-    planilha::Planilha p;
-    p.nome = "Planilha1";
-    std::vector<const ui::Column*> colunas;
-    for (int i = 0; i < view.ColumnCount(); ++i)
-        if (view.Columns(i)->Visible()) colunas.push_back(view.Columns(i));
-    for (const auto* c : colunas) {
-        const db::Field* f = c->Field();
-        p.colunas.push_back({c->Caption(), f && numerico(f->DataType()) && !c->DisplayFormat().empty()
-                                               ? planilha::FormatoExcel(c->DisplayFormat())
-                                               : std::string()});
-    }
-    const db::Query* q = view.DataSet();
-    const int linhas = q && q->Active() ? view.RowCount() : 0;
-    for (int r = 0; r < linhas; ++r) {
-        planilha::Linha l;
-        for (const auto* c : colunas) {
-            const db::Field* f = c->Field();
-            // The cell's own value, unless the grid shows something else than the field holds.
-            const bool texto =
-                !f || c->OnGetDisplayText || (c->Editor() == ui::EditorKind::ComboBox && !c->Values.empty());
-            if (texto) {
-                const std::string t = c->DisplayText(r);
-                l.celulas.push_back(t.empty() ? db::Variant() : db::Variant(t));
-            } else {
-                l.celulas.push_back(q->CellValue(r, f->Index()));
-            }
-        }
-        p.linhas.push_back(std::move(l));
-    }
-    if (view.FooterVisible() && std::any_of(colunas.begin(), colunas.end(), [](const ui::Column* c) {
-            return c->FooterKind() != ui::SummaryKind::None;
-        })) {
-        planilha::Linha rodape;
-        rodape.tipo = planilha::TipoLinha::Rodape;
-        for (const auto* c : colunas) {
-            const auto v = c->FooterKind() == ui::SummaryKind::None ? std::nullopt : view.SummaryValue(*c);
-            rodape.celulas.push_back(v ? db::Variant(*v) : db::Variant());
-        }
-        p.linhas.push_back(std::move(rodape));
-    }
-    return p;
-}
-
-std::string maiusculas(std::string s) {
-    for (auto& ch : s)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-}
-
-} // namespace
-
-void HabilitaComponentes(ui::Form* Container, bool Habilita) {
-    if (Container) aplica(Container, Habilita);
-}
-
-void HabilitaComponentes(ui::Control* Container, bool Habilita) {
-    if (Container) aplica(Container->widget(), Habilita);
-}
-
-std::string SelecionaArquivoExcel() {
-    ui::FileRequest pedido;
-    pedido.save = true;
-    pedido.filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
-    pedido.title = "Exportar dados do grid";
-    pedido.defaultExt = "Null";
-    const auto escolhido = ui::dialogs().SaveFile(pedido);
-    if (!escolhido || escolhido->empty()) return {};
-    std::error_code erro;
-    if (std::filesystem::exists(*escolhido, erro) &&
-        ui::dialogs().MessageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgDlgType::Confirmation,
-                                 ui::mbYesNo) != ui::mrYes)
-        return {};
-    return *escolhido;
-}
-
-void ExportaGridExcel(ui::Grid* Grid) {
-    const std::string arquivo = SelecionaArquivoExcel();
-    if (arquivo.empty()) return;
-    const std::string extensao = maiusculas(std::filesystem::path(arquivo).extension().string());
-    if (extensao != ".XLS" && extensao != ".XLSX") throw std::runtime_error("Extensão de arquivo não suportada!");
-    const ui::GridView* view = Grid ? Grid->ActiveView() : nullptr;
-    const planilha::Planilha p = view ? planilhaDaVisao(*view) : planilha::Planilha{};
-    if (extensao == ".XLS")
-        planilha::GravaXls(p, arquivo);
-    else
-        planilha::GravaXlsx(p, arquivo);
-    ui::dialogs().MessageDlg("Exportação do grid concluída.", ui::MsgDlgType::Information, ui::mbOK);
 }

@@ -28,6 +28,14 @@ extern std::string CaminhoDllInscricao;
 // File name of the state-registration library on this platform.
 extern const char* const NomeDllInscricao;
 
+// The user's permissions as the database gives them: each flag is true when its value is exactly 1.
+struct PermissoesUsuario {
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+PermissoesUsuario LePermissoesUsuario();
+
 void GravaLogAuditoria(std::string& Log, const std::string& Acao, const std::string& Form);
 std::string RetornaNomeEmpresa(double CodigoEmpresa);
 // The session company's logo, or null when there is none or it cannot be read.
