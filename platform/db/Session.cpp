@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace db {
 
@@ -117,8 +118,13 @@ WireValue toWire(const Param& p) {
 }
 
 Session::Session() {
+    // Both plug-ins, each loaded and unloaded again by the host, share one connection whose statements
+    // outlive them: a name made of this object's address and a counter could come back after a reload.
+    // A random draw per session keeps names apart across sessions, libraries and reloads.
+    std::random_device random;
+    const std::uint64_t tag = (std::uint64_t{random()} << 32) ^ random();
     char buf[40];
-    std::snprintf(buf, sizeof buf, "fk_%lx_", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)));
+    std::snprintf(buf, sizeof buf, "fk_%016llx_", static_cast<unsigned long long>(tag));
     prefix_ = buf;
 }
 
@@ -171,8 +177,23 @@ void Session::adopt(PGconn* c) {
     inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
 }
 
+void Session::releaseStatements() {
+    // Only this session's own statements: the connection may be the host's, with the host's and the
+    // other plug-in's statements on it.
+    if (!prepared_.empty() && connected() && PQtransactionStatus(conn) != PQTRANS_INERROR) {
+        std::string text;
+        for (const auto& [key, name] : prepared_)
+            text += "DEALLOCATE " + name + ";";
+        Result r(PQexec(conn, text.c_str()));
+        // A statement that could not be freed only costs server memory until the connection ends.
+    }
+    prepared_.clear();
+    lastName_ = nullptr;
+}
+
 void Session::close() {
     if (conn && owned) PQfinish(conn);
+    else if (conn) releaseStatements();
     conn = nullptr;
     owned = false;
     inTransaction = false;
@@ -275,11 +296,7 @@ Result Session::executeOnce(const sql::Statement& st, const std::vector<WireValu
     auto it = prepared_.find(key);
     if (it == prepared_.end()) {
         // Texts built at run time (filters, sorts) must not pile up statements on the server.
-        if (prepared_.size() >= kMaxPrepared && PQtransactionStatus(conn) != PQTRANS_INERROR) {
-            simple("DEALLOCATE ALL");
-            prepared_.clear();
-            lastName_ = nullptr;
-        }
+        if (prepared_.size() >= kMaxPrepared && PQtransactionStatus(conn) != PQTRANS_INERROR) releaseStatements();
         std::vector<unsigned> oids;
         for (const auto& v : values)
             oids.push_back(v.oid);

@@ -82,6 +82,7 @@ private:
                   Result& last, int depth);
     [[noreturn]] void fail(PGresult* r, const std::string& context);
     void lost();
+    void releaseStatements();
     void transactionEndedByStatement();
 
     using Statements = std::unordered_map<std::string, std::string>;

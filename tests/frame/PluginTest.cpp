@@ -215,6 +215,20 @@ TEST_F(PluginTest, LibExitFreesTheSharedFormsButTheMultiSelectLookup) {
         EXPECT_EQ(countTopLevel(c.forma), c.depois) << c.forma;
 }
 
+TEST_F(PluginTest, ReloadedOnTheHostsConnectionItKeepsPreparingAndLeavesTheHostsStatements) {
+    PQclear(PQprepare(session_->handle(), "host_stmt", "SELECT 42", 0, nullptr));
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) plugin_ = std::make_unique<host::Plugin>(FISKEL_PROBE);
+        session_->writeSessionParameters({{"LANGUAGE", "2"}});
+        ASSERT_NO_THROW(plugin_->dbSync(session_->handle())) << "round " << round;
+        EXPECT_EQ(value("SELECT count(*) FROM norda.norda_session"), "0") << "round " << round;
+        plugin_->libExit();
+        plugin_.reset(); // unloads
+        EXPECT_EQ(value("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'fk\\_%'"), "0");
+        EXPECT_EQ(value("SELECT count(*) FROM pg_prepared_statements WHERE name = 'host_stmt'"), "1");
+    }
+}
+
 TEST(Host, OpensThePluginOffscreenAndSavesItsWindow) {
     QTemporaryDir shots;
     QProcess host;

@@ -3,11 +3,15 @@
 #include "tests/platform/db/DbFixture.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Session.h"
 #include "tests/support/TestDatabase.h"
 
 #include <libpq-fe.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -249,6 +253,87 @@ TEST_F(TransactionTest, TwoLayersShareTheHostsConnection) {
     }
     fiskel.Close();
     entrak.Close();
+    PQfinish(host);
+}
+
+// Statements on the host's connection whose names are not this layer's.
+int foreignStatements(PGconn* c) {
+    PGresult* r = PQexec(c, "SELECT count(*) FROM pg_prepared_statements WHERE name NOT LIKE 'fk\\_%'");
+    const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
+    PQclear(r);
+    return n;
+}
+
+int ownStatements(PGconn* c) {
+    PGresult* r = PQexec(c, "SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'fk\\_%'");
+    const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
+    PQclear(r);
+    return n;
+}
+
+TEST_F(TransactionTest, AFullStatementCacheFreesOnlyItsOwnStatements) {
+    PGconn* host = PQconnectdb(testsupport::conninfo().c_str());
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+    PQclear(PQprepare(host, "host_stmt", "SELECT 41 + 1", 0, nullptr));
+    db::Database fiskel("Plugin1"), entrak("Plugin2");
+    fiskel.Adopt(host);
+    entrak.Adopt(host);
+    db::Query other(entrak);
+    other.SQL.SetText("select count(*) from tt_linha where id > :id");
+    other.ParamByName("id").AsInteger(0);
+    other.Open();
+    // Texts built at run time: more than the cache keeps.
+    for (int i = 0; i < 520; ++i) {
+        db::Query q(fiskel);
+        q.SQL.SetText("select " + std::to_string(i) + " + :n");
+        q.ParamByName("n").AsInteger(1);
+        q.Open();
+        ASSERT_EQ(q.Fields(0).AsInteger(), i + 1);
+    }
+    EXPECT_EQ(foreignStatements(host), 1);
+    PGresult* r = PQexecPrepared(host, "host_stmt", 0, nullptr, nullptr, nullptr, 0);
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "42");
+    PQclear(r);
+    // The other plug-in's statement is still there for its next run.
+    other.Close();
+    other.Open();
+    EXPECT_EQ(other.Fields(0).AsInteger(), 0);
+
+    // Letting the connection go frees the layer's statements and leaves the host's.
+    other.Close();
+    fiskel.Close();
+    entrak.Close();
+    EXPECT_EQ(ownStatements(host), 0);
+    EXPECT_EQ(foreignStatements(host), 1);
+    PQfinish(host);
+}
+
+TEST_F(TransactionTest, ASessionWhereAnEarlierOneLivedPreparesUnderNamesOfItsOwn) {
+    // After an unload and a reload the library's objects can come back at the addresses they had,
+    // while the host's connection still holds what the earlier ones could not free.
+    PGconn* host = PQconnectdb(testsupport::conninfo().c_str());
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+    const auto statement = db::sql::translate("select 7 + :n");
+    const auto seven = [](const std::string&) {
+        db::WireValue v;
+        v.data = "1";
+        return v;
+    };
+    std::optional<db::Session> session;
+    const void* first = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        session.emplace();
+        if (round == 0) first = &*session;
+        ASSERT_EQ(&*session, first);
+        session->adopt(host);
+        const db::Result r = session->run(statement, seven);
+        ASSERT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK) << "round " << round;
+        EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "8");
+        session->conn = nullptr; // gone without a word to the server, as a library unloaded in a hurry
+        session.reset();
+    }
+    EXPECT_EQ(ownStatements(host), 3);
     PQfinish(host);
 }
 
