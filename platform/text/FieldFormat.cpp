@@ -54,54 +54,51 @@ std::string digitsOnly(std::string_view t) {
     return out;
 }
 
-namespace {
-
-Decimal asNumber(const FieldValue& v) {
+Decimal numberOf(const FieldValue& v) {
     if (const auto* d = std::get_if<Decimal>(&v)) return *d;
     if (const auto* s = std::get_if<std::string>(&v))
         if (auto d = Decimal::parse(*s)) return *d;
     throw std::invalid_argument("field value is not a number");
 }
 
-DateTime asDate(const FieldValue& v) {
+DateTime dateOf(const FieldValue& v) {
     if (const auto* d = std::get_if<DateTime>(&v)) return *d;
     if (const auto* s = std::get_if<std::string>(&v))
         if (auto d = strToDateTime(*s)) return *d;
     throw std::invalid_argument("field value is not a date");
 }
 
-std::string plainText(const FieldValue& v) {
+std::string textOf(const FieldValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) return "";
     if (const auto* d = std::get_if<Decimal>(&v)) return FloatToStr(*d);
     if (const auto* t = std::get_if<DateTime>(&v)) return DateTimeToStr(*t);
     return std::get<std::string>(v);
 }
 
-} // namespace
-
 std::string FieldFormat::format(const FieldValue& value) const {
     if (std::holds_alternative<std::monostate>(value)) return "";
     switch (kind_) {
     case Kind::Plain:
-        return plainText(value);
+        return textOf(value);
     case Kind::Money:
-        return moneyText(asNumber(value));
+        return moneyText(numberOf(value));
     case Kind::Decimal:
-        return decimalText(asNumber(value), size_, rounding_);
+        return decimalText(numberOf(value), size_, rounding_);
     case Kind::Date:
-        return ddmmyyyy(asDate(value));
+        return ddmmyyyy(dateOf(value));
     case Kind::MonthYear:
-        return mmyyyy(asDate(value));
+        return mmyyyy(dateOf(value));
     case Kind::ZeroPadded: {
         if (const auto* s = std::get_if<std::string>(&value)) return text::zeroPadded(cutText(*s, 0), size_);
-        const Decimal n = asNumber(value);
+        const Decimal n = numberOf(value);
         if (n.isNegative() || !(truncate(n, 0) == n))
             throw std::invalid_argument("a zero-padded field needs a whole non-negative number: " + n.str());
         return text::zeroPadded(truncate(n, 0).str(), size_);
     }
     case Kind::Text:
-        return cutText(plainText(value), size_);
+        return cutText(textOf(value), size_);
     case Kind::Digits:
-        return text::zeroPadded(digitsOnly(plainText(value)), size_);
+        return text::zeroPadded(digitsOnly(textOf(value)), size_);
     }
     return "";
 }

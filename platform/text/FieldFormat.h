@@ -32,6 +32,13 @@ std::string cutText(std::string_view text, int width);
 // Only the digits 0-9 ("12.345.678/0001-90" -> "12345678000190").
 std::string digitsOnly(std::string_view text);
 
+// The value of a field as a number, a date or a text, by the rules of FieldFormat below
+// (std::invalid_argument when it is neither).
+Decimal numberOf(const FieldValue& value);
+DateTime dateOf(const FieldValue& value);
+// Numbers as FloatToStr, dates as DateTimeToStr, texts as they are; Null is empty.
+std::string textOf(const FieldValue& value);
+
 // One field's declared format. Null gives an empty field in every format. A number held as text is
 // read as a number ('.' or ',' as the decimal point) and a date held as text as a date
 // (dd/mm/yyyy or yyyy-mm-dd); anything else that does not fit the format throws std::invalid_argument.
