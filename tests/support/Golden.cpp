@@ -68,17 +68,6 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
     return "the files differ";
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ADD_FAILURE() << "cannot read " << path;
-        return {};
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 ::testing::AssertionResult MatchesGolden(const std::string& actual, const std::string& relativePath) {
     const std::string path = std::string(FISKEL_TESTS_DIR) + "/" + relativePath;
     if (const char* u = std::getenv("FISKEL_UPDATE_GOLDEN"); u && std::string(u) == "1") {

@@ -16,7 +16,4 @@ namespace testsupport {
 // The first differing line of two byte strings, or an empty text when they are equal.
 std::string FirstDifference(const std::string& expected, const std::string& actual);
 
-// The whole content of a file; a missing file fails the test that asked.
-std::string ReadBytes(const std::string& path);
-
 } // namespace testsupport
