@@ -3,6 +3,7 @@
 #include "frame/PlanilhaGrid.h"
 #include "frame/U_Preview.h"
 #include "frame/U_RelatorioExportar.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
 #include "platform/ui/Application.h"
@@ -208,6 +209,8 @@ void TF_Print_Form5::abrePlanilha(const std::string& caminho) {
 void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const std::string& caminho) {
     try {
         planilha::GravaXlsx(planilhaDe(Q_Registro, 0), caminho);
+    } catch (const io::FileError&) {
+        throw; // the disk or the folder refused the file: the clerk sees why, not the office-suite hint
     } catch (const std::exception&) {
         ui::dialogs().MessageDlg(
             "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",

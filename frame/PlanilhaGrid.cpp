@@ -1,14 +1,15 @@
 #include "frame/PlanilhaGrid.h"
 
+#include "platform/io/AtomicFile.h"
 #include "platform/text/Cp1252.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -223,13 +224,6 @@ Grade monta(const Planilha& p) {
         for (std::size_t i = 0; i < l.size() && i < colunas; ++i)
             g.larguras[i] = std::min(60.0, std::max(g.larguras[i], largura(l[i]) + 2));
     return g;
-}
-
-void gravaArquivo(const std::string& arquivo, const std::string& bytes) {
-    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo);
 }
 
 // ---- Excel 97-2003: BIFF8 records ----
@@ -659,14 +653,16 @@ void check(lxw_error e) {
 
 void GravaXls(const Planilha& planilha, const std::string& arquivo) {
     const Grade g = monta(planilha);
-    gravaArquivo(arquivo, compoundFile(workbookStream(planilha, g)));
+    io::writeFile(arquivo, compoundFile(workbookStream(planilha, g)));
 }
 
 void GravaXlsx(const Planilha& planilha, const std::string& arquivo) {
     const Grade g = monta(planilha);
     if (g.linhas.size() > 1048576 || planilha.colunas.size() > 16384)
         throw std::runtime_error("A planilha comporta no máximo 1048576 linhas e 16384 colunas.");
-    std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(arquivo.c_str()));
+    // The library writes by file name: it gets the temporary file, which goes in place only when complete.
+    io::AtomicFile arquivoNovo(arquivo);
+    std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(arquivoNovo.tempPath().c_str()));
     if (!wb) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo);
     std::string nome = planilha.nome.empty() ? std::string("Planilha1") : planilha.nome;
     for (auto& ch : nome)
@@ -709,8 +705,12 @@ void GravaXlsx(const Planilha& planilha, const std::string& arquivo) {
             }
         }
     }
+    errno = 0;
     const lxw_error e = workbook_close(wb.release());
+    // The library says only that the file failed; errno still holds the system's reason.
+    if (e != LXW_NO_ERROR && errno != 0) throw io::FileError(arquivo, errno);
     check(e);
+    arquivoNovo.commit();
 }
 
 } // namespace planilha

@@ -2,6 +2,7 @@
 
 #include "frame/U_RotinasBanco.h"
 #include "platform/report/Viewer.h"
+#include "platform/ui/Application.h"
 
 TF_Relatorio_Default5::TF_Relatorio_Default5(ui::Component* owner, std::string name)
     : ui::Component(owner, name), Report(name) {
@@ -61,6 +62,7 @@ void TF_Relatorio_Default5::CarregaLogotipo() {
 
 void TF_Relatorio_Default5::Preview() {
     report::PreviewDialog janela;
+    janela.preview().runAction = [](const std::function<void()>& acao) { ui::dispatch(nullptr, acao); };
     janela.setWindowTitle(QString::fromStdString(Report.documentTitle));
     janela.exec(Report);
 }

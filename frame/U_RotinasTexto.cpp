@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,33 +27,28 @@ std::size_t characters(const std::string& s) {
 
 } // namespace
 
-EInOutError::EInOutError(int errorCode)
-    : std::runtime_error("I/O error " + std::to_string(errorCode)), errorCode_(errorCode) {}
+EInOutError::EInOutError(int errorCode, const std::string& message)
+    : std::runtime_error(message.empty() ? "I/O error " + std::to_string(errorCode) : message),
+      errorCode_(errorCode) {}
 
-TextFile::~TextFile() {
-    // A destructor cannot report; callers that care close the file themselves.
+TextFile::~TextFile() = default; // an open file is abandoned with its AtomicFile
+
+void TextFile::open(const std::string& path, io::AtomicFile::Start start) {
+    CloseFile(); // as on the platform, an open file is closed first
     try {
-        CloseFile();
-    } catch (...) {
+        file_.emplace(path, start);
+    } catch (const io::FileError& e) {
+        throw EInOutError(e.code(), e.what());
     }
-}
-
-void TextFile::open(const std::string& path, int flags) {
-    if (IsOpen()) CloseFile();
-    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) throw EInOutError(errno);
-    fd_ = fd;
     path_ = path;
-    buffer_.clear();
-    failed_ = 0;
 }
 
 void TextFile::Rewrite(const std::string& path) {
-    open(path, O_CREAT | O_TRUNC);
+    open(path, io::AtomicFile::Start::Empty);
 }
 
 void TextFile::Append(const std::string& path) {
-    open(path, O_APPEND);
+    open(path, io::AtomicFile::Start::WithTarget);
 }
 
 void TextFile::SetTextBuf(std::size_t size) {
@@ -65,7 +58,7 @@ void TextFile::SetTextBuf(std::size_t size) {
 
 void TextFile::requireOpen() const {
     if (!IsOpen()) throw EInOutError(EBADF);
-    if (failed_) throw EInOutError(failed_);
+    if (failed_) throw EInOutError(failed_, failure_);
 }
 
 void TextFile::put(std::string_view bytes) {
@@ -88,36 +81,38 @@ void TextFile::WriteLn(std::string_view text) {
 
 void TextFile::Flush() {
     if (!IsOpen() || buffer_.empty()) return;
-    if (failed_) throw EInOutError(failed_);
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed_ = errno;
-            buffer_.erase(0, done);
-            throw EInOutError(failed_);
-        }
-        done += static_cast<std::size_t>(n);
+    requireOpen();
+    try {
+        file_->write(buffer_);
+    } catch (const io::FileError& e) {
+        failed_ = e.code();
+        failure_ = e.what();
+        buffer_.clear();
+        throw EInOutError(failed_, failure_);
     }
     buffer_.clear();
 }
 
 void TextFile::CloseFile() {
     if (!IsOpen()) return;
-    int error = failed_;
-    if (!error) {
-        try {
-            Flush();
-        } catch (const EInOutError& e) {
-            error = e.ErrorCode();
-        }
+    try {
+        Flush();
+        file_->commit();
+    } catch (const EInOutError&) {
+        Discard();
+        throw;
+    } catch (const io::FileError& e) {
+        Discard();
+        throw EInOutError(e.code(), e.what());
     }
-    if (::close(fd_) != 0 && !error) error = errno;
-    fd_ = -1;
+    Discard();
+}
+
+void TextFile::Discard() {
+    file_.reset();
     buffer_.clear();
     failed_ = 0;
-    if (error) throw EInOutError(error);
+    failure_.clear();
 }
 
 void GravaLinhaArquivo(const FonteLinha& Fonte, int Quantidade, const std::string& Separador, TextFile& Arquivo,

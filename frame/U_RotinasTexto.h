@@ -4,19 +4,22 @@
 // through.
 
 #include "platform/db/Query.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/db/Variant.h"
 #include "platform/text/PlatformText.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-// The platform's input/output error: a write, flush or close of a text file failed.
+// The platform's input/output error: a write, flush or close of a text file failed. The text says
+// which file and the system's reason when it is known, else "I/O error N".
 class EInOutError : public std::runtime_error {
 public:
-    explicit EInOutError(int errorCode);
+    explicit EInOutError(int errorCode, const std::string& message = {});
     // The operating system's error number (EBADF when the file is not open).
     int ErrorCode() const { return errorCode_; }
 
@@ -28,6 +31,8 @@ private:
 // code page 1252 (a character the code page lacks raises text::EncodingError), WriteLn ends the line
 // with CR LF. Writes are buffered; a failure of the file raises EInOutError at the write that reaches
 // the disk, and every later write raises too.
+// The file is written through io::AtomicFile: the target changes only when CloseFile succeeds. A
+// failed file, one dropped with Discard or one destroyed while open leaves the earlier file as it was.
 class TextFile {
 public:
     TextFile() = default;
@@ -35,11 +40,11 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Creates the file anew (an existing one is emptied).
+    // Creates the file anew (an existing one is replaced at CloseFile).
     void Rewrite(const std::string& path);
     // Opens an existing file for writing at its end; a missing file is an error, as on the platform.
     void Append(const std::string& path);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.has_value(); }
     const std::string& FileName() const { return path_; }
 
     // Bytes kept before they go to the disk; 1 sends every write at once.
@@ -48,19 +53,22 @@ public:
     void Write(std::string_view text);
     void WriteLn(std::string_view text = {});
     void Flush();
-    // Flushes and closes; closing a closed file does nothing.
+    // Flushes and puts the file in place; closing a closed file does nothing.
     void CloseFile();
+    // Drops what was written: the earlier file stays.
+    void Discard();
 
 private:
-    void open(const std::string& path, int flags);
+    void open(const std::string& path, io::AtomicFile::Start start);
     void put(std::string_view bytes);
     void requireOpen() const;
 
-    int fd_ = -1;
+    std::optional<io::AtomicFile> file_;
     std::string path_;
     std::string buffer_;
     std::size_t bufferSize_ = 64 * 1024;
     int failed_ = 0; // errno of the first failure
+    std::string failure_; // and its text
 };
 
 struct TDataHoraDecodificada {

@@ -1,18 +1,48 @@
 #include "platform/report/Painter.h"
 
 #include "platform/report/Fonts.h"
+#include "platform/io/AtomicFile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QIODevice>
 
 #include <cmath>
 
 namespace report {
 
 namespace {
+
+// Hands what the PDF writer produces to the file in pieces of 64 KiB; a refused write is kept by the
+// file and raised again at its commit.
+class FileDevice : public QIODevice {
+public:
+    explicit FileDevice(io::AtomicFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+    void finish() {
+        if (!pending_.empty()) file_.write(pending_);
+        pending_.clear();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        pending_.append(data, static_cast<std::size_t>(size));
+        if (pending_.size() < 64 * 1024) return size;
+        try {
+            finish();
+            return size;
+        } catch (const io::FileError&) {
+            return -1;
+        }
+    }
+
+private:
+    io::AtomicFile& file_;
+    std::string pending_;
+};
 
 Qt::Alignment qtAlignment(Alignment a) {
     switch (a) {
@@ -132,18 +162,19 @@ void savePng(const Document& document, int pageIndex, const std::string& path, d
     if (pageIndex < 0 || pageIndex >= document.pageCount())
         throw ReportError("O relatório não tem a página " + std::to_string(pageIndex + 1));
     QImage image = renderPage(document.pages[static_cast<std::size_t>(pageIndex)], dpi);
-    if (!image.save(QString::fromStdString(path), "PNG"))
-        throw ReportError("Não foi possível gravar o arquivo \"" + path + "\"");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw ReportError("Não foi possível gerar a imagem \"" + path + "\"");
+    io::writeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void writePdf(const Document& document, const std::string& path) {
     ensureFonts();
-    // Written aside and put in place at the end: a failure leaves an earlier file as it was.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError("Não foi possível gravar o arquivo \"" + path + "\": " + file.errorString().toStdString());
+    io::AtomicFile file(path);
+    FileDevice device(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&device);
         writer.setResolution(1200);
         writer.setTitle(QString::fromStdString(document.title));
         writer.setCreator("fiskel");
@@ -160,8 +191,8 @@ void writePdf(const Document& document, const std::string& path) {
         }
         painter.end();
     }
-    if (!file.commit())
-        throw ReportError("Não foi possível gravar o arquivo \"" + path + "\": " + file.errorString().toStdString());
+    device.finish();
+    file.commit();
 }
 
 void print(const Document& document, QPrinter& printer) {

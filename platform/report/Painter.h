@@ -20,10 +20,11 @@ void paintPage(QPainter& painter, const Page& page);
 
 // The page as an image at `dpi` (96 is the designed size), white paper.
 QImage renderPage(const Page& page, double dpi = 96);
-// Throws ReportError when the page does not exist or the file cannot be written.
+// Files go through io::AtomicFile: io::FileError (the system's reason) when the file cannot be
+// written, and the earlier file stays as it was.
+// Throws ReportError when the page does not exist.
 void savePng(const Document& document, int pageIndex, const std::string& path, double dpi = 96);
 // Every page into one PDF file, each page with its own size and orientation.
-// Throws ReportError when the file cannot be written.
 void writePdf(const Document& document, const std::string& path);
 // Every page (or pages from..to, 1-based, from the printer's range when set) to the printer.
 void print(const Document& document, QPrinter& printer);

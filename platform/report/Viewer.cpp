@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -257,8 +258,15 @@ Preview::Preview(QWidget* parent) : QWidget(parent) {
         bar->addWidget(b);
         return b;
     };
-    button("printButton", "&Imprime", "Imprimir o relatório", [this] { viewer_->printWithDialog(); });
-    button("pdfButton", "Salvar &PDF", "Salvar o relatório em PDF", [this] { savePdf(); });
+    runAction = [this](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+        }
+    };
+    button("printButton", "&Imprime", "Imprimir o relatório", [this] { runAction([this] { viewer_->printWithDialog(); }); });
+    button("pdfButton", "Salvar &PDF", "Salvar o relatório em PDF", [this] { runAction([this] { savePdf(); }); });
     button("firstButton", "|<", "Primeira página", [this] { viewer_->firstPage(); });
     button("priorButton", "<", "Página anterior", [this] { viewer_->priorPage(); });
     pageBox_ = new QSpinBox(this);

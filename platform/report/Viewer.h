@@ -111,6 +111,9 @@ public:
     // Where "Salvar PDF" writes: asks with the file dialog unless replaced (tests, the system's
     // own dialogs service); nullopt cancels.
     std::function<std::optional<std::string>()> askPdfPath;
+    // Runs what the tool bar's print and save buttons do; what fails there (a full disk, a printer
+    // that cannot start) is shown in a warning box unless replaced (the system hands it to its error form).
+    std::function<void(const std::function<void()>&)> runAction;
 
 private:
     void zoomChosen(int index);

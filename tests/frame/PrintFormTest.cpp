@@ -4,6 +4,7 @@
 #include "frame/U_RelatorioExportar.h"
 
 #include "platform/i18n/Language.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/StdControls.h"
@@ -219,10 +220,13 @@ TEST_F(PrintFormTest, ExportsAQueryToASpreadsheetAndOffersToOpenIt) {
     EXPECT_EQ(p.at(1, 3).formato, "dd/mm/yyyy");
     EXPECT_FALSE(p.has(2, 1));
 
-    // A path that cannot be written: the operation's own message, no question.
-    dialogs.expectInformation(
-        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
-    f->exportar_excel2(*q, (pasta / "falta" / "x.xlsx").string());
+    // A folder that refuses the file: the system's reason, no question and no office-suite hint.
+    try {
+        f->exportar_excel2(*q, (pasta / "falta" / "x.xlsx").string());
+        ADD_FAILURE() << "no error";
+    } catch (const io::FileError& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+    }
     f->Free();
 }
 

@@ -214,8 +214,14 @@ TEST_F(LineWriterTest, RewriteReplacesAndAppendAddsAtTheEnd) {
         f.Append(path.string());
         f.Write("two");
         f.WriteLn();
-    } // closed by its destructor
-    EXPECT_EQ(readBytes(path), "one\r\ntwo\r\n");
+        f.CloseFile();
+        f.Append(path.string());
+        f.WriteLn("three");
+        f.Rewrite(path.string() + ".b"); // closes the open file first
+        f.WriteLn("b");
+    } // never closed: abandoned, the earlier file (none here) stays
+    EXPECT_EQ(readBytes(path), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_FALSE(fs::exists(path.string() + ".b"));
 }
 
 struct PadCase {

@@ -1,5 +1,6 @@
 // What the painter writes: PDF with real text (read back with pdftotext), PNG pictures, printers.
 #include "platform/report/Layout.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/report/Painter.h"
 
 #include "tests/platform/report/SampleReport.h"
@@ -184,8 +185,8 @@ TEST_F(Output, FilesThatCannotBeWrittenAreReported) {
     Report r;
     r.title().add<Label>("T", 0, 0, 100, 16).caption = "x";
     Document doc = layOut(r);
-    EXPECT_THROW(writePdf(doc, "/nonexistent-folder/x.pdf"), ReportError);
-    EXPECT_THROW(savePng(doc, 0, "/nonexistent-folder/x.png"), ReportError);
+    EXPECT_THROW(writePdf(doc, "/nonexistent-folder/x.pdf"), io::FileError);
+    EXPECT_THROW(savePng(doc, 0, "/nonexistent-folder/x.png"), io::FileError);
     EXPECT_THROW(savePng(doc, 1, path("x.png")), ReportError);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
 }

@@ -19,6 +19,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace report;
 
@@ -136,6 +139,21 @@ TEST_F(PreviewTest, SavesAsPdfWhereAskedAndPrints) {
     save->click(); // cancelled: nothing written
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+
+    // A file that cannot be written: the failure goes to whoever runs the tool bar's actions.
+    std::vector<std::string> failures;
+    preview.runAction = [&](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            failures.push_back(e.what());
+        }
+    };
+    preview.askPdfPath = []() -> std::optional<std::string> { return "/nonexistent-folder/x.pdf"; };
+    save->click();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0],
+              "Não foi possível gravar o arquivo \"/nonexistent-folder/x.pdf\": No such file or directory");
 
     std::string printed = dir.filePath("printed.pdf").toStdString();
     QPrinter printer(QPrinter::HighResolution);
