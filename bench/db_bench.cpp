@@ -2,6 +2,9 @@
 // 100,000 times through db::Query and the same with a raw prepared statement, on connections of
 // their own, taking turns cycle by cycle. Prints both and, as its last line, "ratio X.XX" (layer
 // time / raw time).
+// Before that, a month of item lines (100,000 rows of 37 columns, the shape of the EFD's C170) read
+// forward only through db::Query and through raw libpq in single-row mode: time, ratio and peak RSS
+// against an empty read; and the same rows read whole, for comparison.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -127,11 +130,119 @@ double largeRaw(const std::string& info, long long& checksum) {
     return t;
 }
 
+// 37 columns of the kinds an item line has: texts, codes, quantities, money, dates.
+std::string itemLines(int rows) {
+    static const char* kinds[] = {"'C170'", "g", "'ITEM' || lpad(g::text, 8, '0')", "'Descrição complementar ' || g",
+                                  "(g * 1.12345)::numeric(15,5)", "'UN'", "(g * 10.25)::numeric(15,2)",
+                                  "date '2024-01-01' + (g % 31)", "(g % 7)::numeric(15,2)", "'000'"};
+    std::string sql = "select ";
+    for (int c = 0; c < 37; ++c)
+        sql += std::string(c ? ", " : "") + kinds[c % 10] + " as c" + std::to_string(c);
+    return sql + " from generate_series(1, " + std::to_string(rows) + ") g";
+}
+
+// Peak resident memory since the last reset, in MB.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peakMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+struct Read {
+    double seconds = 0;
+    double peak = 0;
+    long long rows = 0, bytes = 0;
+};
+
+Read layerRead(db::Database& database, const std::string& sql, bool forwardOnly) {
+    resetPeak();
+    Read out;
+    db::Query q(database);
+    q.SQL.SetText(sql);
+    q.UniDirectional = forwardOnly;
+    const auto start = Clock::now();
+    for (q.Open(); !q.Eof(); q.Next()) {
+        ++out.rows;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            out.bytes += q.Fields(i).IsNull() ? 0 : 1;
+    }
+    q.Close();
+    out.seconds = seconds(start);
+    out.peak = peakMb();
+    return out;
+}
+
+Read rawRead(PGconn* c, const std::string& sql) {
+    resetPeak();
+    Read out;
+    const auto start = Clock::now();
+    if (!PQsendQuery(c, sql.c_str()) || !PQsetSingleRowMode(c)) throw std::runtime_error(PQerrorMessage(c));
+    while (PGresult* r = PQgetResult(c)) {
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE) {
+            ++out.rows;
+            for (int i = 0; i < PQnfields(r); ++i)
+                out.bytes += PQgetisnull(r, 0, i) ? 0 : 1;
+        } else if (st != PGRES_TUPLES_OK) {
+            std::string msg = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(msg);
+        }
+        PQclear(r);
+    }
+    out.seconds = seconds(start);
+    out.peak = peakMb();
+    return out;
+}
+
+void itemLinesCase(const std::string& info) {
+    constexpr int kRows = 100000;
+    const std::string sql = itemLines(kRows);
+    db::Database database("BenchStream");
+    database.Params = {"SERVER NAME=" + info};
+    database.Open();
+    PGconn* raw = PQconnectdb(info.c_str());
+    if (PQstatus(raw) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(raw));
+    layerRead(database, itemLines(1000), true); // warm both paths up
+    rawRead(raw, itemLines(1000));
+    const Read empty = layerRead(database, itemLines(0), true);
+    // Best of three each, alternating, so a busy moment of the machine falls on both alike.
+    Read stream, rawBest, inTx;
+    for (int i = 0; i < 3; ++i) {
+        const Read s = layerRead(database, sql, true);
+        if (i == 0 || s.seconds < stream.seconds) stream = s;
+        const Read r = rawRead(raw, sql);
+        if (i == 0 || r.seconds < rawBest.seconds) rawBest = r;
+        database.StartTransaction();
+        const Read t = layerRead(database, sql, true);
+        database.Rollback();
+        if (i == 0 || t.seconds < inTx.seconds) inTx = t;
+    }
+    if (stream.rows != kRows || rawBest.rows != kRows || stream.bytes != rawBest.bytes)
+        throw std::runtime_error("the streamed and the raw read saw different rows");
+    const Read whole = layerRead(database, sql, false);
+    PQfinish(raw);
+    std::printf("item lines    %d rows x 37 columns, forward only\n", kRows);
+    std::printf("  raw libpq (single-row mode)      %.3f s, peak RSS %.1f MB\n", rawBest.seconds, rawBest.peak);
+    std::printf("  db::Query streamed               %.3f s, peak RSS %.1f MB (empty read %.1f MB: +%.1f MB)\n",
+                stream.seconds, stream.peak, empty.peak, stream.peak - empty.peak);
+    std::printf("  db::Query streamed in a transaction %.3f s, peak RSS %.1f MB\n", inTx.seconds, inTx.peak);
+    std::printf("  db::Query read whole             %.3f s, peak RSS %.1f MB\n", whole.seconds, whole.peak);
+    std::printf("  streamed ratio %.2f (outside a transaction), %.2f (inside one)\n", stream.seconds / rawBest.seconds,
+                inTx.seconds / rawBest.seconds);
+}
+
 } // namespace
 
 int main() {
     try {
         const std::string info = conninfo();
+        itemLinesCase(info);
         Raw raw(info);
         Layer layer(info);
         long long rawSum = 0, layerSum = 0;

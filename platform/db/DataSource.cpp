@@ -1,5 +1,6 @@
 #include "platform/db/DataSource.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -22,16 +23,26 @@ DataSource::~DataSource() {
 
 void DataSource::SetDataSet(Query* dataSet) {
     if (dataSet == dataSet_) return;
+    if (dataSet && dataSet->UniDirectional && dataSet->Active() && walkedByGrid())
+        throw Error("A forward-only query cannot be shown in a grid" +
+                    (dataSet->Name.empty() ? "" : " (" + dataSet->Name + ")"));
     if (dataSet_) dataSet_->removeSource(this);
     dataSet_ = dataSet;
     if (dataSet_) dataSet_->addSource(this);
     notify(DataEvent::ActiveChanged, nullptr);
 }
 
-int DataSource::AddListener(Listener listener) {
+int DataSource::AddListener(Listener listener, bool walksRows) {
+    if (walksRows && dataSet_ && dataSet_->UniDirectional && dataSet_->Active())
+        throw Error("A forward-only query cannot be shown in a grid" +
+                    (dataSet_->Name.empty() ? "" : " (" + dataSet_->Name + ")"));
     const int handle = nextHandle_++;
-    listeners_.push_back({handle, std::move(listener)});
+    listeners_.push_back({handle, std::move(listener), walksRows});
     return handle;
+}
+
+bool DataSource::walkedByGrid() const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [](const Entry& e) { return e.walksRows; });
 }
 
 void DataSource::RemoveListener(int handle) {

@@ -41,7 +41,8 @@ public:
     std::function<void(DataSource&, const Field*)> OnDataChange;
 
     // Returns a handle for RemoveListener. Listeners may be added or removed while an event is passed on.
-    int AddListener(Listener listener);
+    // A listener that walks all rows (a grid) says so: a forward-only query refuses to open under it.
+    int AddListener(Listener listener, bool walksRows = false);
     void RemoveListener(int handle);
 
     // Told once, from the destructor, that this source is going away: a control that outlives a
@@ -49,6 +50,8 @@ public:
     using FreeListener = std::function<void(DataSource&)>;
     int AddFreeListener(FreeListener listener);
     void RemoveFreeListener(int handle);
+
+    bool walkedByGrid() const;
 
 private:
     friend class Query;
@@ -58,6 +61,7 @@ private:
     struct Entry {
         int handle;
         Listener listener;
+        bool walksRows = false;
     };
     std::vector<Entry> listeners_;
     struct FreeEntry {

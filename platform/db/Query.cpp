@@ -252,19 +252,9 @@ void Query::buildFields(PGresult* r) {
     }
 }
 
-void Query::Open() {
-    if (Active()) return;
-    Database& db = requireDatabase();
-    if (!db.Connected()) db.Open();
-    fire(BeforeOpen);
-    const auto& tr = compiled().translation;
-    checkParamsBound();
-    Result r = db.session().run(tr, [this](const std::string& name) { return toWire(params_.ParamByName(name)); });
-    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throw Error("The statement returned no rows to browse" + (Name.empty() ? "" : " (" + Name + ")"));
-    buildFields(r.get());
-    const int rows = PQntuples(r.get());
-    const int cols = PQnfields(r.get());
+void Query::loadRows(PGresult* r) {
+    const int rows = PQntuples(r);
+    const int cols = PQnfields(r);
     rows_.clear();
     rows_.reserve(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i) {
@@ -272,17 +262,35 @@ void Query::Open() {
         row.id = nextRowId_++;
         row.values.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
-            if (PQgetisnull(r.get(), i, c)) {
+            if (PQgetisnull(r, i, c)) {
                 row.values.emplace_back();
             } else {
-                row.values.push_back(fromText(
-                    fields_[static_cast<size_t>(c)]->DataType(),
-                    std::string_view(PQgetvalue(r.get(), i, c), static_cast<size_t>(PQgetlength(r.get(), i, c)))));
+                row.values.push_back(
+                    fromText(fields_[static_cast<size_t>(c)]->DataType(),
+                             std::string_view(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c)))));
             }
         }
         rows_.push_back(std::move(row));
     }
     rebuildVisible();
+}
+
+void Query::Open() {
+    if (Active()) return;
+    Database& db = requireDatabase();
+    if (!db.Connected()) db.Open();
+    fire(BeforeOpen);
+    if (UniDirectional) {
+        openStream(db);
+    } else {
+        const auto& tr = compiled().translation;
+        checkParamsBound();
+        Result r = db.session().run(tr, [this](const std::string& name) { return toWire(params_.ParamByName(name)); });
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            throw Error("The statement returned no rows to browse" + (Name.empty() ? "" : " (" + Name + ")"));
+        buildFields(r.get());
+        loadRows(r.get());
+    }
     state_ = DataSetState::Browse;
     setCurrent(0);
     // The data sources first, so a handler that changes a control (a grid's columns) acts on the
@@ -293,7 +301,95 @@ void Query::Open() {
     scrolled();
 }
 
+// ---- forward-only reads ----
+
+void Query::openStream(Database& db) {
+    const auto& tr = compiled().translation;
+    if (tr.kind != sql::Kind::Plain)
+        throw Error("Only a plain statement can be read forward only" + (Name.empty() ? "" : " (" + Name + ")"));
+    for (const auto* s : sources_)
+        if (s->walkedByGrid())
+            throw Error("A forward-only query cannot be shown in a grid" + (Name.empty() ? "" : " (" + Name + ")"));
+    if (FetchRows < 1) throw Error("FetchRows must be at least 1" + (Name.empty() ? "" : " (" + Name + ")"));
+    checkParamsBound();
+    auto& session = db.session();
+    if (cursor_.empty()) cursor_ = session.newCursorName();
+    try {
+        session.declareCursor(cursor_, tr.statement,
+                              [this](const std::string& name) { return toWire(params_.ParamByName(name)); });
+    } catch (const Error& e) {
+        throw Error((Name.empty() ? std::string("query") : Name) + ": " + e.what(), e.sqlState());
+    }
+    streaming_ = true;
+    streamEnd_ = false;
+    rowsBefore_ = 0;
+    Result r;
+    try {
+        r = session.fetch(cursor_, FetchRows);
+    } catch (const Error& e) {
+        streamFailed(e);
+    }
+    buildFields(r.get());
+    loadRows(r.get());
+    streamEnd_ = PQntuples(r.get()) < FetchRows;
+}
+
+[[noreturn]] void Query::streamFailed(const Error& e) {
+    // The cursor is of no more use; the query closes so that it can be opened again.
+    closeSilently();
+    notify(DataEvent::ActiveChanged);
+    notify(DataEvent::DataSetChanged);
+    throw Error((Name.empty() ? std::string("query") : Name) + ": reading the next rows failed: " + e.what(),
+                e.sqlState());
+}
+
+bool Query::fetchBatch() {
+    if (streamEnd_) return false;
+    Result r;
+    try {
+        r = requireDatabase().session().fetch(cursor_, FetchRows);
+    } catch (const Error& e) {
+        streamFailed(e);
+    }
+    const int n = PQntuples(r.get());
+    streamEnd_ = n < FetchRows;
+    if (n == 0) return false; // the last batch stays, its last row current
+    rowsBefore_ += static_cast<int>(visible_.size());
+    loadRows(r.get());
+    return true;
+}
+
+int Query::moveForward(int distance) {
+    int moved = 0;
+    while (moved < distance) {
+        if (current_ + 1 < static_cast<int>(visible_.size())) {
+            ++current_;
+        } else if (fetchBatch()) {
+            current_ = 0;
+        } else {
+            break;
+        }
+        ++moved;
+    }
+    if (distance > 0) eof_ = moved < distance;
+    if (moved > 0) {
+        bof_ = false;
+        scrolled();
+    }
+    return moved;
+}
+
+void Query::requireScrollable(const char* what) const {
+    if (streaming_)
+        throw Error(std::string("Operation not allowed on a forward-only query (") + what +
+                    (Name.empty() ? "" : ", " + Name) + ")");
+}
+
 void Query::closeSilently() {
+    if (streaming_) {
+        streaming_ = false;
+        if (database_) database_->session().closeCursor(cursor_);
+    }
     state_ = DataSetState::Inactive;
     rows_.clear();
     visible_.clear();
@@ -331,9 +427,10 @@ void Query::Refresh() {
     requireActive("Refresh");
     checkNotEditing("Refresh");
     const int rec = RecNo();
+    const bool forwardOnly = streaming_;
     closeSilently();
     Open();
-    if (rec > 1 && !visible_.empty()) SetRecNo(std::min(rec, RecordCount()));
+    if (!forwardOnly && rec > 1 && !visible_.empty()) SetRecNo(std::min(rec, RecordCount()));
 }
 
 // ---- navigation ----
@@ -379,6 +476,8 @@ void Query::scrolled() {
 void Query::First() {
     requireActive("First");
     checkNotEditing("First");
+    if (streaming_ && (rowsBefore_ > 0 || current_ > 0))
+        throw Error("First after Next on a forward-only query: open it again" + (Name.empty() ? "" : " (" + Name + ")"));
     setCurrent(0);
     bof_ = true;
     scrolled();
@@ -386,6 +485,7 @@ void Query::First() {
 
 void Query::Last() {
     requireActive("Last");
+    requireScrollable("Last");
     checkNotEditing("Last");
     setCurrent(static_cast<int>(visible_.size()) - 1);
     eof_ = true;
@@ -402,6 +502,10 @@ void Query::Prior() {
 
 int Query::MoveBy(int distance) {
     requireActive("MoveBy");
+    if (streaming_) {
+        if (distance < 0) requireScrollable("Prior");
+        return moveForward(distance);
+    }
     checkNotEditing("MoveBy");
     if (visible_.empty()) {
         eof_ = bof_ = true;
@@ -423,16 +527,24 @@ int Query::MoveBy(int distance) {
 
 int Query::RecordCount() const {
     requireActive("RecordCount");
+    requireScrollable("RecordCount");
     return static_cast<int>(visible_.size());
+}
+
+bool Query::IsEmpty() const {
+    requireActive("IsEmpty");
+    // A forward-only query keeps its last batch at the end: empty only when there never was a row.
+    return visible_.empty();
 }
 
 int Query::RecNo() const {
     requireActive("RecNo");
-    return current_ + 1;
+    return current_ < 0 ? 0 : rowsBefore_ + current_ + 1;
 }
 
 void Query::SetRecNo(int recNo) {
     requireActive("RecNo");
+    requireScrollable("RecNo");
     checkNotEditing("RecNo");
     if (visible_.empty()) return;
     setCurrent(recNo - 1);
@@ -474,6 +586,7 @@ bool matches(FieldType type, const Variant& cell, const Variant& wanted, const L
 
 bool Query::Locate(std::string_view fieldNames, const std::vector<Variant>& values, LocateOptions options) {
     requireActive("Locate");
+    requireScrollable("Locate");
     checkNotEditing("Locate");
     std::vector<Field*> fields;
     size_t start = 0;
@@ -505,18 +618,20 @@ bool Query::Locate(std::string_view fieldNames, const std::vector<Variant>& valu
 }
 
 Bookmark Query::GetBookmark() const {
+    requireScrollable("GetBookmark");
     const Row* r = currentRow();
     return Bookmark{r ? r->id : 0};
 }
 
 bool Query::BookmarkValid(const Bookmark& b) const {
-    if (!Active() || b.id == 0) return false;
+    if (!Active() || b.id == 0 || streaming_) return false;
     return std::any_of(visible_.begin(), visible_.end(),
                        [&](int i) { return rows_[static_cast<size_t>(i)].id == b.id; });
 }
 
 void Query::GotoBookmark(const Bookmark& b) {
     requireActive("GotoBookmark");
+    requireScrollable("GotoBookmark");
     checkNotEditing("GotoBookmark");
     for (size_t v = 0; v < visible_.size(); ++v)
         if (rows_[static_cast<size_t>(visible_[v])].id == b.id) {
@@ -555,6 +670,7 @@ std::vector<std::string> Query::FieldNames() const {
 
 const Variant& Query::CellValue(int row, int fieldIndex) const {
     requireActive("cell value");
+    requireScrollable("cell value");
     if (row < 0 || row >= static_cast<int>(visible_.size()) || fieldIndex < 0 || fieldIndex >= FieldCount())
         throw Error("Cell out of range (" + std::to_string(row) + ", " + std::to_string(fieldIndex) +
                     (Name.empty() ? "" : ", " + Name) + ")");
@@ -626,6 +742,7 @@ bool Query::CanModify() const {
 void Query::Edit() {
     requireActive("Edit");
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    requireScrollable("Edit");
     if (visible_.empty()) {
         Insert();
         return;
@@ -641,6 +758,7 @@ void Query::Edit() {
 
 void Query::startInsert(bool append) {
     requireActive(append ? "Append" : "Insert");
+    requireScrollable(append ? "Append" : "Insert");
     if (!CanModify()) throw Error("Cannot modify a read-only dataset" + (Name.empty() ? "" : " (" + Name + ")"));
     checkNotEditing("Insert");
     fire(BeforeInsert);
@@ -725,6 +843,7 @@ void Query::Cancel() {
 
 void Query::Delete() {
     requireActive("Delete");
+    requireScrollable("Delete");
     if (state_ == DataSetState::Insert) {
         Cancel();
         return;
@@ -851,6 +970,7 @@ void Query::ApplyUpdates() {
 
 void Query::RevertRecord(const Bookmark& bookmark) {
     requireActive("RevertRecord");
+    requireScrollable("RevertRecord");
     checkNotEditing("RevertRecord");
     const auto it =
         std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return bookmark.id != 0 && r.id == bookmark.id; });

@@ -19,6 +19,7 @@ namespace db {
 
 class Database;
 class DataSource;
+class Error;
 struct CompiledSql;
 enum class DataEvent;
 
@@ -39,6 +40,11 @@ struct Bookmark {
 // A query on a database: SQL text with :name parameters, its rows read whole at Open, browsed and
 // edited in memory. Edits reach the database through an UpdateSql: at once, or with CachedUpdates
 // only at ApplyUpdates.
+// With UniDirectional set before Open the query reads forward only: rows come from a server-side
+// cursor FetchRows at a time as Next walks, and the rows behind are dropped, so memory does not grow
+// with the result. First (before the first Next), Next, Eof, RecNo, fields and parameters work as
+// always; what needs rows already dropped or not read yet (RecordCount, Prior, Last, Locate,
+// bookmarks, edits, grids) raises db::Error.
 class Query {
 public:
     using Event = std::function<void(Query&)>;
@@ -71,6 +77,9 @@ public:
     void UnPrepare() { prepared_ = false; }
     bool Prepared() const { return prepared_; }
 
+    bool UniDirectional = false;
+    int FetchRows = 1000;
+
     void Open();
     void Close();
     bool Active() const { return state_ != DataSetState::Inactive; }
@@ -91,7 +100,7 @@ public:
     int MoveBy(int distance);
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
-    bool IsEmpty() const { return RecordCount() == 0; }
+    bool IsEmpty() const;
     int RecordCount() const;
     // 1-based number of the current row, 0 when there is none.
     int RecNo() const;
@@ -186,6 +195,12 @@ private:
     void applyRow(const Row& row, UpdateKind kind);
     void checkParamsBound();
     void buildFields(PGresult* result);
+    void loadRows(PGresult* result);
+    void openStream(Database& db);
+    bool fetchBatch();
+    int moveForward(int distance);
+    void requireScrollable(const char* what) const;
+    [[noreturn]] void streamFailed(const Error& e);
     void requireEditing(const char* what) const;
     void closeSilently();
     void addSource(DataSource* source);
@@ -210,6 +225,13 @@ private:
     std::int64_t rowsAffected_ = 0;
     int controlsDisabled_ = 0;
     std::vector<DataSource*> sources_;
+
+    // Forward-only reads: the cursor's name (made at the first such open), whether this opening
+    // reads through it, whether it is exhausted, and how many rows went by in earlier batches.
+    std::string cursor_;
+    bool streaming_ = false;
+    bool streamEnd_ = false;
+    int rowsBefore_ = 0;
 };
 
 } // namespace db

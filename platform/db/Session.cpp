@@ -425,6 +425,33 @@ Result Session::runPlain(const sql::Statement& st, const std::function<WireValue
     return r;
 }
 
+std::string Session::newCursorName() {
+    return prefix_ + "c" + std::to_string(++nextCursor_);
+}
+
+void Session::declareCursor(const std::string& cursor, const sql::Statement& st,
+                            const std::function<WireValue(const std::string&)>& valueOf) {
+    if (!connected()) fail(nullptr, "statement");
+    sql::Statement declare{"DECLARE " + cursor + " NO SCROLL CURSOR WITH HOLD FOR " + st.text, st.params};
+    runPlain(declare, valueOf);
+}
+
+Result Session::fetch(const std::string& cursor, int rows) {
+    if (!connected()) fail(nullptr, "fetch");
+    const sql::Statement st{"FETCH FORWARD " + std::to_string(rows) + " FROM " + cursor, {}};
+    return runPlain(st, [](const std::string&) { return WireValue{}; });
+}
+
+void Session::closeCursor(const std::string& cursor) noexcept {
+    if (!connected() || PQtransactionStatus(conn) == PQTRANS_INERROR) return;
+    try {
+        const sql::Statement st{"CLOSE " + cursor, {}};
+        runPlain(st, [](const std::string&) { return WireValue{}; });
+    } catch (...) {
+        // gone with the transaction that declared it
+    }
+}
+
 void Session::runSteps(const std::vector<sql::Step>& steps, const std::function<WireValue(const std::string&)>& valueOf,
                        Result& last, int depth) {
     for (const auto& step : steps) {

@@ -65,6 +65,18 @@ public:
     // Returns the last result that has rows, or the last command result.
     Result run(const sql::Translation& tr, const std::function<WireValue(const std::string&)>& valueOf);
 
+    // Forward-only reads through a cursor of the layer's own. It is declared WITH HOLD, so it lives
+    // across commits (outside a transaction every statement commits) until closeCursor; other
+    // statements may run on the connection between fetches.
+    std::string newCursorName();
+    void declareCursor(const std::string& cursor, const sql::Statement& st,
+                       const std::function<WireValue(const std::string&)>& valueOf);
+    // The next rows of the cursor (fewer than asked at its end); inside a transaction a failing fetch
+    // is undone alone, as any statement.
+    Result fetch(const std::string& cursor, int rows);
+    // Never raises: a cursor its transaction took along is simply gone.
+    void closeCursor(const std::string& cursor) noexcept;
+
     // Runs body as one unit: everything it ran is undone when it fails, and the transaction (if any)
     // is as it was before.
     void atomically(const std::function<void()>& body);
@@ -95,6 +107,7 @@ private:
     std::unordered_map<std::string, std::vector<size_t>> asText_; // parameters sent as text, per statement
     std::string prefix_;
     int nextStatement_ = 0;
+    int nextCursor_ = 0;
     int commitsInBlock_ = 0;
     int unit_ = 0;
     bool implicitTransaction_ = false; // a transaction the layer opened around one statement or block

@@ -7,9 +7,16 @@
 namespace report {
 
 void QueryRows::first() {
-    if (!query_->Active()) query_->Open();
+    hasPrevious_ = behind_ = false;
+    if (query_->UniDirectional) {
+        // Read from its start: the rows before the current one are gone.
+        query_->Close();
+        query_->Open();
+    } else if (!query_->Active()) {
+        query_->Open();
+    }
     if (!walking_) {
-        start_ = query_->GetBookmark();
+        if (!query_->UniDirectional) start_ = query_->GetBookmark();
         query_->DisableControls();
         walking_ = true;
     }
@@ -19,20 +26,40 @@ void QueryRows::first() {
 void QueryRows::finished() {
     if (!walking_) return;
     walking_ = false;
+    behind_ = false;
     if (query_->Active() && query_->BookmarkValid(start_)) query_->GotoBookmark(start_);
     query_->EnableControls();
 }
 
 void QueryRows::next() {
+    if (behind_) {
+        behind_ = false;
+        return;
+    }
+    if (query_->UniDirectional && query_->Active() && !query_->Eof()) {
+        previous_.resize(static_cast<size_t>(query_->FieldCount()));
+        for (int i = 0; i < query_->FieldCount(); ++i)
+            previous_[static_cast<size_t>(i)] = query_->Fields(i).AsVariant();
+        hasPrevious_ = true;
+    }
     query_->Next();
 }
 
 void QueryRows::prior() {
-    query_->Prior();
+    if (!query_->UniDirectional) {
+        query_->Prior();
+    } else if (hasPrevious_) {
+        behind_ = true;
+    }
 }
 
 bool QueryRows::eof() const {
+    if (behind_) return false;
     return !query_->Active() || query_->Eof();
+}
+
+const db::Variant& QueryRows::current(const db::Field& field) const {
+    return behind_ ? previous_[static_cast<size_t>(field.Index())] : field.AsVariant();
 }
 
 bool QueryRows::hasField(std::string_view name) const {
@@ -47,7 +74,7 @@ Value QueryRows::value(std::string_view name) const {
     db::Field* field = query_->FindField(name);
     if (!field) throw ReportError(sourceName() + ": campo \"" + std::string(name) + "\" não encontrado");
     if (!query_->Active()) return Value::null();
-    const db::Variant& v = field->AsVariant();
+    const db::Variant& v = current(*field);
     switch (v.type()) {
     case db::VarType::Null:
         return Value::null();

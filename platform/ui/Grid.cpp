@@ -289,9 +289,18 @@ void GridView::SetDataSource(db::DataSource* source) {
     if (source_) {
         token_ = std::make_shared<GridView*>(this);
         std::weak_ptr<GridView*> weak = token_;
-        handle_ = source_->AddListener([weak](db::DataEvent e, const db::Field* f) {
-            if (auto t = weak.lock(); t && *t) (*t)->onData(e, f);
-        });
+        try {
+            handle_ = source_->AddListener(
+                [weak](db::DataEvent e, const db::Field* f) {
+                    if (auto t = weak.lock(); t && *t) (*t)->onData(e, f);
+                },
+                true);
+        } catch (...) {
+            token_.reset();
+            source_ = nullptr;
+            onData(db::DataEvent::DataSetChanged, nullptr);
+            throw;
+        }
         freeHandle_ = source_->AddFreeListener([weak](db::DataSource&) {
             if (auto t = weak.lock(); t && *t) (*t)->sourceFreed();
         });

@@ -122,6 +122,18 @@ TEST_F(LineWriterTest, WritesTheCurrentRowWithoutMovingTheQuery) {
     EXPECT_EQ(readBytes(path), "|2|20|\r\n|2|20|\r\n|3|30|\r\n");
 }
 
+TEST_F(LineWriterTest, AForwardOnlyQueryWritesEveryRowAcrossItsBatches) {
+    auto q = query("select x::text c1, (x * 10)::text c2, '#FIM#' fim from generate_series(1, 5) x order by x");
+    q->UniDirectional = true;
+    q->FetchRows = 2;
+    TextFile f;
+    f.Rewrite(path.string());
+    for (q->Open(); !q->Eof(); q->Next())
+        GravaLinhaArquivo(*q, 0, "|", f, 1);
+    f.CloseFile();
+    EXPECT_EQ(readBytes(path), "|1|10|\r\n|2|20|\r\n|3|30|\r\n|4|40|\r\n|5|50|\r\n");
+}
+
 // A count beyond the columns, or a tag query without its tag: the field-index error at the first
 // missing column; what was written stays, without a line end.
 TEST_F(LineWriterTest, AMissingColumnFailsAfterTheColumnsBeforeIt) {

@@ -120,3 +120,37 @@ TEST(QueryRows, DetailQueryReopenedForEachMasterRow) {
                                   "DEDUÇÕES 99.999.999.999,99", "99.999.999.999,99"}));
     EXPECT_EQ(master.RecNo(), 1);
 }
+
+TEST(QueryRows, AForwardOnlyQueryPrintsAsOneReadWhole) {
+    db::Database database("Data_Base");
+    database.Params = {"SERVER NAME=" + testsupport::conninfo()};
+    database.Open();
+    // Groups of 3, 1 and 2 rows: group ends fall inside batches and on their edges.
+    const char* sql = "select uf, nota from (values ('MS', 1), ('MS', 2), ('MS', 3), ('PR', 4), ('SP', 5), "
+                      "('SP', 6)) v(uf, nota) order by nota";
+    auto print = [&](bool forwardOnly, int batch) {
+        db::Query query(database);
+        query.SQL.SetText(sql);
+        query.UniDirectional = forwardOnly;
+        query.FetchRows = batch;
+        QueryRows rows(query);
+        Report r;
+        r.data = &rows;
+        Group& g = r.addGroup("UF");
+        g.header().add<DataText>("UF", 0, 0, 100, 16).field = "UF";
+        r.detail().add<DataText>("NOTA", 0, 0, 100, 16).field = "NOTA";
+        // The footer shows its group's last row.
+        auto& last = g.footer().add<DataText>("ULTIMA", 0, 0, 100, 16);
+        last.field = "NOTA";
+        last.onGetText = [](std::string& s) { s = "última " + s; };
+        Document doc = layOut(r);
+        // Twice: a second run reads the rows again from the start.
+        EXPECT_EQ(layOut(r).pages[0].lines(), doc.pages[0].lines());
+        return doc.pages[0].lines();
+    };
+    const auto whole = print(false, 1000);
+    EXPECT_EQ(whole, (std::vector<std::string>{"MS", "1", "2", "3", "última 3", "PR", "4", "última 4", "SP", "5", "6",
+                                               "última 6"}));
+    for (int batch : {1, 2, 3, 4, 1000})
+        EXPECT_EQ(print(true, batch), whole) << "batches of " << batch;
+}

@@ -297,6 +297,26 @@ TEST_F(DataTest, BandsHideTheirColumnsAndThePlainGridMakesItsOwnColumns) {
     EXPECT_EQ(form->FindComponent("cxGrid1DBBandedTableView1VALOR"), &column("VALOR"));
 }
 
+TEST_F(DataTest, AGridRefusesAForwardOnlyQuery) {
+    showActive(*form);
+    q().Close();
+    q().UniDirectional = true;
+    EXPECT_THROW(q().Open(), db::Error);
+    EXPECT_FALSE(q().Active());
+    q().UniDirectional = false;
+    q().Open();
+    EXPECT_GT(view().RowCount(), 0);
+
+    db::Query forwardOnly(database);
+    forwardOnly.SQL.SetText("select 1 as x");
+    forwardOnly.UniDirectional = true;
+    forwardOnly.Open();
+    db::DataSource source(forwardOnly);
+    auto* grid = new ui::DBGrid(form, "DBGrid2");
+    EXPECT_THROW(grid->SetDataSource(&source), db::Error);
+    EXPECT_EQ(grid->DataSource(), nullptr);
+}
+
 // A form's AfterOpen hides a column of a plain grid whose columns follow the query's fields: the
 // grid has its columns for the new fields by then.
 TEST_F(DataTest, AfterOpenFindsThePlainGridsColumnsForTheNewFields) {
