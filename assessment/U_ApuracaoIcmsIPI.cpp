@@ -4,6 +4,7 @@
 #include "frame/U_RotinasTexto.h"
 #include "frame/plugin/FiskelPlugin.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -486,39 +487,35 @@ void TF_ApuracaoIcmsIPI::MainTableBeforeDelete(db::Query& DataSet) {
 void TF_ApuracaoIcmsIPI::ExcluiRegistro(db::Query& MTable) {
     if (ui::dialogs().MessageDlg("Deseja excluir registro?", ui::MsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
         return;
-    db::Database& base = MTable.database();
-    if (!base.InTransaction()) base.StartTransaction();
     try {
+        db::Transaction transacao(MTable.database());
         if (MTable.State() == db::DataSetState::Browse && !MTable.FieldByName("DATA_FECHAMENTO").IsNull())
             throw std::runtime_error("Operação não permitida! \r O Regsitro de Apuração está fechado.");
         MTable.Delete();
         MTable.ApplyUpdates();
-        if (base.InTransaction()) base.Commit();
-        MTable.CommitUpdates();
+        transacao.commit();
     } catch (...) {
-        if (base.InTransaction()) base.Rollback();
         MTable.CancelUpdates();
         throw;
     }
+    MTable.CommitUpdates();
 }
 
 void TF_ApuracaoIcmsIPI::B_NovoClick(ui::Object*) {
     if (empresaCorrente() == 0) return;
     // Until the workbench edits the new month, it is written as its defaults make it.
-    db::Database& base = MainTable->database();
     MainTable->Insert();
     try {
+        db::Transaction transacao(MainTable->database());
         MainTable->Post();
-        if (!base.InTransaction()) base.StartTransaction();
         MainTable->ApplyUpdates();
-        base.Commit();
-        MainTable->CommitUpdates();
+        transacao.commit();
     } catch (...) {
-        if (base.InTransaction()) base.Rollback();
         if (MainTable->State() != db::DataSetState::Browse) MainTable->Cancel();
         MainTable->CancelUpdates();
         throw;
     }
+    MainTable->CommitUpdates();
     B_Localiza->Click();
 }
 

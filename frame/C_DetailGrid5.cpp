@@ -3,6 +3,7 @@
 #include "frame/C_Form5.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/i18n/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataControls.h"
@@ -197,19 +198,17 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
                                            ui::mbYes | ui::mbNo);
     if (Retorno != ui::IDYES) return;
 
-    db::Database& base = MTable.database();
     const db::Bookmark linha = MTable.GetBookmark();
     bool excluida = false;
-    if (!base.InTransaction()) base.StartTransaction();
     try {
+        db::Transaction transacao(MTable.database());
         MTable.Delete();
         excluida = true;
         MTable.ApplyUpdates();
         if (OnCommit) OnCommit(true);
-        if (base.InTransaction()) base.Commit();
+        transacao.commit();
     } catch (...) {
-        if (base.InTransaction()) base.Rollback();
-        // Only the deleted row comes back: the other rows keep their unsaved changes.
+        // Rolled back by now. Only the deleted row comes back: the other rows keep their unsaved changes.
         if (excluida && MTable.Active()) MTable.RevertRecord(linha);
         throw;
     }
@@ -226,16 +225,14 @@ void TF_DetailGrid5::Altera() {
 
 void TF_DetailGrid5::Grava() {
     if (somenteLeitura_) recusa(MsgSemPermissaoAlterar);
-    db::Database& base = MainTable->database();
-    if (!base.InTransaction()) base.StartTransaction();
     try {
+        db::Transaction transacao(MainTable->database());
         if (editando(MainTable)) MainTable->Post();
         MainTable->ApplyUpdates();
         if (OnCommit) OnCommit(false);
-        if (base.InTransaction()) base.Commit();
+        transacao.commit();
     } catch (...) {
-        if (base.InTransaction()) base.Rollback();
-        // The row goes back into editing with what the clerk typed.
+        // Rolled back by now. The row goes back into editing with what the clerk typed.
         if (MainTable->Active()) Altera();
         throw;
     }

@@ -224,6 +224,19 @@ TEST_F(ApuracaoTest, NewMonthCopiesTheNewestMonthsAccountantAndWritesEveryDefaul
     EXPECT_EQ(f.MainTable->FieldByName("MES").AsInteger(), 4);
 }
 
+// The new month joins a transaction its caller holds open, and leaves the commit to the caller.
+TEST_F(ApuracaoTest, NewMonthInsideAnOpenTransactionLeavesTheCommitToItsCaller) {
+    apuracao(1, 4, "2026-03-01");
+    auto& f = abre();
+    f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
+    database.StartTransaction();
+    f.B_NovoClick(nullptr);
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "2");
+    database.Rollback();
+    EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "1");
+}
+
 // Overlapping rows of type P, partials included, refuse a new month.
 TEST_F(ApuracaoTest, OverlapIsRefused) {
     auto& f = abre();

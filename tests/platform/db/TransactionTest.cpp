@@ -4,6 +4,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Session.h"
+#include "platform/db/Transaction.h"
 #include "tests/support/TestDatabase.h"
 
 #include <libpq-fe.h>
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -254,6 +256,52 @@ TEST_F(TransactionTest, TwoLayersShareTheHostsConnection) {
     fiskel.Close();
     entrak.Close();
     PQfinish(host);
+}
+
+TEST_F(TransactionTest, AGuardLeftByAnExceptionRollsBack) {
+    try {
+        db::Transaction guard(database);
+        EXPECT_TRUE(guard.owner());
+        insert(1);
+        throw std::runtime_error("half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(mine(), Ids{});
+    // Committed, it stays; a second commit is a mistake of the caller.
+    db::Transaction guard(database);
+    insert(2);
+    guard.commit();
+    EXPECT_EQ(committed(), Ids{"2"});
+    EXPECT_THROW(guard.commit(), db::Error);
+}
+
+TEST_F(TransactionTest, NestedGuardsCommitOnceAtTheOutermost) {
+    {
+        db::Transaction outer(database);
+        insert(1);
+        {
+            db::Transaction inner(database);
+            EXPECT_FALSE(inner.owner());
+            insert(2);
+            inner.commit();
+        }
+        EXPECT_TRUE(database.InTransaction());
+        EXPECT_EQ(committed(), Ids{}) << "the inner guard committed";
+        outer.commit();
+    }
+    EXPECT_EQ(committed(), (Ids{"1", "2"}));
+    // A guard that joins a transaction begun without one leaves it open, also when it unwinds.
+    database.StartTransaction();
+    try {
+        db::Transaction joined(database);
+        insert(3);
+        throw std::runtime_error("half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(database.InTransaction());
+    database.Commit();
+    EXPECT_EQ(committed(), (Ids{"1", "2", "3"}));
 }
 
 // Statements on the host's connection whose names are not this layer's.
