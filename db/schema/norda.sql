@@ -146,3 +146,33 @@ BEGIN
                           coalesce(p[4], '0')::int, coalesce(p[5], '0')::int, coalesce(p[6], '0')::int);
 END;
 $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Text functions the record sources call.
+
+-- The digits of a text; its characters that are not digits.
+CREATE FUNCTION norda.so_numero(p_texto text) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT regexp_replace(p_texto, '[^0-9]', '', 'g') $$;
+
+CREATE FUNCTION norda.so_caracter(p_texto text) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT regexp_replace(p_texto, '[0-9]', '', 'g') $$;
+
+-- The text with the accents of Portuguese (and the cedilla) taken off its letters; every other
+-- character stays.
+CREATE FUNCTION norda.tira_acento(p_texto text) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT translate(p_texto, 'ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿ',
+                              'AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyy')
+$$;
+
+-- The text without accents and with nothing outside printable ASCII: what a fixed-layout file
+-- can carry. Letters lose their accents; any other such character becomes a blank.
+CREATE FUNCTION norda.sem_acento(p_texto text) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT regexp_replace(norda.tira_acento(p_texto), '[^ -~]', ' ', 'g') $$;
+
+-- The text with every blank removed; the same also without line breaks and tabs.
+CREATE FUNCTION norda.retira_espacos(p_texto text) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT replace(p_texto, ' ', '') $$;
+
+CREATE FUNCTION norda.retira_espacos_enter(p_texto text) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT regexp_replace(p_texto, '[ \r\n\t]', '', 'g') $$;

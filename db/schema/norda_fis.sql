@@ -55,6 +55,75 @@ ALTER TABLE norda_fis.empresa
     ADD COLUMN gera_registro_d197_pcat66  numeric(1),
     ADD COLUMN gera_bloco_1400            numeric(1) DEFAULT 0;
 
+-- Where each company is and what its files and assessments switch on.
+--   gerar_registro_c197 / _d197: 1 writes the incoming DIFAL adjustments of C197 / D197;
+--   cons_dif_aliquota_c197 / _d197: the DIFAL value goes to VL_ICMS (I) or VL_OUTROS (O).
+ALTER TABLE norda_fis.empresa
+    ADD COLUMN nome_fantasia                  varchar(100),
+    ADD COLUMN inscricao_municipal            varchar(20),
+    ADD COLUMN cep                            varchar(8) REFERENCES norda_fin.cep,
+    ADD COLUMN endereco                       varchar(100),
+    ADD COLUMN numero                         varchar(10),
+    ADD COLUMN complemento                    varchar(60),
+    ADD COLUMN bairro                         varchar(60),
+    ADD COLUMN fone                           varchar(20),
+    ADD COLUMN fax                            varchar(20),
+    ADD COLUMN email                          varchar(100),
+    ADD COLUMN diretor                        varchar(100),
+    ADD COLUMN ramo_atividade                 varchar(4),
+    ADD COLUMN gerar_registro_c197            numeric(1) DEFAULT 0,
+    ADD COLUMN gerar_registro_d197            numeric(1) DEFAULT 0,
+    ADD COLUMN cons_dif_aliquota_c197         char(1) DEFAULT 'I',
+    ADD COLUMN cons_dif_aliquota_d197         char(1) DEFAULT 'I',
+    ADD COLUMN gera_ajuste_difal_e110         numeric(1) DEFAULT 0,
+    ADD COLUMN gera_extra_apuracao_difal_e110 numeric(1) DEFAULT 0,
+    ADD COLUMN gera_registro_e116_difal       numeric(1) DEFAULT 0;
+
+-- Establishments: codigo_empresa_filial is a branch of codigo_empresa. A company that no row names
+-- as a branch declares for itself.
+CREATE TABLE norda_fis.filial (
+    id_filial             numeric(10) PRIMARY KEY,
+    codigo_empresa        integer NOT NULL REFERENCES norda_fis.empresa,
+    codigo_empresa_filial integer NOT NULL UNIQUE REFERENCES norda_fis.empresa,
+    CHECK (codigo_empresa <> codigo_empresa_filial)
+);
+
+-- The EFD's table of document models and its table of item types.
+CREATE TABLE norda_fis.modelo_documento_efd (
+    id_modelo_documento_efd numeric(4) PRIMARY KEY,
+    codigo                  varchar(2) NOT NULL UNIQUE,
+    descricao               varchar(200) NOT NULL
+);
+INSERT INTO norda_fis.modelo_documento_efd (id_modelo_documento_efd, codigo, descricao) VALUES
+    (1, '01', 'Nota Fiscal'), (2, '1B', 'Nota Fiscal Avulsa'), (3, '02', 'Nota Fiscal de Venda a Consumidor'),
+    (4, '2D', 'Cupom Fiscal emitido por ECF'), (5, '2E', 'Bilhete de Passagem emitido por ECF'),
+    (6, '04', 'Nota Fiscal de Produtor'), (7, '06', 'Nota Fiscal/Conta de Energia Elétrica'),
+    (8, '07', 'Nota Fiscal de Serviço de Transporte'), (9, '08', 'Conhecimento de Transporte Rodoviário de Cargas'),
+    (10, '8B', 'Conhecimento de Transporte de Cargas Avulso'), (11, '09', 'Conhecimento de Transporte Aquaviário de Cargas'),
+    (12, '10', 'Conhecimento Aéreo'), (13, '11', 'Conhecimento de Transporte Ferroviário de Cargas'),
+    (14, '13', 'Bilhete de Passagem Rodoviário'), (15, '14', 'Bilhete de Passagem Aquaviário'),
+    (16, '15', 'Bilhete de Passagem e Nota de Bagagem'), (17, '16', 'Bilhete de Passagem Ferroviário'),
+    (18, '21', 'Nota Fiscal de Serviço de Comunicação'), (19, '22', 'Nota Fiscal de Serviço de Telecomunicação'),
+    (20, '26', 'Conhecimento de Transporte Multimodal de Cargas'),
+    (21, '27', 'Nota Fiscal de Transporte Ferroviário de Cargas'),
+    (22, '28', 'Nota Fiscal/Conta de Fornecimento de Gás Canalizado'),
+    (23, '29', 'Nota Fiscal/Conta de Fornecimento de Água Canalizada'), (24, '55', 'Nota Fiscal Eletrônica'),
+    (25, '57', 'Conhecimento de Transporte Eletrônico'), (26, '59', 'Cupom Fiscal Eletrônico CF-e-SAT'),
+    (27, '60', 'Cupom Fiscal Eletrônico CF-e-ECF'), (28, '63', 'Bilhete de Passagem Eletrônico'),
+    (29, '65', 'Nota Fiscal de Consumidor Eletrônica'), (30, '66', 'Nota Fiscal de Energia Elétrica Eletrônica'),
+    (31, '67', 'Conhecimento de Transporte Eletrônico para Outros Serviços');
+
+CREATE TABLE norda_fis.tipo_item_efd (
+    id_tipo_item_efd numeric(2) PRIMARY KEY,
+    codigo           varchar(2) NOT NULL UNIQUE,
+    descricao        varchar(100) NOT NULL
+);
+INSERT INTO norda_fis.tipo_item_efd (id_tipo_item_efd, codigo, descricao) VALUES
+    (0, '00', 'Mercadoria para Revenda'), (1, '01', 'Matéria-prima'), (2, '02', 'Embalagem'),
+    (3, '03', 'Produto em Processo'), (4, '04', 'Produto Acabado'), (5, '05', 'Subproduto'),
+    (6, '06', 'Produto Intermediário'), (7, '07', 'Material de Uso e Consumo'), (8, '08', 'Ativo Imobilizado'),
+    (9, '09', 'Serviços'), (10, '10', 'Outros insumos'), (99, '99', 'Outras');
+
 -- Obligation codes of the ICMS to be paid.
 CREATE TABLE norda_fis.tabela_obrigacao_icms (
     id_tabela_obrigacao_icms numeric(10) PRIMARY KEY,

@@ -22,8 +22,14 @@ OtherSession::~OtherSession() {
     PQfinish(conn_);
 }
 
-std::vector<std::string> OtherSession::column(const std::string& sql) {
-    PGresult* r = PQexec(conn_, sql.c_str());
+std::vector<std::string> OtherSession::column(const std::string& sql, const Params& params) {
+    std::vector<const char*> values;
+    for (const auto& p : params)
+        values.push_back(p ? p->c_str() : nullptr);
+    // Without values the text may hold several statements, which only the simple protocol runs.
+    PGresult* r = params.empty() ? PQexec(conn_, sql.c_str())
+                                 : PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                                values.data(), nullptr, nullptr, 0);
     const auto st = PQresultStatus(r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         const std::string msg = PQresultErrorMessage(r);
@@ -37,8 +43,8 @@ std::vector<std::string> OtherSession::column(const std::string& sql) {
     return out;
 }
 
-std::string OtherSession::value(const std::string& sql) {
-    const auto rows = column(sql);
+std::string OtherSession::value(const std::string& sql, const Params& params) {
+    const auto rows = column(sql, params);
     if (rows.size() != 1) throw std::runtime_error(sql + ": " + std::to_string(rows.size()) + " rows");
     return rows[0];
 }

@@ -1,0 +1,157 @@
+// The host's fiscal documents as the assessment and the files read them: the two item views and
+// the columns they derive from each note's stored facts, on a small fixture month.
+#include "platform/statereg/StateRegistration.h"
+#include "tests/support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::Fixture;
+using testsupport::Situacao;
+
+class DocumentosFiscaisTest : public testing::Test {
+protected:
+    // One row's columns joined with "|", read from the view of the note's direction.
+    std::string linha(long nota, const std::string& colunas, bool saida) {
+        return fx.sessao().value("SELECT concat_ws('|', " + colunas + ") FROM norda_fis." +
+                                     (saida ? "v_nota_saida_icms" : "v_nota_entrada_icms") +
+                                     " WHERE id_nota_fiscal = $1::numeric ORDER BY numero_item LIMIT 1",
+                                 {std::to_string(nota)});
+    }
+    Fixture fx;
+};
+
+TEST_F(DocumentosFiscaisTest, NotesLandInTheGroupsAndSituationsOfTheirKind) {
+    const int empresa = fx.empresa({.uf = "MS"});
+    struct Caso {
+        const char* oque;
+        long nota;
+        bool saida;
+        const char*
+            esperado; // REGISTRO_EFD|COD_SIT|SITUACAO_NFE|GERAREGISTROITEM|REGISTRO_50|REGISTRO_70|TIPO_REGISTRO_54
+    };
+    const Caso casos[] = {
+        {"own NF-e sold in the state", fx.notaSaida().item().id(), true, "C100|00|A|0|1|0|I"},
+        {"cancelled NF-e", fx.notaSaida({.situacao = Situacao::Cancelada}).item().id(), true, "C100|02|C|0|1|0|I"},
+        {"denied NF-e", fx.notaSaida({.situacao = Situacao::Denegada}).item().id(), true, "C100|04|G|0|1|0|I"},
+        {"voided number", fx.notaSaida({.situacao = Situacao::Inutilizada}).id(), true, "C100|05|I|0|1|0|I"},
+        {"NF-e not sent yet", fx.notaSaida({.situacao = Situacao::Digitada}).item().id(), true, "C100|00|D|0|1|0|I"},
+        {"complementary NF-e", fx.notaSaida({.finalidade = 2}).item().id(), true, "C100|06|A|0|1|0|C"},
+        {"NFC-e", fx.notaSaida({.modelo = "65"}).item({.cfop = "5102"}).id(), true, "C100|00|A|0|0|0|I"},
+        {"supplier's NF-e", fx.notaEntrada().item().id(), false, "C100|00|A|1|1|0|I"},
+        {"NF-e the company issued on entry", fx.notaEntrada({.emitente = 0}).item().id(), false, "C100|00|A|0|1|0|I"},
+        {"carrier's CT-e", fx.notaEntrada({.modelo = "57"}).item({.cst = "090"}).id(), false, "D100|00|A|0|0|1|I"},
+        {"electricity bill", fx.notaEntrada({.modelo = "06"}).item({.cst = "090"}).id(), false, "C500|00|N|0|1|0|E"},
+        {"cancelled paper note", fx.notaSaida({.modelo = "01", .situacao = Situacao::Cancelada}).item().id(), true,
+         "C100|02|C|1|1|0|I"},
+        {"fixed asset bought", fx.notaEntrada().item({.cfop = "1551"}).id(), false, "C100|00|A|1|1|0|A"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(linha(c.nota,
+                        "registro_efd, cod_sit, situacao_nfe, geraregistroitem, registro_50, registro_70, "
+                        "tipo_registro_54",
+                        c.saida),
+                  c.esperado)
+            << c.oque;
+    for (const auto& c : casos)
+        EXPECT_EQ(linha(c.nota, "codigo_empresa", c.saida), std::to_string(empresa)) << c.oque;
+}
+
+TEST_F(DocumentosFiscaisTest, AnInterstateSaleWithTaxSubstitutionCarriesItsTaxesAndStates) {
+    fx.empresa({.uf = "MS"});
+    const long nota = fx.notaSaida({.uf = "SP"})
+                          .item({.quantidade = "100",
+                                 .valorUnitario = "30.00",
+                                 .cfop = "6401",
+                                 .cst = "010",
+                                 .baseSt = "4200.00",
+                                 .aliquotaSt = "18"})
+                          .item({.quantidade = "2", .valorUnitario = "50.00"})
+                          .id();
+    // 3000 at 12 % between the states; the substitute's share 4200 x 18 % less the own ICMS.
+    EXPECT_EQ(linha(nota,
+                    "uf, uf_empresa, cfop, aliquota_icms, base_calculo_icms, valor_icms, base_calculo_icms_st, "
+                    "valor_icms_st, valor_contabil, registro_53, registro_54",
+                    true),
+              "SP|MS|6401|12.00|3000.00|360.00|4200.00|396.00|3396.00|1|1");
+    // Note columns repeat on every line; the note total is the sum of the lines' accounting values.
+    EXPECT_EQ(fx.sessao().value("SELECT string_agg(numero_item || ':' || cfop || ':' || valor_total, ',' ORDER BY "
+                                "numero_item) FROM norda_fis.v_nota_saida_icms WHERE id_nota_fiscal = $1::numeric",
+                                {std::to_string(nota)}),
+              "1:6401:3496.00,2:6101:3496.00");
+    EXPECT_EQ(linha(nota, "length(chave_acesso), substr(chave_acesso, 1, 2), substr(chave_acesso, 21, 2)", true),
+              "44|50|55");
+}
+
+TEST_F(DocumentosFiscaisTest, ParticipantsComeWithValidNumbersAndARealCity) {
+    fx.empresa({.uf = "MS"});
+    for (const char* uf : {"MS", "SP", "GO", "PR", "MT"}) {
+        const long cliente = fx.entidade({.uf = uf});
+        const auto r = fx.sessao().column(
+            "SELECT e.rg_inscricao || '|' || e.cpf_cnpj || '|' || c.codigo_municipio_ibge || '|' || c.uf"
+            "  FROM norda_ven.entidade e JOIN norda_fin.cidade c USING (id_cidade) WHERE e.codigo_entidade = "
+            "$1::numeric",
+            {std::to_string(cliente)});
+        ASSERT_EQ(r.size(), 1u) << uf;
+        const std::string ie = r[0].substr(0, r[0].find('|'));
+        EXPECT_TRUE(statereg::isValid(ie, uf)) << uf << " " << ie;
+        EXPECT_EQ(r[0].substr(r[0].size() - 2), uf);
+    }
+    const long pessoa = fx.entidade({.tipo = 'F'});
+    EXPECT_EQ(fx.sessao().value("SELECT length(cpf_cnpj) || '|' || coalesce(rg_inscricao, '-') FROM norda_ven.entidade "
+                                "WHERE codigo_entidade = $1::numeric",
+                                {std::to_string(pessoa)}),
+              "11|-");
+}
+
+TEST_F(DocumentosFiscaisTest, ItemNotaReadsAndUpdatesTheThreeItemTables) {
+    fx.empresa();
+    const long venda = fx.notaSaida().item().item({.servico = true}).id();
+    const long compra = fx.notaEntrada().item().id();
+    const testsupport::OtherSession::Params notas{std::to_string(venda), std::to_string(compra)};
+    EXPECT_EQ(fx.sessao().value("SELECT string_agg(tableoid::regclass::text, ',' ORDER BY id_item_nota) FROM "
+                                "norda_nfe.item_nota WHERE id_nota_fiscal IN ($1::numeric, $2::numeric)",
+                                notas),
+              "norda_ven.item_saida_produto,norda_mat.item_nota_servico,norda_mat.item_entrada");
+    fx.sessao().exec("UPDATE norda_nfe.item_nota SET cod_ajuste_icms_desonerado = 'MS020001' WHERE id_nota_fiscal IN "
+                     "($1::numeric, $2::numeric)",
+                     notas);
+    EXPECT_EQ(
+        fx.sessao().value("SELECT (SELECT count(*) FROM norda_ven.item_saida_produto WHERE cod_ajuste_icms_desonerado "
+                          "IS NOT NULL) || '|' || (SELECT count(*) FROM norda_mat.item_nota_servico WHERE "
+                          "cod_ajuste_icms_desonerado IS NOT NULL) || '|' || (SELECT count(*) FROM "
+                          "norda_mat.item_entrada WHERE cod_ajuste_icms_desonerado IS NOT NULL)"),
+        "1|1|1");
+    // The union holds no rows of its own.
+    EXPECT_THROW(fx.sessao().exec("INSERT INTO norda_nfe.item_nota (id_nota_fiscal, numero_item, cfop) VALUES "
+                                  "($1::numeric, 9, 5101)",
+                                  {std::to_string(venda)}),
+                 std::runtime_error);
+    // A service line is of Sintegra type L.
+    EXPECT_EQ(fx.sessao().value("SELECT string_agg(tipo_registro_54, '' ORDER BY numero_item) FROM "
+                                "norda_fis.v_nota_saida_icms WHERE id_nota_fiscal = $1::numeric",
+                                {std::to_string(venda)}),
+              "IL");
+}
+
+TEST_F(DocumentosFiscaisTest, TextFunctions) {
+    struct Caso {
+        const char* sql;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"norda.so_numero('47.391.258/0001-20')", "47391258000120"},
+        {"norda.so_caracter('AB-12.3c')", "AB-.c"},
+        {"norda.tira_acento('AÇÚCAR Não Está Ótimo — ok')", "ACUCAR Nao Esta Otimo — ok"},
+        {"norda.sem_acento('Coração — ºC')", "Coracao    C"},
+        {"norda.retira_espacos(' 1 A ')", "1A"},
+        {"norda.retira_espacos_enter(E'12 3\\r\\n4\\t5')", "12345"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(fx.sessao().value(std::string("SELECT ") + c.sql), c.esperado) << c.sql;
+}
+
+} // namespace
