@@ -30,4 +30,11 @@ VALUES ('ANA.FISCAL', 1), ('ANA.FISCAL', 2), ('ANA.FISCAL', 3),
        ('CARLOS.SP', 3),
        ('AUDITOR', 1), ('AUDITOR', 2);
 INSERT INTO norda.usuario_permissao (usuario, no_insert, no_update, no_delete)
-VALUES ('AUDITOR', 1, 1, 1);
+VALUES ('ANA.FISCAL', 0, 0, 0), ('CARLOS.SP', 0, 0, 0), ('AUDITOR', 1, 1, 1);
+
+-- The host opens the demo as Ana: a session that names no user of its own is hers.
+DO $$
+BEGIN
+    EXECUTE format('ALTER DATABASE %I SET norda.usuario = %L', current_database(), 'ANA.FISCAL');
+END;
+$$;

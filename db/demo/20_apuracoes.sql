@@ -1,5 +1,6 @@
--- Twelve months of assessments of the Mato Grosso do Sul group, December 2025 to November 2026,
--- closed up to October; the São Paulo company's last three months, none closed yet.
+-- Twelve months of assessments of the Mato Grosso do Sul group, January to December 2024 (layout
+-- 018), closed up to November, and January 2025, whose layout has no exporter yet; the São Paulo
+-- company's last three months of 2024, none closed yet.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
@@ -21,8 +22,8 @@ SELECT nextval('norda_fis.sq_apuracao_icms'), 1, 'P', m, (m + interval '1 month'
        CASE WHEN n < 11 THEN 'ANA.FISCAL' END,
        CASE WHEN n < 11 THEN m + interval '1 month 9 days 16 hours' END,
        1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 10
-  FROM generate_series(0, 11) AS n,
-       LATERAL (SELECT timestamp '2025-12-01' + n * interval '1 month' AS m) p
+  FROM generate_series(0, 12) AS n,
+       LATERAL (SELECT timestamp '2024-01-01' + n * interval '1 month' AS m) p
  ORDER BY n;
 
 INSERT INTO norda_fis.apuracao_icms (
@@ -40,5 +41,5 @@ SELECT nextval('norda_fis.sq_apuracao_icms'), 3, 'P', m, (m + interval '1 month'
        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
        0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1
   FROM generate_series(0, 2) AS n,
-       LATERAL (SELECT timestamp '2026-09-01' + n * interval '1 month' AS m) p
+       LATERAL (SELECT timestamp '2024-10-01' + n * interval '1 month' AS m) p
  ORDER BY n;

@@ -23,11 +23,11 @@ CREATE FUNCTION pkg_apuracao_icms.buscaversaodief(p_data timestamp) RETURNS varc
 LANGUAGE sql STABLE AS $$ SELECT pkg_apuracao_icms.versao_leiaute('DIEF', p_data) $$;
 
 -- ---------------------------------------------------------------------------------------------
--- Companies the session's user may see (norda.usuario_empresa): 1 or 0.
+-- Companies the session's user may see (norda.usuario_empresa): 1 or 0. A user without a row for
+-- the company does not see it.
 CREATE FUNCTION norda.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT CASE
-               WHEN NOT EXISTS (SELECT 1 FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()) THEN 1
                WHEN EXISTS (SELECT 1 FROM norda.usuario_empresa
                              WHERE usuario = norda.usuario_sessao() AND codigo_empresa = p_codigo_empresa) THEN 1
                ELSE 0

@@ -16,7 +16,7 @@ $$;
 
 -- ---------------------------------------------------------------------------------------------
 -- What the session's user may not do in the browse lists and edit dialogs: 1 forbids inserting,
--- changing or deleting rows. A user without a row of their own may do everything.
+-- changing or deleting rows. A user without a row of their own may do none of them.
 CREATE TABLE norda.usuario_permissao (
     usuario   varchar(30) PRIMARY KEY,
     no_insert numeric(1) NOT NULL DEFAULT 0,
@@ -26,15 +26,15 @@ CREATE TABLE norda.usuario_permissao (
 
 CREATE FUNCTION pkg_norda.get_no_insert() RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT no_insert FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()
+    SELECT coalesce((SELECT no_insert FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()), 1)
 $$;
 
 CREATE FUNCTION pkg_norda.get_no_update() RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT no_update FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()
+    SELECT coalesce((SELECT no_update FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()), 1)
 $$;
 
 CREATE FUNCTION pkg_norda.get_no_delete() RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT no_delete FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()
+    SELECT coalesce((SELECT no_delete FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()), 1)
 $$;

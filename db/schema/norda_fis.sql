@@ -308,18 +308,18 @@ CREATE TABLE norda_fis.versao_leiaute (
     PRIMARY KEY (tipo, inicio_vigencia)
 );
 INSERT INTO norda_fis.versao_leiaute (tipo, codigo, inicio_vigencia) VALUES
+    -- The tax authority's table of layout versions by period.
     ('EFD', '002', '2009-01-01'), ('EFD', '003', '2010-01-01'), ('EFD', '004', '2011-01-01'),
-    ('EFD', '005', '2012-07-01'), ('EFD', '006', '2013-01-01'), ('EFD', '007', '2014-01-01'),
-    ('EFD', '008', '2015-01-01'), ('EFD', '009', '2016-01-01'), ('EFD', '010', '2017-01-01'),
-    ('EFD', '011', '2018-01-01'), ('EFD', '012', '2019-01-01'), ('EFD', '013', '2020-01-01'),
-    ('EFD', '014', '2021-01-01'), ('EFD', '015', '2022-01-01'), ('EFD', '016', '2023-01-01'),
-    ('EFD', '017', '2024-01-01'), ('EFD', '018', '2025-01-01'),
+    ('EFD', '005', '2012-01-01'), ('EFD', '006', '2012-07-01'), ('EFD', '007', '2013-01-01'),
+    ('EFD', '008', '2014-01-01'), ('EFD', '009', '2015-01-01'), ('EFD', '010', '2016-01-01'),
+    ('EFD', '011', '2017-01-01'), ('EFD', '012', '2018-01-01'), ('EFD', '013', '2019-01-01'),
+    ('EFD', '014', '2020-01-01'), ('EFD', '015', '2021-01-01'), ('EFD', '016', '2022-01-01'),
+    ('EFD', '017', '2023-01-01'), ('EFD', '018', '2024-01-01'), ('EFD', '019', '2025-01-01'),
     -- One PGVAT layout and one DIEF layout so far.
     ('PGVAT', '01', '2009-01-01'),
     ('DIEF', '01.00.00', '2009-01-01');
 
--- Which companies a user may see. A user without any row sees every company, like a user without
--- a row of forbidden actions may do everything.
+-- Which companies a user may see: only those of the user's rows.
 CREATE TABLE norda.usuario_empresa (
     usuario        varchar(30) NOT NULL,
     codigo_empresa integer NOT NULL,

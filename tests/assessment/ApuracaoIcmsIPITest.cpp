@@ -34,6 +34,11 @@ protected:
              "gera_bloco_1400) VALUES (5, 'CARNES SUL FILIAL', '47391258000120 ', '283746157', 'J', 'MS', 1), "
              "(4, 'CARNES SUL', '47391258000120', '283746157', 'J', 'MS', 1), "
              "(9, 'ATACADO PAULISTA', '61504827000127', '531728464716', 'J', 'SP', 0)");
+        // Clara may see the three companies and do everything; a user without rows may do nothing.
+        exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES ('CLARA', 4), ('CLARA', 5), "
+             "('CLARA', 9)");
+        exec("DELETE FROM norda.usuario_permissao");
+        exec("INSERT INTO norda.usuario_permissao VALUES ('CLARA', 0, 0, 0)");
         exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno) VALUES "
              "(10, 'DEBITO DEVOLUCAO', 'D', 0), (11, 'CREDITO PRESUMIDO', 'C', 0), (12, 'ESTORNO DEBITO', 'D', 1)");
         dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
@@ -78,18 +83,20 @@ TEST_F(ApuracaoTest, LayoutCodesOfEachPeriod) {
         const char* dief;
     };
     const Caso casos[] = {
-        {"2008-12-31", "<null>", "<null>", "<null>"},     {"2009-01-01", "002", "01", "01.00.00"},
-        {"2009-12-31", "002", "01", "01.00.00"},          {"2010-01-01", "003", "01", "01.00.00"},
-        {"2011-01-01", "004", "01", "01.00.00"},          {"2012-06-30", "004", "01", "01.00.00"},
-        {"2012-07-01", "005", "01", "01.00.00"},          {"2012-12-31", "005", "01", "01.00.00"},
-        {"2013-01-01", "006", "01", "01.00.00"},          {"2014-01-01", "007", "01", "01.00.00"},
-        {"2015-01-01", "008", "01", "01.00.00"},          {"2016-01-01", "009", "01", "01.00.00"},
-        {"2017-01-01", "010", "01", "01.00.00"},          {"2018-01-01", "011", "01", "01.00.00"},
-        {"2019-01-01", "012", "01", "01.00.00"},          {"2020-01-01", "013", "01", "01.00.00"},
-        {"2020-12-31", "013", "01", "01.00.00"},          {"2021-01-01", "014", "01", "01.00.00"},
-        {"2022-01-01", "015", "01", "01.00.00"},          {"2023-01-01", "016", "01", "01.00.00"},
-        {"2023-12-31 23:59:59", "016", "01", "01.00.00"}, {"2024-01-01", "017", "01", "01.00.00"},
-        {"2025-01-01", "018", "01", "01.00.00"},          {"2026-11-01", "018", "01", "01.00.00"},
+        {"2008-12-31", "<null>", "<null>", "<null>"}, {"2009-01-01", "002", "01", "01.00.00"},
+        {"2009-12-31", "002", "01", "01.00.00"},      {"2010-01-01", "003", "01", "01.00.00"},
+        {"2011-01-01", "004", "01", "01.00.00"},      {"2011-12-31", "004", "01", "01.00.00"},
+        {"2012-01-01", "005", "01", "01.00.00"},      {"2012-06-30", "005", "01", "01.00.00"},
+        {"2012-07-01", "006", "01", "01.00.00"},      {"2012-12-31", "006", "01", "01.00.00"},
+        {"2013-01-01", "007", "01", "01.00.00"},      {"2014-01-01", "008", "01", "01.00.00"},
+        {"2015-01-01", "009", "01", "01.00.00"},      {"2016-01-01", "010", "01", "01.00.00"},
+        {"2017-01-01", "011", "01", "01.00.00"},      {"2018-01-01", "012", "01", "01.00.00"},
+        {"2019-01-01", "013", "01", "01.00.00"},      {"2020-01-01", "014", "01", "01.00.00"},
+        {"2020-12-31", "014", "01", "01.00.00"},      {"2021-01-01", "015", "01", "01.00.00"},
+        {"2022-01-01", "016", "01", "01.00.00"},      {"2023-01-01", "017", "01", "01.00.00"},
+        {"2023-12-31", "017", "01", "01.00.00"},      {"2023-12-31 23:59:59", "017", "01", "01.00.00"},
+        {"2024-01-01", "018", "01", "01.00.00"},      {"2024-12-31", "018", "01", "01.00.00"},
+        {"2025-01-01", "019", "01", "01.00.00"},      {"2026-11-01", "019", "01", "01.00.00"},
     };
     for (const auto& c : casos) {
         const std::string d = std::string("TIMESTAMP '") + c.dia + "'";
@@ -104,9 +111,9 @@ TEST_F(ApuracaoTest, LayoutCodesOfEachPeriod) {
     apuracao(2, 4, "2021-01-01");
     auto& f = abre();
     ASSERT_EQ(f.MainTable->RecordCount(), 2);
-    EXPECT_EQ(f.MainTable->FieldByName("VERSAO_EFD").AsString(), "014");
+    EXPECT_EQ(f.MainTable->FieldByName("VERSAO_EFD").AsString(), "015");
     f.MainTable->Next();
-    EXPECT_EQ(f.MainTable->FieldByName("VERSAO_EFD").AsString(), "013");
+    EXPECT_EQ(f.MainTable->FieldByName("VERSAO_EFD").AsString(), "014");
 }
 
 TEST_F(ApuracaoTest, CompaniesOfOneRegistrationAppearOnceUnderTheLowestCode) {
@@ -131,6 +138,7 @@ TEST_F(ApuracaoTest, CompaniesOfOneRegistrationAppearOnceUnderTheLowestCode) {
 }
 
 TEST_F(ApuracaoTest, AUserWhoMaySeeOneCompanyOnlySeesItsAssessmentsOnly) {
+    exec("DELETE FROM norda.usuario_empresa WHERE usuario = 'CLARA'");
     exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES ('CLARA', 9)");
     apuracao(1, 4, "2026-01-01");
     apuracao(2, 9, "2026-02-01");
@@ -142,12 +150,14 @@ TEST_F(ApuracaoTest, AUserWhoMaySeeOneCompanyOnlySeesItsAssessmentsOnly) {
     EXPECT_EQ(f.cmbEmpresa->KeyValue().toString(), "9");
     ASSERT_EQ(f.MainTable->RecordCount(), 1);
     EXPECT_EQ(f.MainTable->FieldByName("ID_APURACAO_ICMS").AsInteger(), 2);
-    // Another user without rows of their own sees every company.
+    // Another user without rows of their own sees none.
     exec("SELECT set_config('norda.usuario', 'ANA', false)");
-    EXPECT_EQ(value("SELECT norda.permissao_empresa(4)"), "1");
+    EXPECT_EQ(value("SELECT norda.permissao_empresa(4)"), "0");
+    EXPECT_EQ(value("SELECT norda.permissao_empresa(9)"), "0");
 }
 
 TEST_F(ApuracaoTest, NoCompanyPermittedLeavesTheListEmpty) {
+    exec("DELETE FROM norda.usuario_empresa WHERE usuario = 'CLARA'");
     exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES ('CLARA', 77)");
     apuracao(1, 4, "2026-01-01");
     auto& f = abre();
@@ -319,10 +329,10 @@ TEST_F(ApuracaoTest, ClassificationIsRequiredInLayout014Only) {
         bool recusa;
     };
     const Caso casos[] = {
-        {"2021-05-10 09:00:00", "2021-04-01", 0, true},
-        {"2021-05-10 09:00:00", "2021-04-01", 1, false},
-        {"2020-12-10 09:00:00", "2020-11-01", 0, false}, // layout 013
-        {"2022-01-10 09:00:00", "2021-12-01", 0, false}, // layout 015
+        {"2020-05-10 09:00:00", "2020-04-01", 0, true},
+        {"2020-05-10 09:00:00", "2020-04-01", 1, false},
+        {"2019-12-10 09:00:00", "2019-11-01", 0, false}, // layout 013
+        {"2021-01-10 09:00:00", "2020-12-01", 0, false}, // layout 015
     };
     for (const auto& c : casos) {
         exec("DELETE FROM norda_fis.apuracao_icms");
@@ -428,13 +438,20 @@ TEST_F(ApuracaoTest, TheWindowsLayout) {
 }
 
 TEST_F(ApuracaoTest, AUserWhoMayNotChangeRowsGetsNoNewNorDelete) {
-    exec("INSERT INTO norda.usuario_permissao VALUES ('CLARA', 1, 0, 1)");
+    exec("UPDATE norda.usuario_permissao SET no_insert = 1, no_update = 0, no_delete = 1 WHERE usuario = 'CLARA'");
     apuracao(1, 4, "2026-02-01");
     auto& f = abre();
     EXPECT_FALSE(f.B_Novo->Enabled());
     EXPECT_FALSE(f.B_Exclui->Enabled());
     EXPECT_TRUE(f.B_Altera->Enabled());
+}
+
+TEST_F(ApuracaoTest, AUserWithoutPermissionRowsMayNeitherAddNorDelete) {
     exec("DELETE FROM norda.usuario_permissao");
+    apuracao(1, 4, "2026-02-01");
+    auto& f = abre();
+    EXPECT_FALSE(f.B_Novo->Enabled());
+    EXPECT_FALSE(f.B_Exclui->Enabled());
 }
 
 } // namespace

@@ -91,11 +91,18 @@ TEST_F(EntryGridTest, ButtonsAndMenuFollowEachCombinationOfPermissions) {
                 EXPECT_EQ(m.imprime, b.imprime);
                 f->Free();
             }
-    // A user without a row of their own, or with a value other than 1, may do everything.
+    // A value other than 1 forbids nothing.
     exec("UPDATE norda.usuario_permissao SET no_insert = 2, no_update = 0, no_delete = 9");
     auto* f = abre();
     EXPECT_TRUE(f->B_Novo->Enabled());
     EXPECT_TRUE(f->B_Exclui->Enabled());
+    f->Free();
+    // A user without a row of their own may do nothing.
+    exec("DELETE FROM norda.usuario_permissao");
+    f = abre();
+    EXPECT_TRUE(f->NoInsert() && f->NoUpdate() && f->NoDelete());
+    EXPECT_FALSE(f->B_Novo->Enabled());
+    EXPECT_FALSE(f->B_Exclui->Enabled());
     f->Free();
     EXPECT_TRUE(erros.empty());
 }

@@ -36,7 +36,7 @@ protected:
              "(4, 'Joana', DATE '2024-03-01', 1000.00, NULL), "
              "(5, 'x'' or ''a''=''a', DATE '2024-03-15', 5.00, 'literal')");
         exec("SELECT set_config('norda.usuario', 'CLERK', false)");
-        exec("DELETE FROM norda.usuario_permissao");
+        permissoes(0, 0, 0);
         anterior = ui::application().OnException;
         ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
     }
