@@ -81,8 +81,9 @@ ALTER TABLE norda_fis.empresa
 
 -- Establishments: codigo_empresa_filial is a branch of codigo_empresa. A company that no row names
 -- as a branch declares for itself.
+CREATE SEQUENCE norda_fis.sq_filial;
 CREATE TABLE norda_fis.filial (
-    id_filial             numeric(10) PRIMARY KEY,
+    id_filial             numeric(10) PRIMARY KEY DEFAULT nextval('norda_fis.sq_filial'),
     codigo_empresa        integer NOT NULL REFERENCES norda_fis.empresa,
     codigo_empresa_filial integer NOT NULL UNIQUE REFERENCES norda_fis.empresa,
     CHECK (codigo_empresa <> codigo_empresa_filial)

@@ -67,8 +67,7 @@ int Fixture::empresa(EmpresaDados d) {
         "'@empresa.com.br'",
         {n, opt(d.razaoSocial), opt(cnpj), opt(inscricao), d.uf, d.perfilEfd});
     if (d.matriz)
-        sessao_.exec("INSERT INTO norda_fis.filial (id_filial, codigo_empresa, codigo_empresa_filial)"
-                     " SELECT coalesce(max(id_filial), 0) + 1, $1::int, $2::int FROM norda_fis.filial",
+        sessao_.exec("INSERT INTO norda_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES ($1::int, $2::int)",
                      {std::to_string(d.matriz), n});
     ultimaEmpresa_ = codigo;
     return codigo;
