@@ -155,3 +155,90 @@ TEST_F(DocumentosFiscaisTest, TextFunctions) {
 }
 
 } // namespace
+
+namespace {
+
+// A generated month: its kinds, situations and groups, the same documents for the same size.
+class GeradorTest : public DocumentosFiscaisTest {
+protected:
+    // What the month holds, without the ids a run draws from the sequences.
+    std::string conteudo(int empresa) {
+        return fx.sessao().value(
+            "SELECT md5(string_agg(concat_ws('|', tipo_documento, modelo, serie, documento, data_emissao, "
+            "data_saida_entrada, id_entidade, chave_acesso, cod_sit, numero_item, codigo_produto, codigo_material, "
+            "cfop, "
+            "cst_icms, quantidade, total_item, valor_icms, valor_icms_st, valor_contabil), ',' ORDER BY "
+            "tipo_documento, "
+            "modelo, serie, documento, id_entidade, numero_item))"
+            "  FROM norda_fis.v_nota_item_icms WHERE codigo_empresa = $1::int",
+            {std::to_string(empresa)});
+    }
+};
+
+TEST_F(GeradorTest, AMonthHoldsTheLinesAskedForInNotesOfEveryKind) {
+    const int empresa = fx.empresa({.uf = "MS"});
+    const std::string e = std::to_string(empresa);
+    EXPECT_EQ(fx.sessao().value("SELECT string_agg(tipo, ',' ORDER BY tipo) || '=' || sum(itens) FROM "
+                                "demo.gera_mes($1::int, DATE '2024-03-01', 2000)",
+                                {e}),
+              "CI,CT,DE,DV,EE,NC,VD,VE,VI=2000");
+    const auto grupos = fx.sessao().column(
+        "SELECT registro_efd || ':' || modelo || ':' || cod_sit || ':' || count(DISTINCT id_nota_fiscal)"
+        "  FROM norda_fis.v_nota_item_icms WHERE codigo_empresa = $1::int AND cod_sit <> '00'"
+        " GROUP BY registro_efd, modelo, cod_sit ORDER BY 1",
+        {e});
+    EXPECT_EQ(grupos, (std::vector<std::string>{"C100:55:02:1", "C100:55:04:1"})); // one cancelled, one denied
+    EXPECT_EQ(fx.sessao().value("SELECT string_agg(DISTINCT registro_efd || '/' || modelo, ',') FROM "
+                                "norda_fis.v_nota_item_icms WHERE codigo_empresa = $1::int",
+                                {e}),
+              "C100/55,C100/65,C500/06,D100/57");
+    // Interstate sales with ST, sales to consumers of other states with DIFAL, purchases with the rate difference.
+    EXPECT_EQ(
+        fx.sessao().value("SELECT (count(*) FILTER (WHERE cfop = 6401 AND valor_icms_st > 0) > 0)::text || "
+                          "(count(*) FILTER (WHERE cfop = 6107 AND valor_icms_inter_uf_destino > 0) > 0)::text || "
+                          "(count(*) FILTER (WHERE cfop = 2556 AND valor_icms_diferencial > 0) > 0)::text || "
+                          "(count(*) FILTER (WHERE finalidade = 4) > 0)::text"
+                          "  FROM norda_fis.v_nota_item_icms WHERE codigo_empresa = $1::int",
+                          {e}),
+        "truetruetruetrue");
+    // Every participant of a note lives at a real city and every state registration is valid.
+    for (const auto& r :
+         fx.sessao().column("SELECT DISTINCT en.uf || '|' || en.rg_inscricao FROM norda_nfe.nota_fiscal n "
+                            "JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade "
+                            "WHERE n.codigo_empresa = $1::int AND en.rg_inscricao IS NOT NULL",
+                            {e}))
+        EXPECT_TRUE(statereg::isValid(r.substr(3), r.substr(0, 2))) << r;
+}
+
+TEST_F(GeradorTest, TheSameSizeGivesTheSameMonthAndARunReplacesTheMonth) {
+    const int empresa = fx.empresa();
+    const std::string e = std::to_string(empresa);
+    fx.sessao().exec("SELECT count(*) FROM demo.gera_mes($1::int, DATE '2024-06-01', 700)", {e});
+    const std::string primeira = conteudo(empresa);
+    fx.sessao().exec("SELECT count(*) FROM demo.gera_mes($1::int, DATE '2024-06-01', 700)", {e});
+    EXPECT_EQ(conteudo(empresa), primeira);
+    EXPECT_EQ(fx.sessao().value("SELECT count(*) FROM norda_nfe.item_nota i JOIN norda_nfe.nota_fiscal n USING "
+                                "(id_nota_fiscal) WHERE n.codigo_empresa = $1::int",
+                                {e}),
+              "700");
+    fx.sessao().exec("SELECT count(*) FROM demo.gera_mes($1::int, DATE '2024-06-01', 701)", {e});
+    EXPECT_NE(conteudo(empresa), primeira);
+    EXPECT_THROW(fx.sessao().exec("SELECT count(*) FROM demo.gera_mes(987654, DATE '2024-06-01', 10)"),
+                 std::runtime_error);
+    EXPECT_THROW(fx.sessao().exec("SELECT count(*) FROM demo.gera_mes($1::int, DATE '2024-06-01', 0)", {e}),
+                 std::runtime_error);
+}
+
+TEST_F(DocumentosFiscaisTest, ABranchSharesItsHeadOfficesNumbersAndIsRecordedAsOne) {
+    const int matriz = fx.empresa({.uf = "MS"});
+    const int filial = fx.empresa({.matriz = matriz});
+    EXPECT_EQ(fx.sessao().value("SELECT count(DISTINCT cgc || inscricao_estadual) FROM norda_fis.empresa WHERE "
+                                "codigo_empresa IN ($1::int, $2::int)",
+                                {std::to_string(matriz), std::to_string(filial)}),
+              "1");
+    EXPECT_EQ(fx.sessao().value("SELECT codigo_empresa FROM norda_fis.filial WHERE codigo_empresa_filial = $1::int",
+                                {std::to_string(filial)}),
+              std::to_string(matriz));
+}
+
+} // namespace

@@ -28,15 +28,6 @@ std::string especie(const std::string& modelo) {
     return "NF";
 }
 
-// The internal rate of a state and the interstate rate between two: 7 from the South and
-// Southeast (Espírito Santo apart) to the other regions and Espírito Santo, 12 otherwise.
-std::string aliquota(const std::string& origem, const std::string& destino) {
-    static const std::set<std::string> sulSudeste{"SP", "RJ", "MG", "PR", "SC", "RS"};
-    if (origem == destino) return origem == "SP" ? "18" : "17";
-    if (sulSudeste.count(origem) && !sulSudeste.count(destino)) return "7";
-    return "12";
-}
-
 } // namespace
 
 int Fixture::empresa(EmpresaDados d) {
@@ -49,10 +40,10 @@ int Fixture::empresa(EmpresaDados d) {
         // A branch shares its head office's CNPJ and registration: one company group.
         const auto m = std::to_string(d.matriz);
         if (cnpj.empty())
-            cnpj = sessao_.value("SELECT cgc FROM norda_fis.empresa WHERE codigo_empresa = $1::text", {m});
+            cnpj = sessao_.value("SELECT cgc FROM norda_fis.empresa WHERE codigo_empresa = $1::int", {m});
         if (inscricao.empty())
             inscricao =
-                sessao_.value("SELECT inscricao_estadual FROM norda_fis.empresa WHERE codigo_empresa = $1::text", {m});
+                sessao_.value("SELECT inscricao_estadual FROM norda_fis.empresa WHERE codigo_empresa = $1::int", {m});
     }
     sessao_.exec(
         "INSERT INTO norda_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, inscricao_estadual, "
@@ -219,7 +210,9 @@ NotaBuilder& NotaBuilder::item(ItemDados d) {
         cfop = std::string(destino) + natureza;
     }
     std::string aliq = d.aliquotaIcms;
-    if (aliq.empty()) aliq = saida_ ? aliquota(ufEmpresa, ufParticipante) : aliquota(ufParticipante, ufEmpresa);
+    if (aliq.empty())
+        aliq = s.value("SELECT demo.aliquota($1::text, $2::text)",
+                       {saida_ ? ufEmpresa : ufParticipante, saida_ ? ufParticipante : ufEmpresa});
     const char* tabela = !saida_     ? "norda_mat.item_entrada"
                          : d.servico ? "norda_mat.item_nota_servico"
                                      : "norda_ven.item_saida_produto";
