@@ -293,33 +293,51 @@ void TF_DetailGrid5::FormActivate(ui::Object*) {
     if (SaveObjectsNow) EntraSomenteLeitura();
 }
 
+bool TF_DetailGrid5::TravadoNoVisualizador(const ui::Object* o) const {
+    if (auto* b = dynamic_cast<const ui::SpeedButton*>(o)) return b != B_Sair && !dynamic_cast<const ui::ToolButton*>(o);
+    if (auto* m = dynamic_cast<const ui::MenuItem*>(o)) return m != Sair1 && !m->IsSeparator();
+    // Every grid kind, not only the plain one: none may edit the row in this mode.
+    if (dynamic_cast<const ui::GridView*>(o)) return true;
+    auto* c = dynamic_cast<const ui::Control*>(o);
+    return c && c->IsDataAware();
+}
+
+void TF_DetailGrid5::Habilita(ui::Object* objeto, bool habilita) {
+    const bool ativo = habilita && !(somenteLeitura_ && TravadoNoVisualizador(objeto));
+    if (auto* c = dynamic_cast<ui::Control*>(objeto))
+        c->SetEnabled(ativo);
+    else if (auto* m = dynamic_cast<ui::MenuItem*>(objeto))
+        m->SetEnabled(ativo);
+}
+
+void TF_DetailGrid5::PermiteEdicao(ui::Edit* edit, bool permite) {
+    if (!edit) return;
+    edit->SetReadOnly(!permite || (somenteLeitura_ && TravadoNoVisualizador(edit)));
+}
+
 void TF_DetailGrid5::EntraSomenteLeitura() {
     BringToFront();
     SavedObjects.clear();
     SavedObjects.push_back({this, ClassName(), true, false, OnShow});
     OnShow = nullptr;
     for (ui::Object* o : Objects()) {
+        if (!TravadoNoVisualizador(o)) continue;
         TSavedObject s{o, o->ClassName(), true, false, {}};
         if (auto* b = dynamic_cast<ui::SpeedButton*>(o)) {
-            if (b == B_Sair || dynamic_cast<ui::ToolButton*>(o)) continue;
             s.Enabled = b->Enabled();
             b->SetEnabled(false);
         } else if (auto* m = dynamic_cast<ui::MenuItem*>(o)) {
-            if (m == Sair1 || m->IsSeparator()) continue;
             s.Enabled = m->Enabled();
             m->SetEnabled(false);
         } else if (auto* g = dynamic_cast<ui::GridView*>(o)) {
-            // Every grid kind, not only the plain one: none may edit the row in this mode.
             s.ReadOnly = !g->Editing();
             g->SetEditing(false);
-        } else if (auto* e = dynamic_cast<ui::Edit*>(o); e && e->IsDataAware()) {
+        } else if (auto* e = dynamic_cast<ui::Edit*>(o)) {
             s.ReadOnly = e->ReadOnly();
             e->SetReadOnly(true);
-        } else if (auto* c = dynamic_cast<ui::Control*>(o); c && c->IsDataAware()) {
+        } else if (auto* c = dynamic_cast<ui::Control*>(o)) {
             s.Enabled = c->Enabled();
             c->SetEnabled(false);
-        } else {
-            continue;
         }
         SavedObjects.push_back(std::move(s));
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/Containers.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdControls.h"
 
 #include <functional>
 #include <string>
@@ -81,6 +82,13 @@ public:
     // The viewer mode is armed or on: nothing may be saved.
     bool SomenteLeitura() const { return somenteLeitura_; }
 
+    // A descendant's enabling rules go through these two, so that none of them switches on a
+    // control the viewer mode locks.
+    void Habilita(ui::Object* objeto, bool habilita);
+    void PermiteEdicao(ui::Edit* edit, bool permite);
+    // The viewer mode locks this object (buttons but "Sair", menu items, grids, data-aware controls).
+    bool TravadoNoVisualizador(const ui::Object* object) const;
+
     virtual void B_NovoClick(ui::Object* Sender);
     virtual void B_GravaClick(ui::Object* Sender);
     virtual void B_SairClick(ui::Object* Sender);
@@ -94,6 +102,10 @@ public:
     virtual void FormKeyPress(ui::Object* Sender, char32_t& Key);
     virtual void CliqueTitulo(ui::Column* Column);
 
+protected:
+    // Reads the user's insert, change and delete permissions.
+    void LePermissoes();
+
 private:
     // One control locked by the viewer mode, with what it had before.
     struct TSavedObject {
@@ -103,7 +115,6 @@ private:
         bool ReadOnly = false;
         ui::NotifyEvent OnShow;
     };
-    void LePermissoes();
     void DesfazSomenteLeitura();
     void EntraSomenteLeitura();
     void MostraModal();

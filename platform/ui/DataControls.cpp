@@ -268,6 +268,82 @@ void DBCheckBox::userToggled() {
     dispatch(this, [this] { Click(); });
 }
 
+// ---- DBRadioGroup ----
+
+DBRadioGroup::DBRadioGroup(QWidget* parent, std::string_view name, std::string_view caption, db::DataSource* source,
+                           std::string_view field)
+    : RadioGroup(parent, "TDBRadioGroup", name, caption), link_({[this] { load(); }, [this] { write(); }, {}}) {
+    link_.SetFieldName(field);
+    link_.SetDataSource(source);
+}
+
+void DBRadioGroup::SetValues(const std::vector<std::string>& values) {
+    values_ = values;
+    load();
+}
+
+std::string DBRadioGroup::valueOf(int index) const {
+    if (index < 0) return {};
+    const auto i = static_cast<size_t>(index);
+    if (i < values_.size()) return values_[i];
+    return i < Items().size() ? Items()[i] : std::string();
+}
+
+void DBRadioGroup::load() {
+    db::Field* f = link_.Field();
+    int index = -1;
+    if (f && !f->IsNull()) {
+        const std::string t = f->AsString();
+        for (int i = 0; i < static_cast<int>(Items().size()); ++i)
+            if (valueOf(i) == t) index = i;
+    }
+    showIndex(index);
+}
+
+void DBRadioGroup::write() {
+    db::Field* f = link_.Field();
+    if (!f) return;
+    if (!link_.Editing() && !link_.Edit()) return;
+    const std::string v = valueOf(ItemIndex());
+    if (v.empty())
+        f->Clear();
+    else
+        f->AsString(v);
+}
+
+void DBRadioGroup::SetItemIndex(int index) {
+    if (!showIndex(index)) return;
+    if (link_.Editing()) {
+        link_.Modified();
+        link_.UpdateRecord();
+    }
+    Click();
+}
+
+void DBRadioGroup::userChose(int index) {
+    if (ReadOnly() || index == ItemIndex()) {
+        showIndex(ItemIndex());
+        return;
+    }
+    if (!startEditing(this, link_)) {
+        load();
+        dialogs().Beep();
+        return;
+    }
+    showIndex(index);
+    bool ok = false;
+    dispatch(this, [&] {
+        link_.Modified();
+        link_.UpdateRecord();
+        ok = true;
+    });
+    if (!ok) {
+        load();
+        return;
+    }
+    dispatch(this, [this] { Click(); });
+}
+
 // ---- DBComboBox ----
 
 DBComboBox::DBComboBox(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
@@ -483,7 +559,7 @@ void LookupCombo::RefreshList() {
     int index = -1;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (sameKey(keys_[i], current)) index = static_cast<int>(i);
-    SetItemIndex(index);
+    SetItemIndex(index);    listRefreshed();
 }
 
 db::Variant LookupCombo::KeyValue() const {

@@ -144,6 +144,38 @@ private:
     std::vector<std::string> values_;
 };
 
+// Values (when given) are what the field stores for each item, else the item's caption.
+class DBRadioGroup : public RadioGroup {
+public:
+    DBRadioGroup(QWidget* parent, std::string_view name, std::string_view caption = {},
+                 db::DataSource* source = nullptr, std::string_view field = {});
+
+    bool IsDataAware() const override { return true; }
+    db::DataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    std::string DataField() const { return link_.FieldName(); }
+    void SetDataField(std::string_view field) { link_.SetFieldName(field); }
+    db::Field* Field() const { return link_.Field(); }
+    FieldDataLink& link() { return link_; }
+
+    std::vector<std::string> Values() const { return values_; }
+    void SetValues(const std::vector<std::string>& values);
+
+    // Shows the item and runs OnClick; writes the field too while its data set is being edited.
+    void SetItemIndex(int index) override;
+    void formDestroying() override { link_.Orphan(); }
+
+protected:
+    void userChose(int index) override;
+
+private:
+    std::string valueOf(int index) const;
+    void load();
+    void write();
+    FieldDataLink link_;
+    std::vector<std::string> values_;
+};
+
 class DBDateEdit : public DateEdit {
 public:
     DBDateEdit(QWidget* parent, std::string_view name, db::DataSource* source = nullptr, std::string_view field = {});
@@ -212,6 +244,8 @@ protected:
     void userChanged() override;
     // The row chosen (-1 for none) is now current in the list data set.
     void locate(int row);
+    // The rows were read again.
+    virtual void listRefreshed() {}
 
     std::vector<db::Variant> keys_;
 
@@ -241,6 +275,8 @@ public:
 
 protected:
     void userChanged() override;
+    // The field's value is chosen again among the new rows.
+    void listRefreshed() override { load(); }
 
 private:
     void load();

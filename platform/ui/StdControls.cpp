@@ -665,9 +665,9 @@ void RadioGroup::rebuild() {
     }
 }
 
-void RadioGroup::SetItemIndex(int index) {
+bool RadioGroup::showIndex(int index) {
     if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
-    if (index == itemIndex_) return;
+    const bool changed = index != itemIndex_;
     itemIndex_ = index;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         QSignalBlocker block(buttons_[i]);
@@ -675,17 +675,16 @@ void RadioGroup::SetItemIndex(int index) {
         buttons_[i]->setChecked(static_cast<int>(i) == index);
         buttons_[i]->setAutoExclusive(true);
     }
-    Click();
+    return changed;
+}
+
+void RadioGroup::SetItemIndex(int index) {
+    if (showIndex(index)) Click();
 }
 
 void RadioGroup::userChose(int index) {
     if (readOnly_) {
-        for (size_t i = 0; i < buttons_.size(); ++i) {
-            QSignalBlocker block(buttons_[i]);
-            buttons_[i]->setAutoExclusive(false);
-            buttons_[i]->setChecked(static_cast<int>(i) == itemIndex_);
-            buttons_[i]->setAutoExclusive(true);
-        }
+        showIndex(itemIndex_);
         return;
     }
     if (index == itemIndex_) return;

@@ -258,6 +258,8 @@ public:
 protected:
     RadioGroup(QWidget* parent, std::string className, std::string_view name, std::string_view caption);
     virtual void userChose(int index);
+    // Shows the item as chosen without running OnClick; false when it already was.
+    bool showIndex(int index);
 
 private:
     void init();
