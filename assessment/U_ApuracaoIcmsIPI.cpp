@@ -1,14 +1,16 @@
 #include "assessment/U_ApuracaoIcmsIPI.h"
 
+#include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+
 #include "frame/U_RotinasBanco.h"
 #include "frame/U_RotinasTexto.h"
 #include "frame/plugin/FiskelPlugin.h"
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -124,7 +126,7 @@ std::string sqlListaApuracoes() {
        nvl(emp.gera_registro_d197_pcat66, 0) AS GERA_REGISTRO_D197_PCAT66
   FROM norda_fis.apuracao_icms a
   JOIN norda_fis.empresa emp ON emp.codigo_empresa = a.codigo_empresa
-  LEFT JOIN norda_ven.entidade e ON e.codigo_entidade = a.id_entidade_escritorio
+  LEFT JOIN norda_ven.entidade e ON e.id_entidade = a.id_entidade_escritorio
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_icms
   LEFT JOIN norda_fis.historico_icms hi ON hi.id_historico_icms = a.id_historico_icms
  WHERE a.codigo_empresa = :codigo_empresa
@@ -198,14 +200,18 @@ constexpr const char* kSqlExcluiDependentes = R"(BEGIN
   DELETE norda_fis.apuracao_icms_item WHERE id_apuracao_icms = :p_id_Apuracao_Icms;
 END;)";
 
-[[noreturn]] void recusa(const std::string& texto, const char* titulo = kInformacao) {
-    ui::dialogs().MessageBox(texto, titulo, ui::MB_OK | ui::MB_ICONINFORMATION);
+// The refusal box, then the focus to the control at fault (when it can take it) and the silent abort.
+[[noreturn]] void recusa(const std::string& texto, ui::Control* foco = nullptr, const char* titulo = kInformacao) {
+    const bool advertencia = titulo == kAdvertencia;
+    ui::dialogs().MessageBox(texto, titulo, ui::MB_OK | (advertencia ? ui::MB_ICONWARNING : ui::MB_ICONINFORMATION));
+    if (foco && foco->CanFocus()) foco->SetFocus();
     ui::Abort();
 }
 
 } // namespace
 
 TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_EntryGrid5(owner, "F_ApuracaoIcmsIPI") {
+    F_ApuracaoIcmsIPI = this;
     SetCaption("Apuração ICMS e IPI");
     SetBounds(0, 0, 800, 520);
     SetBorderIcons(BorderIcons() | ui::biMaximize);
@@ -273,6 +279,8 @@ void TF_ApuracaoIcmsIPI::FormCreate(ui::Object* Sender) {
     QryEmpresa.Close();
     QryEmpresa.Open();
     cmbEmpresa->SetListSource(&DsEmpresa);
+    Detalhe = ui::CreateForm<TF_ApuracaoIcmsIPIDetalhe>(this);
+    F_ApuracaoIcmsIPIDetalhe = Detalhe;
 }
 
 void TF_ApuracaoIcmsIPI::FormShow(ui::Object* Sender) {
@@ -299,8 +307,11 @@ void TF_ApuracaoIcmsIPI::QryEmpresaAfterScroll(db::Query&) {
 }
 
 bool TF_ApuracaoIcmsIPI::VerificaSeDataDisponivel(int vCodigoEmpresa, text::DateTime vData) {
-    const text::DateTime primeiro = PrimeiroDiaMes(vData);
-    const text::DateTime ultimo = UltimoDiaMes(vData);
+    return periodoLivre(vCodigoEmpresa, PrimeiroDiaMes(vData), UltimoDiaMes(vData), 0);
+}
+
+bool TF_ApuracaoIcmsIPI::periodoLivre(int empresa, text::DateTime primeiro, text::DateTime ultimo,
+                                      double idIgnorado) {
     db::Query q("Data_Base");
     q.SQL = R"(SELECT count(*) QTDE
   FROM norda_fis.apuracao_icms a
@@ -309,8 +320,13 @@ bool TF_ApuracaoIcmsIPI::VerificaSeDataDisponivel(int vCodigoEmpresa, text::Date
    AND (:primeiro BETWEEN a.data_inicial AND a.data_final
         OR :ultimo BETWEEN a.data_inicial AND a.data_final
         OR a.data_inicial BETWEEN :primeiro AND :ultimo
-        OR a.data_final BETWEEN :primeiro AND :ultimo))";
-    q.ParamByName("codigo_empresa").AsInteger(vCodigoEmpresa);
+        OR a.data_final BETWEEN :primeiro AND :ultimo)
+   AND a.id_apuracao_icms <> :id_ignorado
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                    WHERE r.id_apuracao_icms_principal = :id_ignorado
+                      AND r.id_apuracao_icms_parcial = a.id_apuracao_icms))";
+    q.ParamByName("codigo_empresa").AsInteger(empresa);
+    q.ParamByName("id_ignorado").AsFloat(idIgnorado);
     q.ParamByName("primeiro").AsDateTime(primeiro);
     q.ParamByName("ultimo").AsDateTime(ultimo);
     q.Open();
@@ -424,47 +440,74 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost(db::Query& DataSet) {
         DataSet.FieldByName("VERSAO_EFD").AsString(versaoEfd);
     }
     if (atividadeZero && versaoEfd == "014" && DataSet.FieldByName("EFD_CLAS_ESTAB_IND").IsNull())
-        recusa("A Classificação Estabecimento não foi informada. Por favor verifique!");
+        recusa("A Classificação Estabecimento não foi informada. Por favor verifique!",
+               Detalhe->cmbClassificacaoEstabelecimento);
 
     if (!DataSet.FieldByName("ID_ENTIDADE_ESCRITORIO").IsNull()) {
         db::Query f("Data_Base");
         f.SQL = "SELECT 1 FROM NORDA_MAT.Fornecedor WHERE SITUACAO = 'A' AND id_entidade = :id";
         f.ParamByName("id").AsDecimal(DataSet.FieldByName("ID_ENTIDADE_ESCRITORIO").AsDecimal());
         f.Open();
-        if (f.IsEmpty()) recusa("Escritório de Contabilidade não cadastrado como fornecedor. Por favor verifique!");
+        if (f.IsEmpty())
+            recusa("Escritório de Contabilidade não cadastrado como fornecedor. Por favor verifique!",
+                   Detalhe->edtEscritorioContabilidade);
     }
 
-    if (DataSet.State() == db::DataSetState::Insert &&
-        !VerificaSeDataDisponivel(static_cast<int>(DataSet.FieldByName("CODIGO_EMPRESA").AsInteger()),
-                                  DataSet.FieldByName("DATA_INICIAL").AsDateTime()))
-        recusa("Existem apurações no período informado, Verifique!");
+    // A month moved in the workbench is checked as a new one is, leaving out itself and its partials.
+    const int empresa = static_cast<int>(DataSet.FieldByName("CODIGO_EMPRESA").AsInteger());
+    const text::DateTime dataInicial = DataSet.FieldByName("DATA_INICIAL").AsDateTime();
+    if (DataSet.State() == db::DataSetState::Insert) {
+        if (!VerificaSeDataDisponivel(empresa, dataInicial)) recusa("Existem apurações no período informado, Verifique!");
+    } else if (periodoMudou(DataSet)) {
+        const text::DateTime fim =
+            std::max(UltimoDiaMes(dataInicial), DataSet.FieldByName("DATA_FINAL").AsDateTime());
+        if (!periodoLivre(empresa, PrimeiroDiaMes(dataInicial), fim, DataSet.FieldByName("ID_APURACAO_ICMS").AsFloat()))
+            recusa("Existem apurações no período informado, Verifique!", Detalhe->dtpDataInicial);
+    }
 
-    if (DataSet.FieldByName("CRC_CONTADOR").IsNull()) recusa("É obrigatório informar o crc do contador! Verifique!");
+    if (DataSet.FieldByName("CRC_CONTADOR").IsNull())
+        recusa("É obrigatório informar o crc do contador! Verifique!", Detalhe->DBEdit4);
 
-    // GERA_BLOCO_K keeps the row's value until the workbench's check box sets it.
+    DataSet.FieldByName("GERA_BLOCO_K").AsInteger(Detalhe->chkGeraBlocoK->Checked() ? 1 : 0);
 
     if (DataSet.FieldByName("DEVOLUCAO_SAIDA_DEBITO_E110").AsInteger() == 1 &&
         DataSet.FieldByName("DEVOLUCAO_SAIDA_CREDITO_E110").AsInteger() == 1) {
         const std::string idHistorico = apara(DataSet.FieldByName("ID_HISTORICO_ICMS").AsString());
-        if (idHistorico.empty()) recusa("O Histórico da Devoluções de Saída deve ser informado.", kAdvertencia);
+        if (idHistorico.empty()) {
+            Detalhe->PageControl1->SetActivePage(Detalhe->TbsParametros);
+            recusa("O Histórico da Devoluções de Saída deve ser informado.", Detalhe->DBEdt_HistoricoDevolucaoSaida,
+                   kAdvertencia);
+        }
         db::Query h("Data_Base");
         h.SQL = R"(SELECT id_historico_icms, descricao, codigo_subitem, descricao_fundamentacao_legal, tipo, estorno
   FROM norda_fis.historico_icms
  WHERE id_historico_icms = :id)";
         h.ParamByName("id").AsDecimal(DataSet.FieldByName("ID_HISTORICO_ICMS").AsDecimal());
         h.Open();
-        if (h.IsEmpty()) recusa("Código Histórico " + idHistorico + " inválido ou não cadastrado.", kAdvertencia);
+        if (h.IsEmpty())
+            recusa("Código Histórico " + idHistorico + " inválido ou não cadastrado.", nullptr, kAdvertencia);
         const std::string descricao = h.FieldByName("DESCRICAO").AsString();
         if (h.FieldByName("TIPO").AsString() != "D")
-            recusa("Atenção! O Histórico \"" + descricao + "\" Não é do tipo \"Débito\".", kAdvertencia);
+            recusa("Atenção! O Histórico \"" + descricao + "\" Não é do tipo \"Débito\".", nullptr, kAdvertencia);
         if (h.FieldByName("ESTORNO").AsInteger() > 0)
-            recusa("Atenção! O Histórico \"" + descricao + "\" Não pode ser do tipo \"Estorno\".", kAdvertencia);
+            recusa("Atenção! O Histórico \"" + descricao + "\" Não pode ser do tipo \"Estorno\".", nullptr,
+                   kAdvertencia);
         DataSet.FieldByName("DESCRICAO_HISTORICO_ICMS").AsString(descricao);
     }
 }
 
 void TF_ApuracaoIcmsIPI::MainTableAfterPost(db::Query& DataSet) {
     TF_EntryGrid5::MainTableAfterPost(DataSet);
+    // The workbench's ICMS-ST result row is posted here with the result panels.
+}
+
+bool TF_ApuracaoIcmsIPI::periodoMudou(db::Query& DataSet) {
+    for (const char* campo : {"DATA_INICIAL", "DATA_FINAL"}) {
+        const db::Field& f = DataSet.FieldByName(campo);
+        if (f.OldValue().isNull() != f.IsNull() || (!f.IsNull() && f.OldValue().toDateTime() != f.AsDateTime()))
+            return true;
+    }
+    return false;
 }
 
 void TF_ApuracaoIcmsIPI::MainTableBeforeDelete(db::Query& DataSet) {
@@ -484,50 +527,22 @@ void TF_ApuracaoIcmsIPI::MainTableBeforeDelete(db::Query& DataSet) {
     bloco.ExecSQL();
 }
 
-void TF_ApuracaoIcmsIPI::ExcluiRegistro(db::Query& MTable) {
-    if (ui::dialogs().MessageDlg("Deseja excluir registro?", ui::MsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
-        return;
-    try {
-        db::Transaction transacao(MTable.database());
-        if (MTable.State() == db::DataSetState::Browse && !MTable.FieldByName("DATA_FECHAMENTO").IsNull())
-            throw std::runtime_error("Operação não permitida! \r O Regsitro de Apuração está fechado.");
-        MTable.Delete();
-        MTable.ApplyUpdates();
-        transacao.commit();
-    } catch (...) {
-        MTable.CancelUpdates();
-        throw;
-    }
-    MTable.CommitUpdates();
-}
-
 void TF_ApuracaoIcmsIPI::B_NovoClick(ui::Object*) {
     if (empresaCorrente() == 0) return;
-    // Until the workbench edits the new month, it is written as its defaults make it.
-    MainTable->Insert();
-    try {
-        db::Transaction transacao(MainTable->database());
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        transacao.commit();
-    } catch (...) {
-        if (MainTable->State() != db::DataSetState::Browse) MainTable->Cancel();
-        MainTable->CancelUpdates();
-        throw;
-    }
-    MainTable->CommitUpdates();
+    Detalhe->NovoRegistro(*MainTable);
     B_Localiza->Click();
 }
 
 void TF_ApuracaoIcmsIPI::B_AlteraClick(ui::Object* Sender) {
     TF_EntryGrid5::B_AlteraClick(Sender);
-    // The workbench opens here.
+    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    Detalhe->AlteraRegistro(*MainTable);
 }
 
 void TF_ApuracaoIcmsIPI::B_ExcluiClick(ui::Object* Sender) {
     TF_EntryGrid5::B_ExcluiClick(Sender);
     if (!MainTable->Active() || MainTable->IsEmpty()) return;
-    ExcluiRegistro(*MainTable);
+    Detalhe->ExcluiRegistro(*MainTable);
 }
 
 void TF_ApuracaoIcmsIPI::B_LocalizaClick(ui::Object* Sender) {

@@ -1,8 +1,8 @@
 #pragma once
 // The list of monthly ICMS/IPI assessments of one company: fiskel's main window. New months get
 // their defaults and checks here; the list of the browse-list base shows the months of the
-// company chosen at the top; the workbench that edits one assessment comes later, so "Altera"
-// does nothing yet and "Novo" writes the new month straight away.
+// company chosen at the top; "Novo" and "Altera" open the month in the workbench, which edits the
+// list's own current row and saves it through the checks of this list.
 
 #include "frame/C_EntryGrid5.h"
 #include "platform/db/DataSource.h"
@@ -14,6 +14,8 @@
 #include "platform/ui/StdControls.h"
 
 #include <string>
+
+class TF_ApuracaoIcmsIPIDetalhe;
 
 class TF_ApuracaoIcmsIPI : public TF_EntryGrid5 {
 public:
@@ -51,11 +53,14 @@ public:
     text::DateTime BuscaPeriodoCadastrar(int vCodigoEmpresa);
     // True when no principal assessment of the company overlaps the month of vData.
     bool VerificaSeDataDisponivel(int vCodigoEmpresa, text::DateTime vData);
-    // Deletes the current assessment after the question, refusing a closed one.
-    void ExcluiRegistro(db::Query& MTable);
+    // The workbench of this list, created with it.
+    TF_ApuracaoIcmsIPIDetalhe* Detalhe = nullptr;
 
 private:
     int empresaCorrente();
+    // No principal assessment of the company but idIgnorado and its partials touches the days.
+    bool periodoLivre(int empresa, text::DateTime primeiro, text::DateTime ultimo, double idIgnorado);
+    static bool periodoMudou(db::Query& DataSet);
 };
 
 // The list's single window; the newest one created.

@@ -31,6 +31,17 @@ LANGUAGE sql STABLE AS $$
     SELECT coalesce(nullif(current_setting('norda.agora', true), '')::timestamp(0), localtimestamp(0))
 $$;
 
+-- Tests reach the error paths of the stand-ins with "norda.falhar": a stand-in whose name is in
+-- that session setting (several separated by commas) raises instead of answering.
+CREATE FUNCTION norda.falha_simulada(p_nome text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF lower(p_nome) = ANY (string_to_array(lower(replace(coalesce(current_setting('norda.falhar', true), ''), ' ', '')), ',')) THEN
+        RAISE EXCEPTION 'falha simulada em %', p_nome;
+    END IF;
+END;
+$$;
+
 -- Session-private tables: the rows live in a base table with the owning session filled in by
 -- default, and every reader and writer goes through a view that shows only its own session's rows.
 -- Two clerks filling the same key at once never see or delete each other's rows.

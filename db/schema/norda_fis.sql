@@ -326,3 +326,24 @@ CREATE TABLE norda.usuario_empresa (
     codigo_empresa integer NOT NULL,
     PRIMARY KEY (usuario, codigo_empresa)
 );
+
+-- Classification of industrial or equivalent establishments (record 0002 of the EFD ICMS/IPI).
+CREATE VIEW norda_fis.v_efd_clas_estabelecimento (efd_clas_estab_ind, descricao) AS
+VALUES ('00', 'Industrial - Transformação'),
+       ('01', 'Industrial - Beneficiamento'),
+       ('02', 'Industrial - Montagem'),
+       ('03', 'Industrial - Acondicionamento ou Reacondicionamento'),
+       ('04', 'Industrial - Renovação ou Recondicionamento'),
+       ('05', 'Equiparado a industrial - Por opção'),
+       ('06', 'Equiparado a industrial - Importação direta'),
+       ('07', 'Equiparado a industrial - Por lei específica'),
+       ('08', 'Equiparado a industrial - Não enquadrado nos códigos 05, 06 ou 07'),
+       ('09', 'Outros');
+
+-- Months locked by the closing control: a row locks the company's month for the rows of one table.
+CREATE TABLE norda_fis.controle_fechamento (
+    codigo_empresa integer NOT NULL,
+    tabela         varchar(61) NOT NULL,  -- "SCHEMA.TABLE", upper case
+    mes            timestamp(0) NOT NULL, -- first day of the locked month
+    PRIMARY KEY (codigo_empresa, tabela, mes)
+);

@@ -1,10 +1,8 @@
 // The assessment list: the layout codes of each period, the companies a user may see, the month a
 // new assessment gets, the checks before it is written and the delete with what hangs on it.
 #include "assessment/U_ApuracaoIcmsIPI.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "tests/frame/FormBasesSupport.h"
-#include "tests/frame/FrameDbFixture.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "tests/assessment/ApuracaoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,64 +13,7 @@
 
 namespace {
 
-class ApuracaoTest : public frametest::FrameDbTest {
-protected:
-    void SetUp() override {
-        FrameDbTest::SetUp();
-        exec("DELETE FROM norda_fis.relacionamento_apuracao_icms");
-        for (const char* t : {"apuracao_ipi_item", "apuracao_ipi", "apuracao_icms_st_item", "apuracao_icms_st",
-                              "apuracao_difal_item", "apuracao_difal", "apuracao_icms_item", "apuracao_icms"})
-            exec(std::string("DELETE FROM norda_fis.") + t);
-        exec("DELETE FROM norda_fis.historico_icms");
-        exec("DELETE FROM norda_mat.fornecedor");
-        exec("DELETE FROM norda.usuario_empresa");
-        exec("DELETE FROM norda_fis.empresa");
-        exec("SELECT set_config('norda.usuario', 'CLARA', false)");
-        exec("SELECT set_config('norda.agora', '2026-03-15 10:30:00', false)");
-        // Two establishments of one CNPJ and state registration, and a company of its own.
-        exec("INSERT INTO norda_fis.empresa (codigo_empresa, razao_social, cgc, inscricao_estadual, tipo_pessoa, uf, "
-             "gera_bloco_1400) VALUES (5, 'CARNES SUL FILIAL', '47391258000120 ', '283746157', 'J', 'MS', 1), "
-             "(4, 'CARNES SUL', '47391258000120', '283746157', 'J', 'MS', 1), "
-             "(9, 'ATACADO PAULISTA', '61504827000127', '531728464716', 'J', 'SP', 0)");
-        // Clara may see the three companies and do everything; a user without rows may do nothing.
-        exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES ('CLARA', 4), ('CLARA', 5), "
-             "('CLARA', 9)");
-        exec("DELETE FROM norda.usuario_permissao");
-        exec("INSERT INTO norda.usuario_permissao VALUES ('CLARA', 0, 0, 0)");
-        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno) VALUES "
-             "(10, 'DEBITO DEVOLUCAO', 'D', 0), (11, 'CREDITO PRESUMIDO', 'C', 0), (12, 'ESTORNO DEBITO', 'D', 1)");
-        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
-    }
-    void TearDown() override {
-        lista.reset();
-        FrameDbTest::TearDown();
-    }
-
-    // An assessment of the company for the month of `inicio` ("2026-01-01"); closed when asked.
-    void apuracao(int id, int empresa, const std::string& inicio, bool fechada = false, const char* fim = nullptr) {
-        exec("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, "
-             "crc_contador, nome_contador, cpf_contador, atividade_preponderante, devolucao_saida_debito_e110, "
-             "devolucao_saida_credito_e110, id_historico_icms, data_fechamento, usuario_fechamento) VALUES (" +
-             std::to_string(id) + ", " + std::to_string(empresa) + ", 'P', DATE '" + inicio + "', " +
-             (fim ? "DATE '" + std::string(fim) + "'"
-                  : "DATE '" + inicio + "' + interval '1 month' - interval '1 day'") +
-             ", 'CRC-1', 'CONTADORA', 52998224725, 0, 1, 1, 10, " +
-             (fechada ? "DATE '" + inicio + "' + 40, 'ANA'" : "NULL, NULL") + ")");
-    }
-
-    TF_ApuracaoIcmsIPI& abre() {
-        lista.reset(ui::CreateForm<TF_ApuracaoIcmsIPI>(nullptr));
-        lista->FormShow(nullptr);
-        return *lista;
-    }
-    std::vector<std::string> meses() {
-        return column("SELECT to_char(data_inicial, 'YYYY-MM') || '/' || to_char(data_final, 'DD') FROM "
-                      "norda_fis.apuracao_icms ORDER BY data_inicial");
-    }
-
-    ui::ScriptedDialogs dialogs;
-    std::unique_ptr<TF_ApuracaoIcmsIPI> lista;
-};
+using apuracaotest::ApuracaoTest;
 
 // Layout codes on both sides of each change.
 TEST_F(ApuracaoTest, LayoutCodesOfEachPeriod) {
@@ -206,7 +147,7 @@ TEST_F(ApuracaoTest, NewMonthDefaults) {
             apuracao(id++, 4, m);
         auto& f = abre();
         f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
-        f.B_NovoClick(nullptr);
+        EXPECT_TRUE(novoMes(f));
         EXPECT_EQ(value("SELECT to_char(max(data_inicial), 'YYYY-MM-DD') || ' ' || "
                         "to_char(max(data_final), 'YYYY-MM-DD') FROM norda_fis.apuracao_icms "
                         "WHERE id_apuracao_icms < 100"),
@@ -223,7 +164,7 @@ TEST_F(ApuracaoTest, NewMonthCopiesTheNewestMonthsAccountantAndWritesEveryDefaul
          "gera_registro_c197 = 0, saida_credito_registro_e110 = 0, saida_registro_e111 = 1, devolucao_saida_e111 = 0");
     auto& f = abre();
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
-    f.B_NovoClick(nullptr);
+    EXPECT_TRUE(novoMes(f));
     EXPECT_EQ(value("SELECT concat_ws('|', codigo_empresa, tipo, ano, mes, atividade_preponderante, nome_contador, "
                     "cpf_contador, crc_contador, id_entidade_escritorio, gera_bloco_1400, gera_bloco_k, "
                     "gera_registro_c197, saida_registro_e111, devolucao_saida_e111, id_historico_icms, valor_saida, "
@@ -240,7 +181,7 @@ TEST_F(ApuracaoTest, NewMonthInsideAnOpenTransactionLeavesTheCommitToItsCaller) 
     auto& f = abre();
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
     database.StartTransaction();
-    f.B_NovoClick(nullptr);
+    EXPECT_TRUE(novoMes(f));
     EXPECT_TRUE(database.InTransaction());
     EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "2");
     database.Rollback();
@@ -306,7 +247,7 @@ TEST_F(ApuracaoTest, ChecksBeforeTheNewMonthIsWritten) {
         auto& f = abre();
         f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
         dialogs.expectMessageBox(c.texto, c.titulo);
-        EXPECT_THROW(f.B_NovoClick(nullptr), ui::SilentAbort) << c.texto;
+        EXPECT_FALSE(novoMes(f)) << c.texto;
         EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "1") << c.texto;
     }
     // The history is not checked unless both return adjustments are on.
@@ -315,7 +256,7 @@ TEST_F(ApuracaoTest, ChecksBeforeTheNewMonthIsWritten) {
     exec("UPDATE norda_fis.apuracao_icms SET id_historico_icms = 11, devolucao_saida_credito_e110 = 0");
     auto& f = abre();
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
-    f.B_NovoClick(nullptr);
+    EXPECT_TRUE(novoMes(f));
     EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "2");
 }
 
@@ -344,10 +285,10 @@ TEST_F(ApuracaoTest, ClassificationIsRequiredInLayout014Only) {
         if (c.recusa) {
             dialogs.expectMessageBox("A Classificação Estabecimento não foi informada. Por favor verifique!",
                                      ".:: Informação ::.");
-            EXPECT_THROW(f.B_NovoClick(nullptr), ui::SilentAbort) << c.agora;
+            EXPECT_FALSE(novoMes(f)) << c.agora;
             EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "1") << c.agora;
         } else {
-            f.B_NovoClick(nullptr);
+            EXPECT_TRUE(novoMes(f)) << c.agora;
             EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "2") << c.agora;
         }
     }
@@ -432,8 +373,14 @@ TEST_F(ApuracaoTest, TheWindowsLayout) {
     EXPECT_EQ(titulos, (std::vector<std::string>{"Código", "Versão EFD", "Data Inicial", "Data Final",
                                                  "Data Fechamento", "Usuário Fechamento"}));
     EXPECT_FALSE(f.cxGrid1DBTableView1->Editing());
-    // Changing opens the workbench, which is not part of the list yet: nothing happens.
-    f.B_AlteraClick(nullptr);
+    // Changing, as the double click, opens the current month in the workbench.
+    bool aberto = false;
+    noDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        aberto = d.MainTable == f.MainTable && f.MainTable->State() == db::DataSetState::Edit;
+        d.B_Sair->Click();
+    });
+    f.cxGrid1DBTableView1CellDblClick(nullptr);
+    EXPECT_TRUE(aberto);
     EXPECT_EQ(f.MainTable->State(), db::DataSetState::Browse);
 }
 

@@ -1,0 +1,172 @@
+#pragma once
+// The assessment workbench: the edit window of one month, opened by the assessment list on its own
+// query, so the row edited here is the list's current row. It holds the header with the period,
+// the tabs of the month (parameters, invoice review, partial assessments, closing) and the rule
+// that locks or unlocks the editable fields by the month's state. The parameters tab and the
+// block-K options live here; the other tabs grow inside the steps of showing and loading.
+
+#include "frame/C_DetailGrid5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/StdControls.h"
+
+#include <string>
+
+class TF_ApuracaoIcmsIPI;
+
+class TF_ApuracaoIcmsIPIDetalhe : public TF_DetailGrid5 {
+public:
+    explicit TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner);
+    ~TF_ApuracaoIcmsIPIDetalhe() override;
+    std::string ClassName() const override { return "TF_ApuracaoIcmsIPIDetalhe"; }
+
+    // Header.
+    ui::Panel* pnlCabecalho;
+    ui::Label* lblApuracao;
+    ui::DBText* DBTextIdApuracao;
+    ui::Label* lblDataInicial;
+    ui::DBDateEdit* dtpDataInicial;
+    ui::Label* lblDataFinal;
+    ui::DBDateEdit* dtpDataFinal;
+    ui::GroupBox* GpB_ApuracaoConsolidada;
+    ui::Label* lblCgcIe;
+    ui::DBText* DBTextCgcIe;
+    ui::Label* lblEmpresas;
+    ui::DBText* DBTextListaEmpresa;
+
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TbsParametros;
+    ui::TabSheet* TabSheet2;
+    ui::PageControl* PageControlSaidas;
+    ui::TabSheet* TbsNotasSaidas;
+    ui::TabSheet* TbsResumoSaidas;
+    ui::TabSheet* TbsPortariaCat66Saidas;
+    ui::TabSheet* TabSheet3;
+    ui::PageControl* PageControlEntradas;
+    ui::TabSheet* TbsNotasEntradas;
+    ui::TabSheet* TbsResumoEntradas;
+    ui::TabSheet* TbsPortariaCat66Entradas;
+    ui::TabSheet* TabApuracaoParcial;
+    ui::SpeedButton* B_IncluiApuracaoParcial;
+    ui::SpeedButton* B_ModificaApuracaoParcial;
+    ui::SpeedButton* B_ExcluiApuracaoParcial;
+    ui::TabSheet* TabSheet4;
+    ui::Button* btnApurar;
+    ui::Panel* pnlPeriodoInconsistencia;
+    ui::Label* lblPeriodoInconsistencia;
+    ui::SpeedButton* btnVisualizarDocInconsistencias;
+    ui::GroupBox* GrpFechamento;
+    ui::Button* btnReabrir;
+    ui::GroupBox* GrpArquivo;
+    ui::PageControl* PgcArquivos;
+    ui::TabSheet* TbsEFD;
+    ui::Edit* EdtSalvarEmEFD;
+    ui::TabSheet* TbsSintegra;
+    ui::Edit* EdtSalvarEmSintegra;
+    ui::TabSheet* TbsGIA;
+    ui::Edit* EdtSalvarEmGIA;
+    ui::TabSheet* tbsDMA;
+    ui::Edit* EdtSalvarEmDma;
+    ui::TabSheet* tbsDIME;
+    ui::Edit* EdtSalvarEmDIME;
+    ui::TabSheet* TbsPGVAT;
+    ui::Edit* EdtSalvarEmPGVAT;
+    ui::TabSheet* tbsDIEF;
+    ui::Edit* edtSalvarEmDIEF;
+
+    // "Parâmetros".
+    ui::GroupBox* gbResponsavel;
+    ui::DBEdit* DBEdit2;
+    ui::DBEdit* DBEdit3;
+    ui::DBEdit* DBEdit4;
+    ui::DBEdit* edtEscritorioContabilidade;
+    ui::SpeedButton* b_entidade;
+    ui::DBText* DBTextNomeEscritorio;
+    ui::GroupBox* gbEFD;
+    ui::DBText* DBTextPerfilEfd;
+    ui::DBText* DBTextVersaoEfd;
+    ui::DBText* DBTextGeraBloco1010;
+    ui::DBCheckBox* chkRegistro1400;
+    ui::DBCheckBox* chkGeraBlocoK;
+    ui::GroupBox* gbBlocoK;
+    ui::DBRadioGroup* rdgBlocoKCompleto;
+    ui::Label* lblTipoDocBlocoK;
+    ui::DBRadioGroup* rdgTipoDocBlocoK;
+    ui::Button* BTN_Informacao;
+    ui::DBRadioGroup* rgpAtividade;
+    ui::Panel* pnlClassificacaoEstabelecimento;
+    ui::Label* lblClassificacaoEstabelecimento;
+    ui::DBLookupCombo* cmbClassificacaoEstabelecimento;
+    ui::GroupBox* gbRegistro1100;
+    ui::DBRadioGroup* rdgRegistro1100;
+    ui::DBCheckBox* chkConsideracao1105_1110;
+    ui::GroupBox* gbCreditoPresumido;
+    ui::DBCheckBox* CK_GeraRegistro_c197;
+    ui::GroupBox* gbSaidas;
+    ui::DBCheckBox* CK_SaidaCreditoRegistro_e110;
+    ui::DBCheckBox* CK_SaidaRegistro_e111;
+    ui::GroupBox* gbDevolucoesSaida;
+    ui::DBCheckBox* CK_DevolucaoSaidaDebito_e110;
+    ui::DBCheckBox* CK_DevolucaoSaidaCredito_e110;
+    ui::Label* lblHistoricoDevolucaoSaida;
+    ui::DBEdit* DBEdt_HistoricoDevolucaoSaida;
+    ui::SpeedButton* SpB_HistoricoDevolucaoSaida;
+    ui::DBText* DBTextDescricaoHistorico;
+    ui::DBCheckBox* CK_DevolucaoSaida_e111;
+
+    // The classification table of industrial establishments.
+    db::Query Q_EFDClassificacaoEstabelecimento{"Data_Base"};
+    db::DataSource DS_EFDClassificacaoEstabelecimento{Q_EFDClassificacaoEstabelecimento};
+
+    // The closing control's answer for the month ("S" locked, "N" free); shown nowhere.
+    std::string vFechado;
+    // The start date's text when the window was shown, and each time its edit is entered or left.
+    std::string NewDataInicial;
+    std::string OldDataInicial;
+    bool vAtualizaCreditoPresumidoManual = false;
+
+    void FormCreate(ui::Object* Sender) override;
+    void FormShow(ui::Object* Sender) override;
+    void FormClose(ui::Object* Sender, ui::CloseAction& Action) override;
+    void B_NovoClick(ui::Object* Sender) override;
+    void B_GravaClick(ui::Object* Sender) override;
+    void CarregaTela();
+    void AtivaDesativaCampos(std::string Tipo, bool ativa);
+    virtual void PageControl1Change(ui::Object* Sender);
+    virtual void dtpDataInicialEnter(ui::Object* Sender);
+    virtual void dtpDataInicialExit(ui::Object* Sender);
+    virtual void b_entidadeClick(ui::Object* Sender);
+    virtual void edtEscritorioContabilidadeKeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
+    virtual void edtEscritorioContabilidadeExit(ui::Object* Sender);
+    std::string ObterNomeEntidade(int idEntidade);
+    virtual void rgpAtividadeClick(ui::Object* Sender);
+    virtual void chkGeraBlocoKClick(ui::Object* Sender);
+    virtual void rdgBlocoKCompletoClick(ui::Object* Sender);
+    virtual void BTN_InformacaoClick(ui::Object* Sender);
+
+    // "Reabrir" when the row's month is closed in the database, else "Fechar".
+    std::string ReabrirOuFechar(double idApuracao);
+    // True while the month is open (also when there is no row).
+    bool ApuracaoFechada(double idApuracao);
+
+    // The delete of the assessment list: refuses a closed month.
+    void ExcluiRegistro(db::Query& MTable);
+    using TF_DetailGrid5::ExcluiRegistro;
+
+private:
+    TF_ApuracaoIcmsIPI& lista() const { return *lista_; }
+    bool blocoKFechado();
+    bool possuiApuracoesParciais();
+    double idApuracao();
+    // Editable in the window colour, or locked in the scroll-bar colour.
+    void campoEditavel(ui::Control* campo, bool editavel);
+    void habilitaDevolucoes();
+
+    // The list whose query and company rows the window edits and reads.
+    TF_ApuracaoIcmsIPI* lista_;
+};
+
+// The list's workbench, created with it.
+extern TF_ApuracaoIcmsIPIDetalhe* F_ApuracaoIcmsIPIDetalhe;
