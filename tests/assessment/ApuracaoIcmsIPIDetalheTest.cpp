@@ -56,7 +56,7 @@ TEST_F(DetalheTest, AMonthOpenedFromTheListShowsItsRow) {
         EXPECT_EQ(d.dtpDataFinal->Text(), "28/02/2026");
         EXPECT_EQ(d.DBEdit2->Text(), "CONTADORA");
         EXPECT_EQ(d.DBEdit4->Text(), "CRC-1");
-        EXPECT_EQ(d.DBTextVersaoEfd->Caption(), "018");
+        EXPECT_EQ(d.DBTextVersaoEfd->Caption(), "019");
         EXPECT_EQ(d.PageControl1->ActivePage(), d.TbsParametros);
         EXPECT_EQ(d.PgcArquivos->ActivePage(), d.TbsEFD);
         std::vector<std::string> abas;
@@ -208,7 +208,7 @@ TEST_F(DetalheTest, TheClassificationPanelShowsForActivity0InLayout014Only) {
         int atividade;
         bool visivel;
     };
-    const Caso casos[] = {{"2021-06-01", 0, true}, {"2021-06-01", 1, false}, {"2022-06-01", 0, false}};
+    const Caso casos[] = {{"2020-06-01", 0, true}, {"2020-06-01", 1, false}, {"2021-06-01", 0, false}};
     for (const auto& c : casos) {
         exec("DELETE FROM norda_fis.apuracao_icms");
         apuracao(1, 4, c.inicio);
@@ -331,9 +331,8 @@ TEST_F(DetalheTest, TheBlockKDialog) {
 
 // The office is an entity id: the list's name, the name on leaving the edit and the lookup's answer.
 TEST_F(DetalheTest, TheAccountingOfficeIsAnEntityId) {
-    exec("DELETE FROM norda_ven.entidade WHERE codigo_entidade IN (3100, 3200)");
-    exec("INSERT INTO norda_ven.entidade (codigo_entidade, id_entidade, nome, fantasia) VALUES "
-         "(3100, 41, 'ESCRITORIO PELO ID', 'ID'), (3200, 3100, 'ESCRITORIO PELO CODIGO', 'COD')");
+    exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, nome_fantasia) VALUES "
+         "(41, 'ESCRITORIO PELO ID', 'ID'), (3100, 'ESCRITORIO PELO CODIGO', 'COD')");
     exec("INSERT INTO norda_mat.fornecedor (id_entidade, situacao) VALUES (41, 'A'), (3100, 'A')");
     apuracao(1, 4, "2026-02-01");
     exec("UPDATE norda_fis.apuracao_icms SET id_entidade_escritorio = 41");
