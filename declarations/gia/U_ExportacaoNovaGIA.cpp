@@ -1,0 +1,593 @@
+#include "declarations/gia/U_ExportacaoNovaGIA.h"
+
+#include "declarations/common/Registro.h"
+#include "platform/db/Field.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QLineEdit>
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+TF_ExportacaoNovaGIA* F_ExportacaoNovaGIA = nullptr;
+
+namespace {
+
+using declaracoes::Campo;
+using declaracoes::Registro;
+using text::FixedFormat;
+
+const FixedFormat kValor = FixedFormat::giaAmount();
+const FixedFormat kContagem = FixedFormat::count();
+
+Campo texto(const char* nome, int largura) {
+    return {nome, FixedFormat::text(largura)};
+}
+Campo valor(const char* nome) {
+    return {nome, kValor};
+}
+
+std::string contagem(int n) {
+    return kContagem.format(text::Decimal::fromInt(n));
+}
+
+// ---- the record-type text -------------------------------------------------------------------
+
+const Registro R01{"01",
+                   {texto("cr_registro_mestre", 2), texto("tipodocto", 2), {"datageracao", FixedFormat::date()},
+                    {"horageracao", FixedFormat::zeroLeft(6)}, {"versaofrontend", FixedFormat::number(4)},
+                    {"versaopref", FixedFormat::number(4)}, texto("q05", 4)}};
+
+// Fields 1 to 17; the four counts follow.
+const Registro R05{"05",
+                   {texto("cr_cabecalho", 2), {"ie", FixedFormat::zeroLeft(12)}, {"cgc", FixedFormat::variable()},
+                    texto("cnae", 7), texto("regtrib", 2), {"refgia", FixedFormat::yearMonth()},
+                    texto("refinicial", 6), texto("tipo", 2), texto("movimento", 1), texto("transmitida", 1),
+                    valor("saldocredperiodoant"), valor("saldocredperiodoantst"),
+                    {"origemsoftware", FixedFormat::variable()}, texto("origempredig", 1), valor("icmsfixper"),
+                    texto("chaveinterna", 32), texto("constante", 4)}};
+
+// Fields 1 to 11; the count of 14 lines follows.
+const Registro R10{"10",
+                   {texto("cr_cfop", 2), {"codigo_natureza_operacao", FixedFormat::zeroRight(6)},
+                    valor("valor_contabil"), valor("base_calculo"), valor("imposto"), valor("isenta"), valor("outras"),
+                    valor("imposto_retido_st"), valor("imp_ret_substituto_st"), valor("imp_ret_substituido"),
+                    valor("outros_impostos")}};
+
+// Fields 1 to 11; the flag and the count of 18 lines follow.
+const Registro R14{"14",
+                   {texto("cr_detalhes_interestaduais", 2), {"uf", FixedFormat::zeroLeft(2)},
+                    valor("valor_contabil_1"), valor("base_calculo_1"), valor("valor_contabil_2"),
+                    valor("base_calculo_2"), valor("impostos"), valor("outras"), valor("icms_cobrado_st"),
+                    valor("petroleo_energia"), valor("outros_produtos")}};
+
+Registro R18(int digitosNF) {
+    return Registro{"18",
+                    {texto("cr_zfm_alc", 2), {"nf", FixedFormat::number(digitosNF)}, {"data", FixedFormat::date()},
+                     valor("valor"), {"cnpj_dest", FixedFormat::variable()},
+                     {"municipio_dest", FixedFormat::number(5)}}};
+}
+
+const Registro R20{"20",
+                   {texto("cr_ocorrencias", 2), texto("codigo_subitem", 5), valor("valor"),
+                    texto("propria_ou_st", 1), texto("flegal", 100), texto("ocorrencia", 300),
+                    {"q25", kContagem}, {"q26", kContagem}, {"q27", kContagem}, {"q28", kContagem}}};
+
+const Registro R25{"25",
+                   {texto("tipo_tabela", 2), {"ie", FixedFormat::variable()},
+                    {"nota_fiscal", FixedFormat::number(6)}, valor("valor")}};
+const Registro R28{"28",
+                   {texto("tipo_tabela", 2), {"codigo_autorizacao", FixedFormat::variable()}, valor("valor")}};
+
+const Registro R30{"30",
+                   {texto("cr_dipam_b", 2), texto("cod_dip", 2), {"municipio", FixedFormat::zeroLeft(5)},
+                    valor("valor")}};
+
+const Registro R31{"31", {texto("cr", 2), {"re", FixedFormat::zeroLeft(15)}}};
+
+// The codes whose 20 line is followed by its reimbursement lines.
+bool temRessarcimento(const std::string& codigo) {
+    for (const char* c : {"00218", "00219", "00704", "00705", "00706", "00707", "00729", "00730", "00220", "00221",
+                          "00740", "00741", "00223", "00744", "00745"})
+        if (codigo == c) return true;
+    return false;
+}
+
+// ---- the MS lines -----------------------------------------------------------------------------
+
+const Registro RCabecalhoMS{"00",
+                            {{"contrib_inscestad", FixedFormat::zeroLeft(9)}, texto("gia_anoref", 4),
+                             texto("gia_mesiref", 2), texto("gia_mesfref", 2), texto("tipogia_codigo", 1)}};
+const Registro RMS00{"00",
+                     {texto("gia_tiponumero", 2), texto("gia_tipogiasubstituta", 1), texto("gia_anosubstituida", 4),
+                      texto("gia_mesisubstituida", 2), texto("gia_mesfsubstituida", 2),
+                      texto("gia_tipogiasubstituida", 1), texto("gia_formaentrsubstituida", 1),
+                      texto("gia_anomudanca", 4), texto("gia_mesmudanca", 2), texto("justif_codigo", 1)}};
+const Registro RMS01{"01",
+                     {texto("gia_tiponumero", 2), {"cfop_codigo", FixedFormat::zeroLeft(4)},
+                      {"cargatribliquida", FixedFormat::number(5)}, texto("uf_sigla", 2), valor("valorcontabil"),
+                      valor("basecalcintegral"), valor("imposto"), valor("isentanaotributada"), valor("outras"),
+                      valor("basecalcsubsttrib"), valor("impostoretidosubsttrib")}};
+const Registro RMS02{"02",
+                     {texto("gia_tiponumero", 2), valor("saidprestdebimposto"), valor("outrosdeb"),
+                      valor("estornocredsaidbcecp"), valor("estornocred"), valor("totaldeb"),
+                      valor("entraquiscredimposto"), valor("saldocredorexanterior"), valor("outroscred"),
+                      valor("estornodeb"), valor("totalcred"), valor("saldodevedor"), valor("saldocredor"),
+                      valor("deducoes"), valor("impostorecolher"), valor("saldocredortransportar"),
+                      valor("saldocredortransferir")}};
+const Registro RMS03{"03",
+                     {texto("gia_tiponumero", 2), valor("basecalcsubstrib"), valor("icmssubstrib"),
+                      valor("saldocredoranterior"), valor("devolucoes"), valor("impostorecolher"),
+                      valor("saldocredortransportar"), valor("outroscred"), valor("basecalcsttransp"),
+                      valor("impostodevidotransp")}};
+const Registro RMS04{"04",
+                     {texto("gia_tiponumero", 2), {"aliquotax", FixedFormat::number(5)},
+                      {"aliquotay", FixedFormat::number(5)}, valor("basecalculox"), valor("basecalculoy"),
+                      valor("icmsapuradox"), valor("icmsapuradoy")}};
+const Registro RMS51{"51",
+                     {texto("gia_tiponumero", 2), {"credito_codigo", FixedFormat::zeroLeft(2)}, valor("valor")}};
+
+// The code before " - " of a list's chosen text.
+std::string codigo(const ui::ComboBox& combo) {
+    const std::string t = combo.Text();
+    return t.empty() ? std::string() : t.substr(0, 1);
+}
+
+std::string doisDigitos(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+text::DateTime relogioDaEstacao() {
+    const auto agora = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(agora);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return text::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec);
+}
+
+// The key rule of the year and month boxes: a full box takes no further digit unless its text is
+// selected; Enter and Backspace always pass.
+void limita(TSpinEditNumero& edit, int limite, char32_t& Key) {
+    if (static_cast<int>(edit.Text().size()) >= limite && Key != 13 && Key != 8 && !edit.hasSelectedText()) Key = U' ';
+}
+
+} // namespace
+
+TF_ExportacaoNovaGIA::TF_ExportacaoNovaGIA(ui::Component* owner, std::string_view name)
+    : TF_ExportacaoNovaGIA(owner, name, gia::FontesNovaGIA()) {}
+
+TF_ExportacaoNovaGIA::TF_ExportacaoNovaGIA(ui::Component* owner, std::string_view name, const gia::FontesGIA& fontes)
+    : TF_Print_Form5(owner, name), fontes_(fontes) {
+    monta();
+}
+
+void TF_ExportacaoNovaGIA::monta() {
+    SetCaption("Gera arquivo GIA");
+    SetWidth(520);
+    RelogioLocal = relogioDaEstacao;
+
+    B_Visualiza->Hide();
+    B_Imprime->SetCaption("&Gerar Arquivo");
+    B_Imprime->SetHint("Gerar o arquivo GIA");
+    ToolBar1->SetButtonWidth(96);
+    B_Imprime->OnClick = [this](ui::Object* s) { B_VisualizaClick(s); };
+
+    auto combo = [](QWidget* pai, const char* nome, int left, int top, int width, std::vector<std::string> itens) {
+        auto* c = new ui::ComboBox(pai, nome);
+        c->SetStyle(ui::ComboStyle::DropDownList);
+        c->SetItems(itens);
+        c->SetItemIndex(0);
+        c->SetBounds(left, top, width, 21);
+        return c;
+    };
+    auto rotulo = [](QWidget* pai, const char* nome, const char* texto, int left, int top) {
+        auto* l = new ui::Label(pai, nome, texto);
+        l->SetLeft(left);
+        l->SetTop(top);
+        return l;
+    };
+    auto numero = [](QWidget* pai, const char* nome, int decimais, int left, int top) {
+        auto* n = new TNumEdit(pai, nome);
+        n->SetDecimals(decimais);
+        n->SetBounds(left, top, 100, 21);
+        return n;
+    };
+    auto spin = [this](QWidget* pai, const char* nome, int digitos, int min, int max, int left, int top) {
+        auto* s = new TSpinEditNumero(pai, nome, digitos, min, max);
+        s->SetBounds(left, top, digitos == 2 ? 44 : 60, 21);
+        (void)this;
+        return s;
+    };
+
+    Panel7 = new ui::Panel(this, "Panel7");
+    // Top-aligned panels stack in the order of their tops.
+    Panel7->SetBounds(0, 100, 520, 72);
+    Panel7->SetAlign(ui::Align::Top);
+    rotulo(Panel7, "Label_Identificacao", "Identificação", 8, 4);
+    Label_tipo = rotulo(Panel7, "Label_tipo", "Tipo", 8, 24);
+    ComboBox_tipo = combo(Panel7, "ComboBox_tipo", 90, 20, 200, {"1 - Normal", "2 - Substitutiva"});
+    Panel6 = new ui::Panel(Panel7, "Panel6");
+    Panel6->SetAlign(ui::Align::Bottom);
+    Panel6->SetHeight(28);
+    Panel6->SetBevelOuter(ui::BevelCut::None);
+    Label_Motivo = rotulo(Panel6, "Label_Motivo", "Motivo", 8, 7);
+    ComboBox_Motivo = combo(Panel6, "ComboBox_Motivo", 90, 3, 260,
+                            {"1 - Normal", "2 - Baixa", "3 - Paralisação temporária", "4 - Reativação",
+                             "5 - Mudança de Domicílio Fiscal", "6 - Revisão de Estimativa"});
+
+    Panel1 = new ui::Panel(this, "Panel1");
+    Panel1->SetBounds(0, 200, 520, 176);
+    Panel1->SetAlign(ui::Align::Top);
+    rotulo(Panel1, "Label_OutrasInformacoes", "Outras Informações", 8, 4);
+    rotulo(Panel1, "Label_Periodicidade", "Periodicidade", 8, 26);
+    ComboBox_Periodicidade = combo(Panel1, "ComboBox_Periodicidade", 150, 22, 150, {"1 - Mensal", "2 - Anual", "3 - Semestral"});
+    rotulo(Panel1, "Label_CaixaInicio", "Caixa Início", 8, 52);
+    CurrencyEdit_CaixaInicio = numero(Panel1, "CurrencyEdit_CaixaInicio", 2, 150, 48);
+    rotulo(Panel1, "Label_CaixaFinal", "Caixa Final", 276, 52);
+    CurrencyEdit_CaixaFinal = numero(Panel1, "CurrencyEdit_CaixaFinal", 2, 404, 48);
+    rotulo(Panel1, "Label_FuncionariosInicio", "No. Funcionários Início", 8, 78);
+    CurrencyEdit_FuncionariosInicio = numero(Panel1, "CurrencyEdit_FuncionariosInicio", 0, 150, 74);
+    rotulo(Panel1, "Label_FuncionariosFinal", "No. Funcionários Final", 276, 78);
+    CurrencyEdit_FuncionariosFinal = numero(Panel1, "CurrencyEdit_FuncionariosFinal", 0, 404, 74);
+    rotulo(Panel1, "Label_TipoContabilista", "Tipo Contabilista", 8, 104);
+    ComboBox_TipoContabilista = combo(Panel1, "ComboBox_TipoContabilista", 150, 100, 200,
+                                      {"1 - para Contabilista", "2 - Escritório", "3 - Individual"});
+    GroupBox_MovimentacaoPeriodo = new ui::GroupBox(Panel1, "GroupBox_MovimentacaoPeriodo", "Movimentação Período");
+    GroupBox_MovimentacaoPeriodo->SetBounds(8, 128, 240, 42);
+    RadioButton1 = new ui::RadioButton(GroupBox_MovimentacaoPeriodo, "RadioButton1", "Sim");
+    RadioButton1->SetBounds(12, 18, 60, 17);
+    RadioButton2 = new ui::RadioButton(GroupBox_MovimentacaoPeriodo, "RadioButton2", "Não");
+    RadioButton2->SetBounds(90, 18, 60, 17);
+    RadioButton1->SetChecked(true);
+    GroupBox_MovimentacaoExercicio =
+        new ui::GroupBox(Panel1, "GroupBox_MovimentacaoExercicio", "Movimentação Exercício");
+    GroupBox_MovimentacaoExercicio->SetBounds(262, 128, 240, 42);
+    RadioButton3 = new ui::RadioButton(GroupBox_MovimentacaoExercicio, "RadioButton3", "Sim");
+    RadioButton3->SetBounds(12, 18, 60, 17);
+    RadioButton4 = new ui::RadioButton(GroupBox_MovimentacaoExercicio, "RadioButton4", "Não");
+    RadioButton4->SetBounds(90, 18, 60, 17);
+    RadioButton3->SetChecked(true);
+
+    Panel4 = new ui::Panel(this, "Panel4");
+    Panel4->SetBounds(0, 400, 520, 180);
+    Panel4->SetAlign(ui::Align::Top);
+    rotulo(Panel4, "Label_Retificadora", "Retificadora", 8, 4);
+    rotulo(Panel4, "Label_Tipo_GIA_Substituta", "Tipo GIA Substituta", 8, 26);
+    CB_Tipo_GIA_Substituta = combo(Panel4, "CB_Tipo_GIA_Substituta", 150, 22, 150, {"1 - Normal"});
+    rotulo(Panel4, "Label_Tipo_GIA_Substituida", "Tipo GIA Substituida", 8, 52);
+    CB_Tipo_GIA_Substituida = combo(Panel4, "CB_Tipo_GIA_Substituida", 150, 48, 150, {"1 - Normal", "3 - Retificadora"});
+    rotulo(Panel4, "Label_Forma_Entr_Subst", "Forma Entr. Substituida", 8, 78);
+    CB_Forma_Entr_Subst = combo(Panel4, "CB_Forma_Entr_Subst", 150, 74, 150, {"1 - Mensal", "2 - Anual"});
+    rotulo(Panel4, "Label_Justif_Codigo", "Justif. Código", 8, 104);
+    CB_Justif_Codigo = combo(Panel4, "CB_Justif_Codigo", 150, 100, 350,
+                             {"1 - Reativação de Atividade de Contribuínte",
+                              "2 - Início de Atividade após Início do Período", "3 - Mudança na Forma de Entrega"});
+    GroupBox_Substituida = new ui::GroupBox(Panel4, "GroupBox_Substituida", "Substituida");
+    GroupBox_Substituida->SetBounds(8, 126, 300, 48);
+    rotulo(GroupBox_Substituida, "Label_MesISubstituida", "Mês Inicial", 8, 19);
+    cxSEMesISubstituida = spin(GroupBox_Substituida, "cxSEMesISubstituida", 2, 1, 12, 64, 15);
+    rotulo(GroupBox_Substituida, "Label_MesFSubstituida", "Mês Final", 114, 19);
+    cxSEMesFSubstituida = spin(GroupBox_Substituida, "cxSEMesFSubstituida", 2, 1, 12, 166, 15);
+    rotulo(GroupBox_Substituida, "Label_AnoSubstituida", "Ano", 216, 19);
+    edtAnoSubstituida = spin(GroupBox_Substituida, "edtAnoSubstituida", 4, 0, 9999, 236, 15);
+    GroupBox_Mudanca = new ui::GroupBox(Panel4, "GroupBox_Mudanca", "Mudança");
+    GroupBox_Mudanca->SetBounds(316, 126, 196, 48);
+    rotulo(GroupBox_Mudanca, "Label_MesMudanca", "Mês", 8, 19);
+    cxSEMesMudanca = spin(GroupBox_Mudanca, "cxSEMesMudanca", 2, 1, 12, 34, 15);
+    rotulo(GroupBox_Mudanca, "Label_AnoMudanca", "Ano", 88, 19);
+    cxSEAnoMudanca = spin(GroupBox_Mudanca, "cxSEAnoMudanca", 4, 0, 9999, 112, 15);
+    for (auto* m : {cxSEMesISubstituida, cxSEMesFSubstituida, cxSEMesMudanca})
+        m->SetValue(1);
+    Panel4->Hide();
+
+    SetHeight(Panel_ToolBar->Height() + Panel7->Height() + Panel1->Height() + Panel4->Height());
+
+    ComboBox_tipo->OnChange = [this](ui::Object* s) { ComboBox_tipoChange(s); };
+    edtAnoSubstituida->OnExit = [this](ui::Object* s) { edtAnoSubstituidaExit(s); };
+    cxSEAnoMudanca->OnExit = [this](ui::Object* s) { cxSEAnoMudancaExit(s); };
+    edtAnoSubstituida->OnKeyPress = [this](ui::Object* s, char32_t& k) { edtAnoSubstituidaKeyPress(s, k); };
+    cxSEAnoMudanca->OnKeyPress = [this](ui::Object* s, char32_t& k) { cxSEAnoMudancaKeyPress(s, k); };
+    cxSEMesISubstituida->OnKeyPress = [this](ui::Object* s, char32_t& k) { cxSEMesISubstituidaKeyPress(s, k); };
+    cxSEMesFSubstituida->OnKeyPress = [this](ui::Object* s, char32_t& k) { cxSEMesFSubstituidaKeyPress(s, k); };
+    cxSEMesMudanca->OnKeyPress = [this](ui::Object* s, char32_t& k) { cxSEMesMudancaKeyPress(s, k); };
+    for (auto* m : {cxSEMesISubstituida, cxSEMesFSubstituida, cxSEMesMudanca})
+        m->OnValidate = [this](ui::Object* s, bool& e) { cxSEMesFSubstituidaPropertiesValidate(s, e); };
+
+    struct Fonte {
+        db::Query& query;
+        const std::string& sql;
+        const char* nome;
+    };
+    for (const Fonte& f : std::initializer_list<Fonte>{
+             {Q_Empresa, fontes_.Empresa, "Q_Empresa"},
+             {Q_RegistroMestre, fontes_.RegistroMestre, "Q_RegistroMestre"},
+             {Q_CabecalhoDocumentoFiscal, fontes_.CabecalhoDocumentoFiscal, "Q_CabecalhoDocumentoFiscal"},
+             {Q_CFOP, fontes_.CFOP, "Q_CFOP"},
+             {Q_DetalhesInterestaduais, fontes_.DetalhesInterestaduais, "Q_DetalhesInterestaduais"},
+             {Q_CR18, fontes_.CR18, "Q_CR18"},
+             {Q_Ocorrencias, fontes_.Ocorrencias, "Q_Ocorrencias"},
+             {Q_Ressarcimento, fontes_.Ressarcimento, "Q_Ressarcimento"},
+             {Q_DipamB, fontes_.DipamB, "Q_DipamB"},
+             {Q_CR31, fontes_.CR31, "Q_CR31"},
+             {Q_CabecalhoGia, fontes_.CabecalhoGia, "Q_CabecalhoGia"},
+             {Q_Operacoes, fontes_.Operacoes, "Q_Operacoes"},
+             {Q_ApuracaoICMS, fontes_.ApuracaoICMS, "Q_ApuracaoICMS"},
+             {Q_ApuracaoIcmsST, fontes_.ApuracaoIcmsST, "Q_ApuracaoIcmsST"},
+             {Q_DiferencialAliquota, fontes_.DiferencialAliquota, "Q_DiferencialAliquota"},
+             {Q_ApuracaoOutrosCreditos, fontes_.ApuracaoOutrosCreditos, "Q_ApuracaoOutrosCreditos"},
+             {Q_ApuracaoDeducoes, fontes_.ApuracaoDeducoes, "Q_ApuracaoDeducoes"},
+         }) {
+        f.query.Name = f.nome;
+        f.query.SQL.SetText(f.sql);
+    }
+}
+
+text::DateTime TF_ExportacaoNovaGIA::agora() const {
+    return RelogioLocal ? RelogioLocal() : relogioDaEstacao();
+}
+
+std::vector<std::pair<std::string, db::Variant>> TF_ExportacaoNovaGIA::Parametros() const {
+    return {{"CODIGO_EMPRESA", db::Variant(v_empresa)},
+            {"DATA_INICIAL", db::Variant(v_data_inicial)},
+            {"DATA_FINAL", db::Variant(v_data_final)}};
+}
+
+TF_ExportacaoNovaGIA::Valores TF_ExportacaoNovaGIA::parametrosMS() const {
+    return {{"TipoGia_Codigo", db::Variant(codigo(*ComboBox_tipo))},
+            {"Gia_FormaEntrSubstituida", db::Variant(codigo(*CB_Forma_Entr_Subst))},
+            {"Gia_TipoGiaSubstituta", db::Variant(codigo(*CB_Tipo_GIA_Substituta))},
+            {"Gia_TipoGiaSubstituida", db::Variant(codigo(*CB_Tipo_GIA_Substituida))},
+            {"Justif_Codigo", db::Variant(codigo(*CB_Justif_Codigo))},
+            {"Gia_AnoSubstituida", db::Variant(edtAnoSubstituida->Text())},
+            {"Gia_MesISubstituida", db::Variant(doisDigitos(cxSEMesISubstituida->Value()))},
+            {"Gia_MesFSubstituida", db::Variant(doisDigitos(cxSEMesFSubstituida->Value()))},
+            {"Gia_AnoMudanca", db::Variant(cxSEAnoMudanca->Text())},
+            {"Gia_MesMudanca", db::Variant(doisDigitos(cxSEMesMudanca->Value()))}};
+}
+
+void TF_ExportacaoNovaGIA::abre(db::Query& query, const Valores& extras) {
+    query.Close();
+    auto liga = [&](const Valores& valores) {
+        for (const auto& [nome, v] : valores) {
+            db::Param* p = query.GetParams().FindParam(nome);
+            if (!p) continue;
+            if (const auto* d = v.get<text::DateTime>())
+                p->AsDate(*d);
+            else
+                p->AsVariant(v);
+        }
+    };
+    liga(Parametros());
+    liga(extras);
+    query.Open();
+}
+
+std::string TF_ExportacaoNovaGIA::uf() {
+    if (!Q_Empresa.Active() || Q_Empresa.Eof()) return {};
+    std::string u = Q_Empresa.FieldByName("UF").AsString();
+    while (!u.empty() && u.back() == ' ')
+        u.pop_back();
+    return u;
+}
+
+void TF_ExportacaoNovaGIA::FormShow(ui::Object* Sender) {
+    TF_Print_Form5::FormShow(Sender);
+    AlturaBase = Height() - Panel4->Height();
+    const text::DateParts hoje = text::splitDateTime(agora());
+    edtAnoSubstituida->SetValue(hoje.year);
+    cxSEAnoMudanca->SetValue(hoje.year);
+    for (auto* m : {cxSEMesISubstituida, cxSEMesFSubstituida, cxSEMesMudanca})
+        m->SetValue(hoje.month);
+    for (auto* c : {CB_Tipo_GIA_Substituta, CB_Tipo_GIA_Substituida, CB_Forma_Entr_Subst, CB_Justif_Codigo})
+        c->SetItemIndex(0);
+
+    abre(Q_Empresa);
+    const std::string estado = uf();
+    if (estado != "MS" && estado != "MT") {
+        Panel1->Hide();
+        Panel7->Hide();
+        SetHeight(AlturaBase - Panel1->Height() - Panel7->Height());
+        return;
+    }
+    Panel1->Show();
+    SetHeight(AlturaBase);
+    for (auto* c : {ComboBox_tipo, ComboBox_Motivo, ComboBox_Periodicidade, ComboBox_TipoContabilista,
+                    CB_Tipo_GIA_Substituta, CB_Tipo_GIA_Substituida, CB_Forma_Entr_Subst, CB_Justif_Codigo})
+        c->SetItemIndex(0);
+    if (estado == "MS") {
+        ComboBox_tipo->SetItems({"1 - Normal", "3 - Retificadora"});
+        ComboBox_tipo->SetItemIndex(0);
+        Panel6->Hide();
+        Panel1->Hide();
+        SetHeight(AlturaBase - Panel1->Height());
+    }
+}
+
+void TF_ExportacaoNovaGIA::ComboBox_tipoChange(ui::Object*) {
+    const int semOutras = Panel1->Visible() ? 0 : Panel1->Height();
+    if (codigo(*ComboBox_tipo) == "3") {
+        Panel4->Show();
+        SetHeight(AlturaBase + Panel4->Height() - semOutras);
+    } else {
+        Panel4->Hide();
+        SetHeight(AlturaBase - semOutras);
+    }
+}
+
+void TF_ExportacaoNovaGIA::completaAno(TSpinEditNumero& edit) {
+    const std::string ano = std::to_string(text::splitDateTime(agora()).year);
+    const std::string t = edit.Text();
+    if (t.size() == 2)
+        edit.SetText(ano.substr(0, 2) + t);
+    else if (t.size() == 3)
+        edit.SetText(ano.substr(0, 1) + t);
+}
+
+void TF_ExportacaoNovaGIA::edtAnoSubstituidaExit(ui::Object*) {
+    completaAno(*edtAnoSubstituida);
+}
+
+void TF_ExportacaoNovaGIA::cxSEAnoMudancaExit(ui::Object*) {
+    completaAno(*cxSEAnoMudanca);
+}
+
+void TF_ExportacaoNovaGIA::edtAnoSubstituidaKeyPress(ui::Object*, char32_t& Key) {
+    limita(*edtAnoSubstituida, 4, Key);
+}
+
+void TF_ExportacaoNovaGIA::cxSEAnoMudancaKeyPress(ui::Object*, char32_t& Key) {
+    limita(*cxSEAnoMudanca, 4, Key);
+}
+
+void TF_ExportacaoNovaGIA::cxSEMesISubstituidaKeyPress(ui::Object*, char32_t& Key) {
+    limita(*cxSEMesISubstituida, 2, Key);
+}
+
+void TF_ExportacaoNovaGIA::cxSEMesFSubstituidaKeyPress(ui::Object*, char32_t& Key) {
+    limita(*cxSEMesFSubstituida, 2, Key);
+}
+
+void TF_ExportacaoNovaGIA::cxSEMesMudancaKeyPress(ui::Object*, char32_t& Key) {
+    limita(*cxSEMesMudanca, 2, Key);
+}
+
+void TF_ExportacaoNovaGIA::cxSEMesFSubstituidaPropertiesValidate(ui::Object*, bool& Error) {
+    if (Error) ui::dialogs().MessageDlg("Mês inválido!", ui::MsgDlgType::Error, ui::mbOK);
+}
+
+void TF_ExportacaoNovaGIA::B_VisualizaClick(ui::Object* Sender) {
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    Resultado = frame::ResultadoExportacao::NaoExecutado;
+
+    if (cxSEMesISubstituida->Value() > cxSEMesFSubstituida->Value() && uf() == "MS") {
+        ui::dialogs().MessageDlg("Mês inicial Substituida deve ser menor ou igual ao final!", ui::MsgDlgType::Warning,
+                                 ui::mbOK);
+        // The check stands whatever the type; a hidden panel cannot take the focus.
+        if (cxSEMesISubstituida->CanFocus()) cxSEMesISubstituida->SetFocus();
+        ui::Abort();
+    }
+
+    abre(Q_Empresa);
+    // A company the user may not see would get the generic layout whatever its state.
+    if (Q_Empresa.Eof()) {
+        ui::dialogs().MessageDlg("Usuário sem permissão para a empresa " + std::to_string(v_empresa) + "!",
+                                 ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Abort();
+    }
+    const std::string estado = uf();
+
+    Resultado = frame::ResultadoExportacao::Falhou;
+    declaracoes::OpcoesArquivo opcoes;
+    if (estado == "MT") opcoes.codificacao = declaracoes::Codificacao::Latin1Xml;
+    declaracoes::ArquivoDeclaracao arquivo(v_arquivo, opcoes); // a bad path's own error
+
+    if (estado == "MT") {
+        geraMT(arquivo);
+        arquivo.Concluir();
+    } else {
+        try {
+            if (estado == "MS")
+                geraMS(arquivo);
+            else
+                geraRegistros(arquivo);
+            arquivo.Concluir();
+        } catch (const ui::SilentAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("Erro na geração do arquivo!!!\r\r") + e.what());
+        }
+    }
+    Resultado = frame::ResultadoExportacao::Gerado;
+    ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
+}
+
+void TF_ExportacaoNovaGIA::geraRegistros(declaracoes::ArquivoDeclaracao& arquivo) {
+    for (db::Query* q : {&Q_RegistroMestre, &Q_CabecalhoDocumentoFiscal, &Q_CR31, &Q_CFOP, &Q_Ocorrencias, &Q_DipamB})
+        abre(*q);
+    auto primeiro = [](db::Query& q, const char* campo) {
+        q.First();
+        return q.Eof() ? 0 : static_cast<int>(q.FieldByName(campo).AsInteger());
+    };
+
+    for (Q_RegistroMestre.First(); !Q_RegistroMestre.Eof(); Q_RegistroMestre.Next())
+        arquivo.Linha(R01.Linha(Q_RegistroMestre));
+
+    const int linhas20 = primeiro(Q_Ocorrencias, "QUANTIDADE_LINHAS");
+    const int linhas31 = primeiro(Q_CR31, "QUANTIDADE_REGISTRO");
+    for (Q_CabecalhoDocumentoFiscal.First(); !Q_CabecalhoDocumentoFiscal.Eof(); Q_CabecalhoDocumentoFiscal.Next())
+        arquivo.Linha(R05.Linha(Q_CabecalhoDocumentoFiscal) + contagem(Q_CFOP.RecordCount()) + contagem(linhas20) +
+                      contagem(Q_DipamB.RecordCount()) + contagem(linhas31));
+
+    const Registro r18 = R18(fontes_.DigitosNF);
+    for (Q_CFOP.First(); !Q_CFOP.Eof(); Q_CFOP.Next()) {
+        const std::string cfop = Q_CFOP.FieldByName("CFOP").AsString();
+        abre(Q_DetalhesInterestaduais, {{"CFOP", db::Variant(cfop)}});
+        arquivo.Linha(R10.Linha(Q_CFOP) + contagem(Q_DetalhesInterestaduais.RecordCount()));
+        for (Q_DetalhesInterestaduais.First(); !Q_DetalhesInterestaduais.Eof(); Q_DetalhesInterestaduais.Next()) {
+            const std::string linha = R14.Linha(Q_DetalhesInterestaduais);
+            if (Q_DetalhesInterestaduais.FieldByName("BENEF").AsString() != "BENEF") {
+                arquivo.Linha(linha + "0" + contagem(0));
+                continue;
+            }
+            abre(Q_CR18, {{"CFOP", db::Variant(cfop)},
+                          {"UF", db::Variant(Q_DetalhesInterestaduais.FieldByName("UF").AsString())}});
+            const int notas = Q_CR18.RecordCount();
+            arquivo.Linha(linha + (notas > 0 ? "1" : "0") + contagem(notas));
+            for (Q_CR18.First(); !Q_CR18.Eof(); Q_CR18.Next())
+                arquivo.Linha(r18.Linha(Q_CR18));
+        }
+    }
+
+    for (Q_Ocorrencias.First(); !Q_Ocorrencias.Eof(); Q_Ocorrencias.Next()) {
+        arquivo.Linha(R20.Linha(Q_Ocorrencias));
+        const std::string codigoSubitem = Q_Ocorrencias.FieldByName("CODIGO_SUBITEM").AsString();
+        if (!temRessarcimento(codigoSubitem)) continue;
+        abre(Q_Ressarcimento,
+             {{"id_apuracao_icms_item", Q_Ocorrencias.FieldByName("ID_APURACAO_ICMS_ITEM").AsVariant()},
+              {"P_CODIGO_SUBITEM", db::Variant(codigoSubitem)}});
+        for (Q_Ressarcimento.First(); !Q_Ressarcimento.Eof(); Q_Ressarcimento.Next())
+            arquivo.Linha(Q_Ressarcimento.FieldByName("TIPO_TABELA").AsString() == "28" ? R28.Linha(Q_Ressarcimento)
+                                                                                         : R25.Linha(Q_Ressarcimento));
+    }
+
+    for (Q_DipamB.First(); !Q_DipamB.Eof(); Q_DipamB.Next()) {
+        if (!Q_DipamB.FieldByName("CIDADE").IsNull() && Q_DipamB.FieldByName("MUNICIPIO").IsNull()) {
+            ui::dialogs().MessageDlg("Código GIA não cadastrado para a cidade (" +
+                                         Q_DipamB.FieldByName("CIDADE").AsString() + ").",
+                                     ui::MsgDlgType::Information, ui::mbOK);
+            ui::Abort();
+        }
+        arquivo.Linha(R30.Linha(Q_DipamB));
+    }
+
+    for (Q_CR31.First(); !Q_CR31.Eof(); Q_CR31.Next())
+        arquivo.Linha(R31.Linha(Q_CR31));
+}
+
+void TF_ExportacaoNovaGIA::geraMS(declaracoes::ArquivoDeclaracao& arquivo) {
+    const Valores ms = parametrosMS();
+    for (db::Query* q : {&Q_CabecalhoGia, &Q_Operacoes, &Q_ApuracaoICMS, &Q_ApuracaoIcmsST, &Q_DiferencialAliquota,
+                         &Q_ApuracaoOutrosCreditos})
+        abre(*q, ms);
+    struct Linhas {
+        db::Query& query;
+        const Registro& registro;
+    };
+    for (Q_CabecalhoGia.First(); !Q_CabecalhoGia.Eof(); Q_CabecalhoGia.Next()) {
+        const std::string cabecalho = RCabecalhoMS.Linha(Q_CabecalhoGia);
+        arquivo.Linha(cabecalho + RMS00.Linha(Q_CabecalhoGia));
+        for (const Linhas& l : {Linhas{Q_Operacoes, RMS01}, Linhas{Q_ApuracaoICMS, RMS02},
+                                Linhas{Q_ApuracaoIcmsST, RMS03}, Linhas{Q_DiferencialAliquota, RMS04},
+                                Linhas{Q_ApuracaoOutrosCreditos, RMS51}})
+            for (l.query.First(); !l.query.Eof(); l.query.Next())
+                arquivo.Linha(cabecalho + l.registro.Linha(l.query));
+    }
+}
+
+void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao&) {
+    throw std::runtime_error("GIA MT");
+}
