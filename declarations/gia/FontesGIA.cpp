@@ -374,6 +374,155 @@ FontesGIA fontes(bool v0210) {
         " to_char(CAST(substr(h.codigo_subitem, 1, 2) AS numeric), 'FM00') AS credito_codigo, i.valor" +
         std::string(kItensDoPeriodo) + " AND a.tipo = 'P' AND h.tipo = 'C' AND COALESCE(h.estorno, 0) = 0" +
         flagsGia(g) + ") c GROUP BY c.credito_codigo ORDER BY c.credito_codigo";
+
+    // ---- MT ------------------------------------------------------------------------------------
+    // The general row: the company, its city by its postal code and the fiscal-year settings of its
+    // head company (the company whose branch it is, or itself when it is nobody's branch).
+    f.GERAL =
+        "SELECT substr(TRIM(replace(replace(e.inscricao_estadual, '.', ''), '-', '')), 1, 10) AS ie,"
+        " e.tipo_contribuinte AS tipocont, e.razao_social AS razaosocial,"
+        " '(0XX)' || replace(replace(e.fone, '(', ''), ')', '-') AS fone,"
+        " e.escrita_contabil_regular AS escrtcontabil, e.data_jucemat AS datajucemat, e.data_sefaz AS datasefaz,"
+        " ci.codigo_gia AS municipioorigem,"
+        " COALESCE(NULLIF(translate(e.cnae, ' .-', ''), ''), '5154301') AS cnaefiscal,"
+        " substr(translate(e.contador_crc, '/-', ''), 1, 11) AS crccontabilista,"
+        " CAST(norda.agora() AS date) AS datageracaoarquivo, e.versao_front_end AS versaoprog"
+        " FROM norda_fis.empresa e"
+        " JOIN norda_fin.cep c ON c.cep = replace(e.cep, '-', '')"
+        " JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade"
+        " WHERE e.codigo_empresa = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM norda_fis.configuracao_exercicio ce"
+        " WHERE ce.codigo_empresa = CASE WHEN EXISTS (SELECT 1 FROM norda_fis.filial f"
+        " WHERE f.codigo_empresa_filial = e.codigo_empresa)"
+        " THEN (SELECT f.codigo_empresa FROM norda_fis.filial f WHERE f.codigo_empresa_filial = e.codigo_empresa"
+        " AND COALESCE(f.coligada, 0) = 0) ELSE e.codigo_empresa END)";
+
+    {
+        const std::string material = "COALESCE(x.codigo_material, (SELECT p.codigo_material FROM norda_ven.produto p"
+                                     " WHERE p.codigo_produto = x.codigo_produto))";
+        const std::string classe = " JOIN norda_mat.material m ON m.codigo_material = " + material +
+                                   " JOIN norda_fis.classificacao_material_gia cg ON cg.codigo_familia = m.codigo_familia"
+                                   " AND cg.codigo_empresa = :CODIGO_EMPRESA";
+        const std::string outrasEntradaFinal = g ? "x.valor_ipi_outras_gia" : "x.valor_ipi_outras";
+        std::string colunas;
+        for (const char* momento : {"inicial", "final"}) {
+            const bool inicial = std::string(momento) == "inicial";
+            const std::string quando = inicial ? "k.anterior AND " : "";
+            auto soma = [&](const char* tipo, const char* valor) {
+                return "COALESCE(SUM(CASE WHEN " + quando + "k.tipo = '" + tipo + "' THEN k." + valor + " END), 0)";
+            };
+            std::string lista;
+            for (const char* tipo : {"PR", "ME", "PA", "PE"})
+                lista += soma(tipo, "tributada") + ", " + soma(tipo, "isenta") + ", " +
+                         soma(tipo, inicial ? "outras" : "outras_final") + ", ";
+            lista += soma("MC", inicial ? "outras" : "outras_final") + ", " +
+                     soma("BA", inicial ? "outras" : "outras_final");
+            colunas += (colunas.empty() ? "" : ", ") + lista;
+        }
+        f.ESTOQUE = "SELECT " + colunas +
+                    " FROM (SELECT cg.tipo, CAST(x.data_saida_entrada AS date) < :DATA_INICIAL AS anterior,"
+                    " x.base_calculo_icms + x.base_calculo_ipi AS tributada,"
+                    " x.valor_icms_isentas + x.valor_ipi_isentas AS isenta,"
+                    " x.valor_icms_outras + x.valor_ipi_outras AS outras,"
+                    " x.valor_icms_outras + " +
+                    outrasEntradaFinal +
+                    " AS outras_final FROM norda_fis.v_nota_entrada_icms x" + classe + " WHERE " + empresas("x", g) +
+                    " AND CAST(x.data_saida_entrada AS date) <= :DATA_FINAL"
+                    " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')"
+                    " UNION ALL SELECT cg.tipo, CAST(x.data_emissao AS date) < :DATA_INICIAL, -x.base_calculo_icms,"
+                    " -x.valor_icms_isentas, -x.valor_icms_outras, -x.valor_icms_outras"
+                    " FROM norda_fis.v_nota_saida_icms x" +
+                    classe + " WHERE " + empresas("x", g) +
+                    " AND CAST(x.data_emissao AS date) <= :DATA_FINAL"
+                    " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')"
+                    " AND COALESCE(x.isenta_valor_contabil, 0) <> 1) k";
+    }
+
+    {
+        // The 0210 form counts the items of codes that go to the GIA; the DIEF flag is not tested here.
+        const std::string flag = g ? " AND h.efd_gia = 1" : "";
+        auto soma = [&](const char* tipo) {
+            return std::string("(SELECT SUM(i.valor) FROM norda_fis.apuracao_icms_item i"
+                               " JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"
+                               " WHERE i.id_apuracao_icms = a.id_apuracao_icms AND i.valor > 0 AND h.tipo = '") +
+                   tipo + "' AND COALESCE(h.estorno, 0) = 0" + flag + ")";
+        };
+        f.APURACAO = "SELECT to_char(a.data_inicial, 'MM') AS mesreferencia,"
+                     " SUM(a.valor_saida) AS valrdebitoimpostosaidas, SUM(a.valor_entrada) AS valrcreditoimpostoentradas,"
+                     " SUM(" +
+                     soma("D") + ") AS valroutrosdebitos, SUM(" + soma("C") +
+                     ") AS valroutroscreditos,"
+                     " SUM(a.estorno_credito) AS valrestornocreditos, SUM(a.estorno_debito) AS valrestornodebitos,"
+                     " SUM(a.saldo_credor_periodo_anterior) AS valrsaldocredorperiodoanterior,"
+                     " SUM(a.saldo_credor_transportar) AS valrsaldocredorfimperiodo,"
+                     " SUM(a.saldo_devedor) AS valrsaldodevedorfimperiodo"
+                     " FROM norda_fis.apuracao_icms a WHERE a.codigo_empresa = :CODIGO_EMPRESA"
+                     " AND a.data_inicial = :DATA_INICIAL AND a.data_final = :DATA_FINAL"
+                     " GROUP BY to_char(a.data_inicial, 'MM') ORDER BY 1";
+    }
+
+    {
+        const std::string periodoSaida = empresas("x", g) + " AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND"
+                                                            " :DATA_FINAL AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')";
+        f.ENTRADASSAIDAS =
+            "SELECT o.cfop AS codgcfop, SUM(o.valor_contabil) AS valrcontabil, SUM(o.base_calculo_icms) AS valrbasecalculo,"
+            " SUM(o.valor_icms) AS valrimposto, SUM(o.valor_icms_isentas) AS valrisentasnaotributadas,"
+            " SUM(o.valor_icms_outras) AS valroutras, SUM(o.base_calculo_ipi) AS valripi"
+            " FROM (SELECT " +
+            textoCfop("x") +
+            " AS cfop, x.valor_contabil, x.base_calculo_icms, x.valor_icms, x.valor_icms_isentas,"
+            " x.valor_icms_outras, x.base_calculo_ipi FROM norda_fis.v_nota_saida_icms x WHERE " +
+            periodoSaida + " UNION ALL SELECT " + textoCfop("x") +
+            ", x.valor_contabil, x.base_calculo_icms, x.valor_icms, x.valor_icms_isentas, x.valor_icms_outras,"
+            " x.base_calculo_ipi FROM norda_fis.v_nota_entrada_icms x WHERE " +
+            entradas("x", g) + ") o WHERE o.cfop <> '0000' GROUP BY o.cfop ORDER BY o.cfop";
+
+        f.AnexoI =
+            "SELECT n.municipio AS codgmunicipio, SUM(n.valor_total) AS valrcontabil FROM (SELECT DISTINCT"
+            " cc.codigo_gia AS municipio, x.id_nota_fiscal, x.valor_total FROM norda_pec.frete_ctrc fr"
+            " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = fr.sequencial_nota_saida_frete"
+            " JOIN norda_fin.cidade cc ON cc.id_cidade = fr.id_cidade_coleta"
+            " JOIN norda_mat.estado es ON es.uf = cc.uf WHERE " +
+            empresas("x", g) +
+            " AND x.situacao_nfe = 'A' AND CAST(fr.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
+            " AND cc.codigo_gia IS NOT NULL AND es.codigo_regiao_uf = 'DE'"
+            " UNION SELECT DISTINCT ci.codigo_gia, x.id_nota_fiscal, x.valor_total FROM norda_fis.v_nota_saida_icms x"
+            " LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = x.id_entidade"
+            " LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
+            " JOIN norda_mat.estado es ON es.uf = ci.uf WHERE " +
+            empresas("x", g) +
+            " AND x.situacao_nfe = 'A' AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
+            " AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = x.id_nota_fiscal)"
+            " AND ci.codigo_gia IS NOT NULL AND es.codigo_regiao_uf = 'DE') n GROUP BY n.municipio ORDER BY n.municipio";
+
+        f.ANEXOIII_ENTRADA =
+            "SELECT es.codigo_uf_gia AS codgufextendida, SUM(x.valor_contabil) AS valrcontabil,"
+            " SUM(x.base_calculo_icms) AS valrbasecalculo, SUM(x.valor_icms_outras) AS valroutras,"
+            " SUM(x.valor_icms_isentas) AS valrdemaisvalores FROM norda_fis.v_nota_entrada_icms x"
+            " JOIN norda_mat.estado es ON es.uf = x.uf WHERE " +
+            entradas("x", g) + " AND x.cfop > 2000 AND x.cfop < 3000 GROUP BY es.codigo_uf_gia ORDER BY 1";
+        const std::string naoContribuinte = "TRUNC(x.cfop) IN (6107, 6108, 6258, 6307, 6357)";
+        f.ANEXOIII_SAIDA =
+            "SELECT es.codigo_uf_gia AS codgufextendida,"
+            " SUM(CASE WHEN " +
+            naoContribuinte + " THEN x.valor_contabil ELSE 0 END) AS valrcontabilnaocontribuinte, SUM(CASE WHEN " +
+            naoContribuinte + " THEN x.base_calculo_icms ELSE 0 END) AS valrbasecalculonaocontribuinte, SUM(CASE WHEN " +
+            naoContribuinte + " THEN 0 ELSE x.valor_contabil END) AS valrcontabilcontribuinte, SUM(CASE WHEN " +
+            naoContribuinte +
+            " THEN 0 ELSE x.base_calculo_icms END) AS valrbasecalculocontribuinte,"
+            " SUM(x.valor_icms_outras) AS valroutras, SUM(x.valor_icms_isentas) AS valrdemaisvalores"
+            " FROM norda_fis.v_nota_saida_icms x JOIN norda_mat.estado es ON es.uf = x.uf WHERE " +
+            saidas("x", g) + " AND x.cfop > 6000 AND x.cfop < 7000 GROUP BY es.codigo_uf_gia ORDER BY 1";
+    }
+
+    f.ANEXOVI = "SELECT to_char(a.data_inicial, 'MM') AS mesreferencia, " + std::string(kSubitem) +
+                " AS codgespecfoutroscreditos, SUM(i.valor) AS valrespecfoutroscreditos"
+                " FROM norda_fis.apuracao_icms_item i"
+                " JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"
+                " JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = i.id_apuracao_icms"
+                " CROSS JOIN LATERAL (SELECT CAST(replace(h.codigo_subitem, ',', '.') AS numeric) AS cod) n"
+                " WHERE a.codigo_empresa = :CODIGO_EMPRESA AND a.data_inicial = :DATA_INICIAL"
+                " AND a.data_final = :DATA_FINAL AND i.valor > 0 AND h.tipo = 'C' AND COALESCE(h.estorno, 0) = 0" +
+                flagsGia(g) + " GROUP BY 1, 2 ORDER BY 1, 2";
     return f;
 }
 

@@ -33,6 +33,16 @@ struct FontesGIA {
     std::string ApuracaoOutrosCreditos; // 51
     std::string ApuracaoDeducoes;       // 52, prepared and never written
 
+    // The MT document.
+    std::string GERAL;
+    std::string ESTOQUE;
+    std::string APURACAO;
+    std::string ENTRADASSAIDAS;
+    std::string AnexoI;
+    std::string ANEXOIII_ENTRADA;
+    std::string ANEXOIII_SAIDA;
+    std::string ANEXOVI;
+
     // Width of the note number of record 18.
     int DigitosNF = 6;
 };

@@ -3,6 +3,7 @@
 #include "declarations/common/Registro.h"
 #include "platform/db/Field.h"
 #include "platform/text/Format.h"
+#include "platform/text/Latin1Xml.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -320,6 +321,14 @@ void TF_ExportacaoNovaGIA::monta() {
              {Q_DiferencialAliquota, fontes_.DiferencialAliquota, "Q_DiferencialAliquota"},
              {Q_ApuracaoOutrosCreditos, fontes_.ApuracaoOutrosCreditos, "Q_ApuracaoOutrosCreditos"},
              {Q_ApuracaoDeducoes, fontes_.ApuracaoDeducoes, "Q_ApuracaoDeducoes"},
+             {Q_GERAL, fontes_.GERAL, "Q_GERAL"},
+             {Q_ESTOQUE, fontes_.ESTOQUE, "Q_ESTOQUE"},
+             {Q_APURACAO, fontes_.APURACAO, "Q_APURACAO"},
+             {Q_ENTRADASSAIDAS, fontes_.ENTRADASSAIDAS, "Q_ENTRADASSAIDAS"},
+             {Q_AnexoI, fontes_.AnexoI, "Q_AnexoI"},
+             {Q_ANEXOIII_ENTRADA, fontes_.ANEXOIII_ENTRADA, "Q_ANEXOIII_ENTRADA"},
+             {Q_ANEXOIII_SAIDA, fontes_.ANEXOIII_SAIDA, "Q_ANEXOIII_SAIDA"},
+             {Q_ANEXOVI, fontes_.ANEXOVI, "Q_ANEXOVI"},
          }) {
         f.query.Name = f.nome;
         f.query.SQL.SetText(f.sql);
@@ -588,6 +597,194 @@ void TF_ExportacaoNovaGIA::geraMS(declaracoes::ArquivoDeclaracao& arquivo) {
     }
 }
 
-void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao&) {
-    throw std::runtime_error("GIA MT");
+namespace {
+
+// The MT document, one tag or element per line, one blank of indentation per level below the root.
+class DocumentoMT {
+public:
+    explicit DocumentoMT(declaracoes::ArquivoDeclaracao& arquivo) : arquivo_(arquivo) {}
+
+    void abre(const char* tag) {
+        linha(std::string("<") + tag + ">");
+        ++nivel_;
+    }
+    void fecha(const char* tag) {
+        --nivel_;
+        linha(std::string("</") + tag + ">");
+    }
+    void elemento(const char* tag, const std::string& valor) {
+        linha(std::string("<") + tag + ">" + text::xmlEscape(valor) + "</" + tag + ">");
+    }
+    // Amounts with a point and two decimals, "0.00" when missing.
+    void valor(const char* tag, const db::Field& campo) { elemento(tag, valorMT(campo)); }
+    void linha(const std::string& texto) {
+        arquivo_.Linha(std::string(static_cast<std::size_t>(nivel_), ' ') + texto);
+    }
+
+    static std::string valorMT(const db::Field& campo) {
+        if (campo.IsNull()) return "0.00";
+        return text::round(campo.AsDecimal(), 2).str();
+    }
+
+private:
+    declaracoes::ArquivoDeclaracao& arquivo_;
+    int nivel_ = 0;
+};
+
+std::string dataMT(const db::Field& campo) {
+    return campo.IsNull() ? std::string() : text::FormatDateTime("dd/mm/yyyy", campo.AsDateTime());
+}
+
+std::string semZerosAEsquerda(std::string s) {
+    const auto primeiro = s.find_first_not_of('0');
+    return primeiro == std::string::npos ? (s.empty() ? s : "0") : s.substr(primeiro);
+}
+
+} // namespace
+
+void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao& arquivo) {
+    const Valores mt{{"tipo", db::Variant(codigo(*ComboBox_tipo))}};
+    for (db::Query* q : {&Q_GERAL, &Q_ESTOQUE, &Q_APURACAO, &Q_ENTRADASSAIDAS, &Q_AnexoI, &Q_ANEXOIII_ENTRADA,
+                         &Q_ANEXOIII_SAIDA, &Q_ANEXOVI})
+        abre(*q, mt);
+    // Without its city or its fiscal-year settings the company has no general block: refuse instead
+    // of writing a document of empty lines.
+    if (Q_GERAL.Eof())
+        throw std::runtime_error(
+            "Empresa sem CEP/cidade ou sem Configuração do Exercício cadastrada! Por favor, verifique.");
+    const bool exercicio = RadioButton3->Checked();
+    auto campo = [](db::Query& q, const char* nome) -> const db::Field& { return q.FieldByName(nome); };
+
+    DocumentoMT d(arquivo);
+    d.linha("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    d.linha("<!DOCTYPE GIA SYSTEM \"DTDGia.DTD\">");
+    d.abre("GIA");
+    d.abre("GERAL");
+    d.abre("IDENTIFICACAO");
+    d.elemento("ie", semZerosAEsquerda(campo(Q_GERAL, "IE").AsString()));
+    d.elemento("perIni", text::FormatDateTime("dd/mm/yyyy", v_data_inicial));
+    d.elemento("perFin", text::FormatDateTime("dd/mm/yyyy", v_data_final));
+    d.elemento("tipo", codigo(*ComboBox_tipo));
+    d.elemento("motivo", codigo(*ComboBox_Motivo));
+    d.fecha("IDENTIFICACAO");
+    d.abre("CONTRIBUINTE");
+    d.elemento("tipoCont", campo(Q_GERAL, "TIPOCONT").AsString());
+    d.elemento("razaosocial", campo(Q_GERAL, "RAZAOSOCIAL").AsString());
+    d.elemento("fone", campo(Q_GERAL, "FONE").AsString());
+    d.elemento("escrtcontabil", campo(Q_GERAL, "ESCRTCONTABIL").AsString());
+    d.elemento("datajucemat", dataMT(campo(Q_GERAL, "DATAJUCEMAT")));
+    d.elemento("datasefaz", dataMT(campo(Q_GERAL, "DATASEFAZ")));
+    d.fecha("CONTRIBUINTE");
+    d.abre("OUTRASINFORMACOES");
+    d.elemento("periodicidade", codigo(*ComboBox_Periodicidade));
+    d.elemento("municipioOrigem", campo(Q_GERAL, "MUNICIPIOORIGEM").AsString());
+    d.elemento("cnaeFiscal", campo(Q_GERAL, "CNAEFISCAL").AsString());
+    d.elemento("caixaInicio", text::round(text::Decimal::fromDouble(CurrencyEdit_CaixaInicio->Value()), 2).str());
+    d.elemento("caixaFinal", text::round(text::Decimal::fromDouble(CurrencyEdit_CaixaFinal->Value()), 2).str());
+    d.elemento("funcionariosInicio",
+               text::round(text::Decimal::fromDouble(CurrencyEdit_FuncionariosInicio->Value()), 0).str());
+    d.elemento("funcionariosFinal",
+               text::round(text::Decimal::fromDouble(CurrencyEdit_FuncionariosFinal->Value()), 0).str());
+    d.elemento("tipoContabilista", codigo(*ComboBox_TipoContabilista));
+    d.elemento("crcContabilista", campo(Q_GERAL, "CRCCONTABILISTA").AsString());
+    d.elemento("dataGeracaoArquivo", dataMT(campo(Q_GERAL, "DATAGERACAOARQUIVO")));
+    d.elemento("movimentacaoPeriodo", RadioButton1->Checked() ? "S" : "N");
+    d.elemento("movimentacaoExercicio", exercicio ? "S" : "N");
+    d.elemento("versaoprog", campo(Q_GERAL, "VERSAOPROG").AsString());
+    d.fecha("OUTRASINFORMACOES");
+    d.fecha("GERAL");
+
+    static const char* const kEstoque[] = {
+        "valrMateriaPrimaTributada",       "valrMateriaPrimaIsenta",          "valrMateriaPrimaOutras",
+        "valrMercadoriaTributada",         "valrMercadoriaIsenta",            "valrMercadoriaOutras",
+        "valrProdutosAcabadosTributada",   "valrProdutosAcabadosIsenta",      "valrProdutosAcabadosOutras",
+        "valrProdutosElaboracaoTributada", "valrProdutosElaboracaoIsenta",    "valrProdutosElaboracaoOutras",
+        "valrMaterialConsumoOutras",       "valrBensAtivoOutras"};
+    d.abre("ESTOQUE");
+    for (int momento = 0; momento < 2; ++momento) {
+        d.abre(momento == 0 ? "INICIAL" : "FINAL");
+        for (int i = 0; i < 14; ++i)
+            d.valor(kEstoque[i], Q_ESTOQUE.Fields(momento * 14 + i));
+        d.elemento("valrEstoqueTerceirosOutras", "0");
+        d.fecha(momento == 0 ? "INICIAL" : "FINAL");
+    }
+    d.fecha("ESTOQUE");
+
+    for (Q_APURACAO.First(); !Q_APURACAO.Eof(); Q_APURACAO.Next()) {
+        d.abre("APURACAO");
+        d.elemento("mesReferencia", campo(Q_APURACAO, "MESREFERENCIA").AsString());
+        for (const char* c : {"valrDebitoImpostoSaidas", "valrCreditoImpostoEntradas", "valrOutrosDebitos",
+                              "valrOutrosCreditos", "valrEstornoCreditos", "valrEstornoDebitos",
+                              "valrSaldoCredorPeriodoAnterior", "valrSaldoCredorFimPeriodo",
+                              "valrSaldoDevedorFimPeriodo"})
+            d.valor(c, campo(Q_APURACAO, c));
+        d.fecha("APURACAO");
+    }
+
+    d.abre("RECOLHIMENTO");
+    d.elemento("mesReferencia", text::FormatDateTime("mm", v_data_inicial));
+    for (const char* c :
+         {"valrRecolhidoPrazoIcmsNormal", "valrRecolhidoPrazoIcmsImportacao", "valrRecolhidoPrazoIcmsDiferencial",
+          "valrRecolhidoPrazoIcmsDiferencialConsumo", "valrRecolhidoPrazoIcmsSubstituicao",
+          "valrRecolhidoPrazoIcmsGarantido", "valrRecolhidoVencidoIcmsNormal", "valrRecolhidoVencidoIcmsImportacao",
+          "valrRecolhidoVencidoIcmsDiferencial", "valrRecolhidoVencidoIcmsDiferencialConsumo",
+          "valrRecolhidoVencidoIcmsSubstituicao", "valrVencidoNaoRecolhidoIcmsNormal",
+          "valrVencidoNaoRecolhidoIcmsImportacao", "valrVencidoNaoRecolhidoIcmsDiferencial",
+          "valrVencidoNaoRecolhidoIcmsDiferencialConsumo", "valrVencidoNaoRecolhidoIcmssubstituicao",
+          "valrBeneficiosFiscaisIcmsNormal", "valrSaldoDevedorEstimativa", "valrSaldoCredorEstimativa"})
+        d.elemento(c, "0.00");
+    d.fecha("RECOLHIMENTO");
+
+    for (Q_ENTRADASSAIDAS.First(); !Q_ENTRADASSAIDAS.Eof(); Q_ENTRADASSAIDAS.Next()) {
+        d.abre("ENTRADASSAIDAS");
+        d.elemento("codgCfop", campo(Q_ENTRADASSAIDAS, "CODGCFOP").AsString());
+        for (const char* c : {"valrContabil", "valrBaseCalculo", "valrImposto", "valrIsentasNaoTributadas",
+                              "valrOutras", "valrIpi"})
+            d.valor(c, campo(Q_ENTRADASSAIDAS, c));
+        d.elemento("valrImpostoRetido", "0.00");
+        d.fecha("ENTRADASSAIDAS");
+    }
+
+    if (exercicio) {
+        d.abre("ANEXO");
+        for (Q_AnexoI.First(); !Q_AnexoI.Eof(); Q_AnexoI.Next()) {
+            d.abre("ANEXOI");
+            d.elemento("tipoAnexo", "1");
+            d.elemento("codgMunicipio", campo(Q_AnexoI, "CODGMUNICIPIO").AsString());
+            d.elemento("codgCop", "3");
+            d.valor("valrContabil", campo(Q_AnexoI, "VALRCONTABIL"));
+            d.fecha("ANEXOI");
+        }
+        d.fecha("ANEXO");
+        d.abre("ANEXOIII");
+        for (Q_ANEXOIII_ENTRADA.First(); !Q_ANEXOIII_ENTRADA.Eof(); Q_ANEXOIII_ENTRADA.Next()) {
+            d.abre("ENTRADAS");
+            d.elemento("codgUfExtendida", campo(Q_ANEXOIII_ENTRADA, "CODGUFEXTENDIDA").AsString());
+            for (const char* c : {"valrContabil", "valrBaseCalculo", "valrOutras"})
+                d.valor(c, campo(Q_ANEXOIII_ENTRADA, c));
+            d.elemento("valrPetroleoEnergia", "0.00");
+            d.elemento("valrOutrosProdutos", "0.00");
+            d.valor("valrDemaisValores", campo(Q_ANEXOIII_ENTRADA, "VALRDEMAISVALORES"));
+            d.fecha("ENTRADAS");
+        }
+        for (Q_ANEXOIII_SAIDA.First(); !Q_ANEXOIII_SAIDA.Eof(); Q_ANEXOIII_SAIDA.Next()) {
+            d.abre("SAIDAS");
+            d.elemento("codgUfExtendida", campo(Q_ANEXOIII_SAIDA, "CODGUFEXTENDIDA").AsString());
+            for (const char* c : {"valrContabilNaoContribuinte", "valrBaseCalculoNaoContribuinte",
+                                  "valrContabilContribuinte", "valrBaseCalculoContribuinte", "valrOutras",
+                                  "valrDemaisValores"})
+                d.valor(c, campo(Q_ANEXOIII_SAIDA, c));
+            d.elemento("valrIcmsCobradoPorSubstituicao", "0.00");
+            d.fecha("SAIDAS");
+        }
+        d.fecha("ANEXOIII");
+        for (Q_ANEXOVI.First(); !Q_ANEXOVI.Eof(); Q_ANEXOVI.Next()) {
+            d.abre("ANEXOVI");
+            d.elemento("mesReferencia", campo(Q_ANEXOVI, "MESREFERENCIA").AsString());
+            d.elemento("codgEspecfOutrosCreditos", campo(Q_ANEXOVI, "CODGESPECFOUTROSCREDITOS").AsString());
+            d.valor("valrEspecfOutrosCreditos", campo(Q_ANEXOVI, "VALRESPECFOUTROSCREDITOS"));
+            d.fecha("ANEXOVI");
+        }
+    }
+    d.fecha("GIA");
 }

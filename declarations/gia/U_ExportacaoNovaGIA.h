@@ -87,6 +87,14 @@ public:
     db::Query Q_DiferencialAliquota{"Data_Base"};
     db::Query Q_ApuracaoOutrosCreditos{"Data_Base"};
     db::Query Q_ApuracaoDeducoes{"Data_Base"};
+    db::Query Q_GERAL{"Data_Base"};
+    db::Query Q_ESTOQUE{"Data_Base"};
+    db::Query Q_APURACAO{"Data_Base"};
+    db::Query Q_ENTRADASSAIDAS{"Data_Base"};
+    db::Query Q_AnexoI{"Data_Base"};
+    db::Query Q_ANEXOIII_ENTRADA{"Data_Base"};
+    db::Query Q_ANEXOIII_SAIDA{"Data_Base"};
+    db::Query Q_ANEXOVI{"Data_Base"};
 
     void FormShow(ui::Object* Sender) override;
     // The generator, behind "&Gerar Arquivo".
