@@ -33,3 +33,86 @@ CREATE INDEX ressarcimento_item ON norda_fis.ressarcimento (id_apuracao_icms_ite
 
 -- The Suframa municipality of a participant (GIA record 18).
 ALTER TABLE norda_ven.entidade ADD COLUMN IF NOT EXISTS codigo_domicilio_tributario numeric(5);
+
+-- The family a material belongs to, and how the MT stock block classes each family of a company:
+-- PR raw material, ME goods, PA finished products, PE products in the making, MC consumables,
+-- BA fixed assets.
+ALTER TABLE norda_mat.material ADD COLUMN IF NOT EXISTS codigo_familia numeric(10);
+CREATE TABLE norda_fis.classificacao_material_gia (
+    codigo_empresa integer NOT NULL REFERENCES norda_fis.empresa,
+    codigo_familia numeric(10) NOT NULL,
+    tipo           char(2) NOT NULL CHECK (tipo IN ('PR', 'ME', 'PA', 'PE', 'MC', 'BA')),
+    PRIMARY KEY (codigo_empresa, codigo_familia)
+);
+
+-- A branch of an associated company (coligada 1) has no head company for the MT settings.
+ALTER TABLE norda_fis.filial ADD COLUMN IF NOT EXISTS coligada numeric(1) NOT NULL DEFAULT 0;
+
+-- The fiscal-year settings of a head company; the MT document needs them.
+CREATE TABLE norda_fis.configuracao_exercicio (
+    codigo_empresa integer NOT NULL REFERENCES norda_fis.empresa,
+    exercicio      numeric(4) NOT NULL,
+    PRIMARY KEY (codigo_empresa, exercicio)
+);
+
+-- Electronic transport documents the company issued, by the outgoing note they were booked as.
+CREATE TABLE norda_fis.cte (
+    id_cte                numeric(10) PRIMARY KEY,
+    sequencial_nota_saida numeric(10) NOT NULL REFERENCES norda_nfe.nota_fiscal
+);
+
+-- Freight of cattle and carcasses: the transport note it was billed on (when there is one), the
+-- bill's own number and the city the load was collected in.
+CREATE TABLE norda_pec.frete_ctrc (
+    id_frete_ctrc               numeric(10) PRIMARY KEY,
+    sequencial_nota_saida_frete numeric(10) REFERENCES norda_nfe.nota_fiscal,
+    numero_ctrc                 numeric(10),
+    id_cidade_coleta            numeric(10) REFERENCES norda_fin.cidade,
+    data_emissao                timestamp(0),
+    valor_frete                 numeric(15, 2)
+);
+
+-- Rural properties of the cattle suppliers and the suppliers' kind of person.
+CREATE TABLE norda_pec.propriedade_rural (
+    id_propriedade_rural numeric(10) PRIMARY KEY,
+    nome                 varchar(100),
+    cep                  varchar(8)
+);
+CREATE TABLE norda_pec.pecuarista (
+    id_entidade numeric(10) PRIMARY KEY REFERENCES norda_ven.entidade (codigo_entidade),
+    tipo_pessoa char(1)
+);
+
+-- The export chain of GIA record 31: an order billed on an outgoing note, its containers (with
+-- their items' orders) on an invoice, and the export registrations of each.
+CREATE TABLE norda_fin.indice (
+    codigo_indice numeric(5) PRIMARY KEY,
+    descricao     varchar(60)
+);
+CREATE TABLE norda_ven.ordem_venda (
+    id_ordem_venda numeric(10) PRIMARY KEY,
+    codigo_moeda   numeric(5),
+    id_nota_fiscal numeric(10) REFERENCES norda_nfe.nota_fiscal,
+    situacao       char(1)
+);
+CREATE TABLE norda_ven.invoice (
+    id_invoice                 numeric(10) PRIMARY KEY,
+    codigo_empresa_faturamento integer,
+    numero_re                  varchar(30),
+    numero_declaracao_exp      varchar(30),
+    data_bl                    timestamp(0),
+    data_averbacao_sd          timestamp(0)
+);
+CREATE TABLE norda_ven.container (
+    id_container   numeric(10) PRIMARY KEY,
+    id_invoice     numeric(10) REFERENCES norda_ven.invoice,
+    id_ordem_venda numeric(10) REFERENCES norda_ven.ordem_venda,
+    situacao       char(1),
+    numero_re      varchar(30)
+);
+CREATE TABLE norda_ven.container_produto (
+    id_container_produto numeric(10) PRIMARY KEY,
+    id_container         numeric(10) NOT NULL REFERENCES norda_ven.container,
+    id_ordem_venda       numeric(10) REFERENCES norda_ven.ordem_venda,
+    numero_re            varchar(30)
+);

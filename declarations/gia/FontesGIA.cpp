@@ -22,8 +22,9 @@ std::string saidas(const char* v, bool grupo) {
 
 std::string entradas(const char* v, bool grupo) {
     const std::string e(v);
-    return empresas(v, grupo) + " AND CAST(" + e + ".data_saida_entrada AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL" +
-           " AND COALESCE(" + e + ".situacao_nfe, ' ') NOT IN ('C', 'G')";
+    return empresas(v, grupo) + " AND CAST(" + e +
+           ".data_saida_entrada AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL" + " AND COALESCE(" + e +
+           ".situacao_nfe, ' ') NOT IN ('C', 'G')";
 }
 
 // The CFOPs left out: the three for everybody, or, in the 0210 form, 5927 kept for an SP issuer.
@@ -37,8 +38,8 @@ std::string cfopsExcluidos(const char* v, bool porEstado) {
 // The CFOP as the 14 and 18 sources compare it: four digits, or four digits, a point and a decimal.
 std::string textoCfop(const char* v) {
     const std::string x(v);
-    return "CASE WHEN " + x + ".cfop = TRUNC(" + x + ".cfop) THEN to_char(" + x + ".cfop, 'FM0000') ELSE to_char(" +
-           x + ".cfop, 'FM0000.0') END";
+    return "CASE WHEN " + x + ".cfop = TRUNC(" + x + ".cfop) THEN to_char(" + x + ".cfop, 'FM0000') ELSE to_char(" + x +
+           ".cfop, 'FM0000.0') END";
 }
 
 // The subitem code of an adjustment code without its decimal point, as five digits.
@@ -96,12 +97,13 @@ FontesGIA fontes(bool v0210) {
         const std::string estados = g ? " JOIN norda_mat.estado est ON est.uf = x.uf" : "";
         const std::string estadoSaida =
             g ? " AND (NOT " + interestadual0210 + " OR est.codigo_uf_gia NOT IN ('09', '11', '26'))" : "";
-        const std::string estadoEntrada =
-            g ? " AND (NOT " + interestadual0210 +
-                    " OR est.codigo_uf_gia NOT IN ('09', '11', '26')"
-                    " OR (est.codigo_uf_gia = '26' AND UPPER(x.especie) = 'CTE' AND to_char(x.cfop, 'FM9999') LIKE '6%'))"
-              : "";
-        const std::string outrasEntrada = g ? "x.valor_icms_outras_gia - x.valor_ipi_outras_gia" : "x.valor_icms_outras";
+        const std::string estadoEntrada = g ? " AND (NOT " + interestadual0210 +
+                                                  " OR est.codigo_uf_gia NOT IN ('09', '11', '26')"
+                                                  " OR (est.codigo_uf_gia = '26' AND UPPER(x.especie) = 'CTE' AND "
+                                                  "to_char(x.cfop, 'FM9999') LIKE '6%'))"
+                                            : "";
+        const std::string outrasEntrada =
+            g ? "x.valor_icms_outras_gia - x.valor_ipi_outras_gia" : "x.valor_icms_outras";
         const std::string substituidoEntrada = g ? "x.valor_icms_st_substituido" : "0";
         const std::string outrosSaida = g ? "x.vlr_ipi_item" : "0";
         const std::string outrosEntrada = g ? "x.valor_ipi_outras_gia" : "0";
@@ -120,9 +122,10 @@ FontesGIA fontes(bool v0210) {
             " UNION ALL SELECT to_char(TRUNC(x.cfop), 'FM9999'), x.valor_contabil, x.base_calculo_icms, x.valor_icms,"
             " x.valor_icms_isentas, " +
             outrasEntrada + ", x.valor_icms_st, " + substituidoEntrada + ", " + outrosEntrada +
-            " FROM norda_fis.v_nota_entrada_icms x" + estados + " WHERE " + entradas("x", g) + estadoEntrada +
-            " AND " + cfopsExcluidos("x", g) +
-            " AND x.valor_contabil + x.base_calculo_icms + x.valor_icms + x.valor_icms_isentas + x.valor_icms_outras <> 0"
+            " FROM norda_fis.v_nota_entrada_icms x" + estados + " WHERE " + entradas("x", g) + estadoEntrada + " AND " +
+            cfopsExcluidos("x", g) +
+            " AND x.valor_contabil + x.base_calculo_icms + x.valor_icms + x.valor_icms_isentas + x.valor_icms_outras "
+            "<> 0"
             ") c GROUP BY c.cfop ORDER BY c.cfop";
     }
 
@@ -131,9 +134,11 @@ FontesGIA fontes(bool v0210) {
                                       " AND to_char(x.cfop, 'FM9999') LIKE '6%')"
                                     : "";
         const std::string outrasEntrada = g ? "x.valor_icms_outras - x.valor_ipi_outras_gia" : "x.valor_icms_outras";
-        const std::string interestadual = " AND ((x.cfop > 2000 AND x.cfop < 3000) OR (x.cfop > 6000 AND x.cfop < 7000))";
+        const std::string interestadual =
+            " AND ((x.cfop > 2000 AND x.cfop < 3000) OR (x.cfop > 6000 AND x.cfop < 7000))";
         f.DetalhesInterestaduais =
-            "SELECT '14' AS cr_detalhes_interestaduais, d.codigo_uf_gia AS uf, SUM(d.valor_contabil) AS valor_contabil_1,"
+            "SELECT '14' AS cr_detalhes_interestaduais, d.codigo_uf_gia AS uf, SUM(d.valor_contabil) AS "
+            "valor_contabil_1,"
             " SUM(d.base_calculo_icms) AS base_calculo_1, 0 AS valor_contabil_2, 0 AS base_calculo_2,"
             " SUM(d.valor_icms) AS impostos, SUM(d.outras) AS outras, SUM(d.icms_cobrado_st) AS icms_cobrado_st,"
             " 0 AS petroleo_energia, SUM(d.outros_produtos) AS outros_produtos, d.benef AS benef, d.cfop AS cfop"
@@ -152,21 +157,23 @@ FontesGIA fontes(bool v0210) {
             ")) d WHERE d.cfop = :CFOP GROUP BY d.cfop, d.codigo_uf_gia, d.benef ORDER BY d.codigo_uf_gia, d.benef";
     }
 
-    f.CR18 = "SELECT '18' AS cr_zfm_alc, n.documento AS nf, n.data AS data, n.valor_total AS valor, n.cnpj_dest,"
-             " COALESCE(n.codigo_domicilio_tributario, 0) AS municipio_dest, n.cfop, n.codigo_uf_gia, n.municipio"
-             " FROM (SELECT DISTINCT x.id_nota_fiscal, x.documento, CAST(x.data_emissao AS date) AS data,"
-             " x.valor_total, regexp_replace(x.cpf_cnpj, '[.\\-/]', '', 'g') AS cnpj_dest,"
-             " en.codigo_domicilio_tributario, " +
-             textoCfop("x") +
-             " AS cfop, est.codigo_uf_gia, UPPER(ci.nome) AS municipio"
-             " FROM norda_fis.v_nota_saida_icms x JOIN norda_mat.estado est ON est.uf = x.uf"
-             " LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = x.id_entidade"
-             " LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade WHERE " +
-             saidas("x", g) +
-             " AND x.cfop > 6000 AND x.cfop < 7000 AND TRUNC(x.cfop) NOT IN (6107, 6108) AND " + textoCfop("x") +
-             " = :CFOP AND est.codigo_uf_gia IN ('01', '03', '04', '23', '24') AND est.codigo_uf_gia = :UF"
-             " AND en.codigo_domicilio_tributario IN (1, 105, 107, 255, 301, 307, 605, 615, 9841, 9843, 9847, 99998, 99999)"
-             " AND x.valor_icms_isentas > 0) n ORDER BY CAST(norda.so_numero(n.documento) AS numeric), n.documento";
+    f.CR18 =
+        "SELECT '18' AS cr_zfm_alc, n.documento AS nf, n.data AS data, n.valor_total AS valor, n.cnpj_dest,"
+        " COALESCE(n.codigo_domicilio_tributario, 0) AS municipio_dest, n.cfop, n.codigo_uf_gia, n.municipio"
+        " FROM (SELECT DISTINCT x.id_nota_fiscal, x.documento, CAST(x.data_emissao AS date) AS data,"
+        " x.valor_total, regexp_replace(x.cpf_cnpj, '[.\\-/]', '', 'g') AS cnpj_dest,"
+        " en.codigo_domicilio_tributario, " +
+        textoCfop("x") +
+        " AS cfop, est.codigo_uf_gia, UPPER(ci.nome) AS municipio"
+        " FROM norda_fis.v_nota_saida_icms x JOIN norda_mat.estado est ON est.uf = x.uf"
+        " LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = x.id_entidade"
+        " LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade WHERE " +
+        saidas("x", g) + " AND x.cfop > 6000 AND x.cfop < 7000 AND TRUNC(x.cfop) NOT IN (6107, 6108) AND " +
+        textoCfop("x") +
+        " = :CFOP AND est.codigo_uf_gia IN ('01', '03', '04', '23', '24') AND est.codigo_uf_gia = :UF"
+        " AND en.codigo_domicilio_tributario IN (1, 105, 107, 255, 301, 307, 605, 615, 9841, 9843, 9847, 99998, 99999)"
+        " AND x.valor_icms_isentas > 0) n ORDER BY CAST(NULLIF(norda.so_numero(n.documento), '') AS numeric), "
+        "n.documento";
     f.DigitosNF = g ? 9 : 6;
 
     // Record 20: one line per item, or in the 0210 form per code, own/ST flag and texts.
@@ -218,8 +225,8 @@ FontesGIA fontes(bool v0210) {
                     " CROSS JOIN LATERAL (SELECT CAST(replace(h.codigo_subitem, ',', '.') AS numeric) AS cod) n"
                     " WHERE a.codigo_empresa = :CODIGO_EMPRESA AND a.data_inicial = :DATA_INICIAL"
                     " AND a.data_final = :DATA_FINAL AND " +
-                    kSubitem + " = :P_CODIGO_SUBITEM AND r.valor > 0" + flagsGia(true) +
-                    " ORDER BY " + kSubitem + ", r.codigo_autorizacao"
+                    kSubitem + " = :P_CODIGO_SUBITEM AND r.valor > 0" + flagsGia(true) + " ORDER BY " + kSubitem +
+                    ", r.codigo_autorizacao"
               : campos + " WHERE r.id_apuracao_icms_item = :id_apuracao_icms_item"
                          " ORDER BY r.tipo_tabela, r.ie, r.nota_fiscal, r.codigo_autorizacao";
     }
@@ -234,10 +241,12 @@ FontesGIA fontes(bool v0210) {
             // "11": notes of rural producers
             "SELECT DISTINCT '11' AS cod_dip, ci.codigo_gia AS municipio, ci.nome AS cidade, ci.uf AS uf,"
             " x.id_nota_fiscal, 0 AS numero, x.valor_total FROM norda_fis.v_nota_entrada_icms x" +
-            cidadeNota + " WHERE " + entradas("x", g) + " AND x.origem = 'FE' AND ci.codigo_gia IS NOT NULL"
+            cidadeNota + " WHERE " + entradas("x", g) +
+            " AND x.origem = 'FE' AND ci.codigo_gia IS NOT NULL"
             // "23": freight rows linked to their outgoing note
             " UNION SELECT DISTINCT '23', cc.codigo_gia, cc.nome, cc.uf, x.id_nota_fiscal,"
-            " CASE WHEN f.numero_ctrc IS NULL THEN CAST(norda.so_numero(x.documento) AS numeric) ELSE 0 END,"
+            " CASE WHEN f.numero_ctrc IS NULL THEN CAST(NULLIF(norda.so_numero(x.documento), '') AS numeric) ELSE 0 "
+            "END,"
             " x.valor_total FROM norda_pec.frete_ctrc f"
             " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = f.sequencial_nota_saida_frete"
             " JOIN norda_fin.cidade cc ON cc.id_cidade = f.id_cidade_coleta WHERE " +
@@ -253,15 +262,16 @@ FontesGIA fontes(bool v0210) {
             " LEFT JOIN norda_fin.cidade cc ON cc.id_cidade = f.id_cidade_coleta WHERE " +
             empresas("x", g) + " AND UPPER(x.especie) = 'CTR' AND x.situacao_nfe IN ('D', 'A') AND " + periodoNota +
             " AND " + transporte +
-            " AND NOT EXISTS (SELECT 1 FROM norda_pec.frete_ctrc f2 JOIN norda_fin.cidade c2 ON c2.id_cidade = f2.id_cidade_coleta"
+            " AND NOT EXISTS (SELECT 1 FROM norda_pec.frete_ctrc f2 JOIN norda_fin.cidade c2 ON c2.id_cidade = "
+            "f2.id_cidade_coleta"
             " WHERE f2.sequencial_nota_saida_frete = x.id_nota_fiscal AND c2.codigo_gia IS NOT NULL"
             " AND CAST(f2.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
             " AND x.situacao_nfe IN ('G', 'I', 'F', 'D', 'A'))"
             // "23": electronic transport documents
             " UNION SELECT DISTINCT '23', ci.codigo_gia, ci.nome, ci.uf, x.id_nota_fiscal, 0, x.valor_total"
             " FROM norda_fis.cte t JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = t.sequencial_nota_saida" +
-            cidadeNota + " WHERE " + empresas("x", g) + " AND x.situacao_nfe IN ('D', 'A') AND " + periodoNota + " AND " +
-            transporte;
+            cidadeNota + " WHERE " + empresas("x", g) + " AND x.situacao_nfe IN ('D', 'A') AND " + periodoNota +
+            " AND " + transporte;
         f.DipamB = "SELECT '30' AS cr_dipam_b, d.cod_dip, d.municipio, SUM(d.valor_total) AS valor, d.cidade, d.uf"
                    " FROM (" +
                    partes +
@@ -271,7 +281,8 @@ FontesGIA fontes(bool v0210) {
 
     // Record 31: the export registrations of the period's exports.
     f.CR31 = "SELECT '31' AS cr, r.re, COUNT(*) OVER () AS quantidade_registro FROM (SELECT DISTINCT"
-             " CASE WHEN norda.so_caracter(n.numero) IS NULL THEN norda.so_numero(n.numero)"
+             " CASE WHEN norda.so_caracter(n.numero) = '' THEN norda.so_numero(n.numero)"
+             " WHEN strpos(n.numero, norda.so_caracter(n.numero)) = 0 THEN ''"
              " ELSE norda.so_numero(substr(n.numero, 1, strpos(n.numero, norda.so_caracter(n.numero)) - 1)) END AS re"
              " FROM (SELECT UPPER(translate(COALESCE(cp.numero_re, co.numero_re, iv.numero_re), '/-.', '')) AS numero"
              " FROM norda_ven.container_produto cp"
@@ -292,11 +303,13 @@ FontesGIA fontes(bool v0210) {
         " CASE WHEN :Gia_FormaEntrSubstituida = '2' THEN to_char(CAST(:DATA_INICIAL AS date), 'MM') ELSE '00' END"
         " AS gia_mesiref, to_char(CAST(:DATA_FINAL AS date), 'MM') AS gia_mesfref,"
         " CAST(:TipoGia_Codigo AS varchar) AS tipogia_codigo, '00' AS gia_tiponumero,"
-        " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_TipoGiaSubstituta AS varchar) ELSE '0' END AS gia_tipogiasubstituta,"
+        " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_TipoGiaSubstituta AS varchar) ELSE '0' END AS "
+        "gia_tipogiasubstituta,"
         " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_AnoSubstituida AS varchar) END AS gia_anosubstituida,"
         " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_MesISubstituida AS varchar) END AS gia_mesisubstituida,"
         " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_MesFSubstituida AS varchar) END AS gia_mesfsubstituida,"
-        " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_TipoGiaSubstituida AS varchar) ELSE '0' END AS gia_tipogiasubstituida,"
+        " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_TipoGiaSubstituida AS varchar) ELSE '0' END AS "
+        "gia_tipogiasubstituida,"
         " CAST(:Gia_FormaEntrSubstituida AS varchar) AS gia_formaentrsubstituida,"
         " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_AnoMudanca AS varchar) END AS gia_anomudanca,"
         " CASE WHEN :TipoGia_Codigo = '3' THEN CAST(:Gia_MesMudanca AS varchar) END AS gia_mesmudanca,"
@@ -328,10 +341,11 @@ FontesGIA fontes(bool v0210) {
                                " WHERE i.id_apuracao_icms = a.id_apuracao_icms AND i.valor > 0 AND h.tipo = '") +
                    tipo + "' AND COALESCE(h.estorno, 0) = " + std::to_string(estorno) + flagsGia(g) + ")";
         };
-        const std::string daApuracao = " FROM norda_fis.apuracao_icms a WHERE a.codigo_empresa = :CODIGO_EMPRESA"
-                                       " AND a.tipo = 'P' AND a.data_inicial = :DATA_INICIAL AND a.data_final = :DATA_FINAL"
-                                       " AND EXISTS (SELECT 1 FROM norda_fis.apuracao_icms_item i"
-                                       " WHERE i.id_apuracao_icms = a.id_apuracao_icms AND i.valor > 0)";
+        const std::string daApuracao =
+            " FROM norda_fis.apuracao_icms a WHERE a.codigo_empresa = :CODIGO_EMPRESA"
+            " AND a.tipo = 'P' AND a.data_inicial = :DATA_INICIAL AND a.data_final = :DATA_FINAL"
+            " AND EXISTS (SELECT 1 FROM norda_fis.apuracao_icms_item i"
+            " WHERE i.id_apuracao_icms = a.id_apuracao_icms AND i.valor > 0)";
         f.ApuracaoICMS = "SELECT '02' AS gia_tiponumero, a.valor_saida AS saidprestdebimposto, " + soma("D", 0) +
                          " AS outrosdeb, 0 AS estornocredsaidbcecp, " + soma("C", 1) +
                          " AS estornocred, a.total_debito AS totaldeb, a.valor_entrada AS entraquiscredimposto,"
@@ -354,8 +368,10 @@ FontesGIA fontes(bool v0210) {
 
     f.DiferencialAliquota =
         "SELECT '04' AS gia_tiponumero,"
-        " MAX(CASE WHEN x.uf IN ('RS', 'SC', 'PR', 'SP', 'RJ', 'MG') THEN x.aliquota_icms_diferencial END) * 100 AS aliquotax,"
-        " MAX(CASE WHEN x.uf IN ('RS', 'SC', 'PR', 'SP', 'RJ', 'MG') THEN NULL ELSE x.aliquota_icms_diferencial END) * 100"
+        " MAX(CASE WHEN x.uf IN ('RS', 'SC', 'PR', 'SP', 'RJ', 'MG') THEN x.aliquota_icms_diferencial END) * 100 AS "
+        "aliquotax,"
+        " MAX(CASE WHEN x.uf IN ('RS', 'SC', 'PR', 'SP', 'RJ', 'MG') THEN NULL ELSE x.aliquota_icms_diferencial END) * "
+        "100"
         " AS aliquotay,"
         " SUM(CASE WHEN x.uf IN ('RS', 'SC', 'PR', 'SP', 'RJ', 'MG') THEN x.base_calculo_icms_diferencial ELSE 0 END)"
         " AS basecalculox,"
@@ -378,30 +394,30 @@ FontesGIA fontes(bool v0210) {
     // ---- MT ------------------------------------------------------------------------------------
     // The general row: the company, its city by its postal code and the fiscal-year settings of its
     // head company (the company whose branch it is, or itself when it is nobody's branch).
-    f.GERAL =
-        "SELECT substr(TRIM(replace(replace(e.inscricao_estadual, '.', ''), '-', '')), 1, 10) AS ie,"
-        " e.tipo_contribuinte AS tipocont, e.razao_social AS razaosocial,"
-        " '(0XX)' || replace(replace(e.fone, '(', ''), ')', '-') AS fone,"
-        " e.escrita_contabil_regular AS escrtcontabil, e.data_jucemat AS datajucemat, e.data_sefaz AS datasefaz,"
-        " ci.codigo_gia AS municipioorigem,"
-        " COALESCE(NULLIF(translate(e.cnae, ' .-', ''), ''), '5154301') AS cnaefiscal,"
-        " substr(translate(e.contador_crc, '/-', ''), 1, 11) AS crccontabilista,"
-        " CAST(norda.agora() AS date) AS datageracaoarquivo, e.versao_front_end AS versaoprog"
-        " FROM norda_fis.empresa e"
-        " JOIN norda_fin.cep c ON c.cep = replace(e.cep, '-', '')"
-        " JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade"
-        " WHERE e.codigo_empresa = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM norda_fis.configuracao_exercicio ce"
-        " WHERE ce.codigo_empresa = CASE WHEN EXISTS (SELECT 1 FROM norda_fis.filial f"
-        " WHERE f.codigo_empresa_filial = e.codigo_empresa)"
-        " THEN (SELECT f.codigo_empresa FROM norda_fis.filial f WHERE f.codigo_empresa_filial = e.codigo_empresa"
-        " AND COALESCE(f.coligada, 0) = 0) ELSE e.codigo_empresa END)";
+    f.GERAL = "SELECT substr(TRIM(replace(replace(e.inscricao_estadual, '.', ''), '-', '')), 1, 10) AS ie,"
+              " e.tipo_contribuinte AS tipocont, e.razao_social AS razaosocial,"
+              " '(0XX)' || replace(replace(e.fone, '(', ''), ')', '-') AS fone,"
+              " e.escrita_contabil_regular AS escrtcontabil, e.data_jucemat AS datajucemat, e.data_sefaz AS datasefaz,"
+              " ci.codigo_gia AS municipioorigem,"
+              " COALESCE(NULLIF(translate(e.cnae, ' .-', ''), ''), '5154301') AS cnaefiscal,"
+              " substr(translate(e.contador_crc, '/-', ''), 1, 11) AS crccontabilista,"
+              " CAST(norda.agora() AS date) AS datageracaoarquivo, e.versao_front_end AS versaoprog"
+              " FROM norda_fis.empresa e"
+              " JOIN norda_fin.cep c ON c.cep = replace(e.cep, '-', '')"
+              " JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade"
+              " WHERE e.codigo_empresa = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM norda_fis.configuracao_exercicio ce"
+              " WHERE ce.codigo_empresa = CASE WHEN EXISTS (SELECT 1 FROM norda_fis.filial f"
+              " WHERE f.codigo_empresa_filial = e.codigo_empresa)"
+              " THEN (SELECT f.codigo_empresa FROM norda_fis.filial f WHERE f.codigo_empresa_filial = e.codigo_empresa"
+              " AND COALESCE(f.coligada, 0) = 0) ELSE e.codigo_empresa END)";
 
     {
         const std::string material = "COALESCE(x.codigo_material, (SELECT p.codigo_material FROM norda_ven.produto p"
                                      " WHERE p.codigo_produto = x.codigo_produto))";
-        const std::string classe = " JOIN norda_mat.material m ON m.codigo_material = " + material +
-                                   " JOIN norda_fis.classificacao_material_gia cg ON cg.codigo_familia = m.codigo_familia"
-                                   " AND cg.codigo_empresa = :CODIGO_EMPRESA";
+        const std::string classe =
+            " JOIN norda_mat.material m ON m.codigo_material = " + material +
+            " JOIN norda_fis.classificacao_material_gia cg ON cg.codigo_familia = m.codigo_familia"
+            " AND cg.codigo_empresa = :CODIGO_EMPRESA";
         const std::string outrasEntradaFinal = g ? "x.valor_ipi_outras_gia" : "x.valor_ipi_outras";
         std::string colunas;
         for (const char* momento : {"inicial", "final"}) {
@@ -424,8 +440,8 @@ FontesGIA fontes(bool v0210) {
                     " x.valor_icms_isentas + x.valor_ipi_isentas AS isenta,"
                     " x.valor_icms_outras + x.valor_ipi_outras AS outras,"
                     " x.valor_icms_outras + " +
-                    outrasEntradaFinal +
-                    " AS outras_final FROM norda_fis.v_nota_entrada_icms x" + classe + " WHERE " + empresas("x", g) +
+                    outrasEntradaFinal + " AS outras_final FROM norda_fis.v_nota_entrada_icms x" + classe + " WHERE " +
+                    empresas("x", g) +
                     " AND CAST(x.data_saida_entrada AS date) <= :DATA_FINAL"
                     " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')"
                     " UNION ALL SELECT cg.tipo, CAST(x.data_emissao AS date) < :DATA_INICIAL, -x.base_calculo_icms,"
@@ -446,25 +462,28 @@ FontesGIA fontes(bool v0210) {
                                " WHERE i.id_apuracao_icms = a.id_apuracao_icms AND i.valor > 0 AND h.tipo = '") +
                    tipo + "' AND COALESCE(h.estorno, 0) = 0" + flag + ")";
         };
-        f.APURACAO = "SELECT to_char(a.data_inicial, 'MM') AS mesreferencia,"
-                     " SUM(a.valor_saida) AS valrdebitoimpostosaidas, SUM(a.valor_entrada) AS valrcreditoimpostoentradas,"
-                     " SUM(" +
-                     soma("D") + ") AS valroutrosdebitos, SUM(" + soma("C") +
-                     ") AS valroutroscreditos,"
-                     " SUM(a.estorno_credito) AS valrestornocreditos, SUM(a.estorno_debito) AS valrestornodebitos,"
-                     " SUM(a.saldo_credor_periodo_anterior) AS valrsaldocredorperiodoanterior,"
-                     " SUM(a.saldo_credor_transportar) AS valrsaldocredorfimperiodo,"
-                     " SUM(a.saldo_devedor) AS valrsaldodevedorfimperiodo"
-                     " FROM norda_fis.apuracao_icms a WHERE a.codigo_empresa = :CODIGO_EMPRESA"
-                     " AND a.data_inicial = :DATA_INICIAL AND a.data_final = :DATA_FINAL"
-                     " GROUP BY to_char(a.data_inicial, 'MM') ORDER BY 1";
+        f.APURACAO =
+            "SELECT to_char(a.data_inicial, 'MM') AS mesreferencia,"
+            " SUM(a.valor_saida) AS valrdebitoimpostosaidas, SUM(a.valor_entrada) AS valrcreditoimpostoentradas,"
+            " SUM(" +
+            soma("D") + ") AS valroutrosdebitos, SUM(" + soma("C") +
+            ") AS valroutroscreditos,"
+            " SUM(a.estorno_credito) AS valrestornocreditos, SUM(a.estorno_debito) AS valrestornodebitos,"
+            " SUM(a.saldo_credor_periodo_anterior) AS valrsaldocredorperiodoanterior,"
+            " SUM(a.saldo_credor_transportar) AS valrsaldocredorfimperiodo,"
+            " SUM(a.saldo_devedor) AS valrsaldodevedorfimperiodo"
+            " FROM norda_fis.apuracao_icms a WHERE a.codigo_empresa = :CODIGO_EMPRESA"
+            " AND a.data_inicial = :DATA_INICIAL AND a.data_final = :DATA_FINAL"
+            " GROUP BY to_char(a.data_inicial, 'MM') ORDER BY 1";
     }
 
     {
-        const std::string periodoSaida = empresas("x", g) + " AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND"
-                                                            " :DATA_FINAL AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')";
+        const std::string periodoSaida = empresas("x", g) +
+                                         " AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND"
+                                         " :DATA_FINAL AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')";
         f.ENTRADASSAIDAS =
-            "SELECT o.cfop AS codgcfop, SUM(o.valor_contabil) AS valrcontabil, SUM(o.base_calculo_icms) AS valrbasecalculo,"
+            "SELECT o.cfop AS codgcfop, SUM(o.valor_contabil) AS valrcontabil, SUM(o.base_calculo_icms) AS "
+            "valrbasecalculo,"
             " SUM(o.valor_icms) AS valrimposto, SUM(o.valor_icms_isentas) AS valrisentasnaotributadas,"
             " SUM(o.valor_icms_outras) AS valroutras, SUM(o.base_calculo_ipi) AS valripi"
             " FROM (SELECT " +
@@ -492,20 +511,22 @@ FontesGIA fontes(bool v0210) {
             empresas("x", g) +
             " AND x.situacao_nfe = 'A' AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
             " AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = x.id_nota_fiscal)"
-            " AND ci.codigo_gia IS NOT NULL AND es.codigo_regiao_uf = 'DE') n GROUP BY n.municipio ORDER BY n.municipio";
+            " AND ci.codigo_gia IS NOT NULL AND es.codigo_regiao_uf = 'DE') n GROUP BY n.municipio ORDER BY "
+            "n.municipio";
 
-        f.ANEXOIII_ENTRADA =
-            "SELECT es.codigo_uf_gia AS codgufextendida, SUM(x.valor_contabil) AS valrcontabil,"
-            " SUM(x.base_calculo_icms) AS valrbasecalculo, SUM(x.valor_icms_outras) AS valroutras,"
-            " SUM(x.valor_icms_isentas) AS valrdemaisvalores FROM norda_fis.v_nota_entrada_icms x"
-            " JOIN norda_mat.estado es ON es.uf = x.uf WHERE " +
-            entradas("x", g) + " AND x.cfop > 2000 AND x.cfop < 3000 GROUP BY es.codigo_uf_gia ORDER BY 1";
+        f.ANEXOIII_ENTRADA = "SELECT es.codigo_uf_gia AS codgufextendida, SUM(x.valor_contabil) AS valrcontabil,"
+                             " SUM(x.base_calculo_icms) AS valrbasecalculo, SUM(x.valor_icms_outras) AS valroutras,"
+                             " SUM(x.valor_icms_isentas) AS valrdemaisvalores FROM norda_fis.v_nota_entrada_icms x"
+                             " JOIN norda_mat.estado es ON es.uf = x.uf WHERE " +
+                             entradas("x", g) +
+                             " AND x.cfop > 2000 AND x.cfop < 3000 GROUP BY es.codigo_uf_gia ORDER BY 1";
         const std::string naoContribuinte = "TRUNC(x.cfop) IN (6107, 6108, 6258, 6307, 6357)";
         f.ANEXOIII_SAIDA =
             "SELECT es.codigo_uf_gia AS codgufextendida,"
             " SUM(CASE WHEN " +
             naoContribuinte + " THEN x.valor_contabil ELSE 0 END) AS valrcontabilnaocontribuinte, SUM(CASE WHEN " +
-            naoContribuinte + " THEN x.base_calculo_icms ELSE 0 END) AS valrbasecalculonaocontribuinte, SUM(CASE WHEN " +
+            naoContribuinte +
+            " THEN x.base_calculo_icms ELSE 0 END) AS valrbasecalculonaocontribuinte, SUM(CASE WHEN " +
             naoContribuinte + " THEN 0 ELSE x.valor_contabil END) AS valrcontabilcontribuinte, SUM(CASE WHEN " +
             naoContribuinte +
             " THEN 0 ELSE x.base_calculo_icms END) AS valrbasecalculocontribuinte,"

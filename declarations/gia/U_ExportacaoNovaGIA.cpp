@@ -38,56 +38,95 @@ std::string contagem(int n) {
 // ---- the record-type text -------------------------------------------------------------------
 
 const Registro R01{"01",
-                   {texto("cr_registro_mestre", 2), texto("tipodocto", 2), {"datageracao", FixedFormat::date()},
-                    {"horageracao", FixedFormat::zeroLeft(6)}, {"versaofrontend", FixedFormat::number(4)},
-                    {"versaopref", FixedFormat::number(4)}, texto("q05", 4)}};
+                   {texto("CR_REGISTRO_MESTRE", 2),
+                    texto("TIPODOCTO", 2),
+                    {"DATAGERACAO", FixedFormat::date()},
+                    {"HORAGERACAO", FixedFormat::zeroLeft(6)},
+                    {"VERSAOFRONTEND", FixedFormat::number(4)},
+                    {"VERSAOPREF", FixedFormat::number(4)},
+                    texto("Q05", 4)}};
 
 // Fields 1 to 17; the four counts follow.
 const Registro R05{"05",
-                   {texto("cr_cabecalho", 2), {"ie", FixedFormat::zeroLeft(12)}, {"cgc", FixedFormat::variable()},
-                    texto("cnae", 7), texto("regtrib", 2), {"refgia", FixedFormat::yearMonth()},
-                    texto("refinicial", 6), texto("tipo", 2), texto("movimento", 1), texto("transmitida", 1),
-                    valor("saldocredperiodoant"), valor("saldocredperiodoantst"),
-                    {"origemsoftware", FixedFormat::variable()}, texto("origempredig", 1), valor("icmsfixper"),
-                    texto("chaveinterna", 32), texto("constante", 4)}};
+                   {texto("CR_CABECALHO", 2),
+                    {"IE", FixedFormat::zeroLeft(12)},
+                    {"CGC", FixedFormat::variable()},
+                    texto("CNAE", 7),
+                    texto("REGTRIB", 2),
+                    {"REFGIA", FixedFormat::yearMonth()},
+                    texto("REFINICIAL", 6),
+                    texto("TIPO", 2),
+                    texto("MOVIMENTO", 1),
+                    texto("TRANSMITIDA", 1),
+                    valor("SALDOCREDPERIODOANT"),
+                    valor("SALDOCREDPERIODOANTST"),
+                    {"ORIGEMSOFTWARE", FixedFormat::variable()},
+                    texto("ORIGEMPREDIG", 1),
+                    valor("ICMSFIXPER"),
+                    texto("CHAVEINTERNA", 32),
+                    texto("CONSTANTE", 4)}};
 
 // Fields 1 to 11; the count of 14 lines follows.
 const Registro R10{"10",
-                   {texto("cr_cfop", 2), {"codigo_natureza_operacao", FixedFormat::zeroRight(6)},
-                    valor("valor_contabil"), valor("base_calculo"), valor("imposto"), valor("isenta"), valor("outras"),
-                    valor("imposto_retido_st"), valor("imp_ret_substituto_st"), valor("imp_ret_substituido"),
-                    valor("outros_impostos")}};
+                   {texto("CR_CFOP", 2),
+                    {"CODIGO_NATUREZA_OPERACAO", FixedFormat::zeroRight(6)},
+                    valor("VALOR_CONTABIL"),
+                    valor("BASE_CALCULO"),
+                    valor("IMPOSTO"),
+                    valor("ISENTA"),
+                    valor("OUTRAS"),
+                    valor("IMPOSTO_RETIDO_ST"),
+                    valor("IMP_RET_SUBSTITUTO_ST"),
+                    valor("IMP_RET_SUBSTITUIDO"),
+                    valor("OUTROS_IMPOSTOS")}};
 
 // Fields 1 to 11; the flag and the count of 18 lines follow.
 const Registro R14{"14",
-                   {texto("cr_detalhes_interestaduais", 2), {"uf", FixedFormat::zeroLeft(2)},
-                    valor("valor_contabil_1"), valor("base_calculo_1"), valor("valor_contabil_2"),
-                    valor("base_calculo_2"), valor("impostos"), valor("outras"), valor("icms_cobrado_st"),
-                    valor("petroleo_energia"), valor("outros_produtos")}};
+                   {texto("CR_DETALHES_INTERESTADUAIS", 2),
+                    {"UF", FixedFormat::zeroLeft(2)},
+                    valor("VALOR_CONTABIL_1"),
+                    valor("BASE_CALCULO_1"),
+                    valor("VALOR_CONTABIL_2"),
+                    valor("BASE_CALCULO_2"),
+                    valor("IMPOSTOS"),
+                    valor("OUTRAS"),
+                    valor("ICMS_COBRADO_ST"),
+                    valor("PETROLEO_ENERGIA"),
+                    valor("OUTROS_PRODUTOS")}};
 
 Registro R18(int digitosNF) {
     return Registro{"18",
-                    {texto("cr_zfm_alc", 2), {"nf", FixedFormat::number(digitosNF)}, {"data", FixedFormat::date()},
-                     valor("valor"), {"cnpj_dest", FixedFormat::variable()},
-                     {"municipio_dest", FixedFormat::number(5)}}};
+                    {texto("CR_ZFM_ALC", 2),
+                     {"NF", FixedFormat::number(digitosNF)},
+                     {"DATA", FixedFormat::date()},
+                     valor("VALOR"),
+                     {"CNPJ_DEST", FixedFormat::variable()},
+                     {"MUNICIPIO_DEST", FixedFormat::number(5)}}};
 }
 
 const Registro R20{"20",
-                   {texto("cr_ocorrencias", 2), texto("codigo_subitem", 5), valor("valor"),
-                    texto("propria_ou_st", 1), texto("flegal", 100), texto("ocorrencia", 300),
-                    {"q25", kContagem}, {"q26", kContagem}, {"q27", kContagem}, {"q28", kContagem}}};
+                   {texto("CR_OCORRENCIAS", 2),
+                    texto("CODIGO_SUBITEM", 5),
+                    valor("VALOR"),
+                    texto("PROPRIA_OU_ST", 1),
+                    texto("FLEGAL", 100),
+                    texto("OCORRENCIA", 300),
+                    {"Q25", kContagem},
+                    {"Q26", kContagem},
+                    {"Q27", kContagem},
+                    {"Q28", kContagem}}};
 
 const Registro R25{"25",
-                   {texto("tipo_tabela", 2), {"ie", FixedFormat::variable()},
-                    {"nota_fiscal", FixedFormat::number(6)}, valor("valor")}};
-const Registro R28{"28",
-                   {texto("tipo_tabela", 2), {"codigo_autorizacao", FixedFormat::variable()}, valor("valor")}};
+                   {texto("TIPO_TABELA", 2),
+                    {"IE", FixedFormat::variable()},
+                    {"NOTA_FISCAL", FixedFormat::number(6)},
+                    valor("VALOR")}};
+const Registro R28{"28", {texto("TIPO_TABELA", 2), {"CODIGO_AUTORIZACAO", FixedFormat::variable()}, valor("VALOR")}};
 
-const Registro R30{"30",
-                   {texto("cr_dipam_b", 2), texto("cod_dip", 2), {"municipio", FixedFormat::zeroLeft(5)},
-                    valor("valor")}};
+const Registro R30{
+    "30", {texto("CR_DIPAM_B", 2), texto("COD_DIP", 2), {"MUNICIPIO", FixedFormat::zeroLeft(5)}, valor("VALOR")}};
 
-const Registro R31{"31", {texto("cr", 2), {"re", FixedFormat::zeroLeft(15)}}};
+const Registro R31{"31", {texto("CR", 2), {"RE", FixedFormat::zeroLeft(15)}}};
 
 // The codes whose 20 line is followed by its reimbursement lines.
 bool temRessarcimento(const std::string& codigo) {
@@ -100,36 +139,48 @@ bool temRessarcimento(const std::string& codigo) {
 // ---- the MS lines -----------------------------------------------------------------------------
 
 const Registro RCabecalhoMS{"00",
-                            {{"contrib_inscestad", FixedFormat::zeroLeft(9)}, texto("gia_anoref", 4),
-                             texto("gia_mesiref", 2), texto("gia_mesfref", 2), texto("tipogia_codigo", 1)}};
+                            {{"CONTRIB_INSCESTAD", FixedFormat::zeroLeft(9)},
+                             texto("GIA_ANOREF", 4),
+                             texto("GIA_MESIREF", 2),
+                             texto("GIA_MESFREF", 2),
+                             texto("TIPOGIA_CODIGO", 1)}};
 const Registro RMS00{"00",
-                     {texto("gia_tiponumero", 2), texto("gia_tipogiasubstituta", 1), texto("gia_anosubstituida", 4),
-                      texto("gia_mesisubstituida", 2), texto("gia_mesfsubstituida", 2),
-                      texto("gia_tipogiasubstituida", 1), texto("gia_formaentrsubstituida", 1),
-                      texto("gia_anomudanca", 4), texto("gia_mesmudanca", 2), texto("justif_codigo", 1)}};
+                     {texto("GIA_TIPONUMERO", 2), texto("GIA_TIPOGIASUBSTITUTA", 1), texto("GIA_ANOSUBSTITUIDA", 4),
+                      texto("GIA_MESISUBSTITUIDA", 2), texto("GIA_MESFSUBSTITUIDA", 2),
+                      texto("GIA_TIPOGIASUBSTITUIDA", 1), texto("GIA_FORMAENTRSUBSTITUIDA", 1),
+                      texto("GIA_ANOMUDANCA", 4), texto("GIA_MESMUDANCA", 2), texto("JUSTIF_CODIGO", 1)}};
 const Registro RMS01{"01",
-                     {texto("gia_tiponumero", 2), {"cfop_codigo", FixedFormat::zeroLeft(4)},
-                      {"cargatribliquida", FixedFormat::number(5)}, texto("uf_sigla", 2), valor("valorcontabil"),
-                      valor("basecalcintegral"), valor("imposto"), valor("isentanaotributada"), valor("outras"),
-                      valor("basecalcsubsttrib"), valor("impostoretidosubsttrib")}};
-const Registro RMS02{"02",
-                     {texto("gia_tiponumero", 2), valor("saidprestdebimposto"), valor("outrosdeb"),
-                      valor("estornocredsaidbcecp"), valor("estornocred"), valor("totaldeb"),
-                      valor("entraquiscredimposto"), valor("saldocredorexanterior"), valor("outroscred"),
-                      valor("estornodeb"), valor("totalcred"), valor("saldodevedor"), valor("saldocredor"),
-                      valor("deducoes"), valor("impostorecolher"), valor("saldocredortransportar"),
-                      valor("saldocredortransferir")}};
+                     {texto("GIA_TIPONUMERO", 2),
+                      {"CFOP_CODIGO", FixedFormat::zeroLeft(4)},
+                      {"CARGATRIBLIQUIDA", FixedFormat::number(5)},
+                      texto("UF_SIGLA", 2),
+                      valor("VALORCONTABIL"),
+                      valor("BASECALCINTEGRAL"),
+                      valor("IMPOSTO"),
+                      valor("ISENTANAOTRIBUTADA"),
+                      valor("OUTRAS"),
+                      valor("BASECALCSUBSTTRIB"),
+                      valor("IMPOSTORETIDOSUBSTTRIB")}};
+const Registro RMS02{
+    "02",
+    {texto("GIA_TIPONUMERO", 2), valor("SAIDPRESTDEBIMPOSTO"), valor("OUTROSDEB"), valor("ESTORNOCREDSAIDBCECP"),
+     valor("ESTORNOCRED"), valor("TOTALDEB"), valor("ENTRAQUISCREDIMPOSTO"), valor("SALDOCREDOREXANTERIOR"),
+     valor("OUTROSCRED"), valor("ESTORNODEB"), valor("TOTALCRED"), valor("SALDODEVEDOR"), valor("SALDOCREDOR"),
+     valor("DEDUCOES"), valor("IMPOSTORECOLHER"), valor("SALDOCREDORTRANSPORTAR"), valor("SALDOCREDORTRANSFERIR")}};
 const Registro RMS03{"03",
-                     {texto("gia_tiponumero", 2), valor("basecalcsubstrib"), valor("icmssubstrib"),
-                      valor("saldocredoranterior"), valor("devolucoes"), valor("impostorecolher"),
-                      valor("saldocredortransportar"), valor("outroscred"), valor("basecalcsttransp"),
-                      valor("impostodevidotransp")}};
+                     {texto("GIA_TIPONUMERO", 2), valor("BASECALCSUBSTRIB"), valor("ICMSSUBSTRIB"),
+                      valor("SALDOCREDORANTERIOR"), valor("DEVOLUCOES"), valor("IMPOSTORECOLHER"),
+                      valor("SALDOCREDORTRANSPORTAR"), valor("OUTROSCRED"), valor("BASECALCSTTRANSP"),
+                      valor("IMPOSTODEVIDOTRANSP")}};
 const Registro RMS04{"04",
-                     {texto("gia_tiponumero", 2), {"aliquotax", FixedFormat::number(5)},
-                      {"aliquotay", FixedFormat::number(5)}, valor("basecalculox"), valor("basecalculoy"),
-                      valor("icmsapuradox"), valor("icmsapuradoy")}};
-const Registro RMS51{"51",
-                     {texto("gia_tiponumero", 2), {"credito_codigo", FixedFormat::zeroLeft(2)}, valor("valor")}};
+                     {texto("GIA_TIPONUMERO", 2),
+                      {"ALIQUOTAX", FixedFormat::number(5)},
+                      {"ALIQUOTAY", FixedFormat::number(5)},
+                      valor("BASECALCULOX"),
+                      valor("BASECALCULOY"),
+                      valor("ICMSAPURADOX"),
+                      valor("ICMSAPURADOY")}};
+const Registro RMS51{"51", {texto("GIA_TIPONUMERO", 2), {"CREDITO_CODIGO", FixedFormat::zeroLeft(2)}, valor("VALOR")}};
 
 // The code before " - " of a list's chosen text.
 std::string codigo(const ui::ComboBox& combo) {
@@ -225,7 +276,8 @@ void TF_ExportacaoNovaGIA::monta() {
     Panel1->SetAlign(ui::Align::Top);
     rotulo(Panel1, "Label_OutrasInformacoes", "Outras Informações", 8, 4);
     rotulo(Panel1, "Label_Periodicidade", "Periodicidade", 8, 26);
-    ComboBox_Periodicidade = combo(Panel1, "ComboBox_Periodicidade", 150, 22, 150, {"1 - Mensal", "2 - Anual", "3 - Semestral"});
+    ComboBox_Periodicidade =
+        combo(Panel1, "ComboBox_Periodicidade", 150, 22, 150, {"1 - Mensal", "2 - Anual", "3 - Semestral"});
     rotulo(Panel1, "Label_CaixaInicio", "Caixa Início", 8, 52);
     CurrencyEdit_CaixaInicio = numero(Panel1, "CurrencyEdit_CaixaInicio", 2, 150, 48);
     rotulo(Panel1, "Label_CaixaFinal", "Caixa Final", 276, 52);
@@ -260,7 +312,8 @@ void TF_ExportacaoNovaGIA::monta() {
     rotulo(Panel4, "Label_Tipo_GIA_Substituta", "Tipo GIA Substituta", 8, 26);
     CB_Tipo_GIA_Substituta = combo(Panel4, "CB_Tipo_GIA_Substituta", 150, 22, 150, {"1 - Normal"});
     rotulo(Panel4, "Label_Tipo_GIA_Substituida", "Tipo GIA Substituida", 8, 52);
-    CB_Tipo_GIA_Substituida = combo(Panel4, "CB_Tipo_GIA_Substituida", 150, 48, 150, {"1 - Normal", "3 - Retificadora"});
+    CB_Tipo_GIA_Substituida =
+        combo(Panel4, "CB_Tipo_GIA_Substituida", 150, 48, 150, {"1 - Normal", "3 - Retificadora"});
     rotulo(Panel4, "Label_Forma_Entr_Subst", "Forma Entr. Substituida", 8, 78);
     CB_Forma_Entr_Subst = combo(Panel4, "CB_Forma_Entr_Subst", 150, 74, 150, {"1 - Mensal", "2 - Anual"});
     rotulo(Panel4, "Label_Justif_Codigo", "Justif. Código", 8, 104);
@@ -560,7 +613,7 @@ void TF_ExportacaoNovaGIA::geraRegistros(declaracoes::ArquivoDeclaracao& arquivo
               {"P_CODIGO_SUBITEM", db::Variant(codigoSubitem)}});
         for (Q_Ressarcimento.First(); !Q_Ressarcimento.Eof(); Q_Ressarcimento.Next())
             arquivo.Linha(Q_Ressarcimento.FieldByName("TIPO_TABELA").AsString() == "28" ? R28.Linha(Q_Ressarcimento)
-                                                                                         : R25.Linha(Q_Ressarcimento));
+                                                                                        : R25.Linha(Q_Ressarcimento));
     }
 
     for (Q_DipamB.First(); !Q_DipamB.Eof(); Q_DipamB.Next()) {
@@ -589,9 +642,9 @@ void TF_ExportacaoNovaGIA::geraMS(declaracoes::ArquivoDeclaracao& arquivo) {
     for (Q_CabecalhoGia.First(); !Q_CabecalhoGia.Eof(); Q_CabecalhoGia.Next()) {
         const std::string cabecalho = RCabecalhoMS.Linha(Q_CabecalhoGia);
         arquivo.Linha(cabecalho + RMS00.Linha(Q_CabecalhoGia));
-        for (const Linhas& l : {Linhas{Q_Operacoes, RMS01}, Linhas{Q_ApuracaoICMS, RMS02},
-                                Linhas{Q_ApuracaoIcmsST, RMS03}, Linhas{Q_DiferencialAliquota, RMS04},
-                                Linhas{Q_ApuracaoOutrosCreditos, RMS51}})
+        for (const Linhas& l :
+             {Linhas{Q_Operacoes, RMS01}, Linhas{Q_ApuracaoICMS, RMS02}, Linhas{Q_ApuracaoIcmsST, RMS03},
+              Linhas{Q_DiferencialAliquota, RMS04}, Linhas{Q_ApuracaoOutrosCreditos, RMS51}})
             for (l.query.First(); !l.query.Eof(); l.query.Next())
                 arquivo.Linha(cabecalho + l.registro.Linha(l.query));
     }
@@ -617,9 +670,7 @@ public:
     }
     // Amounts with a point and two decimals, "0.00" when missing.
     void valor(const char* tag, const db::Field& campo) { elemento(tag, valorMT(campo)); }
-    void linha(const std::string& texto) {
-        arquivo_.Linha(std::string(static_cast<std::size_t>(nivel_), ' ') + texto);
-    }
+    void linha(const std::string& texto) { arquivo_.Linha(std::string(static_cast<std::size_t>(nivel_), ' ') + texto); }
 
     static std::string valorMT(const db::Field& campo) {
         if (campo.IsNull()) return "0.00";
@@ -695,10 +746,10 @@ void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao& arquivo) {
     d.fecha("GERAL");
 
     static const char* const kEstoque[] = {
-        "valrMateriaPrimaTributada",       "valrMateriaPrimaIsenta",          "valrMateriaPrimaOutras",
-        "valrMercadoriaTributada",         "valrMercadoriaIsenta",            "valrMercadoriaOutras",
-        "valrProdutosAcabadosTributada",   "valrProdutosAcabadosIsenta",      "valrProdutosAcabadosOutras",
-        "valrProdutosElaboracaoTributada", "valrProdutosElaboracaoIsenta",    "valrProdutosElaboracaoOutras",
+        "valrMateriaPrimaTributada",       "valrMateriaPrimaIsenta",       "valrMateriaPrimaOutras",
+        "valrMercadoriaTributada",         "valrMercadoriaIsenta",         "valrMercadoriaOutras",
+        "valrProdutosAcabadosTributada",   "valrProdutosAcabadosIsenta",   "valrProdutosAcabadosOutras",
+        "valrProdutosElaboracaoTributada", "valrProdutosElaboracaoIsenta", "valrProdutosElaboracaoOutras",
         "valrMaterialConsumoOutras",       "valrBensAtivoOutras"};
     d.abre("ESTOQUE");
     for (int momento = 0; momento < 2; ++momento) {
@@ -713,10 +764,10 @@ void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao& arquivo) {
     for (Q_APURACAO.First(); !Q_APURACAO.Eof(); Q_APURACAO.Next()) {
         d.abre("APURACAO");
         d.elemento("mesReferencia", campo(Q_APURACAO, "MESREFERENCIA").AsString());
-        for (const char* c : {"valrDebitoImpostoSaidas", "valrCreditoImpostoEntradas", "valrOutrosDebitos",
-                              "valrOutrosCreditos", "valrEstornoCreditos", "valrEstornoDebitos",
-                              "valrSaldoCredorPeriodoAnterior", "valrSaldoCredorFimPeriodo",
-                              "valrSaldoDevedorFimPeriodo"})
+        for (const char* c :
+             {"valrDebitoImpostoSaidas", "valrCreditoImpostoEntradas", "valrOutrosDebitos", "valrOutrosCreditos",
+              "valrEstornoCreditos", "valrEstornoDebitos", "valrSaldoCredorPeriodoAnterior",
+              "valrSaldoCredorFimPeriodo", "valrSaldoDevedorFimPeriodo"})
             d.valor(c, campo(Q_APURACAO, c));
         d.fecha("APURACAO");
     }
@@ -738,8 +789,8 @@ void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao& arquivo) {
     for (Q_ENTRADASSAIDAS.First(); !Q_ENTRADASSAIDAS.Eof(); Q_ENTRADASSAIDAS.Next()) {
         d.abre("ENTRADASSAIDAS");
         d.elemento("codgCfop", campo(Q_ENTRADASSAIDAS, "CODGCFOP").AsString());
-        for (const char* c : {"valrContabil", "valrBaseCalculo", "valrImposto", "valrIsentasNaoTributadas",
-                              "valrOutras", "valrIpi"})
+        for (const char* c :
+             {"valrContabil", "valrBaseCalculo", "valrImposto", "valrIsentasNaoTributadas", "valrOutras", "valrIpi"})
             d.valor(c, campo(Q_ENTRADASSAIDAS, c));
         d.elemento("valrImpostoRetido", "0.00");
         d.fecha("ENTRADASSAIDAS");
@@ -770,9 +821,9 @@ void TF_ExportacaoNovaGIA::geraMT(declaracoes::ArquivoDeclaracao& arquivo) {
         for (Q_ANEXOIII_SAIDA.First(); !Q_ANEXOIII_SAIDA.Eof(); Q_ANEXOIII_SAIDA.Next()) {
             d.abre("SAIDAS");
             d.elemento("codgUfExtendida", campo(Q_ANEXOIII_SAIDA, "CODGUFEXTENDIDA").AsString());
-            for (const char* c : {"valrContabilNaoContribuinte", "valrBaseCalculoNaoContribuinte",
-                                  "valrContabilContribuinte", "valrBaseCalculoContribuinte", "valrOutras",
-                                  "valrDemaisValores"})
+            for (const char* c :
+                 {"valrContabilNaoContribuinte", "valrBaseCalculoNaoContribuinte", "valrContabilContribuinte",
+                  "valrBaseCalculoContribuinte", "valrOutras", "valrDemaisValores"})
                 d.valor(c, campo(Q_ANEXOIII_SAIDA, c));
             d.elemento("valrIcmsCobradoPorSubstituicao", "0.00");
             d.fecha("SAIDAS");

@@ -11,8 +11,8 @@ void GiaTest::SetUp() {
     dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
     anterior = ui::application().OnException;
     ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
-    pasta = std::filesystem::temp_directory_path() /
-            ("gia_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    pasta = std::filesystem::temp_directory_path() / ("gia_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(pasta);
 
     exec("SET norda.agora = '2024-04-05 14:03:09'");
