@@ -34,7 +34,8 @@ constexpr const char* kCamposPagamento[] = {
 
 ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
     auto* l = new ui::Label(pai, nome, texto);
-    l->SetBounds(x, y, 0, 16);
+    l->SetLeft(x);
+    l->SetTop(y);
     return l;
 }
 

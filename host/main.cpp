@@ -3,11 +3,13 @@
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "host/Plugin.h"
+#include "host/Walk.h"
 #include "host/WindowRecorder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -85,7 +87,11 @@ int main(int argc, char** argv) {
     QCommandLineOption closeOpt(QStringLiteral("close-after"),
                                 QStringLiteral("Close every window this many milliseconds after it shows."),
                                 QStringLiteral("ms"), QStringLiteral("0"));
-    cli.addOptions({pluginOpt, modelessOpt, languageOpt, companyOpt, conninfoOpt, shotsOpt, closeOpt});
+    QCommandLineOption walkOpt(QStringLiteral("walk"),
+                               QStringLiteral("Walk through the windows as the file says (see host/Walk.h); "
+                                              "its pictures go to the --shots folder."),
+                               QStringLiteral("file"));
+    cli.addOptions({pluginOpt, modelessOpt, languageOpt, companyOpt, conninfoOpt, shotsOpt, closeOpt, walkOpt});
     cli.process(app);
 
     std::string conninfo = cli.isSet(conninfoOpt) ? cli.value(conninfoOpt).toStdString()
@@ -97,8 +103,32 @@ int main(int argc, char** argv) {
     const int language = cli.value(languageOpt).toInt();
     const bool modal = !cli.isSet(modelessOpt);
 
+    std::unique_ptr<host::Walk> walk;
+    if (cli.isSet(walkOpt)) {
+        QFile file(cli.value(walkOpt));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "erp-host: cannot read the walk %s\n", file.fileName().toLocal8Bit().constData());
+            return 2;
+        }
+        try {
+            walk = std::make_unique<host::Walk>(host::Walk::parse(QString::fromUtf8(file.readAll())),
+                                                cli.value(shotsOpt));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "erp-host: %s\n", e.what());
+            return 2;
+        }
+        // A walk that fails closes what is left, so the host ends and says so.
+        walk->OnFinished = [&walk] {
+            if (walk->failure().isEmpty()) return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible()) w->close();
+            QApplication::exit(3);
+        };
+        walk->start();
+    }
+
     std::unique_ptr<host::WindowRecorder> recorder;
-    if (cli.isSet(shotsOpt) || cli.value(closeOpt).toInt() > 0)
+    if ((cli.isSet(shotsOpt) && !walk) || cli.value(closeOpt).toInt() > 0)
         recorder = std::make_unique<host::WindowRecorder>(cli.value(shotsOpt), cli.value(closeOpt).toInt());
 
     int status = 0;
@@ -130,7 +160,10 @@ int main(int argc, char** argv) {
             status = app.exec();
         }
         recorder.reset(); // it watches windows of the plug-ins: gone before they are
+        const bool walkFailed = walk && !walk->failure().isEmpty();
+        walk.reset();
         h.unloadAll();
+        if (walkFailed) return 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "erp-host: %s\n", e.what());
         return 1;

@@ -1,0 +1,108 @@
+// The host's scripted walk: the lines it reads, and a walk through a window with a button that
+// asks a question, a tab and a picture; a target that never comes ends the walk naming its line.
+#include "host/Walk.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class WalkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "walk_test";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) app_ = new QApplication(argc, argv);
+    }
+    static inline QApplication* app_ = nullptr;
+
+    // Runs the walk until it ends (or 10 s pass).
+    static void percorre(host::Walk& walk) {
+        bool fim = false;
+        QEventLoop loop;
+        walk.OnFinished = [&] {
+            fim = true;
+            loop.quit();
+        };
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        walk.start();
+        loop.exec();
+        EXPECT_TRUE(fim);
+    }
+};
+
+TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
+    const auto steps = host::Walk::parse("# a walk\n\nwait F_Lista\n  row cxGrid1DBTableView1 2\n"
+                                         "answer &Não sei\nshot 01-lista\nclose\n");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[1].verb, "row");
+    EXPECT_EQ(steps[1].args, (QStringList{"cxGrid1DBTableView1", "2"}));
+    EXPECT_EQ(steps[2].args, (QStringList{"&Não sei"}));
+    EXPECT_TRUE(steps[4].args.isEmpty());
+    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b"})
+        EXPECT_THROW(host::Walk::parse(QString::fromUtf8(ruim)), std::runtime_error) << ruim;
+    try {
+        host::Walk::parse("wait W\n\nclick\n");
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "walk line 3: cannot read \"click\"");
+    }
+}
+
+TEST_F(WalkTest, ClicksAnswersChoosesATabPhotographsAndCloses) {
+    QWidget janela;
+    janela.setObjectName("W");
+    auto* layout = new QVBoxLayout(&janela);
+    auto* botao = new QPushButton("Pergunta", &janela);
+    botao->setObjectName("B");
+    auto* abas = new QTabWidget(&janela);
+    auto* primeira = new QWidget;
+    auto* segunda = new QWidget;
+    segunda->setObjectName("T2");
+    abas->addTab(primeira, "Um");
+    abas->addTab(segunda, "Dois");
+    layout->addWidget(botao);
+    layout->addWidget(abas);
+    int resposta = -1;
+    QObject::connect(botao, &QPushButton::clicked, [&] {
+        QMessageBox box(QMessageBox::Question, "Pergunta", "Grava?", QMessageBox::Yes | QMessageBox::No, &janela);
+        box.button(QMessageBox::Yes)->setText("&Sim");
+        box.button(QMessageBox::No)->setText("&Não");
+        resposta = box.exec();
+    });
+    QTemporaryDir fotos;
+    host::Walk walk(host::Walk::parse("wait W\nclick B\nanswer Não\ntab T2\nshot 02-janela\nclose\n"), fotos.path());
+    janela.show();
+    percorre(walk);
+    EXPECT_TRUE(walk.failure().isEmpty()) << walk.failure().toStdString();
+    EXPECT_EQ(resposta, QMessageBox::No);
+    EXPECT_EQ(abas->currentWidget(), segunda);
+    EXPECT_TRUE(QFile::exists(fotos.path() + "/02-janela.png"));
+    EXPECT_FALSE(janela.isVisible());
+}
+
+TEST_F(WalkTest, ATargetThatNeverComesEndsTheWalkNamingItsLine) {
+    QWidget janela;
+    janela.setObjectName("W");
+    janela.show();
+    host::Walk walk(host::Walk::parse("wait W\n# nothing of that name\nclick NADA\nclose\n"), {}, 200);
+    percorre(walk);
+    EXPECT_EQ(walk.failure().toStdString(), "walk line 3 (click): \"NADA\" did not come");
+    EXPECT_TRUE(janela.isVisible());
+}
+
+} // namespace
