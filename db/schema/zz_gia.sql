@@ -116,3 +116,13 @@ CREATE TABLE norda_ven.container_produto (
     id_ordem_venda       numeric(10) REFERENCES norda_ven.ordem_venda,
     numero_re            varchar(30)
 );
+
+-- The values of an item line as the 0210 GIA takes them: other ICMS and other IPI as the GIA
+-- books them, and the ICMS withheld on goods bought under substitution.
+ALTER TABLE norda_nfe.item_nota
+    ADD COLUMN IF NOT EXISTS valor_icms_outras_gia     numeric(15, 2) NOT NULL DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS valor_ipi_outras_gia      numeric(15, 2) NOT NULL DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS valor_icms_st_substituido numeric(15, 2) NOT NULL DEFAULT 0;
+
+-- The rural property an incoming note of a cattle supplier comes from.
+ALTER TABLE norda_nfe.nota_fiscal ADD COLUMN IF NOT EXISTS id_propriedade_rural numeric(10);

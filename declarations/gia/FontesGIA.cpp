@@ -53,6 +53,11 @@ const char* kItensDoPeriodo = " FROM norda_fis.apuracao_icms_item i"
                               " WHERE a.codigo_empresa = :CODIGO_EMPRESA AND a.data_inicial = :DATA_INICIAL"
                               " AND a.data_final = :DATA_FINAL AND i.valor > 0";
 
+// The values of an item line that only the 0210 sources read.
+std::string itemGia(bool g) {
+    return g ? " JOIN norda_nfe.item_nota it ON it.id_item_nota = x.id_item_nota" : "";
+}
+
 std::string flagsGia(bool gia) {
     return gia ? " AND h.efd_gia = 1 AND COALESCE(h.dief, 0) = 0" : "";
 }
@@ -94,7 +99,7 @@ FontesGIA fontes(bool v0210) {
     {
         const std::string interestadual0210 =
             "((x.cfop > 2000 AND x.cfop < 3000) OR (x.cfop > 6000 AND x.cfop < 7000))";
-        const std::string estados = g ? " JOIN norda_mat.estado est ON est.uf = x.uf" : "";
+        const std::string estados = g ? " JOIN norda_mat.estado est ON est.uf = x.uf" + itemGia(g) : "";
         const std::string estadoSaida =
             g ? " AND (NOT " + interestadual0210 + " OR est.codigo_uf_gia NOT IN ('09', '11', '26'))" : "";
         const std::string estadoEntrada = g ? " AND (NOT " + interestadual0210 +
@@ -103,10 +108,10 @@ FontesGIA fontes(bool v0210) {
                                                   "to_char(x.cfop, 'FM9999') LIKE '6%'))"
                                             : "";
         const std::string outrasEntrada =
-            g ? "x.valor_icms_outras_gia - x.valor_ipi_outras_gia" : "x.valor_icms_outras";
-        const std::string substituidoEntrada = g ? "x.valor_icms_st_substituido" : "0";
+            g ? "it.valor_icms_outras_gia - it.valor_ipi_outras_gia" : "x.valor_icms_outras";
+        const std::string substituidoEntrada = g ? "it.valor_icms_st_substituido" : "0";
         const std::string outrosSaida = g ? "x.vlr_ipi_item" : "0";
-        const std::string outrosEntrada = g ? "x.valor_ipi_outras_gia" : "0";
+        const std::string outrosEntrada = g ? "it.valor_ipi_outras_gia" : "0";
         f.CFOP =
             "SELECT '10' AS cr_cfop, c.cfop AS codigo_natureza_operacao, SUM(c.valor_contabil) AS valor_contabil,"
             " SUM(c.base_calculo_icms) AS base_calculo, SUM(c.valor_icms) AS imposto,"
@@ -133,7 +138,7 @@ FontesGIA fontes(bool v0210) {
         const std::string cte26 = g ? " OR (est.codigo_uf_gia = '26' AND UPPER(x.especie) = 'CTE'"
                                       " AND to_char(x.cfop, 'FM9999') LIKE '6%')"
                                     : "";
-        const std::string outrasEntrada = g ? "x.valor_icms_outras - x.valor_ipi_outras_gia" : "x.valor_icms_outras";
+        const std::string outrasEntrada = g ? "x.valor_icms_outras - it.valor_ipi_outras_gia" : "x.valor_icms_outras";
         const std::string interestadual =
             " AND ((x.cfop > 2000 AND x.cfop < 3000) OR (x.cfop > 6000 AND x.cfop < 7000))";
         f.DetalhesInterestaduais =
@@ -152,8 +157,8 @@ FontesGIA fontes(bool v0210) {
             " UNION ALL SELECT " +
             textoCfop("x") + ", est.codigo_uf_gia, x.valor_contabil, x.base_calculo_icms, x.valor_icms, " +
             outrasEntrada + ", 0, x.valor_icms_st, '0'" +
-            " FROM norda_fis.v_nota_entrada_icms x JOIN norda_mat.estado est ON est.uf = x.uf WHERE " +
-            entradas("x", g) + interestadual + " AND (est.codigo_uf_gia NOT IN ('09', '11', '26')" + cte26 +
+            " FROM norda_fis.v_nota_entrada_icms x JOIN norda_mat.estado est ON est.uf = x.uf" + itemGia(g) +
+            " WHERE " + entradas("x", g) + interestadual + " AND (est.codigo_uf_gia NOT IN ('09', '11', '26')" + cte26 +
             ")) d WHERE d.cfop = :CFOP GROUP BY d.cfop, d.codigo_uf_gia, d.benef ORDER BY d.codigo_uf_gia, d.benef";
     }
 
@@ -184,15 +189,22 @@ FontesGIA fontes(bool v0210) {
                    tipo + "')";
         };
         const std::string linhas =
-            g ? "SELECT o.codigo_subitem, SUM(o.valor) AS valor, o.propria_ou_st, o.descricao,"
-                " o.descricao_fundamentacao_legal, SUM(o.n25) AS n25, SUM(o.n26) AS n26, SUM(o.n27) AS n27,"
-                " SUM(o.n28) AS n28, MIN(o.id_apuracao_icms_item) AS id_apuracao_icms_item FROM itens o"
-                " GROUP BY o.codigo_subitem, o.propria_ou_st, o.descricao, o.descricao_fundamentacao_legal"
+            g ? "SELECT o.codigo_subitem, SUM(o.valor) AS valor, o.propria_ou_st, o.flegal, o.ocorrencia,"
+                " SUM(o.n25) AS n25, SUM(o.n26) AS n26, SUM(o.n27) AS n27, SUM(o.n28) AS n28,"
+                " MIN(o.id_apuracao_icms_item) AS id_apuracao_icms_item FROM itens o"
+                " GROUP BY o.codigo_subitem, o.propria_ou_st, o.flegal, o.ocorrencia"
               : "SELECT * FROM itens";
+        const std::string noventaENove = "right(" + std::string(kSubitem) + ", 2) = '99'";
         f.Ocorrencias =
             "WITH itens AS (SELECT " + std::string(kSubitem) +
             " AS codigo_subitem, i.valor, CASE a.tipo WHEN 'P' THEN '0' WHEN 'S' THEN '1' END AS propria_ou_st,"
-            " h.descricao, h.descricao_fundamentacao_legal, i.id_apuracao_icms_item, " +
+            " CASE WHEN " +
+            noventaENove +
+            " THEN TRIM(substr(h.descricao, 1, 100)) END AS flegal,"
+            " CASE WHEN " +
+            noventaENove +
+            " THEN TRIM(substr(h.descricao_fundamentacao_legal, 1, 300)) END AS ocorrencia,"
+            " i.id_apuracao_icms_item, " +
             conta("Q25") + " AS n25, " + conta("Q26") + " AS n26, " + conta("Q27") + " AS n27, " + conta("Q28") +
             " AS n28 FROM norda_fis.apuracao_icms_item i"
             " JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"
@@ -201,10 +213,7 @@ FontesGIA fontes(bool v0210) {
             " WHERE a.codigo_empresa = :CODIGO_EMPRESA AND a.data_inicial = :DATA_INICIAL"
             " AND a.data_final = :DATA_FINAL AND i.valor > 0" +
             flagsGia(g) + "), linhas AS (" + linhas +
-            ") SELECT '20' AS cr_ocorrencias, o.codigo_subitem, o.valor, o.propria_ou_st,"
-            " CASE WHEN right(o.codigo_subitem, 2) = '99' THEN TRIM(substr(o.descricao, 1, 100)) END AS flegal,"
-            " CASE WHEN right(o.codigo_subitem, 2) = '99' THEN TRIM(substr(o.descricao_fundamentacao_legal, 1, 300))"
-            " END AS ocorrencia,"
+            ") SELECT '20' AS cr_ocorrencias, o.codigo_subitem, o.valor, o.propria_ou_st, o.flegal, o.ocorrencia,"
             " CASE WHEN o.codigo_subitem IN ('00218', '00219', '00704', '00705', '00706', '00707', '00729', '00730')"
             " THEN o.n25 ELSE 0 END AS q25, o.n26 AS q26, o.n27 AS q27,"
             " CASE WHEN o.codigo_subitem IN ('00220', '00221', '00740', '00741', '00223', '00744', '00745')"
@@ -272,29 +281,89 @@ FontesGIA fontes(bool v0210) {
             " FROM norda_fis.cte t JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = t.sequencial_nota_saida" +
             cidadeNota + " WHERE " + empresas("x", g) + " AND x.situacao_nfe IN ('D', 'A') AND " + periodoNota +
             " AND " + transporte;
+        if (g) {
+            // The producers' notes take the city of the supplier's rural property, and producers of
+            // kinds A and C are left out.
+            const std::string produtores =
+                "SELECT DISTINCT '11' AS cod_dip,"
+                " CASE WHEN cp.id_cidade IS NOT NULL THEN cp.codigo_gia ELSE ci.codigo_gia END AS municipio,"
+                " CASE WHEN cp.id_cidade IS NOT NULL THEN cp.nome ELSE ci.nome END AS cidade,"
+                " CASE WHEN cp.id_cidade IS NOT NULL THEN cp.uf ELSE ci.uf END AS uf,"
+                " x.id_nota_fiscal, 0 AS numero, x.valor_total FROM norda_fis.v_nota_entrada_icms x" +
+                cidadeNota +
+                " JOIN norda_nfe.nota_fiscal nf ON nf.id_nota_fiscal = x.id_nota_fiscal"
+                " LEFT JOIN norda_pec.propriedade_rural pr ON pr.id_propriedade_rural = nf.id_propriedade_rural"
+                " LEFT JOIN norda_fin.cep pc ON pc.cep = pr.cep LEFT JOIN norda_fin.cidade cp ON cp.id_cidade = "
+                "pc.id_cidade"
+                " WHERE " +
+                entradas("x", g) +
+                " AND x.origem = 'FE'"
+                " AND (CASE WHEN cp.id_cidade IS NOT NULL THEN cp.codigo_gia ELSE ci.codigo_gia END) IS NOT NULL"
+                " AND NOT EXISTS (SELECT 1 FROM norda_pec.pecuarista pe WHERE pe.id_entidade = x.id_entidade"
+                " AND pe.tipo_pessoa IN ('A', 'C'))";
+            partes = produtores + partes.substr(partes.find(" UNION SELECT DISTINCT '23'"));
+            // Other transport notes, each counted once: those of a freight row, a transport bill or
+            // an electronic transport document are already in the parts above.
+            partes +=
+                " UNION SELECT DISTINCT '23',"
+                " CASE WHEN x.uf = 'SP' THEN ci.codigo_gia ELSE ce.codigo_gia END,"
+                " CASE WHEN x.uf = 'SP' THEN ci.nome ELSE ce.nome END,"
+                " CASE WHEN x.uf = 'SP' THEN ci.uf ELSE x.uf_empresa END,"
+                " x.id_nota_fiscal, 0, x.valor_total FROM norda_fis.v_nota_saida_icms x" +
+                cidadeNota +
+                " JOIN norda_fis.empresa em ON em.codigo_empresa = x.codigo_empresa"
+                " LEFT JOIN norda_fin.cep pe ON pe.cep = replace(em.cep, '-', '')"
+                " LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = pe.id_cidade WHERE " +
+                empresas("x", g) + " AND x.situacao_nfe IN ('D', 'A') AND " + periodoNota + " AND " + transporte +
+                " AND (x.uf = 'SP' OR x.uf_empresa = 'SP')"
+                " AND NOT EXISTS (SELECT 1 FROM norda_pec.frete_ctrc f3"
+                " WHERE f3.sequencial_nota_saida_frete = x.id_nota_fiscal"
+                " OR (UPPER(x.especie) = 'CTR' AND CAST(f3.numero_ctrc AS varchar) = x.documento))"
+                " AND NOT EXISTS (SELECT 1 FROM norda_fis.cte t3 WHERE t3.sequencial_nota_saida = x.id_nota_fiscal)"
+                // "25": electric energy
+                " UNION SELECT DISTINCT '25', ci.codigo_gia, ci.nome, ci.uf, x.id_nota_fiscal, 0, x.valor_total"
+                " FROM norda_fis.v_nota_saida_icms x" +
+                cidadeNota + " WHERE " + empresas("x", g) + " AND x.situacao_nfe IN ('D', 'A') AND " + periodoNota +
+                " AND (substr(to_char(TRUNC(x.cfop), 'FM9999'), 1, 3) IN ('542', '543', '544', '545', '546',"
+                " '641', '642', '643', '644', '645', '646')"
+                " OR TRUNC(x.cfop) IN (5153, 6153, 5251, 5299, 6251, 6299, 7251, 7299))";
+        }
+        // The 0210 form no longer keeps the notes apart by their number.
         f.DipamB = "SELECT '30' AS cr_dipam_b, d.cod_dip, d.municipio, SUM(d.valor_total) AS valor, d.cidade, d.uf"
                    " FROM (" +
-                   partes +
-                   ") d WHERE d.uf = 'SP' GROUP BY d.cod_dip, d.municipio, d.cidade, d.uf, d.numero"
-                   " ORDER BY d.cod_dip, d.municipio";
+                   partes + ") d WHERE d.uf = 'SP' GROUP BY d.cod_dip, d.municipio, d.cidade, d.uf" +
+                   (g ? "" : ", d.numero") + " ORDER BY d.cod_dip, d.municipio";
     }
 
-    // Record 31: the export registrations of the period's exports.
-    f.CR31 = "SELECT '31' AS cr, r.re, COUNT(*) OVER () AS quantidade_registro FROM (SELECT DISTINCT"
-             " CASE WHEN norda.so_caracter(n.numero) = '' THEN norda.so_numero(n.numero)"
-             " WHEN strpos(n.numero, norda.so_caracter(n.numero)) = 0 THEN ''"
-             " ELSE norda.so_numero(substr(n.numero, 1, strpos(n.numero, norda.so_caracter(n.numero)) - 1)) END AS re"
-             " FROM (SELECT UPPER(translate(COALESCE(cp.numero_re, co.numero_re, iv.numero_re), '/-.', '')) AS numero"
-             " FROM norda_ven.container_produto cp"
-             " JOIN norda_ven.container co ON co.id_container = cp.id_container AND co.situacao NOT IN ('C', 'D')"
-             " JOIN norda_ven.invoice iv ON iv.id_invoice = co.id_invoice"
-             " JOIN norda_fis.empresa fe ON fe.codigo_empresa = iv.codigo_empresa_faturamento"
-             " JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = COALESCE(cp.id_ordem_venda, co.id_ordem_venda)"
-             " JOIN norda_fin.indice ix ON ix.codigo_indice = ov.codigo_moeda"
-             " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = ov.id_nota_fiscal WHERE " +
-             empresas("x", g) +
-             " AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
-             " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'R')) n) r ORDER BY r.re";
+    // Record 31: the export registrations of the period's exports; in the 0210 form the export
+    // declarations of the invoices, dated by shipment or by clearance as the assessment says.
+    f.CR31 =
+        g ? "SELECT '31' AS cr, r.re, COUNT(*) OVER () AS quantidade_registro FROM (SELECT DISTINCT"
+            " COALESCE(NULLIF(norda.so_numero(iv.numero_declaracao_exp), ''), '0') AS re FROM norda_ven.invoice iv"
+            " WHERE CAST(CASE WHEN (SELECT a.utiliza_data_averbacao_1100 FROM norda_fis.apuracao_icms a"
+            " WHERE a.id_apuracao_icms = :id_apuracao_icms) = 1 THEN iv.data_averbacao_sd ELSE iv.data_bl END"
+            " AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
+            " AND EXISTS (SELECT 1 FROM norda_ven.container co"
+            " JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = co.id_ordem_venda AND ov.situacao = 'F'"
+            " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = ov.id_nota_fiscal"
+            " WHERE co.id_invoice = iv.id_invoice AND " +
+                empresas("x", g) + " AND x.cod_sit NOT IN ('02', '03', '04', '05'))) r ORDER BY CAST(r.re AS numeric)"
+          : "SELECT '31' AS cr, r.re, COUNT(*) OVER () AS quantidade_registro FROM (SELECT DISTINCT"
+            " CASE WHEN norda.so_caracter(n.numero) = '' THEN norda.so_numero(n.numero)"
+            " WHEN strpos(n.numero, norda.so_caracter(n.numero)) = 0 THEN ''"
+            " ELSE norda.so_numero(substr(n.numero, 1, strpos(n.numero, norda.so_caracter(n.numero)) - 1)) END AS re"
+            " FROM (SELECT UPPER(translate(COALESCE(cp.numero_re, co.numero_re, iv.numero_re), '/-.', '')) AS numero"
+            " FROM norda_ven.container_produto cp"
+            " JOIN norda_ven.container co ON co.id_container = cp.id_container AND co.situacao NOT IN ('C', 'D')"
+            " JOIN norda_ven.invoice iv ON iv.id_invoice = co.id_invoice"
+            " JOIN norda_fis.empresa fe ON fe.codigo_empresa = iv.codigo_empresa_faturamento"
+            " JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = COALESCE(cp.id_ordem_venda, co.id_ordem_venda)"
+            " JOIN norda_fin.indice ix ON ix.codigo_indice = ov.codigo_moeda"
+            " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = ov.id_nota_fiscal WHERE " +
+                empresas("x", g) +
+                " AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
+                " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'R')) n) r"
+                " ORDER BY CAST(NULLIF(r.re, '') AS numeric) NULLS FIRST";
 
     // ---- MS ------------------------------------------------------------------------------------
     f.CabecalhoGia =
@@ -418,7 +487,7 @@ FontesGIA fontes(bool v0210) {
             " JOIN norda_mat.material m ON m.codigo_material = " + material +
             " JOIN norda_fis.classificacao_material_gia cg ON cg.codigo_familia = m.codigo_familia"
             " AND cg.codigo_empresa = :CODIGO_EMPRESA";
-        const std::string outrasEntradaFinal = g ? "x.valor_ipi_outras_gia" : "x.valor_ipi_outras";
+        const std::string outrasEntradaFinal = g ? "it.valor_ipi_outras_gia" : "x.valor_ipi_outras";
         std::string colunas;
         for (const char* momento : {"inicial", "final"}) {
             const bool inicial = std::string(momento) == "inicial";
@@ -440,8 +509,8 @@ FontesGIA fontes(bool v0210) {
                     " x.valor_icms_isentas + x.valor_ipi_isentas AS isenta,"
                     " x.valor_icms_outras + x.valor_ipi_outras AS outras,"
                     " x.valor_icms_outras + " +
-                    outrasEntradaFinal + " AS outras_final FROM norda_fis.v_nota_entrada_icms x" + classe + " WHERE " +
-                    empresas("x", g) +
+                    outrasEntradaFinal + " AS outras_final FROM norda_fis.v_nota_entrada_icms x" + classe + itemGia(g) +
+                    " WHERE " + empresas("x", g) +
                     " AND CAST(x.data_saida_entrada AS date) <= :DATA_FINAL"
                     " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'G')"
                     " UNION ALL SELECT cg.tipo, CAST(x.data_emissao AS date) < :DATA_INICIAL, -x.base_calculo_icms,"

@@ -1,3 +1,4 @@
+#include "declarations/gia/U_ExportacaoNovaGIA0210.h"
 #include "tests/declarations/gia/GiaFixture.h"
 #include "tests/frame/FormBasesSupport.h"
 #include "tests/support/Fixture.h"
@@ -194,6 +195,53 @@ TEST_F(GiaArquivoTest, ARegistrationWithOtherPunctuationFailsTheReimbursementSou
         EXPECT_TRUE(std::string(e.what()).starts_with("Erro na geração do arquivo!!!\r\r")) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(arquivo()));
+    f->Free();
+}
+
+// ---- 0210 ----------------------------------------------------------------------------------------
+
+TEST_F(GiaArquivoTest, TheSameMonthAs0210WithTheGroupsSecondEstablishment) {
+    mesSP();
+    exec("INSERT INTO norda_fis.empresa (codigo_empresa, razao_social, cgc, inscricao_estadual, uf, versao_pref, cep)"
+         " SELECT 105, 'Atacado de Carnes Paulista Ltda - Filial', cgc, inscricao_estadual, 'SP', '0210', cep"
+         " FROM norda_fis.empresa WHERE codigo_empresa = 101 ON CONFLICT (codigo_empresa) DO NOTHING");
+    exec("UPDATE norda_fis.empresa SET versao_pref = '0210' WHERE codigo_empresa = 101");
+    // The branch's notes count in the file, its 5927 one too (the issuer is in SP); a code the DIEF
+    // declares does not.
+    const long rj = participante("RJ", "33.000.167/0001-01");
+    fx.notaSaida({.empresa = 105, .entidade = rj, .numero = "123456789"})
+        .item({.valorUnitario = "10.00", .cfop = "6101"});
+    fx.notaSaida({.empresa = 105, .entidade = rj, .numero = "77"}).item({.cfop = "5927"});
+    const int a = static_cast<int>(std::stol(value("SELECT MIN(id_apuracao_icms) FROM norda_fis.apuracao_icms")));
+    exec("UPDATE norda_fis.apuracao_icms SET saldo_credor_periodo_anterior = -12.34 WHERE id_apuracao_icms = " +
+         std::to_string(a));
+    item(a, "218", "C", "20.00");
+    const int dief = item(a, "3.05", "C", "99.00");
+    exec("UPDATE norda_fis.historico_icms SET dief = 1 WHERE id_historico_icms = " + std::to_string(dief));
+    // A transport note with its electronic document is counted once in record 30.
+    const long sp = participante("SP", "60.746.948/0001-12");
+    const long cte = fx.notaSaida({.empresa = kSP, .entidade = sp, .modelo = "57", .numero = "9100"})
+                         .item({.valorUnitario = "30.00", .cfop = "5353"})
+                         .id();
+    exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida) VALUES (7, " + std::to_string(cte) + ")");
+    // Export declarations of the invoices shipped in the month.
+    exec("UPDATE norda_ven.invoice SET numero_declaracao_exp = '2024/1234567-8', data_bl = '2024-03-20'");
+    exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, data_bl) VALUES (2, 101, "
+         "'2024-03-21')");
+    exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao) VALUES (3, 2, 1, 'A')");
+
+    auto* f = ui::CreateForm<TF_ExportacaoNovaGIA0210>(nullptr);
+    prepara(*f, kSP);
+    f->v_id_apuracao = a;
+    dialogs.expectInformation("Processamento Concluído!");
+    gera(*f);
+    EXPECT_EQ(f->Resultado, frame::ResultadoExportacao::Gerado);
+    const std::string bytes = readFile(arquivo());
+    EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/gia/golden/sp-0210.txt"));
+    // Field 11 of record 05: a negative previous balance is a minus sign and 15 digits, as every amount.
+    EXPECT_NE(bytes.find("0110-000000000001234000000000000000"), std::string::npos);
+    // Two items of one code make one 20 line.
+    EXPECT_NE(bytes.find("20002180000000000520000"), std::string::npos);
     f->Free();
 }
 
