@@ -133,14 +133,18 @@ DECLARE
     v_inicio timestamp := date_trunc('month', p_periodo);
     v_fim    timestamp := date_trunc('month', p_periodo) + interval '1 month' - interval '1 second';
     v_dias   int := extract(day FROM date_trunc('month', p_periodo) + interval '1 month' - interval '1 day');
-    -- Note numbers of one month never meet those of another.
-    v_base   bigint := ((extract(year FROM p_periodo) - 2000) * 12 + extract(month FROM p_periodo)) * 100000;
+    -- Note numbers of one month never meet those of another: nine digits, the month's own first
+    -- three, so a month holds at most a million notes.
+    v_base   bigint := ((extract(year FROM p_periodo) - 2000) * 12 + extract(month FROM p_periodo)) * 1000000;
     e        record;
     v_cli_uf numeric[];  v_cli_fora numeric[];  v_cons numeric[];
     v_for_uf numeric[];  v_for_fora numeric[];  v_transp numeric[];
 BEGIN
-    IF p_itens IS NULL OR p_itens < 1 THEN
-        RAISE EXCEPTION 'the number of item lines must be a positive number, not %', p_itens;
+    IF p_itens IS NULL OR p_itens < 1 OR p_itens > 1000000 THEN
+        RAISE EXCEPTION 'the number of item lines must be from 1 to 1000000, not %', p_itens;
+    END IF;
+    IF p_periodo < date '2000-01-01' OR p_periodo >= date '2083-01-01' THEN
+        RAISE EXCEPTION 'the month must lie between 2000 and 2082, not %', to_char(p_periodo, 'YYYY-MM');
     END IF;
     SELECT * INTO e FROM norda_fis.empresa WHERE codigo_empresa = p_empresa;
     IF NOT FOUND THEN
@@ -153,7 +157,7 @@ BEGIN
     v_for_uf := demo.participantes(5031, 5044, e.uf, true);
     v_for_fora := demo.participantes(5031, 5044, e.uf, false);
     v_transp := demo.participantes(5051, 5053, e.uf, true) || demo.participantes(5051, 5053, e.uf, false);
-    DROP TABLE IF EXISTS gera_velhas, gera_nota, gera_doc, gera_item, gera_linha;
+    DROP TABLE IF EXISTS gera_velhas, gera_nota, gera_doc, gera_item, gera_linha, gera_valor;
 
     -- The month's earlier documents go: outgoing by issue date, incoming by entry date.
     CREATE TEMP TABLE gera_velhas ON COMMIT DROP AS
@@ -212,34 +216,6 @@ BEGIN
            v_inicio + ((g.j % v_dias) * interval '1 day') + ((8 + g.j % 10) * interval '1 hour') AS entrada
       FROM gera_nota g;
 
-    INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, tipo_documento, emitente, modelo, especie, serie,
-                                       documento, data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj,
-                                       rg_inscricao, chave_acesso, codigo_status_sefaz, finalidade, forma_pagamento,
-                                       modalidade_frete, observacoes, sequencial_categoria_entrada)
-    SELECT d.id_nota_fiscal, p_empresa, d.tipo_documento, d.emitente, d.modelo,
-           CASE d.modelo WHEN '55' THEN 'NFE' WHEN '65' THEN 'NFCE' WHEN '57' THEN 'CTE' ELSE 'NFEE' END,
-           n.serie, n.numero,
-           -- what comes in was issued a day or two before it arrived
-           CASE WHEN d.tipo_documento = 0 THEN d.entrada - (d.j % 3) * interval '1 day' ELSE d.entrada END,
-           d.entrada, d.id_entidade, coalesce(en.uf, e.uf), en.cpf_cnpj, en.rg_inscricao,
-           CASE WHEN d.modelo <> '06'
-                THEN demo.chave_acesso(CASE d.emitente WHEN 0 THEN e.uf ELSE en.uf END, d.entrada,
-                                       CASE d.emitente WHEN 0 THEN e.cgc ELSE en.cpf_cnpj END, d.modelo, n.serie, n.numero)
-           END,
-           CASE WHEN d.modelo = '06' THEN NULL WHEN d.j = 3 THEN 101 WHEN d.j = 7 THEN 110 ELSE 100 END,
-           CASE WHEN d.tipo IN ('DV', 'DE') THEN 4 ELSE 1 END,
-           CASE WHEN d.modelo = '65' THEN 0 ELSE d.j % 2 END,
-           CASE WHEN d.modelo = '65' THEN 9 WHEN d.tipo_documento = 1 THEN 0 ELSE 1 END,
-           CASE WHEN d.tipo = 'VD' THEN 'VENDA A CONSUMIDOR FINAL NAO CONTRIBUINTE. DIFAL CONFORME EC 87/2015.' END,
-           CASE WHEN d.tipo_documento = 0 THEN 1 END
-      FROM gera_doc d
-      LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = d.id_entidade
-      CROSS JOIN LATERAL (
-          SELECT CASE WHEN d.tipo_documento = 1 THEN (v_base + d.j)::text
-                      ELSE (v_base / 10 + d.j * 7 + d.id_entidade)::text END AS numero,
-                 -- each establishment its own series, so two of one CNPJ never share an access key
-                 CASE d.modelo WHEN '65' THEN (10 + p_empresa)::text WHEN '06' THEN 'U' ELSE p_empresa::text END AS serie) n;
-
     -- The lines: an item of the kind, a quantity and a price from the numbers, the taxes of the
     -- operation.
     CREATE TEMP TABLE gera_item ON COMMIT DROP AS
@@ -282,64 +258,96 @@ BEGIN
       LEFT JOIN norda_ven.produto p ON p.codigo_material = m.codigo_material
       LEFT JOIN norda_mat.classificacao_fiscal cf ON cf.id_classificacao_fiscal = m.id_classificacao_fiscal;
 
-    INSERT INTO norda_ven.item_saida_produto (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,
-        unidade_medida, codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item, valor_contabil,
-        base_calculo_icms, aliquota_icms, valor_icms, base_calculo_icms_st, aliquota_icms_st, valor_icms_st,
-        aliquota_interna_uf_destino, valor_icms_inter_uf_destino, valor_icms_inter_uf_rem, valor_fcp_uf_destino,
-        valor_combate_pobreza_total, aliquota_pis, valor_pis, aliquota_cofins, valor_cofins)
-    SELECT l.id_nota_fiscal, l.i, l.codigo_produto, l.codigo_material, l.nome, l.unidade_medida, l.codigo_ncm, l.cfop,
-           CASE WHEN l.cfop = 6401 THEN '010' ELSE '000' END, l.quantidade, l.valor_unitario, l.total,
-           l.total + t.st, l.total, l.aliquota, t.icms,
-           t.base_st, CASE WHEN t.base_st > 0 THEN 18 END, t.st,
-           CASE WHEN l.cfop = 6107 THEN 18 END, t.difal, 0, t.fcp, t.fcp,
-           1.65, round(l.total * 0.0165, 2), 7.60, round(l.total * 0.076, 2)
+    -- What each line comes to: ICMS, ST (every third line of a sale between states), the shares
+    -- of a sale to a consumer of another state, the rate difference of a purchase for use.
+    CREATE TEMP TABLE gera_valor ON COMMIT DROP AS
+    SELECT l.*, t.icms, t.base_st, t.st, t.difal, t.fcp, l.total + t.st AS contabil,
+           CASE WHEN l.cfop = 2556 THEN round(l.total * (l.aliquota_interna - l.aliquota) / 100, 2) ELSE 0 END AS diferencial
       FROM gera_linha l
       CROSS JOIN LATERAL (SELECT round(l.total * l.aliquota / 100, 2) AS icms,
                                  CASE WHEN l.cfop = 6401 THEN round(l.total * 1.35, 2) ELSE 0 END AS base_st) a
       CROSS JOIN LATERAL (SELECT a.*, CASE WHEN a.base_st > 0 THEN round(a.base_st * 0.18, 2) - a.icms ELSE 0 END AS st,
                                  CASE WHEN l.cfop = 6107 THEN round(l.total * (18 - l.aliquota) / 100, 2) ELSE 0 END AS difal,
                                  CASE WHEN l.cfop = 6107 AND l.uf_participante = 'PR' THEN round(l.total * 0.02, 2)
-                                      ELSE 0 END AS fcp) t
-     WHERE l.tipo_documento = 1;
+                                      ELSE 0 END AS fcp) t;
+
+    INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, tipo_documento, emitente, modelo, especie, serie,
+                                       documento, data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj,
+                                       rg_inscricao, chave_acesso, codigo_status_sefaz, finalidade, forma_pagamento,
+                                       modalidade_frete, observacoes, sequencial_categoria_entrada, valor_total,
+                                       total_produtos)
+    SELECT d.id_nota_fiscal, p_empresa, d.tipo_documento, d.emitente, d.modelo,
+           CASE d.modelo WHEN '55' THEN 'NFE' WHEN '65' THEN 'NFCE' WHEN '57' THEN 'CTE' ELSE 'NFEE' END,
+           n.serie, n.numero,
+           -- what comes in was issued a day or two before it arrived
+           CASE WHEN d.tipo_documento = 0 THEN d.entrada - (d.j % 3) * interval '1 day' ELSE d.entrada END,
+           d.entrada, d.id_entidade, coalesce(en.uf, e.uf), en.cpf_cnpj, en.rg_inscricao,
+           CASE WHEN d.modelo <> '06'
+                THEN demo.chave_acesso(CASE d.emitente WHEN 0 THEN e.uf ELSE en.uf END, d.entrada,
+                                       CASE d.emitente WHEN 0 THEN e.cgc ELSE en.cpf_cnpj END, d.modelo, n.serie, n.numero)
+           END,
+           CASE WHEN d.modelo = '06' THEN NULL WHEN d.j = 3 THEN 101 WHEN d.j = 7 THEN 110 ELSE 100 END,
+           CASE WHEN d.tipo IN ('DV', 'DE') THEN 4 ELSE 1 END,
+           CASE WHEN d.modelo = '65' THEN 0 ELSE d.j % 2 END,
+           CASE WHEN d.modelo = '65' THEN 9 WHEN d.tipo_documento = 1 THEN 0 ELSE 1 END,
+           CASE WHEN d.tipo = 'VD' THEN 'VENDA A CONSUMIDOR FINAL NAO CONTRIBUINTE. DIFAL CONFORME EC 87/2015.' END,
+           CASE WHEN d.tipo_documento = 0 THEN 1 END, v.contabil, v.produtos
+      FROM gera_doc d
+      JOIN (SELECT id_nota_fiscal, sum(contabil) AS contabil, sum(total) AS produtos FROM gera_valor GROUP BY 1) v
+        USING (id_nota_fiscal)
+      LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = d.id_entidade
+      CROSS JOIN LATERAL (
+          SELECT (v_base + d.j)::text AS numero,
+                 -- each establishment its own series, so two of one CNPJ never share an access key
+                 CASE d.modelo WHEN '65' THEN (10 + p_empresa)::text WHEN '06' THEN 'U' ELSE p_empresa::text END AS serie) n;
+
+    INSERT INTO norda_ven.item_saida_produto (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,
+        unidade_medida, codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item, valor_contabil,
+        base_calculo_icms, aliquota_icms, valor_icms, base_calculo_icms_st, aliquota_icms_st, valor_icms_st,
+        aliquota_interna_uf_destino, valor_icms_inter_uf_destino, valor_icms_inter_uf_rem, valor_fcp_uf_destino,
+        valor_combate_pobreza_total, aliquota_pis, valor_pis, aliquota_cofins, valor_cofins)
+    SELECT v.id_nota_fiscal, v.i, v.codigo_produto, v.codigo_material, v.nome, v.unidade_medida, v.codigo_ncm, v.cfop,
+           CASE WHEN v.cfop = 6401 THEN '010' ELSE '000' END, v.quantidade, v.valor_unitario, v.total, v.contabil,
+           v.total, v.aliquota, v.icms, v.base_st, CASE WHEN v.base_st > 0 THEN 18 END, v.st,
+           CASE WHEN v.cfop = 6107 THEN 18 END, v.difal, 0, v.fcp, v.fcp,
+           1.65, round(v.total * 0.0165, 2), 7.60, round(v.total * 0.076, 2)
+      FROM gera_valor v
+     WHERE v.tipo_documento = 1;
 
     INSERT INTO norda_mat.item_entrada (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,
         unidade_medida, codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item, valor_contabil,
         base_calculo_icms, aliquota_icms, valor_icms, base_calculo_icms_diferencial, aliquota_icms_diferencial,
         diferencial_aliquota_icms, valor_icms_diferencial, cod_ajuste_difal, aliquota_pis, valor_pis, aliquota_cofins,
         valor_cofins)
-    SELECT l.id_nota_fiscal, l.i, l.codigo_produto, l.codigo_material, l.nome, l.unidade_medida, l.codigo_ncm, l.cfop,
-           '000', l.quantidade, l.valor_unitario, l.total, l.total, l.total, l.aliquota,
-           round(l.total * l.aliquota / 100, 2),
-           CASE WHEN l.cfop = 2556 THEN l.total ELSE 0 END, CASE WHEN l.cfop = 2556 THEN l.aliquota_interna END,
-           CASE WHEN l.cfop = 2556 THEN l.aliquota_interna - l.aliquota END,
-           CASE WHEN l.cfop = 2556 THEN round(l.total * (l.aliquota_interna - l.aliquota) / 100, 2) ELSE 0 END,
-           CASE WHEN l.cfop = 2556 THEN e.uf || '70000001' END,
-           CASE WHEN l.tipo IN ('CI', 'DE') THEN 1.65 END, CASE WHEN l.tipo IN ('CI', 'DE') THEN round(l.total * 0.0165, 2) ELSE 0 END,
-           CASE WHEN l.tipo IN ('CI', 'DE') THEN 7.60 END, CASE WHEN l.tipo IN ('CI', 'DE') THEN round(l.total * 0.076, 2) ELSE 0 END
-      FROM gera_linha l
-     WHERE l.tipo_documento = 0;
+    SELECT v.id_nota_fiscal, v.i, v.codigo_produto, v.codigo_material, v.nome, v.unidade_medida, v.codigo_ncm, v.cfop,
+           '000', v.quantidade, v.valor_unitario, v.total, v.contabil, v.total, v.aliquota, v.icms,
+           CASE WHEN v.diferencial > 0 THEN v.total ELSE 0 END, CASE WHEN v.diferencial > 0 THEN v.aliquota_interna END,
+           CASE WHEN v.diferencial > 0 THEN v.aliquota_interna - v.aliquota END, v.diferencial,
+           CASE WHEN v.diferencial > 0 THEN e.uf || '70000001' END,
+           CASE WHEN v.tipo IN ('CI', 'DE') THEN 1.65 END,
+           CASE WHEN v.tipo IN ('CI', 'DE') THEN round(v.total * 0.0165, 2) ELSE 0 END,
+           CASE WHEN v.tipo IN ('CI', 'DE') THEN 7.60 END,
+           CASE WHEN v.tipo IN ('CI', 'DE') THEN round(v.total * 0.076, 2) ELSE 0 END
+      FROM gera_valor v
+     WHERE v.tipo_documento = 0;
 
-    UPDATE norda_nfe.nota_fiscal n
-       SET valor_total = t.contabil, total_produtos = t.produtos
-      FROM (SELECT i.id_nota_fiscal, sum(i.valor_contabil) AS contabil, sum(i.total_item) AS produtos
-              FROM norda_nfe.item_nota i JOIN gera_doc d USING (id_nota_fiscal)
-             GROUP BY i.id_nota_fiscal) t
-     WHERE n.id_nota_fiscal = t.id_nota_fiscal;
-
-    -- Returns name the note they give back: the nearest earlier note of the other direction.
+    -- Returns name the note they give back: the nearest earlier purchase (returns of purchases)
+    -- or sale within the state (returns of sales).
     INSERT INTO norda_nfe.nota_fiscal_devolucao (id_nota_fiscal, id_nota_fiscal_devolvida)
-    SELECT d.id_nota_fiscal, o.id_nota_fiscal
-      FROM gera_doc d
-      JOIN LATERAL (SELECT x.id_nota_fiscal FROM gera_doc x
-                     WHERE x.j < d.j AND x.tipo = CASE d.tipo WHEN 'DV' THEN 'CI' ELSE 'VI' END
-                     ORDER BY x.j DESC LIMIT 1) o ON true
-     WHERE d.tipo IN ('DV', 'DE');
+    SELECT r.id_nota_fiscal, o.id_nota_fiscal
+      FROM (SELECT id_nota_fiscal, tipo,
+                   max(j) FILTER (WHERE tipo = 'CI') OVER w AS compra,
+                   max(j) FILTER (WHERE tipo = 'VI') OVER w AS venda
+              FROM gera_doc
+            WINDOW w AS (ORDER BY j ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) r
+      JOIN gera_doc o ON o.j = CASE r.tipo WHEN 'DV' THEN r.compra ELSE r.venda END
+     WHERE r.tipo IN ('DV', 'DE');
 
     INSERT INTO norda_fis.observacao_livro (id_nota_fiscal, descricao)
     SELECT id_nota_fiscal, 'ICMS RETIDO POR SUBSTITUICAO TRIBUTARIA CONFORME PROTOCOLO ICMS'
       FROM gera_doc WHERE tipo = 'VE' AND linhas >= 3;
 
-    DROP TABLE gera_velhas, gera_nota, gera_item, gera_linha;
+    DROP TABLE gera_velhas, gera_nota, gera_item, gera_linha, gera_valor;
     RETURN QUERY
         SELECT d.tipo::text, count(DISTINCT d.id_nota_fiscal), count(i.id_item_nota)
           FROM gera_doc d LEFT JOIN norda_nfe.item_nota i USING (id_nota_fiscal)
