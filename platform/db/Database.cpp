@@ -134,6 +134,11 @@ void Database::StartTransaction() {
     session_->begin();
 }
 
+void Database::StartRepeatableReadTransaction() {
+    if (!Connected()) Open();
+    session_->begin("BEGIN ISOLATION LEVEL REPEATABLE READ");
+}
+
 void Database::Commit() {
     session_->commit();
 }

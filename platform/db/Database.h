@@ -55,6 +55,9 @@ public:
 
     // One level only: starting a second one raises. Commit and Rollback without a transaction do nothing.
     void StartTransaction();
+    // A transaction whose reads all see the database as it stood at its first statement (a file
+    // written from many queries reads one state of the data).
+    void StartRepeatableReadTransaction();
     void Commit();
     void Rollback();
     bool InTransaction() const;

@@ -235,10 +235,10 @@ void Session::simple(const std::string& sqlText) {
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r.get(), sqlText);
 }
 
-void Session::begin() {
+void Session::begin(const std::string& command) {
     if (inTransaction && !connected()) inTransaction = false;
     if (inTransaction) throw Error("A transaction is already active");
-    simple("BEGIN");
+    simple(command);
     inTransaction = true;
 }
 

@@ -55,7 +55,7 @@ public:
     void adopt(PGconn* c);
     void close();
 
-    void begin();
+    void begin(const std::string& command = "BEGIN");
     void commit();
     void rollback();
 

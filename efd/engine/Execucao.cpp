@@ -1,0 +1,349 @@
+#include "efd/engine/Execucao.h"
+
+#include "platform/db/FieldValue.h"
+#include "platform/io/AtomicFile.h"
+
+#include <stdexcept>
+
+namespace efd {
+
+namespace {
+
+// A row of a record source as the line writer reads it: each column's value formatted as the
+// record declares, with what could break the line turned into blanks.
+class LinhaFormatada : public FonteLinha {
+public:
+    LinhaFormatada(const Registro& r, db::Query& q) : r_(r), q_(q) {}
+    std::string TextoColuna(int i) const override {
+        if (i >= q_.FieldCount())
+            throw std::out_of_range(r_.fonte + ": the record " + r_.codigo + " needs column " + std::to_string(i + 1) +
+                                    " and its source has " + std::to_string(q_.FieldCount()));
+        const auto valor = db::ToFieldValue(q_.Fields(i).AsVariant());
+        if (r_.campos.tipo == Campos::Tipo::Formatados) {
+            try {
+                return LimpaValor(r_.campos.formatos.at(static_cast<std::size_t>(i)).format(valor));
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(r_.fonte + ", field " + std::to_string(i + 1) + " of " + r_.codigo + " (" +
+                                            q_.Fields(i).FieldName() + "): " + e.what());
+            }
+        }
+        return LimpaValor(text::textOf(valor));
+    }
+
+private:
+    const Registro& r_;
+    db::Query& q_;
+};
+
+class LinhaMontada : public FonteLinha {
+public:
+    explicit LinhaMontada(const std::vector<std::string>& campos) : campos_(campos) {}
+    std::string TextoColuna(int i) const override { return LimpaValor(campos_.at(static_cast<std::size_t>(i))); }
+
+private:
+    const std::vector<std::string>& campos_;
+};
+
+bool controle(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+std::string LimpaValor(std::string v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto c = static_cast<unsigned char>(v[i]);
+        if (c == '|' || controle(c)) {
+            v[i] = ' ';
+        } else if (c == 0xC2 && i + 1 < v.size() && static_cast<unsigned char>(v[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(v[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F, the second set of control characters.
+            v.replace(i, 2, " ");
+        }
+    }
+    return v;
+}
+
+void IncluiClausulaIN(db::Database& banco, int chave, const db::Variant& caracter, const db::Variant& numero) {
+    db::Query q(banco);
+    q.SQL.Add("INSERT INTO norda.clausula_in (chave, caracter, numero) VALUES (:chave, :caracter, :numero)");
+    q.ParamByName("chave").AsInteger(chave);
+    q.ParamByName("caracter").AsVariant(caracter.isNull() ? caracter : db::Variant(caracter.toString()));
+    q.ParamByName("numero").AsVariant(numero.isNull() ? numero : db::Variant(numero.toDecimal()));
+    q.ExecSQL();
+}
+
+Execucao::Execucao(const Layout& layout, db::Database& banco, ParametrosExecucao parametros)
+    : layout_(layout), banco_(banco), parametros_(std::move(parametros)) {}
+
+Execucao::~Execucao() = default;
+
+db::Variant Execucao::Opcao(const std::string& nome) const {
+    auto it = parametros_.opcoes.find(nome);
+    return it == parametros_.opcoes.end() ? db::Variant() : it->second;
+}
+
+db::Query& Execucao::Fonte(const std::string& fonte) {
+    auto& q = fontes_[fonte];
+    if (!q) {
+        q = std::make_unique<db::Query>(banco_);
+        q->Name = fonte;
+        q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
+                       : fonte == "Q_Registro9900" ? layout_.sql9900
+                                                   : layout_.registro(fonte).sql);
+    }
+    return *q;
+}
+
+db::Query& Execucao::Abre(const std::string& fonte) {
+    db::Query& q = Fonte(fonte);
+    q.Close();
+    if (layout_.tem(fonte)) {
+        const Registro& r = layout_.registro(fonte);
+        for (const auto& p : r.parametros)
+            q.ParamByName(p.nome).AsVariant(p.valor(*this));
+        if (r.antesDeAbrir) r.antesDeAbrir(q, *this);
+    }
+    q.Open();
+    return q;
+}
+
+void Execucao::Escreve(const std::string& fonte) {
+    const Registro& r = layout_.registro(fonte);
+    if (r.condicao && !r.condicao(*this)) return;
+    if (r.montada) {
+        EscreveLinha(r.codigo, r.montada(*this), r.contador());
+        escreveFilhos(r);
+        return;
+    }
+    db::Query& q = Abre(fonte);
+    switch (r.laco) {
+    case Laco::CadaLinha:
+        for (q.First(); !q.Eof(); q.Next()) {
+            escreveLinhaDe(r, q);
+            escreveFilhos(r);
+        }
+        break;
+    case Laco::LinhaSemTeste:
+        if (q.Eof()) throw std::runtime_error(fonte + ": the record " + r.codigo + " has no row to write");
+        [[fallthrough]];
+    case Laco::PrimeiraLinha:
+    case Laco::LinhaSeHouver:
+        if (!q.Eof()) {
+            escreveLinhaDe(r, q);
+            escreveFilhos(r);
+        }
+        break;
+    }
+}
+
+void Execucao::escreveFilhos(const Registro& r) {
+    for (const auto& filho : r.filhos)
+        Escreve(filho);
+}
+
+void Execucao::Percorre(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha) {
+    db::Query& q = Abre(fonte);
+    for (q.First(); !q.Eof(); q.Next())
+        cadaLinha(q);
+}
+
+bool Execucao::TemLinhas(const std::string& fonte) {
+    return !Abre(fonte).Eof();
+}
+
+db::Variant Execucao::Coluna(const std::string& fonte, const std::string& nome) {
+    db::Query& q = Fonte(fonte);
+    if (!q.Active() || q.Eof())
+        throw std::runtime_error(fonte + " has no current row to read " + nome + " from");
+    return q.FieldByName(nome).AsVariant();
+}
+
+void Execucao::escreveLinhaDe(const Registro& r, db::Query& q) {
+    const int quantidade = r.campos.tipo == Campos::Tipo::AteFim ? 0 : r.campos.quantidade;
+    GravaLinhaArquivo(LinhaFormatada(r, q), quantidade, "|", arquivo_, 1);
+    conta(r.contador());
+}
+
+void Execucao::EscreveLinha(const std::string& codigo, const std::vector<std::string>& campos,
+                            const std::string& contador) {
+    std::vector<std::string> linha{codigo};
+    linha.insert(linha.end(), campos.begin(), campos.end());
+    GravaLinhaArquivo(LinhaMontada(linha), static_cast<int>(linha.size()), "|", arquivo_, 1);
+    conta(contador.empty() ? codigo : contador);
+}
+
+void Execucao::conta(const std::string& contador) {
+    ++contadores_[contador];
+    ++linhasBloco_;
+    ++linhasArquivo_;
+}
+
+std::int64_t Execucao::Contador(const std::string& codigo) const {
+    auto it = contadores_.find(codigo);
+    return it == contadores_.end() ? 0 : it->second;
+}
+
+void Execucao::LimpaChave(int chave) {
+    db::Query q(banco_);
+    q.SQL.Add("DELETE FROM norda.clausula_in WHERE chave = :chave");
+    q.ParamByName("chave").AsInteger(chave);
+    q.ExecSQL();
+}
+
+void Execucao::executaPasso(const Passo& p) {
+    if (p.condicao && !p.condicao(*this)) return;
+    if (!p.fonte.empty())
+        Escreve(p.fonte);
+    else if (p.acao)
+        p.acao(*this);
+}
+
+void Execucao::escreveBloco(const Bloco& b) {
+    linhasBloco_ = 0;
+    for (const auto& p : b.passos)
+        executaPasso(p);
+    if (!b.fechamento.empty()) {
+        Escreve(b.fechamento);
+        return;
+    }
+    // The closer counts itself; it is the block's last line and no line of the block after it.
+    const std::string codigo = b.letra + "990";
+    const int linhas = linhasBloco_ + 1;
+    EscreveLinha(codigo, {std::to_string(linhas)});
+}
+
+void Execucao::gravaContagens() {
+    // One statement for every record type that wrote lines; a type without lines has no row.
+    db::Query q(banco_);
+    q.SQL.Add("INSERT INTO norda.clausula_in (chave, caracter, numero) VALUES");
+    int n = 0;
+    for (const auto& [codigo, linhas] : contadores_) {
+        if (linhas <= 0) continue;
+        q.SQL.Add(std::string(n ? ", " : "  ") + "(2, :reg" + std::to_string(n) + ", :qtd" + std::to_string(n) + ")");
+        ++n;
+    }
+    if (n == 0) return;
+    int i = 0;
+    for (const auto& [codigo, linhas] : contadores_) {
+        if (linhas <= 0) continue;
+        q.ParamByName("reg" + std::to_string(i)).AsString(codigo);
+        q.ParamByName("qtd" + std::to_string(i)).AsLargeInt(linhas);
+        ++i;
+    }
+    q.ExecSQL();
+}
+
+void Execucao::escreveBloco9() {
+    linhasBloco_ = 0;
+    Registro r9001;
+    r9001.codigo = "9001";
+    r9001.fonte = "Q_Registro9001";
+    r9001.campos = Campos::texto(2);
+    db::Query& abertura = Abre(r9001.fonte);
+    if (abertura.Eof()) throw std::runtime_error("Q_Registro9001 has no row to write");
+    escreveLinhaDe(r9001, abertura);
+
+    gravaContagens();
+
+    Registro r9900;
+    r9900.codigo = "9900";
+    r9900.fonte = "Q_Registro9900";
+    r9900.campos = Campos::texto(3);
+    db::Query& tabela = Abre(r9900.fonte);
+    int m = 0;
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+        escreveLinhaDe(r9900, tabela);
+        ++m;
+    }
+    EscreveLinha("9900", {"9900", std::to_string(m + 3)});
+    EscreveLinha("9900", {"9990", "1"});
+    EscreveLinha("9900", {"9999", "1"});
+    // 9990 and 9999 count themselves; neither has a count row.
+    const int linhas9 = linhasBloco_ + 2;
+    GravaLinhaArquivo(LinhaMontada({"9990", std::to_string(linhas9)}), 2, "|", arquivo_, 1);
+    ++linhasArquivo_;
+    GravaLinhaArquivo(LinhaMontada({"9999", std::to_string(linhasArquivo_ + 1)}), 2, "|", arquivo_, 1);
+    ++linhasArquivo_;
+}
+
+void Execucao::fechaFontes() {
+    for (auto& [_, q] : fontes_)
+        q->Close();
+}
+
+void Execucao::Executa() {
+    contadores_.clear();
+    linhasBloco_ = 0;
+    linhasArquivo_ = 0;
+    // Inside a transaction of the caller's the run reads in it and leaves its end to the caller.
+    const bool propria = !banco_.InTransaction();
+    if (propria) banco_.StartRepeatableReadTransaction();
+    try {
+        destino_ = std::make_unique<io::AtomicFile>(parametros_.caminho);
+        arquivo_.Rewrite(destino_->tempPath());
+        for (int chave : layout_.chavesLimpas)
+            LimpaChave(chave);
+        for (const auto& p : layout_.preparacao)
+            executaPasso(p);
+        for (const auto& b : layout_.blocos)
+            escreveBloco(b);
+        escreveBloco9();
+        fechaFontes();
+        arquivo_.CloseFile();
+        if (propria) banco_.Commit();
+        destino_->commit();
+        destino_.reset();
+    } catch (...) {
+        try {
+            arquivo_.CloseFile();
+        } catch (...) {
+        }
+        destino_.reset();
+        try {
+            fechaFontes();
+        } catch (...) {
+        }
+        if (propria) {
+            try {
+                banco_.Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+Valor empresa() {
+    return [](Execucao& e) { return db::Variant(e.Parametros().codigoEmpresa); };
+}
+
+Valor apuracao() {
+    return [](Execucao& e) { return db::Variant(e.Parametros().idApuracao); };
+}
+
+Valor dataInicial() {
+    return [](Execucao& e) { return db::Variant(e.Parametros().dataInicial); };
+}
+
+Valor dataFinal() {
+    return [](Execucao& e) { return db::Variant(e.Parametros().dataFinal); };
+}
+
+Valor opcao(std::string nome) {
+    return [nome = std::move(nome)](Execucao& e) { return e.Opcao(nome); };
+}
+
+Valor constante(db::Variant v) {
+    return [v = std::move(v)](Execucao&) { return v; };
+}
+
+Valor coluna(std::string fonte, std::string nome) {
+    return [fonte = std::move(fonte), nome = std::move(nome)](Execucao& e) { return e.Coluna(fonte, nome); };
+}
+
+Valor indicador(Condicao c) {
+    return [c = std::move(c)](Execucao& e) { return db::Variant(c(e) ? 1 : 0); };
+}
+
+} // namespace efd

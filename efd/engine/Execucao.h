@@ -1,0 +1,120 @@
+#pragma once
+
+// One run of an EFD layout: the file, the counters, the scratch keys, the record tree walker and
+// block 9. Every layout and every exporter form runs through here.
+//
+// The run reads in one repeatable-read transaction (a source read twice sees the same rows) and
+// writes into a new file beside the target, which takes the target's place only after block 9 is
+// closed and the transaction committed. Any failure rolls the transaction back and drops the new
+// file: the target keeps what it had.
+
+#include "efd/engine/Layout.h"
+#include "frame/U_RotinasTexto.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/text/PlatformText.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace io {
+class AtomicFile;
+}
+
+namespace efd {
+
+struct ParametrosExecucao {
+    int codigoEmpresa = 0;
+    int idApuracao = 0;
+    text::DateTime dataInicial{};
+    text::DateTime dataFinal{};
+    std::string caminho;
+    // What the form's options give the sources ("codigo_finalidade", ...), by name.
+    std::map<std::string, db::Variant> opcoes;
+};
+
+class Execucao {
+public:
+    Execucao(const Layout& layout, db::Database& banco, ParametrosExecucao parametros);
+    ~Execucao();
+    Execucao(const Execucao&) = delete;
+    Execucao& operator=(const Execucao&) = delete;
+
+    // The whole file: keys, preparation, every block, block 9. Raises what failed; the target is
+    // then as it was before.
+    void Executa();
+
+    const ParametrosExecucao& Parametros() const { return parametros_; }
+    const Layout& layout() const { return layout_; }
+    db::Database& Banco() { return banco_; }
+    // An option of the form; Null when the form gave none of that name.
+    db::Variant Opcao(const std::string& nome) const;
+
+    // The query of a source, made at its first use and kept for the run.
+    db::Query& Fonte(const std::string& fonte);
+    // Closes the source, binds its parameters, runs its hook and opens it.
+    db::Query& Abre(const std::string& fonte);
+    // Writes a record (when its gate lets it) with the records under each of its lines.
+    void Escreve(const std::string& fonte);
+    // Walks every row of a source without writing (pre-passes).
+    void Percorre(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha);
+    // Whether a source has rows, opened with its bindings.
+    bool TemLinhas(const std::string& fonte);
+    // A column of the current row of an open source: a parent's row, the company header.
+    db::Variant Coluna(const std::string& fonte, const std::string& coluna);
+
+    // A line the run assembles: |codigo|campo|...|, counted under `contador` (the code by default).
+    void EscreveLinha(const std::string& codigo, const std::vector<std::string>& campos,
+                      const std::string& contador = {});
+
+    void LimpaChave(int chave);
+
+    int LinhasBloco() const { return linhasBloco_; }
+    int LinhasArquivo() const { return linhasArquivo_; }
+    std::int64_t Contador(const std::string& codigo) const;
+
+private:
+    void escreveBloco(const Bloco& bloco);
+    void executaPasso(const Passo& passo);
+    void escreveLinhaDe(const Registro& r, db::Query& q);
+    void escreveFilhos(const Registro& r);
+    void conta(const std::string& contador);
+    void gravaContagens();
+    void escreveBloco9();
+    void fechaFontes();
+
+    const Layout& layout_;
+    db::Database& banco_;
+    ParametrosExecucao parametros_;
+    std::map<std::string, std::unique_ptr<db::Query>> fontes_;
+    std::map<std::string, std::int64_t> contadores_;
+    int linhasBloco_ = 0;
+    int linhasArquivo_ = 0;
+    std::unique_ptr<io::AtomicFile> destino_;
+    TextFile arquivo_;
+};
+
+// Bindings the descriptors use.
+Valor empresa();      // the run's company code
+Valor apuracao();     // the assessment id
+Valor dataInicial();  // the period's first day
+Valor dataFinal();    // the period's last day
+Valor opcao(std::string nome);
+Valor constante(db::Variant v);
+Valor coluna(std::string fonte, std::string nome);
+// 1 when the test holds, else 0 (the openers' tem_movimento).
+Valor indicador(Condicao c);
+
+// Each "|" and each control character inside a value becomes a blank: a value never adds a field
+// or a line. The line writer then trims the blanks at both ends.
+std::string LimpaValor(std::string valor);
+
+// One scratch row with its number bound as a number; no commit.
+void IncluiClausulaIN(db::Database& banco, int chave, const db::Variant& caracter, const db::Variant& numero);
+
+} // namespace efd

@@ -1,0 +1,128 @@
+#pragma once
+
+// The declaration of one record of an EFD file: where its rows come from, how each row becomes a
+// line, when it is written and what is written under each of its lines. A layout is a set of these
+// and the blocks that walk them (Layout.h); the run (Execucao.h) is the one walker.
+
+#include "platform/db/Query.h"
+#include "platform/db/Variant.h"
+#include "platform/text/FieldFormat.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace efd {
+
+class Execucao;
+
+// A value the run binds into a parameter: a run parameter, a column of a parent's current row, a
+// counter, a constant.
+using Valor = std::function<db::Variant(Execucao&)>;
+// Whether a record (or a step) runs at all in this run.
+using Condicao = std::function<bool(Execucao&)>;
+// Called with the record's query closed and its parameters bound, just before it opens.
+using AntesDeAbrir = std::function<void(db::Query&, Execucao&)>;
+
+// Which rows of the source become lines.
+enum class Laco {
+    CadaLinha,        // every row, from the first
+    PrimeiraLinha,    // only the first row, when there is one
+    LinhaSemTeste,    // the one row of a source that always has one; no row is an error
+    LinhaSeHouver,    // the one row, when the source has it
+};
+
+// How a row becomes a line: every field after the leading "|" is followed by "|".
+struct Campos {
+    enum class Tipo {
+        Formatados, // the leading columns are raw typed values, each given its named format
+        Texto,      // the first `quantidade` columns are already text
+        AteFim,     // every column up to, not including, the first whose text is "#FIM#"
+    };
+    Tipo tipo = Tipo::Texto;
+    std::vector<text::FieldFormat> formatos;
+    int quantidade = 0;
+
+    static Campos formatados(std::vector<text::FieldFormat> formatos) {
+        Campos c;
+        c.tipo = Tipo::Formatados;
+        c.quantidade = static_cast<int>(formatos.size());
+        c.formatos = std::move(formatos);
+        return c;
+    }
+    static Campos texto(int quantidade) {
+        Campos c;
+        c.quantidade = quantidade;
+        return c;
+    }
+    static Campos ateFim() {
+        Campos c;
+        c.tipo = Tipo::AteFim;
+        return c;
+    }
+};
+
+struct Parametro {
+    std::string nome;
+    Valor valor;
+};
+
+struct Registro {
+    // REG: the record code of the lines, and the counter they count into unless `conta` says otherwise.
+    std::string codigo;
+    // The source's name, unique in its layout ("Q_Registro0000", "Q_RegistroK235_DESOSSA").
+    std::string fonte;
+    // Every source orders its rows by a total key, so two runs give the same lines.
+    std::string sql;
+    Campos campos;
+    Laco laco = Laco::CadaLinha;
+    // Unset: always written.
+    Condicao condicao;
+    std::vector<Parametro> parametros;
+    AntesDeAbrir antesDeAbrir;
+    // Sources written under each line of this one, in this order.
+    std::vector<std::string> filhos;
+    // The counter of another record code: several sources that write one record (K235).
+    std::string conta;
+    // A line the run assembles instead of reading it (G110, H005): its fields after REG. When set
+    // the record has no source and writes exactly one line whenever its gate lets it.
+    std::function<std::vector<std::string>(Execucao&)> montada;
+
+    // The counter the lines add to.
+    const std::string& contador() const { return conta.empty() ? codigo : conta; }
+};
+
+// A step of a block: a record tree to write, or work that writes nothing (a pre-pass walking some
+// sources to fill scratch keys, a check). Named steps can be replaced or dropped by a derived layout.
+struct Passo {
+    std::string fonte; // the top-level record written by this step
+    std::string nome;  // the name of a working step
+    std::function<void(Execucao&)> acao;
+    Condicao condicao;
+
+    static Passo registro(std::string fonte, Condicao condicao = {}) {
+        Passo p;
+        p.fonte = std::move(fonte);
+        p.condicao = std::move(condicao);
+        return p;
+    }
+    static Passo trabalho(std::string nome, std::function<void(Execucao&)> acao) {
+        Passo p;
+        p.nome = std::move(nome);
+        p.acao = std::move(acao);
+        return p;
+    }
+};
+
+// The records of one block letter, written together. The block line counter starts at 0 with the
+// block; the first record written is its opener (0000 before 0001 in block 0). The block ends with
+// the assembled |X990|n| (n its lines with the closer) unless `fechamento` names the source of
+// its closer, which then gets the line count through the run's LinhasBloco().
+struct Bloco {
+    std::string letra;
+    std::vector<Passo> passos;
+    std::string fechamento;
+};
+
+} // namespace efd

@@ -1,0 +1,263 @@
+// The EFD engine on the real server: a small layout of its own walked into a file, block 9 built
+// from the counts, the loop kinds, formats, gates, bindings, shared counters, assembled lines, the
+// one transaction and the file that appears only when complete.
+#include "efd/engine/Execucao.h"
+#include "platform/io/AtomicFile.h"
+#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/frame/FrameDbFixture.h"
+#include "tests/support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using efd::Campos;
+using efd::Laco;
+using efd::Layout;
+using efd::Passo;
+using efd::Registro;
+using text::FieldFormat;
+
+Registro reg(std::string codigo, std::string fonte, std::string sql, Campos campos, Laco laco = Laco::CadaLinha) {
+    Registro r;
+    r.codigo = std::move(codigo);
+    r.fonte = std::move(fonte);
+    r.sql = std::move(sql);
+    r.campos = std::move(campos);
+    r.laco = laco;
+    return r;
+}
+
+// Block 0 with a header, its opener and an item list with one child per item; block C not built
+// (opener and closer only).
+Layout pequeno() {
+    Layout l;
+    l.nome = "teste";
+    l.chavesLimpas = {2, 77};
+    l.com(reg("0000", "Q_0000", "SELECT '0000', :empresa::integer AS cod, 'A|B' AS nome, 7 AS aux",
+              Campos::texto(3), Laco::LinhaSeHouver));
+    l.parametro("Q_0000", "empresa", efd::empresa());
+    l.com(reg("0001", "Q_0001", "SELECT '0001', '0'", Campos::texto(2), Laco::LinhaSemTeste));
+    l.com(reg("0200", "Q_0200",
+              "SELECT '0200', 'IT' || n, n * 1.5 AS qtd FROM generate_series(1, 3) n ORDER BY n",
+              Campos::formatados({FieldFormat::text(), FieldFormat::text(), FieldFormat::decimal(3)})));
+    l.registro("Q_0200").filhos = {"Q_0220"};
+    l.com(reg("0220", "Q_0220", "SELECT '0220', 'UN', CAST(:item AS numeric) * 10 AS fator",
+              Campos::texto(3)));
+    l.parametro("Q_0220", "item", [](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD"); });
+    l.com(reg("C001", "Q_C001", "SELECT 'C001', CASE WHEN :tem_movimento = 1 THEN '0' ELSE '1' END",
+              Campos::texto(2), Laco::LinhaSemTeste));
+    l.parametro("Q_C001", "tem_movimento", efd::constante(0));
+    l.blocos = {efd::Bloco{"0", {Passo::registro("Q_0000"), Passo::registro("Q_0001"), Passo::registro("Q_0200")}, {}},
+                efd::Bloco{"C", {Passo::registro("Q_C001")}, {}}};
+    return l;
+}
+
+class ExecucaoTest : public frametest::FrameDbTest {
+protected:
+    void SetUp() override {
+        FrameDbTest::SetUp();
+        pasta = fs::temp_directory_path() / ("efd_engine_" + std::to_string(::getpid()));
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        caminho = (pasta / "EFD-01.txt").string();
+    }
+    void TearDown() override {
+        fs::remove_all(pasta);
+        FrameDbTest::TearDown();
+    }
+
+    std::string executa(const Layout& l) {
+        efd::ParametrosExecucao p;
+        p.codigoEmpresa = 42;
+        p.caminho = caminho;
+        efd::Execucao e(l, database, p);
+        e.Executa();
+        return testsupport::ReadBytes(caminho);
+    }
+    void antigo() { std::ofstream(caminho, std::ios::binary) << "ARQUIVO ANTERIOR\r\n"; }
+    std::vector<std::string> arquivosDaPasta() {
+        std::vector<std::string> out;
+        for (const auto& f : fs::directory_iterator(pasta))
+            out.push_back(f.path().filename().string());
+        return out;
+    }
+
+    fs::path pasta;
+    std::string caminho;
+};
+
+TEST_F(ExecucaoTest, WritesTheTreeAndBuildsBlock9FromTheCounts) {
+    const std::string arquivo = executa(pequeno());
+    EXPECT_EQ(arquivo, "|0000|42|A B|\r\n"
+                       "|0001|0|\r\n"
+                       "|0200|IT1|1,500|\r\n"
+                       "|0220|UN|15|\r\n"
+                       "|0200|IT2|3,000|\r\n"
+                       "|0220|UN|30|\r\n"
+                       "|0200|IT3|4,500|\r\n"
+                       "|0220|UN|45|\r\n"
+                       "|0990|9|\r\n"
+                       "|C001|1|\r\n"
+                       "|C990|2|\r\n"
+                       "|9001|0|\r\n"
+                       "|9900|0000|1|\r\n"
+                       "|9900|0001|1|\r\n"
+                       "|9900|0200|3|\r\n"
+                       "|9900|0220|3|\r\n"
+                       "|9900|0990|1|\r\n"
+                       "|9900|9001|1|\r\n"
+                       "|9900|C001|1|\r\n"
+                       "|9900|C990|1|\r\n"
+                       "|9900|9900|11|\r\n"
+                       "|9900|9990|1|\r\n"
+                       "|9900|9999|1|\r\n"
+                       "|9990|14|\r\n"
+                       "|9999|25|\r\n");
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    // The count rows stay behind, numbers as numbers, one per record type that wrote lines.
+    EXPECT_EQ(column("SELECT caracter || '=' || numero::text || ':' || pg_typeof(numero)::text FROM norda.clausula_in"
+                     " WHERE chave = 2 ORDER BY caracter COLLATE ucs_basic"),
+              (std::vector<std::string>{"0000=1:numeric", "0001=1:numeric", "0200=3:numeric", "0220=3:numeric",
+                                        "0990=1:numeric", "9001=1:numeric", "C001=1:numeric", "C990=1:numeric"}));
+}
+
+TEST_F(ExecucaoTest, TwoRunsGiveTheSameBytes) {
+    const Layout l = pequeno();
+    EXPECT_EQ(executa(l), executa(l));
+}
+
+// Each loop kind over an empty, a one-row and a three-row source.
+TEST_F(ExecucaoTest, LoopKinds) {
+    struct Caso {
+        Laco laco;
+        int linhas;
+        int esperadas;
+    } casos[] = {
+        {Laco::CadaLinha, 0, 0},    {Laco::CadaLinha, 3, 3},     {Laco::PrimeiraLinha, 0, 0},
+        {Laco::PrimeiraLinha, 3, 1}, {Laco::LinhaSeHouver, 0, 0}, {Laco::LinhaSeHouver, 1, 1},
+        {Laco::LinhaSemTeste, 1, 1},
+    };
+    for (const auto& c : casos) {
+        Layout l = pequeno();
+        l.com(reg("0400", "Q_0400", "SELECT '0400', n FROM generate_series(1, :n) n ORDER BY n", Campos::texto(2),
+                  c.laco));
+        l.parametro("Q_0400", "n", efd::constante(c.linhas));
+        l.bloco("0").passos.push_back(Passo::registro("Q_0400"));
+        const auto linhas = efdtest::Linhas(executa(l));
+        const auto n = std::count_if(linhas.begin(), linhas.end(), [](const auto& f) { return f[0] == "0400"; });
+        EXPECT_EQ(n, c.esperadas) << static_cast<int>(c.laco) << " over " << c.linhas << " rows";
+    }
+}
+
+TEST_F(ExecucaoTest, AnEmptySourceThatMustHaveARowFailsTheRunAndKeepsTheEarlierFile) {
+    Layout l = pequeno();
+    l.sql("Q_0001", "SELECT '0001', '0' WHERE false");
+    antigo();
+    database.Execute("INSERT INTO norda.clausula_in (chave, numero) VALUES (77, 1)");
+    EXPECT_THROW(executa(l), std::runtime_error);
+    EXPECT_EQ(testsupport::ReadBytes(caminho), "ARQUIVO ANTERIOR\r\n");
+    EXPECT_EQ(arquivosDaPasta(), std::vector<std::string>{"EFD-01.txt"});
+    // The run's work was rolled back with it: key 77, cleared at its start, is as it was.
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 77"), "1");
+    EXPECT_FALSE(database.InTransaction());
+}
+
+TEST_F(ExecucaoTest, ASourceFailingMidRunLeavesNoFile) {
+    Layout l = pequeno();
+    l.sql("Q_0220", "SELECT '0220', 'UN', 1 / (CAST(:item AS numeric) - 3)");
+    EXPECT_THROW(executa(l), db::Error);
+    EXPECT_FALSE(fs::exists(caminho));
+    EXPECT_TRUE(arquivosDaPasta().empty());
+}
+
+TEST_F(ExecucaoTest, AFolderThatRefusesTheFileFailsBeforeAnyWork) {
+    caminho = (pasta / "nao-existe" / "EFD.txt").string();
+    EXPECT_THROW(executa(pequeno()), io::FileError);
+    EXPECT_FALSE(database.InTransaction());
+}
+
+TEST_F(ExecucaoTest, ValuesNeverAddAFieldOrALine) {
+    Layout l = pequeno();
+    l.com(reg("0450", "Q_0450",
+              "SELECT '0450', E'  linha1\\r\\nlinha2|fim\\t ', ' | ', NULL, 1e20::numeric, 0.000001::float8, 12.50",
+              Campos::texto(7), Laco::LinhaSemTeste));
+    l.bloco("0").passos.push_back(Passo::registro("Q_0450"));
+    const auto linhas = efdtest::Linhas(executa(l));
+    const auto it = std::find_if(linhas.begin(), linhas.end(), [](const auto& f) { return f[0] == "0450"; });
+    ASSERT_NE(it, linhas.end());
+    // Plain numbers: the exact decimal with a comma, never an exponent, no trailing zeros.
+    EXPECT_EQ(*it, (std::vector<std::string>{"0450", "linha1  linha2 fim", "", "", "100000000000000000000",
+                                             "0,000001", "12,5"}));
+}
+
+TEST_F(ExecucaoTest, GatesBindingsSharedCountersAndAssembledLines) {
+    Layout l = pequeno();
+    // Two sources of one record, counted together.
+    l.com(reg("K235", "Q_K235", "SELECT 'K235', 'A' UNION ALL SELECT 'K235', 'B' ORDER BY 2", Campos::texto(2)));
+    l.com(reg("K235", "Q_K235_DESOSSA", "SELECT 'K235', 'C'", Campos::texto(2)));
+    l.registro("Q_K235_DESOSSA").conta = "K235";
+    // A gate reading the header's auxiliary column.
+    l.com(reg("0300", "Q_0300", "SELECT '0300', 'nunca'", Campos::texto(2)));
+    l.condicao("Q_0300", [](efd::Execucao& e) { return e.Coluna("Q_0000", "AUX").toInt() != 7; });
+    Registro h005;
+    h005.codigo = "H005";
+    h005.fonte = "H005";
+    h005.montada = [](efd::Execucao& e) {
+        return std::vector<std::string>{"linhas antes " + std::to_string(e.LinhasBloco())};
+    };
+    l.com(h005);
+    l.bloco("0").passos.push_back(Passo::registro("Q_0300"));
+    l.bloco("0").passos.push_back(Passo::registro("Q_K235"));
+    l.bloco("0").passos.push_back(Passo::registro("Q_K235_DESOSSA"));
+    l.bloco("0").passos.push_back(Passo::registro("H005"));
+    const std::string arquivo = executa(l);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(arquivo.find("0300"), std::string::npos);
+    EXPECT_NE(arquivo.find("|K235|A|\r\n|K235|B|\r\n|K235|C|\r\n|H005|linhas antes 11|\r\n"), std::string::npos);
+    EXPECT_NE(arquivo.find("|9900|K235|3|"), std::string::npos);
+}
+
+TEST_F(ExecucaoTest, ADerivedLayoutChangesOnlyItself) {
+    const Layout pai = pequeno();
+    const Layout filho = Layout::derive(pai).sem("Q_0220").campos("Q_0200", Campos::texto(2)).semBloco("C");
+    const std::string arquivo = executa(filho);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(arquivo.find("0220"), std::string::npos);
+    EXPECT_EQ(arquivo.find("C001"), std::string::npos);
+    EXPECT_NE(arquivo.find("|0200|IT1|\r\n"), std::string::npos);
+    EXPECT_TRUE(pai.tem("Q_0220"));
+    EXPECT_EQ(pai.registro("Q_0200").filhos, std::vector<std::string>{"Q_0220"});
+}
+
+// A source read twice in one run sees the same rows, whatever another session commits meanwhile.
+TEST_F(ExecucaoTest, ASourceReadTwiceSeesTheSameRows) {
+    exec("CREATE TABLE efd_teste_itens (n integer)");
+    exec("INSERT INTO efd_teste_itens VALUES (1), (2)");
+    Layout l = pequeno();
+    l.sql("Q_0200", "SELECT '0200', 'IT' || n, n AS qtd FROM efd_teste_itens ORDER BY n");
+    l.registro("Q_0200").filhos.clear();
+    testsupport::OtherSession outro;
+    int contados = 0;
+    l.bloco("0").passos.insert(l.bloco("0").passos.begin() + 2, Passo::trabalho("conta", [&](efd::Execucao& e) {
+        e.Percorre("Q_0200", [&](db::Query&) { ++contados; });
+        outro.exec("INSERT INTO efd_teste_itens VALUES (3)");
+    }));
+    const auto linhas = efdtest::Linhas(executa(l));
+    EXPECT_EQ(contados, 2);
+    EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(), [](const auto& f) { return f[0] == "0200"; }), 2);
+    exec("DROP TABLE efd_teste_itens");
+}
+
+TEST(LimpaValor, PipesAndControlCharactersBecomeBlanks) {
+    EXPECT_EQ(efd::LimpaValor("A|B"), "A B");
+    EXPECT_EQ(efd::LimpaValor("a\r\nb\tc\x7F"), "a  b c ");
+    EXPECT_EQ(efd::LimpaValor("x\xC2\x85y"), "x y"); // U+0085, next line
+    EXPECT_EQ(efd::LimpaValor("ação"), "ação");
+}
+
+} // namespace
