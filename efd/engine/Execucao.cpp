@@ -88,6 +88,8 @@ db::Query& Execucao::Fonte(const std::string& fonte) {
     if (!q) {
         q = std::make_unique<db::Query>(banco_);
         q->Name = fonte;
+        // Forward only: memory does not grow with the month.
+        q->UniDirectional = true;
         q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
                        : fonte == "Q_Registro9900" ? layout_.sql9900
                                                    : layout_.registro(fonte).sql);

@@ -91,6 +91,17 @@ struct Registro {
 
     // The counter the lines add to.
     const std::string& contador() const { return conta.empty() ? codigo : conta; }
+
+    static Registro de(std::string codigo, std::string fonte, std::string sql, Campos campos,
+                       Laco laco = Laco::CadaLinha) {
+        Registro r;
+        r.codigo = std::move(codigo);
+        r.fonte = std::move(fonte);
+        r.sql = std::move(sql);
+        r.campos = std::move(campos);
+        r.laco = laco;
+        return r;
+    }
 };
 
 // A step of a block: a record tree to write, or work that writes nothing (a pre-pass walking some

@@ -5,7 +5,7 @@
 #include "platform/io/AtomicFile.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
-#include "tests/support/Golden.h"
+#include "tests/support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,7 @@ using efd::Registro;
 using text::FieldFormat;
 
 Registro reg(std::string codigo, std::string fonte, std::string sql, Campos campos, Laco laco = Laco::CadaLinha) {
-    Registro r;
-    r.codigo = std::move(codigo);
-    r.fonte = std::move(fonte);
-    r.sql = std::move(sql);
-    r.campos = std::move(campos);
-    r.laco = laco;
-    return r;
+    return Registro::de(std::move(codigo), std::move(fonte), std::move(sql), std::move(campos), laco);
 }
 
 // Block 0 with a header, its opener and an item list with one child per item; block C not built
@@ -77,7 +71,7 @@ protected:
         p.caminho = caminho;
         efd::Execucao e(l, database, p);
         e.Executa();
-        return testsupport::ReadBytes(caminho);
+        return testsupport::readFile(caminho);
     }
     void antigo() { std::ofstream(caminho, std::ios::binary) << "ARQUIVO ANTERIOR\r\n"; }
     std::vector<std::string> arquivosDaPasta() {
@@ -160,7 +154,7 @@ TEST_F(ExecucaoTest, AnEmptySourceThatMustHaveARowFailsTheRunAndKeepsTheEarlierF
     antigo();
     database.Execute("INSERT INTO norda.clausula_in (chave, numero) VALUES (77, 1)");
     EXPECT_THROW(executa(l), std::runtime_error);
-    EXPECT_EQ(testsupport::ReadBytes(caminho), "ARQUIVO ANTERIOR\r\n");
+    EXPECT_EQ(testsupport::readFile(caminho), "ARQUIVO ANTERIOR\r\n");
     EXPECT_EQ(arquivosDaPasta(), std::vector<std::string>{"EFD-01.txt"});
     // The run's work was rolled back with it: key 77, cleared at its start, is as it was.
     EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 77"), "1");

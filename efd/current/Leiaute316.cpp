@@ -1,0 +1,351 @@
+#include "efd/current/Leiaute316.h"
+
+#include "efd/engine/Execucao.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace efd316 {
+
+namespace {
+
+using efd::Bloco;
+using efd::Campos;
+using efd::Laco;
+using efd::Layout;
+using efd::Passo;
+using efd::Registro;
+using F = text::FieldFormat;
+
+// ---------------------------------------------------------------------------------------------
+// Block 0
+
+const char* const k0000 = R"(
+SELECT '0000' AS reg,
+       CASE WHEN a.data_inicial >= TIMESTAMP '2024-01-01' THEN '018' ELSE '017' END AS cod_ver,
+       CAST(:codigo_finalidade AS integer) AS cod_fin,
+       a.data_inicial AS dt_ini,
+       a.data_final AS dt_fin,
+       e.razao_social AS nome,
+       CASE WHEN e.tipo_pessoa = 'J' THEN e.cgc END AS cnpj,
+       CASE WHEN e.tipo_pessoa = 'F' THEN e.cgc END AS cpf,
+       e.uf,
+       translate(e.inscricao_estadual, './-', '') AS ie,
+       ci.codigo_municipio_ibge AS cod_mun,
+       e.inscricao_municipal AS im,
+       CAST(NULL AS varchar) AS suframa,
+       coalesce(nullif(trim(e.perfil_efd), ''), 'B') AS ind_perfil,
+       CASE WHEN coalesce(a.atividade_preponderante, 0) <> 0 THEN 1 ELSE 0 END AS ind_ativ,
+       coalesce(a.gera_bloco_1400, 0) AS gera_bloco_1400,
+       coalesce(a.gera_bloco_k, 0) AS gera_bloco_k,
+       coalesce(a.tipo_doc_bloco_k, 0) AS tipo_doc_bloco_k,
+       coalesce(a.bloco_k_completo, 0) AS bloco_k_completo,
+       coalesce(a.gera_registro_c197, 0) AS gera_registro_c197,
+       coalesce(a.saida_credito_registro_e110, 0) AS saida_credito_registro_e110,
+       coalesce(a.saida_registro_e111, 0) AS saida_registro_e111,
+       coalesce(a.devolucao_saida_debito_e110, 0) AS devolucao_saida_debito_e110,
+       coalesce(a.devolucao_saida_credito_e110, 0) AS devolucao_saida_credito_e110,
+       coalesce(a.devolucao_saida_e111, 0) AS devolucao_saida_e111,
+       CASE coalesce(a.bloco_k_completo, 0) WHEN 2 THEN '0' WHEN 0 THEN '1' ELSE '2' END AS ind_tp_leiaute
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+  JOIN norda_fin.cep c ON c.cep = e.cep
+  JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+
+// Only for an industrial establishment (activity 0).
+const char* const k0002 = R"(
+SELECT '0002' AS reg, coalesce(a.efd_clas_estab_ind, '0') AS clas_estab_ind
+  FROM norda_fis.apuracao_icms a
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND coalesce(a.atividade_preponderante, 0) = 0
+)";
+
+const char* const k0005 = R"(
+SELECT '0005' AS reg,
+       e.nome_fantasia AS fantasia,
+       e.cep,
+       e.endereco,
+       e.numero AS num,
+       CAST(NULL AS varchar) AS compl,
+       e.bairro,
+       nullif(trim(e.fone), '') AS fone,
+       nullif(trim(e.fax), '') AS fax,
+       e.email
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+
+// The accountant of the assessment and the accounting office. No row when the assessment is
+// missing or its company has no CEP or city: the run's guard stops there.
+const char* const k0100 = R"(
+SELECT '0100' AS reg,
+       a.nome_contador AS nome,
+       a.cpf_contador AS cpf,
+       translate(a.crc_contador, './- ', '') AS crc,
+       CASE WHEN o.tipo_entidade = 'J' THEN o.cpf_cnpj END AS cnpj,
+       o.cep,
+       o.endereco,
+       o.numero AS num,
+       o.complemento AS compl,
+       o.bairro,
+       nullif(regexp_replace(o.telefone, '[^0-9]', '', 'g'), '') AS fone,
+       nullif(regexp_replace(o.fax, '[^0-9]', '', 'g'), '') AS fax,
+       coalesce((SELECT min(x.email)
+                   FROM norda_ven.entidade x
+                  WHERE a.cpf_contador IS NOT NULL
+                    AND length(regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g')) BETWEEN 1 AND 11
+                    AND lpad(regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g'), 11, '0')
+                        = lpad(CAST(a.cpf_contador AS varchar), 11, '0')),
+                o.email) AS email,
+       coalesce(oc.codigo_municipio_ibge, ci.codigo_municipio_ibge) AS cod_mun
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+  JOIN norda_fin.cep c ON c.cep = e.cep
+  JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
+  LEFT JOIN norda_ven.entidade o ON o.id_entidade = a.id_entidade_escritorio
+  LEFT JOIN norda_fin.cidade oc ON oc.id_cidade = o.id_cidade
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+
+// ---------------------------------------------------------------------------------------------
+// Block E
+
+const char* const kE100 = R"(
+SELECT 'E100' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS dt_fin
+)";
+
+// Exactly one row: the assessment's values added to a row of zeros.
+const char* const kE110 = R"(
+SELECT 'E110' AS reg,
+       sum(vl_tot_debitos), sum(vl_aj_debitos), sum(vl_tot_aj_debitos), sum(vl_estornos_cred),
+       sum(vl_tot_creditos), sum(vl_aj_creditos), sum(vl_tot_aj_creditos), sum(vl_estornos_deb),
+       sum(vl_sld_credor_ant), sum(vl_sld_apurado), sum(vl_tot_ded), sum(vl_icms_recolher),
+       sum(vl_sld_credor_transportar), sum(deb_esp)
+  FROM (SELECT 0 AS vl_tot_debitos, 0 AS vl_aj_debitos, 0 AS vl_tot_aj_debitos, 0 AS vl_estornos_cred,
+               0 AS vl_tot_creditos, 0 AS vl_aj_creditos, 0 AS vl_tot_aj_creditos, 0 AS vl_estornos_deb,
+               0 AS vl_sld_credor_ant, 0 AS vl_sld_apurado, 0 AS vl_tot_ded, 0 AS vl_icms_recolher,
+               0 AS vl_sld_credor_transportar, 0 AS deb_esp
+        UNION ALL
+        SELECT a.valor_saida, 0, 0, coalesce(a.estorno_credito, 0),
+               a.valor_entrada, 0, 0, a.estorno_debito,
+               a.saldo_credor_periodo_anterior, a.saldo_devedor, a.deducao, a.imposto_recolher,
+               a.saldo_credor_transportar, 0
+          FROM norda_fis.apuracao_icms a
+         WHERE a.id_apuracao_icms = :id_apuracao_icms
+           AND a.tipo = 'P') v
+)";
+
+// The states of the assessment's DIFAL rows, or the company's own state when it has none.
+const char* const kE300 = R"(
+SELECT 'E300' AS reg, d.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, a.id_apuracao_icms
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.apuracao_difal d ON d.id_apuracao_icms = a.id_apuracao_icms
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+UNION
+SELECT 'E300', e.uf, a.data_inicial, a.data_final, a.id_apuracao_icms
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = a.id_apuracao_icms)
+ ORDER BY 2
+)";
+
+// The zero row of a state: nothing moved, every amount zero, the special debits 0.
+const char* const kE310 = R"(
+SELECT 'E310' AS reg, '0' AS ind_mov_fcp_difal,
+       0 AS vl_sld_cred_ant_difal, 0 AS vl_tot_debitos_difal, 0 AS vl_out_deb_difal,
+       0 AS vl_tot_creditos_difal, 0 AS vl_out_cred_difal, 0 AS vl_sld_dev_ant_difal,
+       0 AS vl_deducoes_difal, 0 AS vl_recol_difal, 0 AS vl_sld_cred_transportar_difal, 0 AS deb_esp_difal,
+       0 AS vl_sld_cred_ant_fcp, 0 AS vl_tot_deb_fcp, 0 AS vl_out_deb_fcp, 0 AS vl_tot_cred_fcp,
+       0 AS vl_out_cred_fcp, 0 AS vl_sld_dev_ant_fcp, 0 AS vl_deducoes_fcp, 0 AS vl_recol_fcp,
+       0 AS vl_sld_cred_transportar_fcp, 0 AS deb_esp_fcp,
+       CAST(:uf AS varchar) AS uf
+)";
+
+const char* const kE500 = R"(
+SELECT 'E500' AS reg, '0' AS ind_apur, CAST(:data_inicial AS timestamp) AS dt_ini,
+       CAST(:data_final AS timestamp) AS dt_fin
+)";
+
+// Exactly one row: the IPI assessment's values added to a row of zeros.
+const char* const kE520 = R"(
+SELECT 'E520' AS reg, 0 AS vl_sd_ant_ipi, 0 AS vl_deb_ipi, 0 AS vl_cred_ipi, 0 AS vl_od_ipi,
+       0 AS vl_oc_ipi, 0 AS vl_sc_ipi, 0 AS vl_sd_ipi
+)";
+
+// ---------------------------------------------------------------------------------------------
+// Block 1
+
+const char* const k1010 = R"(
+SELECT '1010' AS reg, CAST(:IND_EXP AS varchar) AS ind_exp, 'N' AS ind_ccrf, 'N' AS ind_comb, 'N' AS ind_usina,
+       CAST(:IND_VA AS varchar) AS ind_va, 'N' AS ind_ee, CAST(:IND_CART AS varchar) AS ind_cart,
+       CAST(:IND_FORM AS varchar) AS ind_form, 'N' AS ind_aer, 'N' AS ind_giaf1, 'N' AS ind_giaf3,
+       'N' AS ind_giaf4, 'N' AS ind_rest_ressarc_compl_icms
+)";
+
+// An opener whose IND_MOV follows tem_movimento: 1 gives "0" (the block has data), else "1".
+std::string abertura(const std::string& codigo) {
+    return "SELECT '" + codigo +
+           "' AS reg, CASE WHEN CAST(:tem_movimento AS integer) = 1 THEN '0' ELSE '1' END AS ind_mov";
+}
+
+std::string constante(const std::string& codigo, const std::string& valor) {
+    return "SELECT '" + codigo + "' AS reg, '" + valor + "' AS ind_mov";
+}
+
+std::vector<F> dinheiro(int n) {
+    return std::vector<F>(static_cast<std::size_t>(n), F::money());
+}
+
+std::vector<F> campos(std::initializer_list<std::vector<F>> partes) {
+    std::vector<F> out;
+    for (const auto& p : partes)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Registro comMovimento(const std::string& codigo, efd::Condicao movimento) {
+    Registro r = Registro::de(codigo, "Q_Registro" + codigo, abertura(codigo), Campos::texto(2), Laco::LinhaSemTeste);
+    r.parametros = {{"tem_movimento", efd::indicador(std::move(movimento))}};
+    return r;
+}
+
+bool semMovimento(efd::Execucao&) {
+    return false;
+}
+
+// A block whose records are not written yet: its opener says it has no data, then its closer.
+Bloco vazio(const std::string& letra) {
+    return Bloco{letra, {Passo::registro("Q_Registro" + letra + "001")}, {}};
+}
+
+bool industrial(efd::Execucao& e) {
+    return e.Coluna("Q_Registro0000", "IND_ATIV").toInt() == 0;
+}
+
+Layout monta() {
+    Layout l;
+    l.nome = "3.1.6";
+    // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
+    l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
+
+    const auto apur = std::vector<efd::Parametro>{{"id_apuracao_icms", efd::apuracao()}};
+    const auto datas = std::vector<efd::Parametro>{{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+
+    // Block 0
+    Registro r0000 = Registro::de("0000", "Q_Registro0000", k0000,
+                                  Campos::formatados({F::text(), F::text(), F::plain(), F::date(), F::date(),
+                                                      F::text(100), F::digits(), F::digits(), F::text(2), F::text(),
+                                                      F::zeroPadded(7), F::text(), F::text(), F::text(), F::plain()}),
+                                  Laco::LinhaSeHouver);
+    r0000.parametros = {{"id_apuracao_icms", efd::apuracao()}, {"codigo_finalidade", efd::opcao(kCodigoFinalidade)}};
+    l.com(r0000);
+    l.com(Registro::de("0001", "Q_Registro0001", constante("0001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
+    Registro r0002 = Registro::de("0002", "Q_Registro0002", k0002, Campos::formatados({F::text(), F::zeroPadded(2)}),
+                                  Laco::LinhaSeHouver);
+    r0002.parametros = apur;
+    l.com(r0002);
+    Registro r0005 = Registro::de("0005", "Q_Registro0005", k0005,
+                                  Campos::formatados({F::text(), F::text(60), F::zeroPadded(8), F::text(60),
+                                                      F::text(10), F::text(60), F::text(60), F::digits(10),
+                                                      F::digits(10), F::text()}),
+                                  Laco::LinhaSeHouver);
+    r0005.parametros = apur;
+    l.com(r0005);
+    Registro r0100 = Registro::de("0100", "Q_Registro0100", k0100,
+                                  Campos::formatados({F::text(), F::text(100), F::digits(11), F::text(15), F::digits(),
+                                                      F::text(8), F::text(60), F::text(10), F::text(60), F::text(60),
+                                                      F::text(11), F::text(11), F::text(100), F::zeroPadded(7)}),
+                                  Laco::LinhaSeHouver);
+    r0100.parametros = apur;
+    l.com(r0100);
+
+    // Block B: no data, always (IND_DAD 1).
+    l.com(Registro::de("B001", "Q_RegistroB001", "SELECT 'B001' AS reg, '1' AS ind_dad", Campos::texto(2),
+                       Laco::LinhaSemTeste));
+
+    // Blocks C, D, G and H: their openers until their records are written.
+    for (const char* codigo : {"C001", "D001", "G001", "H001", "K001"})
+        l.com(comMovimento(codigo, semMovimento));
+
+    // Block E
+    l.com(Registro::de("E001", "Q_RegistroE001", constante("E001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
+    Registro rE100 = Registro::de("E100", "Q_RegistroE100", kE100, Campos::formatados({F::text(), F::date(), F::date()}));
+    rE100.parametros = datas;
+    rE100.filhos = {"Q_RegistroE110"};
+    l.com(rE100);
+    Registro rE110 = Registro::de("E110", "Q_RegistroE110", kE110, Campos::formatados(campos({{F::text()}, dinheiro(14)})));
+    rE110.parametros = apur;
+    l.com(rE110);
+    Registro rE300 = Registro::de("E300", "Q_RegistroE300", kE300,
+                                  Campos::formatados({F::text(), F::text(2), F::date(), F::date()}));
+    rE300.parametros = apur;
+    rE300.filhos = {"Q_RegistroE310"};
+    l.com(rE300);
+    Registro rE310 = Registro::de(
+        "E310", "Q_RegistroE310", kE310,
+        Campos::formatados(campos({{F::text(), F::text()}, dinheiro(9), {F::plain()}, dinheiro(9), {F::plain()}})));
+    rE310.parametros = {{"uf", efd::coluna("Q_RegistroE300", "UF")}};
+    l.com(rE310);
+    Registro rE500 = Registro::de("E500", "Q_RegistroE500", kE500,
+                                  Campos::formatados({F::text(), F::text(), F::date(), F::date()}));
+    rE500.parametros = datas;
+    rE500.condicao = industrial;
+    rE500.filhos = {"Q_RegistroE520"};
+    l.com(rE500);
+    l.com(Registro::de("E520", "Q_RegistroE520", kE520, Campos::formatados(campos({{F::text()}, dinheiro(7)})),
+                       Laco::LinhaSeHouver));
+
+    // Block K closes through its own record, with its line count.
+    Registro rK990 = Registro::de("K990", "Q_RegistroK990",
+                                  "SELECT 'K990' AS reg, CAST(:qtd_lin_k AS integer) AS qtd_lin_k", Campos::texto(2),
+                                  Laco::LinhaSemTeste);
+    rK990.parametros = {{"qtd_lin_k", [](efd::Execucao& e) { return db::Variant(e.LinhasBloco() + 1); }}};
+    l.com(rK990);
+
+    // Block 1 always has data: record 1010 is always written.
+    l.com(comMovimento("1001", [](efd::Execucao&) { return true; }));
+    Registro r1010 = Registro::de("1010", "Q_Registro1010", k1010, Campos::texto(14), Laco::LinhaSemTeste);
+    for (const char* ind : {"IND_EXP", "IND_VA", "IND_CART", "IND_FORM"})
+        r1010.parametros.push_back({ind, efd::constante("N")});
+    l.com(r1010);
+
+    // The run's guard: without the company's address there is no file to write.
+    l.preparacao = {Passo::trabalho("guarda0100", [](efd::Execucao& e) {
+        if (!e.TemLinhas("Q_Registro0100")) {
+            ui::dialogs().MessageDlg(kSemConfiguracao, ui::MsgDlgType::Error, ui::mbOK);
+            ui::Abort();
+        }
+    })};
+
+    l.blocos = {
+        Bloco{"0",
+              {Passo::registro("Q_Registro0000"), Passo::registro("Q_Registro0001"), Passo::registro("Q_Registro0002"),
+               Passo::registro("Q_Registro0005"), Passo::registro("Q_Registro0100"),
+               Passo::trabalho("limpaChave3", [](efd::Execucao& e) { e.LimpaChave(3); })},
+              {}},
+        Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
+        vazio("C"),
+        vazio("D"),
+        Bloco{"E",
+              {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE300"),
+               Passo::registro("Q_RegistroE500")},
+              {}},
+        vazio("G"),
+        vazio("H"),
+        Bloco{"K", {Passo::registro("Q_RegistroK001")}, "Q_RegistroK990"},
+        Bloco{"1", {Passo::registro("Q_Registro1001"), Passo::registro("Q_Registro1010")}, {}},
+    };
+    return l;
+}
+
+} // namespace
+
+const Layout& Leiaute316() {
+    static const Layout layout = monta();
+    return layout;
+}
+
+} // namespace efd316
