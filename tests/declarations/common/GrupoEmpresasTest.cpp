@@ -47,8 +47,6 @@ TEST_F(GrupoEmpresasTest, TheParameterNameIsTheCallers) {
 }
 
 TEST_F(GrupoEmpresasTest, DeclaringCompaniesLeaveOutTheBranchesButNeverTheRunsCompany) {
-    if (value("SELECT (to_regclass('norda_fis.filial') IS NULL)::int") == "1")
-        GTEST_SKIP() << "the establishment table is not in the database yet";
     exec("INSERT INTO norda_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (901, 902)");
     using V = std::vector<std::string>;
     EXPECT_EQ(grupo(901, frame::SqlEmpresasDeclarantes()), (V{"901"}));

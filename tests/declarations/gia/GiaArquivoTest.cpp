@@ -27,7 +27,9 @@ protected:
         exec("DELETE FROM norda_fis.configuracao_exercicio");
         for (const char* t : {"norda_ven.item_saida_produto", "norda_mat.item_nota_servico", "norda_mat.item_entrada"})
             exec(std::string("DELETE FROM ") + t);
-        exec("DELETE FROM norda_nfe.nota_fiscal");
+        for (const char* t : {"norda_nfe.nota_fiscal_devolucao", "norda_fis.observacao_livro",
+                              "norda_nfe.nota_fiscal_ajuste", "norda_nfe.nota_fiscal"})
+            exec(std::string("DELETE FROM ") + t);
         exec("INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES"
              " (1101, 'Compra para industrialização', 'E'), (2102, 'Compra para comercialização', 'E'),"
              " (2556, 'Compra de material para uso ou consumo', 'E'), (5101, 'Venda de produção', 'S'),"
@@ -148,6 +150,41 @@ TEST_F(GiaArquivoTest, NoNotesGiveTheHeaderLinesWithCountsOfZero) {
     f->Free();
 }
 
+// A month of every kind of note, as the generator makes it: the file's own counts agree with its lines.
+TEST_F(GiaArquivoTest, AGeneratedMonthWritesAFileWhoseCountsMatchItsLines) {
+    exec("SELECT count(*) FROM demo.gera_mes(101, DATE '2024-03-01', 1500)");
+    auto* f = forma(kSP);
+    dialogs.expectInformation("Processamento Concluído!");
+    gera(*f);
+    std::vector<std::string> linhas;
+    const std::string bytes = readFile(arquivo());
+    for (std::size_t p = 0; p < bytes.size();) {
+        const auto fim = bytes.find("\r\n", p);
+        ASSERT_NE(fim, std::string::npos) << "every line ends with CR LF";
+        linhas.push_back(bytes.substr(p, fim - p));
+        p = fim + 2;
+    }
+    auto conta = [&](const char* tipo) {
+        return std::count_if(linhas.begin(), linhas.end(), [&](const std::string& l) { return l.starts_with(tipo); });
+    };
+    ASSERT_GE(linhas.size(), 3u);
+    const std::string& l05 = linhas[1];
+    EXPECT_EQ(std::stol(l05.substr(l05.size() - 16, 4)), conta("10"));
+    EXPECT_GT(conta("10"), 3);
+    EXPECT_GT(conta("14"), 0);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (!linhas[i].starts_with("10")) continue;
+        const long esperadas = std::stol(linhas[i].substr(linhas[i].size() - 4));
+        long seguintes = 0;
+        for (std::size_t j = i + 1; j < linhas.size() && !linhas[j].starts_with("10") && !linhas[j].starts_with("20");
+             ++j)
+            seguintes += linhas[j].starts_with("14");
+        EXPECT_EQ(seguintes, esperadas) << linhas[i];
+        EXPECT_EQ(linhas[i].size(), 2u + 6 + 9 * 15 + 4) << linhas[i];
+    }
+    f->Free();
+}
+
 TEST_F(GiaArquivoTest, ACityWithoutItsGiaCodeStopsTheRunAndKeepsTheEarlierFile) {
     const long campinas = participante("SP", "45.990.181/0001-89", "CAMPINAS");
     const long cte = fx.notaSaida({.empresa = kSP, .entidade = campinas, .modelo = "57", .numero = "9001"})
@@ -240,6 +277,8 @@ TEST_F(GiaArquivoTest, TheSameMonthAs0210WithTheGroupsSecondEstablishment) {
     EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/gia/golden/sp-0210.txt"));
     // Field 11 of record 05: a negative previous balance is a minus sign and 15 digits, as every amount.
     EXPECT_NE(bytes.find("0110-000000000001234000000000000000"), std::string::npos);
+    // The transport note with its electronic document is one "23" line of its own value.
+    EXPECT_NE(bytes.find("\r\n302310090000000000030000\r\n31"), std::string::npos);
     // Two items of one code make one 20 line.
     EXPECT_NE(bytes.find("20002180000000000520000"), std::string::npos);
     f->Free();
@@ -278,7 +317,10 @@ TEST_F(GiaMSTest, NormalGia) {
     formtest::mostra(*f);
     dialogs.expectInformation("Processamento Concluído!");
     gera(*f);
-    EXPECT_TRUE(testsupport::MatchesGolden(readFile(arquivo()), "declarations/gia/golden/ms-normal.txt"));
+    const std::string bytes = readFile(arquivo());
+    EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/gia/golden/ms-normal.txt"));
+    // One 51 line per credit code, in code order, adding up to line 02's other credits (12.50).
+    EXPECT_NE(bytes.find("15103000000000000550\r\n2834621732024000315112000000000000700\r\n"), std::string::npos);
     f->Free();
 }
 
