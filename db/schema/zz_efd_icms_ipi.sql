@@ -55,3 +55,18 @@ CREATE TABLE IF NOT EXISTS norda_fis.conta_contabil (
     descricao             varchar(200),
     data_criacao          timestamp(0)
 );
+
+-- The ECF devices of the point of sale, by the series of their notes (the C400 check of the EFD).
+CREATE TABLE IF NOT EXISTS norda_fin.pdv (
+    id_pdv         numeric(10) PRIMARY KEY,
+    codigo_empresa integer REFERENCES norda_fis.empresa,
+    descricao      varchar(100)
+);
+ALTER TABLE norda_fin.pdv ADD COLUMN IF NOT EXISTS serie_nota varchar(5);
+
+-- The incoming-invoice category's adjustment code of the rate difference (C197, D197, E110).
+CREATE TABLE IF NOT EXISTS norda_mat.categoria_nota_entrada (
+    sequencial_categoria_entrada numeric(10) PRIMARY KEY,
+    descricao                    varchar(100)
+);
+ALTER TABLE norda_mat.categoria_nota_entrada ADD COLUMN IF NOT EXISTS codigo_ajuste_dif_aliquota varchar(10);

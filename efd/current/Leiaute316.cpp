@@ -1,6 +1,7 @@
 #include "efd/current/Leiaute316.h"
 
 #include "efd/engine/Execucao.h"
+#include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -185,6 +186,60 @@ SELECT '1010' AS reg, CAST(:IND_EXP AS varchar) AS ind_exp, 'N' AS ind_ccrf, 'N'
        'N' AS ind_giaf4, 'N' AS ind_rest_ressarc_compl_icms
 )";
 
+// ---------------------------------------------------------------------------------------------
+// Checks before the file, for the inconsistency report: they stop nothing.
+
+// Outgoing ECF notes whose series no ECF device has.
+std::string validaC400() {
+    return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_saida"
+           "  FROM norda_fis.v_nota_saida_icms v"
+           " WHERE v.codigo_empresa IN (" +
+           frame::SqlGrupoEmpresas("codigo_empresa") +
+           ")"
+           "   AND v.registro_efd = 'C400'"
+           "   AND v.data_emissao >= CAST(:data_inicial AS timestamp)"
+           "   AND v.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'"
+           "   AND NOT EXISTS (SELECT 1 FROM norda_fin.pdv p WHERE p.serie_nota = v.serie)"
+           " ORDER BY 1";
+}
+
+// Incoming notes of a record group with a rate difference and a book observation, of a company
+// that writes their adjustment (`chave` = 1), whose adjustment code is found neither on the note
+// nor on its category.
+std::string validaDifal(const std::string& grupo, const std::string& chave) {
+    return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_entrada"
+           "  FROM norda_fis.v_nota_entrada_icms v"
+           "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+           "  LEFT JOIN norda_mat.categoria_nota_entrada c"
+           "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           " WHERE v.codigo_empresa IN (" +
+           frame::SqlGrupoEmpresas("codigo_empresa") +
+           ")"
+           "   AND v.registro_efd = '" +
+           grupo +
+           "'"
+           "   AND v.data_saida_entrada >= CAST(:data_inicial AS timestamp)"
+           "   AND v.data_saida_entrada < CAST(:data_final AS timestamp) + interval '1 day'"
+           "   AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "   AND coalesce(v.valor_icms_diferencial, 0) > 0"
+           "   AND EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = v.id_nota_fiscal)"
+           "   AND e." +
+           chave +
+           " = 1"
+           "   AND coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))"
+           "       IS NULL"
+           " ORDER BY 1";
+}
+
+// A check walks its source and lists the notes it finds under a scratch key.
+Passo validacao(const std::string& fonte, int chave, const std::string& coluna) {
+    return Passo::trabalho(fonte, [fonte, chave, coluna](efd::Execucao& e) {
+        e.Percorre(fonte, [&](db::Query& q) {
+            efd::IncluiClausulaIN(e.Banco(), chave, db::Variant(), q.FieldByName(coluna).AsVariant());
+        });
+    });
+}
+
 // An opener whose IND_MOV follows tem_movimento: 1 gives "0" (the block has data), else "1".
 std::string abertura(const std::string& codigo) {
     return "SELECT '" + codigo +
@@ -312,13 +367,26 @@ Layout monta() {
         r1010.parametros.push_back({ind, efd::constante("N")});
     l.com(r1010);
 
+    const auto periodo = std::vector<efd::Parametro>{
+        {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    for (auto [fonte, sql] : {std::pair{"Q_ValidaRegistroC400", validaC400()},
+                              std::pair{"Q_ValidaRegistroC197", validaDifal("C100", "gerar_registro_c197")},
+                              std::pair{"Q_ValidaRegistroD197", validaDifal("D100", "gerar_registro_d197")}}) {
+        Registro r = Registro::de("", fonte, sql, Campos::texto(0));
+        r.parametros = periodo;
+        l.com(r);
+    }
+
+    l.preparacao = {validacao("Q_ValidaRegistroC400", 12, "SEQUENCIAL_NOTA_SAIDA"),
+                    validacao("Q_ValidaRegistroC197", 16, "SEQUENCIAL_NOTA_ENTRADA"),
+                    validacao("Q_ValidaRegistroD197", 16, "SEQUENCIAL_NOTA_ENTRADA")};
     // The run's guard: without the company's address there is no file to write.
-    l.preparacao = {Passo::trabalho("guarda0100", [](efd::Execucao& e) {
+    l.preparacao.push_back(Passo::trabalho("guarda0100", [](efd::Execucao& e) {
         if (!e.TemLinhas("Q_Registro0100")) {
             ui::dialogs().MessageDlg(kSemConfiguracao, ui::MsgDlgType::Error, ui::mbOK);
             ui::Abort();
         }
-    })};
+    }));
 
     l.blocos = {
         Bloco{"0",

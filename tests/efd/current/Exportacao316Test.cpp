@@ -1,9 +1,17 @@
 // The 3.1.6 file of an empty month of the demo company, byte for byte, and the rules of its run.
 #include "efd/current/Leiaute316.h"
+#include "efd/current/U_ExportacaoEFD316.h"
+#include "frame/U_Preview.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
+#include "platform/ui/Screenshot.h"
+#include "tests/frame/ModalWatch.h"
+#include "tests/support/Fixture.h"
 #include "efd/engine/Execucao.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/frame/FormBasesSupport.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
@@ -129,6 +137,157 @@ TEST_F(Exportacao316Test, WithoutTheCompanysPostalCodeTheGuardStopsAndTheEarlier
     EXPECT_THROW(gera(id, "2024-01-01", "2024-01-31"), ui::SilentAbort);
     EXPECT_EQ(testsupport::readFile(caminho), "ANTERIOR\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window and its run
+
+class JanelaEFD316Test : public Exportacao316Test {
+protected:
+    void SetUp() override {
+        Exportacao316Test::SetUp();
+        anterior = ui::application().OnException;
+        ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
+    }
+    void TearDown() override {
+        ui::application().OnException = anterior;
+        exec("DELETE FROM norda_nfe.nota_fiscal WHERE codigo_empresa = 1");
+        Exportacao316Test::TearDown();
+    }
+    TF_ExportacaoEFD316* janela(int id, db::Variant conta = {}) {
+        auto* f = ui::CreateForm<TF_ExportacaoEFD316>(nullptr, 1, id, 1, *text::strToDateTime("2024-01-01"),
+                                                      *text::strToDateTime("2024-01-31"), "  " + caminho + " ", conta);
+        f->Show();
+        return f;
+    }
+    // A click as the clerk makes it: through the button's widget, the guard and the dispatcher.
+    static void clica(ui::SpeedButton* b) { static_cast<QToolButton*>(b)->click(); }
+
+    std::function<void(ui::Object*, const std::exception&)> anterior;
+    std::vector<std::string> erros;
+};
+
+TEST_F(JanelaEFD316Test, GeneratesTheFileOfTheMonthAndSaysSo) {
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id);
+    EXPECT_EQ(f->Width(), 957);
+    EXPECT_EQ(f->Height(), 340);
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::NaoExecutado);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_TRUE(testsupport::MatchesGolden(testsupport::readFile(caminho), "efd/current/golden/EFD-316-mes-vazio.txt"));
+    // Purpose of the file: the index of the option.
+    f->cxRadioGroup1->SetItemIndex(1);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_EQ(testsupport::readFile(caminho).rfind("|0000|018|1|", 0), 0u);
+    f->Free();
+}
+
+TEST_F(JanelaEFD316Test, TheBlockHControlsAreOffUntilBlockHIsChosen) {
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id);
+    EXPECT_FALSE(f->GroupBox1->isVisible());
+    EXPECT_FALSE(f->cxRadioGroup3->isVisible());
+    EXPECT_FALSE(f->cxdDataBase->isEnabled());
+    EXPECT_TRUE(f->cxdDataBase->IsEmpty());
+    EXPECT_FALSE(f->DBEdtConta->isEnabled());
+    EXPECT_EQ(f->DBEdtConta->Color(), ui::clMenu);
+    EXPECT_TRUE(f->chkItensInativos->Checked());
+    f->Free();
+}
+
+TEST_F(JanelaEFD316Test, TheLedgerAccountOfTheAssessmentIsShown) {
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao)"
+         " VALUES (77, '1.1.04.001', 'ESTOQUE DE MERCADORIAS')");
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id, 77);
+    EXPECT_EQ(f->DBEdtConta->Text(), "1.1.04.001");
+    EXPECT_EQ(f->lblContaContabil->Caption(), "ESTOQUE DE MERCADORIAS");
+    f->Free();
+    exec("DELETE FROM norda_fis.conta_contabil WHERE codigo_conta_contabil = 77");
+}
+
+TEST_F(JanelaEFD316Test, WithoutAPostalCodeNothingIsWrittenAndTheRunFailed) {
+    exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    std::ofstream(caminho, std::ios::binary) << "ANTERIOR\r\n";
+    auto* f = janela(id);
+    dialogs.expectError(efd316::kSemConfiguracao);
+    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty()); // the guard's stop is silent
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+    EXPECT_EQ(testsupport::readFile(caminho), "ANTERIOR\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
+    f->Free();
+}
+
+TEST_F(JanelaEFD316Test, ASourceFailingMidRunReachesTheErrorHandlerAndLeavesNoFile) {
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    exec("ALTER TABLE norda_fis.apuracao_difal RENAME TO apuracao_difal_fora");
+    auto* f = janela(id);
+    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+    clica(f->B_Imprime);
+    exec("ALTER TABLE norda_fis.apuracao_difal_fora RENAME TO apuracao_difal");
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("apuracao_difal"), std::string::npos) << erros[0];
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+    EXPECT_FALSE(fs::exists(caminho));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 0);
+    // The guard is free again, and the next run makes the file.
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(testsupport::readFile(caminho)));
+    f->Free();
+}
+
+// Notes the file cannot describe well are listed after the file is made.
+TEST_F(JanelaEFD316Test, InconsistenciesAreOfferedAndNoStillEndsTheRun) {
+    testsupport::Fixture fx;
+    fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF9", .emissao = "2024-01-10"}).item();
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id);
+    dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+        .buttons(ui::mbYesNo)
+        .answer(ui::mrNo);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 12"), "1");
+    EXPECT_TRUE(efdtest::Bloco9Consistente(testsupport::readFile(caminho)));
+    f->Free();
+}
+
+TEST_F(JanelaEFD316Test, TheInconsistencyReportInItsPreview) {
+    testsupport::Fixture fx;
+    fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF9", .emissao = "2024-01-10"}).item();
+    fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF9", .emissao = "2024-01-11"}).item();
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id);
+    const std::string pastaFotos = std::string(FISKEL_BUILD_DIR) + "/screenshots/";
+    fs::create_directories(pastaFotos);
+    ui::SaveScreenshot(*f, pastaFotos + "TF_ExportacaoEFD316.png", true);
+    dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+        .answer(ui::mrYes);
+    dialogs.expectInformation("Processamento Concluído!");
+    bool mostrou = frametest::onModal([&] { clica(f->B_Imprime); },
+                                      [&](QWidget* w) {
+                                          ui::SaveScreenshot(*w, pastaFotos + "TF_ExportacaoEFD316-inconsistencias.png");
+                                          w->close();
+                                      });
+    EXPECT_TRUE(mostrou);
+    EXPECT_TRUE(erros.empty());
+    // The report's first page, as it prints.
+    f->Q_Inscricao.Open();
+    const auto paginas = report::layOut(f->RB_Inscricao);
+    report::savePng(paginas, 0, pastaFotos + "RB_Inscricao.png");
+    f->Q_Inscricao.Close();
+    f->Free();
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+#include "efd/current/U_ExportacaoEFD316.h"
+
+#include "efd/current/Leiaute316.h"
+#include "efd/engine/Execucao.h"
+#include "frame/U_Preview.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// Every list of the report carries its title, four column captions, the values and how many equal
+// rows were found; the lists are grouped on all of these and ordered by the code column's caption.
+const char* const kInscricao = R"(
+SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
+       codigo, nome, rg_inscricao, uf, count(*) AS contador
+  FROM (SELECT 'Inconsistências Inscrição Estadual' AS relatorio,
+               'Código' AS coluna_codigo, 'Nome' AS coluna_nome, 'Inscrição Estadual' AS coluna_detalhe,
+               'UF' AS coluna_uf,
+               CAST(e.codigo_entidade AS varchar) AS codigo, e.nome, e.rg_inscricao, e.uf
+          FROM norda.clausula_in c
+          JOIN norda_ven.entidade e ON e.id_entidade = c.numero
+         WHERE c.chave = 7
+        UNION ALL
+        SELECT 'Inconsistências NCM', 'Material', 'Nome', ' ', ' ',
+               CAST(m.codigo_material AS varchar), m.nome, CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_mat.material m ON m.codigo_material = c.numero
+         WHERE c.chave = 8
+        UNION ALL
+        SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
+               'Nota', 'Série', ' ', ' ',
+               n.documento, n.serie, CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
+         WHERE c.chave = 12
+        UNION ALL
+        SELECT 'Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o Código de Ajuste',
+               'Nota', 'Série', 'Categoria', ' ',
+               n.documento, n.serie, CAST(n.sequencial_categoria_entrada AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
+         WHERE c.chave = 16) l
+ GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
+ ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
+)";
+
+} // namespace
+
+TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                                         text::DateTime dataInicial, text::DateTime dataFinal,
+                                         const std::string& caminhoArquivo, const db::Variant& contaContabil)
+    : TF_Print_Form5(AOwner, "F_ExportacaoEFD316"), Q_Inscricao("Data_Base"), RB_Inscricao("RB_Inscricao"),
+      linhasInscricao_(Q_Inscricao) {
+    SetCaption("Escrituração Fiscal Digital - V. 3.1.6");
+    B_Imprime->SetCaption("&Gerar Arquivo");
+    B_Imprime->SetHint("Gerar arquivo");
+    B_Imprime->SetWidth(96);
+
+    cxRadioGroup1 = new ui::RadioGroup(this, "cxRadioGroup1", "Finalidade do Arquivo");
+    cxRadioGroup1->SetItems({"Remessa do Arquivo Original", "Remessa do Arquivo Substituto"});
+    cxRadioGroup1->SetItemIndex(0);
+    cxRadioGroup1->SetBounds(8, 40, 300, 70);
+
+    CheckBox2 = new ui::CheckBox(this, "CheckBox2", "Gerar Bloco H - Inventário Físico");
+    CheckBox2->SetBounds(8, 120, 300, 20);
+    lblDataBase = new ui::Label(this, "lblDataBase", "Data Base");
+    lblDataBase->SetBounds(8, 148, 80, 16);
+    cxdDataBase = new ui::DateEdit(this, "cxdDataBase");
+    cxdDataBase->SetBounds(8, 166, 120, 21);
+    lblConta = new ui::Label(this, "lblConta", "Conta Contábil");
+    lblConta->SetBounds(140, 148, 100, 16);
+    DBEdtConta = new ui::Edit(this, "DBEdtConta");
+    DBEdtConta->SetBounds(140, 166, 140, 21);
+    b_conta_contabil = new ui::SpeedButton(this, "b_conta_contabil", "...");
+    b_conta_contabil->SetBounds(282, 166, 23, 21);
+    lblContaContabil = new ui::Label(this, "lblContaContabil");
+    lblContaContabil->SetCaption("");
+    lblContaContabil->SetBounds(140, 190, 300, 16);
+    chkRegistroH010 = new ui::CheckBox(this, "chkRegistroH010", "Editar Itens do Inventário - RegistroH010");
+    chkRegistroH010->SetBounds(8, 212, 300, 20);
+    chkItensInativos = new ui::CheckBox(this, "chkItensInativos", "Não incluir Itens Inativos");
+    chkItensInativos->SetChecked(true);
+    chkItensInativos->SetEnabled(false);
+    chkItensInativos->SetBounds(8, 236, 300, 20);
+    lblValorUnitarioBaseado = new ui::Label(this, "lblValorUnitarioBaseado", "Valor Unitário Baseado em");
+    lblValorUnitarioBaseado->SetBounds(320, 40, 200, 16);
+    cxRadioGroup2ValorUnitario = new ui::RadioGroup(this, "cxRadioGroup2ValorUnitario");
+    cxRadioGroup2ValorUnitario->SetItems({"Custo Médio", "Custo do Produto", "Tabela de Preço", "Última Entrada"});
+    cxRadioGroup2ValorUnitario->SetItemIndex(0);
+    cxRadioGroup2ValorUnitario->SetBounds(320, 58, 200, 100);
+    Ed_TabelaPreco = new ui::Edit(this, "Ed_TabelaPreco");
+    Ed_TabelaPreco->SetBounds(320, 162, 170, 21);
+    Btn_TabelaPreco = new ui::SpeedButton(this, "Btn_TabelaPreco", "...");
+    Btn_TabelaPreco->SetBounds(492, 162, 23, 21);
+    Label5 = new ui::Label(this, "Label5", "Opção de Inclusão");
+    Label5->SetBounds(530, 40, 200, 16);
+    cxRadioGroup3 = new ui::RadioGroup(this, "cxRadioGroup3");
+    cxRadioGroup3->SetItems({"Valores do Sistema", "Último Processamento", "Vazio"});
+    cxRadioGroup3->SetItemIndex(0);
+    cxRadioGroup3->SetBounds(530, 58, 200, 90);
+    GroupBox1 = new ui::GroupBox(this, "GroupBox1", "Registro H010 - Itens do Inventário");
+    GroupBox1->SetBounds(320, 190, 620, 110);
+    SpeedButton1 = new ui::SpeedButton(this, "SpeedButton1", "Carregar");
+    SpeedButton1->SetBounds(740, 58, 90, 24);
+    b_AdicionaProduto = new ui::SpeedButton(this, "b_AdicionaProduto", "Adicionar");
+    b_AdicionaProduto->SetBounds(740, 86, 90, 24);
+    b_ExcluiProduto = new ui::SpeedButton(this, "b_ExcluiProduto", "Excluir");
+    b_ExcluiProduto->SetBounds(740, 114, 90, 24);
+
+    Q_Inscricao.Name = "Q_Inscricao";
+    Q_Inscricao.SQL.SetText(kInscricao);
+    montaRelatorio();
+
+    vconta_contabil = db::Variant();
+    v_CodigoEmpresa = CodigoEmpresa;
+    v_DataInicial = dataInicial;
+    v_DataFinal = dataFinal;
+    v_idApuracaoIcms = IdApuracao;
+    v_caminhoArquivo = TiraBrancos(caminhoArquivo);
+    v_geraBloco1010 = geraBloco1010;
+
+    cxdDataBase->SetEnabled(true);
+    cxdDataBase->SetColor(ui::clWindow);
+    cxdDataBase->SetDate(dataFinal);
+    SetWidth(957);
+    SetHeight(340);
+
+    if (!contaContabil.isNull()) {
+        vconta_contabil = contaContabil;
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT descricao, conta FROM norda_fis.conta_contabil WHERE codigo_conta_contabil = :codigo");
+        q.ParamByName("codigo").AsVariant(contaContabil);
+        q.Open();
+        if (!q.Eof()) {
+            lblContaContabil->SetCaption(q.FieldByName("descricao").AsString());
+            DBEdtConta->SetText(q.FieldByName("conta").AsString());
+        }
+    }
+}
+
+TF_ExportacaoEFD316::~TF_ExportacaoEFD316() = default;
+
+void TF_ExportacaoEFD316::montaRelatorio() {
+    RB_Inscricao.data = &linhasInscricao_;
+    auto& grupo = RB_Inscricao.addGroup("RELATORIO");
+    auto& titulo = grupo.header().add<report::DataText>("Titulo", 0, 0, 718, 18);
+    titulo.field = "RELATORIO";
+    titulo.font.bold = true;
+    const struct {
+        const char* nome;
+        const char* legenda;
+        const char* valor;
+        double esquerda, largura;
+    } colunas[] = {{"Codigo", "COLUNA_CODIGO", "CODIGO", 0, 90},
+                   {"Nome", "COLUNA_NOME", "NOME", 95, 380},
+                   {"Detalhe", "COLUNA_DETALHE", "RG_INSCRICAO", 480, 170},
+                   {"UF", "COLUNA_UF", "UF", 655, 60}};
+    for (const auto& c : colunas) {
+        grupo.header().add<report::DataText>(std::string("Legenda") + c.nome, c.esquerda, 20, c.largura, 16).field =
+            c.legenda;
+        RB_Inscricao.detail().add<report::DataText>(c.nome, c.esquerda, 0, c.largura, 16).field = c.valor;
+    }
+    grupo.header().height = 40;
+    grupo.footer().height = 24;
+    grupo.footer().add<report::Label>("Rotulo", 0, 0, 300, 16).caption = "Numero de inconsistências encontradas: ";
+    auto& soma = grupo.footer().add<report::Calc>("Soma", 302, 0, 80, 16);
+    soma.field = "CONTADOR";
+    soma.resetGroup = &grupo;
+}
+
+void TF_ExportacaoEFD316::FormShow(ui::Object* Sender) {
+    TF_Print_Form5::FormShow(Sender);
+    GroupBox1->SetVisible(false);
+    Label5->SetVisible(false);
+    cxRadioGroup3->SetVisible(false);
+    cxRadioGroup2ValorUnitario->SetVisible(false);
+    lblValorUnitarioBaseado->SetVisible(false);
+    if (CheckBox2->Checked()) {
+        cxdDataBase->SetEnabled(true);
+        chkRegistroH010->SetEnabled(true);
+        cxdDataBase->SetDate(v_DataFinal);
+        SpeedButton1->SetEnabled(false);
+        DBEdtConta->SetEnabled(true);
+        b_conta_contabil->SetEnabled(true);
+        DBEdtConta->SetColor(ui::clWindow);
+    } else {
+        cxdDataBase->SetEnabled(false);
+        chkRegistroH010->SetEnabled(false);
+        cxdDataBase->ClearDate();
+        SpeedButton1->SetEnabled(false);
+        DBEdtConta->SetEnabled(false);
+        b_conta_contabil->SetEnabled(false);
+        DBEdtConta->SetColor(ui::clMenu);
+    }
+}
+
+void TF_ExportacaoEFD316::IncluirClausulaIN(int chave, const std::string& caracter, double numero) {
+    efd::IncluiClausulaIN(*db::Database::Find("Data_Base"), chave, caracter, numero);
+}
+
+void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
+    TF_Print_Form5::B_ImprimeClick(Sender);
+    b_AdicionaProduto->SetEnabled(false);
+    b_ExcluiProduto->SetEnabled(false);
+    nSeq_TabelaPreco = 0;
+
+    efd::ParametrosExecucao p;
+    p.codigoEmpresa = v_CodigoEmpresa;
+    p.idApuracao = v_idApuracaoIcms;
+    p.dataInicial = v_DataInicial;
+    p.dataFinal = v_DataFinal;
+    p.caminho = v_caminhoArquivo;
+    p.opcoes[efd316::kCodigoFinalidade] = cxRadioGroup1->ItemIndex();
+    try {
+        db::Database& banco = *db::Database::Find("Data_Base");
+        efd::Execucao execucao(efd316::Leiaute316(), banco, p);
+        execucao.Executa();
+        resultado_ = frame::ResultadoExportacao::Gerado;
+
+        Q_Inscricao.Close();
+        Q_Inscricao.Open();
+        if (!Q_Inscricao.Eof() &&
+            ui::dialogs().MessageDlg("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?",
+                                     ui::MsgDlgType::Information, ui::mbYesNo) == ui::mrYes) {
+            F_Preview = new TF_Preview(this);
+            try {
+                F_Preview->Execute(RB_Inscricao);
+            } catch (...) {
+                F_Preview->Release();
+                F_Preview = nullptr;
+                throw;
+            }
+            F_Preview->Release();
+            F_Preview = nullptr;
+        }
+        Q_Inscricao.Close();
+        ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
+        if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
+    } catch (...) {
+        if (resultado_ != frame::ResultadoExportacao::Gerado) resultado_ = frame::ResultadoExportacao::Falhou;
+        ui::dialogs().MessageDlg("Erro ao tentar gerar o arquivo!", ui::MsgDlgType::Information, ui::mbOK);
+        throw;
+    }
+}
