@@ -208,6 +208,8 @@ public:
             selecao.linhas.emplace_back(MarcadorWhere);
             selecao.linhas.emplace_back("WHERE ");
         }
+        // The host's database has no LIKE escape: a backslash the clerk types is a backslash.
+        if (std::string_view(op->sql) == "LIKE") valorSql += " ESCAPE ''";
         selecao.linhas.push_back(conector + "  " + NomeCampoSQL(campo->FieldName()) + " " + op->sql + " " + valorSql);
     }
 
@@ -516,10 +518,24 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
     }
 
     trabalho.insert(trabalho.end(), cauda.begin(), cauda.end());
+    const std::vector<std::string> anterior = MTable.SQL.Lines();
+    const bool estavaAberta = MTable.Active();
     MTable.Close();
     MTable.SQL.Assign(trabalho);
     vincula(MTable);
-    MTable.Open();
+    try {
+        MTable.Open();
+    } catch (...) {
+        // The check cannot catch every failure (the server may skip a condition it knows is
+        // false): the list goes back to its previous selection and the error goes on to the clerk.
+        MTable.Close();
+        MTable.SQL.Assign(anterior);
+        for (const auto& p : ParametersValues)
+            if (p.Bound())
+                if (db::Param* alvo = MTable.GetParams().FindParam(p.Name())) *alvo = p;
+        if (estavaAberta) MTable.Open();
+        throw;
+    }
     OK = true;
 }
 

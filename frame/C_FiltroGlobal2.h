@@ -3,7 +3,8 @@
 // The filter dialog of the browse lists: criteria rows (connector, field, operator, value, second
 // value) turned into the selection of the list's main query between its marker lines, tested on
 // the database before the list is read again with it. Every typed value travels as a bound
-// parameter: a value selects what it literally says, never more.
+// parameter, so it never becomes SQL. In INICIADO, FINALIZADO and CONTENDO a "%" or "_" the clerk
+// types stays a wildcard, as on the host's database; a backslash is an ordinary character.
 //
 // TFilter5 is the plain OK/Cancel dialog base of the same family.
 

@@ -146,7 +146,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner, "F_
 
 void TF_PesquisaGlobal::ParametroWordSearch() {
     const QString texto = QString::fromStdString(apara(Word_Search->Text())).toUpper();
+    // The caller's SQL holds "LIKE :WordSearch", which the server reads with "\" as its escape; the
+    // host's database had none, so a typed backslash is doubled to stay a backslash.
     std::string valor = texto.toStdString();
+    for (std::size_t i = 0; (i = valor.find('\\', i)) != std::string::npos; i += 2)
+        valor.insert(i, 1, '\\');
     if (RadioButton2->Checked())
         valor += "%";
     else if (RadioButton3->Checked())

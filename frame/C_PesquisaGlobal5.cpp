@@ -56,9 +56,11 @@ bool EhRowid(std::string_view campo) {
 TPredicado Predicado(std::string_view operador, std::string_view valor) {
     const std::string v = apara(valor);
     const std::string param = ":" + std::string(ParametroPesquisa) + " ";
-    if (operador == "Contendo") return {"LIKE " + param, "%" + v + "%"};
-    if (operador == "Iniciado") return {"LIKE " + param, v + "%"};
-    if (operador == "Finalizado") return {"LIKE " + param, "%" + v};
+    // The host's database has no LIKE escape: a typed backslash is a backslash ("%" and "_" stay wildcards).
+    const std::string like = "LIKE " + param + "ESCAPE '' ";
+    if (operador == "Contendo") return {like, "%" + v + "%"};
+    if (operador == "Iniciado") return {like, v + "%"};
+    if (operador == "Finalizado") return {like, "%" + v};
     // Only the comparison operators of the list reach the text; anything else would be SQL.
     static const std::vector<std::string_view> comparacoes{"=", "<", "<=", ">", ">=", "<>"};
     if (std::find(comparacoes.begin(), comparacoes.end(), operador) == comparacoes.end())

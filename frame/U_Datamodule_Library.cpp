@@ -97,6 +97,9 @@ void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     q.ExecSQL();
     q.SQL = "SET ROLE NORDA_USER";
     q.ExecSQL();
+    // Rows that ended sessions left in the session-private tables go.
+    q.SQL = "SELECT norda.inicia_sessao()";
+    q.ExecSQL();
     q.SQL = "BEGIN NORDA.SET_NLS_PARAMETERS; END;";
     q.ExecSQL();
     q.SQL = "BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;";

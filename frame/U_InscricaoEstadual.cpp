@@ -24,6 +24,10 @@ int ValidaInscricaoEstadual(const std::string& Inscricao, const std::string& UF)
     if (consiste == nullptr)
         throw std::runtime_error("Entrypoint Download não encontrado em DllInscE32.Dll Checagem Inscrição Estadual");
 
+    // What the library cannot be given whole is no registration: a character outside its code page,
+    // bytes that are not text, or a NUL that would cut the number short.
+    for (const std::string* t : {&semPontos, &UF})
+        if (t->find('\0') != std::string::npos || !text::isCp1252Encodable(*t)) return 1;
     const std::string inscricao = text::toCp1252(semPontos);
     const std::string uf = text::toCp1252(UF);
     return consiste(inscricao.c_str(), uf.c_str());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -15,39 +16,66 @@ namespace {
 
 const char* const kDatabase = "Data_Base";
 
-bool isNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+// Names the callers pass are looked up in the catalogue and only what was found goes into the text,
+// quoted: a name that is no table (or sequence) of the database, or no column of that table, never
+// reaches the SQL, whatever it holds.
+struct Relacao {
+    std::string nome; // schema.table, quoted
+    std::string oid;
+};
 
-bool isNameChar(char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
-}
-
-// A database name as the callers write them: NAME, owner.NAME, or a quoted "Name", parts joined by
-// dots. Anything else would be SQL of its own inside the text.
-bool isPlainName(const std::string& name, bool qualified) {
-    std::size_t i = 0, parts = 0;
-    while (true) {
-        if (i < name.size() && name[i] == '"') {
-            const auto close = name.find('"', i + 1);
-            if (close == std::string::npos || close == i + 1) return false;
-            i = close + 1;
-        } else {
-            if (i >= name.size() || !isNameStart(name[i])) return false;
-            while (i < name.size() && isNameChar(name[i]))
-                ++i;
-        }
-        ++parts;
-        if (i == name.size()) break;
-        if (name[i] != '.') return false;
-        ++i;
+std::optional<Relacao> relacaoDoCatalogo(const std::string& nome, const char* tipos) {
+    try {
+        db::Query q(kDatabase);
+        q.SQL.Add("SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname) AS nome, c.oid::text AS oid");
+        q.SQL.Add("FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace");
+        q.SQL.Add("WHERE c.oid = to_regclass(:NOME) AND c.relkind::text = ANY (string_to_array(:TIPOS, ','))");
+        q.ParamByName("NOME").AsString(nome);
+        q.ParamByName("TIPOS").AsString(tipos);
+        q.Open();
+        if (q.IsEmpty()) return std::nullopt;
+        return Relacao{q.Fields(0).AsString(), q.Fields(1).AsString()};
+    } catch (const db::Error& e) {
+        if (e.connectionLost()) throw;
+        return std::nullopt; // not even a name
     }
-    return parts == 1 || (qualified && parts <= 3);
 }
 
-std::string requireName(const std::string& name, bool qualified) {
-    if (!isPlainName(name, qualified)) throw std::invalid_argument("Nome de tabela ou coluna inválido: " + name);
-    return name;
+// A column of the relation; a qualified column must be qualified by that same relation.
+std::optional<std::string> colunaDoCatalogo(const Relacao& relacao, const std::string& nome) {
+    try {
+        db::Query q(kDatabase);
+        q.SQL.Add("SELECT quote_ident(a.attname) FROM pg_attribute a, parse_ident(:NOME) p(partes)");
+        q.SQL.Add("WHERE a.attrelid = CAST(:RELACAO AS oid) AND a.attnum > 0 AND NOT a.attisdropped");
+        q.SQL.Add("AND a.attname = p.partes[cardinality(p.partes)]");
+        q.SQL.Add("AND (cardinality(p.partes) = 1 OR to_regclass(array_to_string(ARRAY(SELECT quote_ident(x) FROM "
+                  "unnest(trim_array(p.partes, 1)) x), '.')) = a.attrelid)");
+        q.ParamByName("NOME").AsString(nome);
+        q.ParamByName("RELACAO").AsString(relacao.oid);
+        q.Open();
+        if (q.IsEmpty()) return std::nullopt;
+        return q.Fields(0).AsString();
+    } catch (const db::Error& e) {
+        if (e.connectionLost()) throw;
+        return std::nullopt;
+    }
+}
+
+[[noreturn]] void nomeInvalido(const std::string& nome) {
+    throw std::invalid_argument("Nome de tabela ou coluna inválido: " + nome);
+}
+
+// Tables, views, materialised views, partitioned and foreign tables.
+const char* const kTabelas = "r,v,m,p,f";
+
+Relacao tabela(const std::string& nome) {
+    if (auto r = relacaoDoCatalogo(nome, kTabelas)) return *r;
+    nomeInvalido(nome);
+}
+
+std::string coluna(const Relacao& relacao, const std::string& nome) {
+    if (auto c = colunaDoCatalogo(relacao, nome)) return *c;
+    nomeInvalido(nome);
 }
 
 // The platform's Trim: blanks and control characters at both ends.
@@ -154,9 +182,11 @@ std::string RetornaUsuario() {
 
 db::Variant BuscaValorTabela(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
                              const std::string& CondicaoExtra, const db::Variant& ValorChave) {
+    const Relacao t = tabela(Tabela);
+    const std::string campo = coluna(t, Campo);
+    const std::string chave = coluna(t, CampoChave);
     db::Query q(kDatabase);
-    q.SQL.Add("SELECT " + requireName(Campo, true) + " FROM " + requireName(Tabela, true) + " WHERE " +
-              requireName(CampoChave, true) + " = :1");
+    q.SQL.Add("SELECT " + campo + " FROM " + t.nome + " WHERE " + chave + " = :1");
     if (!CondicaoExtra.empty()) q.SQL.Add("AND (" + CondicaoExtra + ")");
     q.ParamByName("1").AsString(ValorChave.toString());
     q.Open();
@@ -165,8 +195,11 @@ db::Variant BuscaValorTabela(const std::string& Tabela, const std::string& Campo
 }
 
 db::Variant BuscaConfiguracao(const std::string& Coluna) {
+    static const char* const kConfiguracao = "NORDA.CONFIG_NORDA";
+    const Relacao t = tabela(kConfiguracao);
+    const std::string campo = coluna(t, Coluna);
     db::Query q(kDatabase);
-    q.SQL.Add("SELECT " + requireName(Coluna, false) + " FROM NORDA.CONFIG_NORDA");
+    q.SQL.Add("SELECT " + campo + " FROM " + t.nome);
     q.Open();
     if (q.IsEmpty()) return db::Variant::Null();
     return q.Fields(0).AsVariant();
@@ -182,16 +215,13 @@ db::Variant RetornaEmpresa() {
 
 double ProximoSequencial(const std::string& Sequence) {
     const std::string nome = trimControls(Sequence);
-    try {
-        // A name that is no plain sequence name cannot name an existing sequence either.
-        if (!isPlainName(nome, true)) throw std::invalid_argument(nome);
-        db::Query q(kDatabase);
-        q.SQL.Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-        q.Open();
-        return q.FieldByName("SEQUENCIAL").AsFloat();
-    } catch (...) {
-        throw std::runtime_error("Sequence " + nome + " não existe!");
-    }
+    const auto sequencia = relacaoDoCatalogo(nome, "S");
+    if (!sequencia) throw std::runtime_error("Sequence " + nome + " não existe!");
+    db::Query q(kDatabase);
+    q.SQL.Add("SELECT nextval(CAST(CAST(:SEQUENCIA AS oid) AS regclass)) SEQUENCIAL");
+    q.ParamByName("SEQUENCIA").AsString(sequencia->oid);
+    q.Open();
+    return q.FieldByName("SEQUENCIAL").AsFloat();
 }
 
 text::DateTime RetornaDataServidor() {

@@ -54,6 +54,7 @@ void HostSession::exec(const std::string& sql, const std::vector<std::string>& v
 }
 
 void HostSession::prepare(int company) {
+    exec("SELECT norda.inicia_sessao()");
     exec("SELECT norda.set_nls_parameters()");
     exec("SELECT pkg_norda.set_empresa($1)", {std::to_string(company)});
 }

@@ -7,14 +7,13 @@ BEGIN
     INSERT INTO norda_fis.inconsistencia_contabilizacao
            (codigo_empresa, data, chave, especie, documento, descricao_erro)
     SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
-      FROM norda_fis.inconsistencia_contabil_pendente
-     WHERE sessao = norda.sessao_id();
+      FROM norda_fis.inconsistencia_contabil_pendente;
 END;
 $$;
 
 CREATE FUNCTION pkg_inconsistencia_contabil.zera_inconsistencia() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-    DELETE FROM norda_fis.inconsistencia_contabil_pendente WHERE sessao = norda.sessao_id();
+    DELETE FROM norda_fis.inconsistencia_contabil_pendente;
 END;
 $$;

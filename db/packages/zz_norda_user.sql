@@ -55,6 +55,18 @@ BEGIN
 END;
 $$;
 REVOKE ALL ON norda.papel_senha FROM norda_user;
+-- The base tables of the session-private tables are reached through their views only.
+DO $$
+DECLARE
+    t regclass;
+BEGIN
+    FOR t IN SELECT tabela FROM norda.tabela_sessao LOOP
+        EXECUTE format('REVOKE ALL ON %s FROM norda_user', t);
+    END LOOP;
+END;
+$$;
+REVOKE ALL ON norda.tabela_sessao FROM norda_user;
+GRANT EXECUTE ON FUNCTION norda.inicia_sessao() TO norda_user;
 -- Objects that tests and later loads create get the same rights.
 ALTER DEFAULT PRIVILEGES GRANT ALL ON TABLES TO norda_user;
 ALTER DEFAULT PRIVILEGES GRANT ALL ON SEQUENCES TO norda_user;

@@ -4,20 +4,79 @@ CREATE SCHEMA IF NOT EXISTS norda;
 -- The database session as the host's server sees it. Each value can be set for the session by a
 -- test or by the host stand-in (set_config); otherwise it falls back to what the server knows.
 
--- A key of this database session that stays the same for its whole life and is never reused by a
--- later session (backend pids are).
+-- The key of a database session: its backend pid and the moment the backend started, so a later
+-- session that gets the same pid never gets the same key.
+CREATE FUNCTION norda.chave_sessao(p_pid integer, p_inicio timestamptz) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT p_pid::text || '@' || (extract(epoch FROM p_inicio) * 1000000)::bigint::text
+$$;
+
+-- The key of this session, from the server alone: nothing the client sets changes it. Runs with its
+-- owner's rights because after SET ROLE the session may not read its own start time.
 CREATE FUNCTION norda.sessao_id() RETURNS text
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+    SELECT norda.chave_sessao(pg_backend_pid(), a.backend_start)
+      FROM pg_stat_get_activity(pg_backend_pid()) a
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Session-private tables: rows that belong to the database session that wrote them (scratch lists,
+-- work tables of an export). Two clerks filling the same key at once never see, change or delete
+-- each other's rows. To make one:
+--
+--   CREATE TABLE s.t_sessao (sessao text NOT NULL DEFAULT norda.sessao_id(), <columns>);
+--   SELECT norda.torna_privada_sessao('s.t_sessao', 's.t');
+--
+-- The second step creates the view s.t with every column but sessao, which shows and changes only
+-- the session's own rows; indexes sessao; takes every right on the base table away from PUBLIC and
+-- from norda_user, so the application reaches the rows through the view only; grants the view to
+-- norda_user; and registers the table, so that norda.inicia_sessao() removes the rows of sessions
+-- that have ended. Readers, writers and stored routines name the view, never the base table.
+CREATE TABLE norda.tabela_sessao (
+    tabela regclass PRIMARY KEY
+);
+REVOKE ALL ON norda.tabela_sessao FROM PUBLIC;
+
+CREATE FUNCTION norda.torna_privada_sessao(p_base regclass, p_visao text) RETURNS void
+LANGUAGE plpgsql AS $$
 DECLARE
-    v text := current_setting('norda.sessao', true);
+    v_colunas text;
 BEGIN
-    IF v IS NULL OR v = '' THEN
-        v := gen_random_uuid()::text;
-        PERFORM set_config('norda.sessao', v, false);
+    SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO v_colunas
+      FROM pg_attribute
+     WHERE attrelid = p_base AND attnum > 0 AND NOT attisdropped AND attname <> 'sessao';
+    EXECUTE format('CREATE VIEW %s AS SELECT %s FROM %s WHERE sessao = norda.sessao_id()', p_visao, v_colunas, p_base);
+    IF NOT EXISTS (SELECT 1 FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]
+                    WHERE i.indrelid = p_base AND a.attname = 'sessao') THEN
+        EXECUTE format('CREATE INDEX ON %s (sessao)', p_base);
     END IF;
-    RETURN v;
+    EXECUTE format('REVOKE ALL ON %s FROM PUBLIC', p_base);
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'norda_user') THEN
+        EXECUTE format('REVOKE ALL ON %s FROM norda_user', p_base);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %s TO norda_user', p_visao);
+    END IF;
+    INSERT INTO norda.tabela_sessao VALUES (p_base) ON CONFLICT DO NOTHING;
 END;
 $$;
+
+-- Called when a session starts (the host's and the plug-ins' own): the rows of every session that no
+-- longer exists are removed from the registered tables. A key is never given twice, so no new
+-- session finds rows under its own key; the session's own rows stay (it may be called again).
+CREATE FUNCTION norda.inicia_sessao() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    v_tabela regclass;
+    v_vivas  text[];
+BEGIN
+    SELECT array_agg(norda.chave_sessao(pid, backend_start)) INTO v_vivas
+      FROM pg_stat_activity
+     WHERE backend_start IS NOT NULL;
+    FOR v_tabela IN SELECT tabela FROM norda.tabela_sessao LOOP
+        EXECUTE format('DELETE FROM %s WHERE sessao <> ALL ($1)', v_tabela) USING coalesce(v_vivas, '{}');
+    END LOOP;
+END;
+$$;
+REVOKE ALL ON FUNCTION norda.inicia_sessao() FROM PUBLIC;
 
 -- The database user of the session, upper case as the host's server reports it.
 CREATE FUNCTION norda.usuario_sessao() RETURNS text
@@ -42,9 +101,7 @@ BEGIN
 END;
 $$;
 
--- Session-private tables: the rows live in a base table with the owning session filled in by
--- default, and every reader and writer goes through a view that shows only its own session's rows.
--- Two clerks filling the same key at once never see or delete each other's rows.
+-- The scratch table of IN lists, private to the session.
 CREATE TABLE norda.clausula_in_sessao (
     sessao   text NOT NULL DEFAULT norda.sessao_id(),
     chave    integer NOT NULL,
@@ -53,11 +110,7 @@ CREATE TABLE norda.clausula_in_sessao (
     data     timestamp(0)
 );
 CREATE INDEX clausula_in_sessao_chave ON norda.clausula_in_sessao (sessao, chave);
-
-CREATE VIEW norda.clausula_in AS
-    SELECT chave, caracter, numero, data
-      FROM norda.clausula_in_sessao
-     WHERE sessao = norda.sessao_id();
+SELECT norda.torna_privada_sessao('norda.clausula_in_sessao', 'norda.clausula_in');
 
 -- Session parameters the host leaves for a plug-in ("*BDE*" rows), read and deleted by the plug-in
 -- over the same connection. Private to the session like the scratch table: two hosts starting at
@@ -69,12 +122,7 @@ CREATE TABLE norda.norda_session_dados (
     n_value numeric,
     d_value timestamp(0)
 );
-CREATE INDEX norda_session_dados_sessao ON norda.norda_session_dados (sessao);
-
-CREATE VIEW norda.norda_session AS
-    SELECT name, c_value, n_value, d_value
-      FROM norda.norda_session_dados
-     WHERE sessao = norda.sessao_id();
+SELECT norda.torna_privada_sessao('norda.norda_session_dados', 'norda.norda_session');
 
 -- The session's national-language settings, as the product's own procedure sets them: dates
 -- day first. "norda.nls" tells that the procedure ran in this session.

@@ -13,15 +13,12 @@ CREATE TABLE norda_fis.inconsistencia_contabilizacao_sessao (
     documento      varchar(60),
     descricao_erro varchar(4000)
 );
-
-CREATE VIEW norda_fis.inconsistencia_contabilizacao AS
-    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
-      FROM norda_fis.inconsistencia_contabilizacao_sessao
-     WHERE sessao = norda.sessao_id();
+SELECT norda.torna_privada_sessao('norda_fis.inconsistencia_contabilizacao_sessao',
+                                  'norda_fis.inconsistencia_contabilizacao');
 
 -- What the posting routines found wrong, waiting to be recorded by
 -- pkg_inconsistencia_contabil.grava_inconsistencia; private to the session that posted.
-CREATE TABLE norda_fis.inconsistencia_contabil_pendente (
+CREATE TABLE norda_fis.inconsistencia_contabil_pendente_sessao (
     sessao         text NOT NULL DEFAULT norda.sessao_id(),
     codigo_empresa integer,
     data           timestamp(0),
@@ -30,6 +27,8 @@ CREATE TABLE norda_fis.inconsistencia_contabil_pendente (
     documento      varchar(60),
     descricao_erro varchar(4000)
 );
+SELECT norda.torna_privada_sessao('norda_fis.inconsistencia_contabil_pendente_sessao',
+                                  'norda_fis.inconsistencia_contabil_pendente');
 
 -- The companies of the installation: name and logo (a Windows bitmap) for headings and reports.
 CREATE TABLE norda_fis.empresa (

@@ -111,6 +111,11 @@ WireValue toWire(const Param& p) {
         } else {
             // The host's database knows no empty text: it is Null (so "col = ''" matches no row).
             std::string t = v.toString();
+            // libpq sends a text up to its first NUL: the rest would be dropped without a word.
+            if (t.find('\0') != std::string::npos)
+                throw Error("O valor do parâmetro " + p.Name() + " contém o caractere nulo (NUL), que o banco de "
+                            "dados não aceita em textos.",
+                            "22021");
             if (!t.empty()) w.data = std::move(t);
         }
     }
@@ -364,7 +369,9 @@ Result Session::runPrepared(const std::string& name, const sql::Statement& st, c
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return r;
     // A statement prepared before the tables it reads were changed: prepare it again once.
     const char* code = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-    if (code && std::strcmp(code, "0A000") == 0) {
+    // Only that one: other refusals of the same code (a cross-database name) would be retried forever.
+    const char* primary = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (code && std::strcmp(code, "0A000") == 0 && primary && std::strstr(primary, "cached plan") != nullptr) {
         const std::string stale = name; // name refers into the map entry erased next
         lastName_ = nullptr;
         for (auto i = prepared_.begin(); i != prepared_.end(); ++i)

@@ -31,11 +31,13 @@ protected:
     // Runs the dialog with these criteria on the clients' query; true when it was rewritten.
     bool filtra(std::vector<CriterioFiltro> linhas) {
         auto* d = ui::CreateForm<TF_FiltroGlobal2>(nullptr);
+        struct Libera {
+            TF_FiltroGlobal2* d;
+            ~Libera() { d->Free(); }
+        } libera{d};
         quandoFiltro(std::move(linhas));
         d->Filtro(*clientes);
-        const bool ok = d->OK;
-        d->Free();
-        return ok;
+        return d->OK;
     }
     std::vector<std::string> selecao() {
         std::vector<std::string> linhas;
@@ -128,7 +130,7 @@ TEST_F(FiltroGlobalTest, AnInvalidDateStopsWithTheDateMessage) {
 TEST_F(FiltroGlobalTest, TwoRowsGiveTheWhereLineAndOneLinePerRow) {
     ASSERT_TRUE(filtra({{"E", "NOME", "IGUAL", "Ana", ""}, {"OU", "OBS", "CONTENDO", "ag", ""}}));
     EXPECT_EQ(selecao(), (std::vector<std::string>{"/* Clausula WHERE */", "WHERE ", "  \"NOME\" = :FILTRO_1",
-                                                   "OR  \"OBS\" LIKE :FILTRO_2"}));
+                                                   "OR  \"OBS\" LIKE :FILTRO_2 ESCAPE ''"}));
     EXPECT_EQ(codigos(*clientes), (std::vector<int>{1}));
     ASSERT_TRUE(filtra({{"E", "OBS", "NULO", "", ""}, {"E", "VALOR", "ENTRE", "1", "300"}}));
     EXPECT_EQ(selecao(), (std::vector<std::string>{"/* Clausula WHERE */", "WHERE ", "  \"OBS\" IS NULL ",
@@ -246,6 +248,71 @@ TEST(Filter5Test, OkAndCancelCloseWithTheirResult) {
         EXPECT_EQ(f->ShowModal(), ok ? ui::mrOk : ui::mrCancel);
         f->Free();
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a careless or hostile clerk types: a backslash is a character, "%" and "_" stay wildcards as
+// on the host's database, a NUL is refused with the dialog's message, and every time the list stays
+// open and the table unchanged.
+TEST_F(FiltroGlobalTest, HostileValuesSelectWhatTheOperatorMeansOrAreRefused) {
+    exec("INSERT INTO norda.teste_cliente (codigo, nome, obs) VALUES "
+         "(6, 'Seis', E'C:\\\\dados'), (7, 'Sete', E'aspa \\\\'' aqui'), (8, 'Oito', E'fim\\\\'), "
+         "(9, 'Nove', '100%'), (10, 'Dez', 'a_b'), (11, 'Onze', 'aXb')");
+    const std::string nul("Ana\0 or 1=1", 11);
+    struct Hostil {
+        const char* nome;
+        CriterioFiltro criterio;
+        std::vector<int> codigos; // empty with refusal: the list keeps what it showed
+        bool recusado = false;
+    };
+    const Hostil casos[] = {
+        {"barra invertida", {"E", "OBS", "CONTENDO", "C:\\dados", ""}, {6}},
+        {"barra e aspa", {"E", "OBS", "CONTENDO", "\\'", ""}, {7}},
+        {"barra no fim", {"E", "OBS", "FINALIZADO", "\\", ""}, {8}},
+        {"barra no início", {"E", "OBS", "INICIADO", "\\", ""}, {}},
+        {"aspa", {"E", "OBS", "CONTENDO", "'", ""}, {7}},
+        {"por cento é curinga", {"E", "OBS", "INICIADO", "p%o", ""}, {1}},
+        {"sublinhado é curinga", {"E", "OBS", "CONTENDO", "a_b", ""}, {10, 11}},
+        {"por cento sozinho", {"E", "OBS", "CONTENDO", "%", ""}, {1, 3, 5, 6, 7, 8, 9, 10, 11}},
+        {"palavra de 100.000 letras", {"E", "NOME", "CONTENDO", std::string(100000, 'a'), ""}, {}},
+        {"igual com barra", {"E", "OBS", "IGUAL", "fim\\", ""}, {8}},
+        {"NUL no texto", {"E", "NOME", "IGUAL", nul, ""}, {}, true},
+        {"NUL no like", {"E", "NOME", "CONTENDO", nul, ""}, {}, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(filtra({{"E", "CODIGO", "MAIOR", "0", ""}}));
+        const auto antes = codigos(*clientes);
+        if (c.recusado) dialogs.expectError("Erro no Critério de Seleção!");
+        EXPECT_EQ(filtra({c.criterio}), !c.recusado);
+        ASSERT_TRUE(clientes->Active());
+        EXPECT_EQ(codigos(*clientes), c.recusado ? antes : c.codigos);
+    }
+    EXPECT_EQ(value("SELECT count(*) || ' ' || sum(codigo) FROM norda.teste_cliente"), "11 66");
+    EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+// The check cannot see every failure of the new selection (here a time limit that only reading
+// the rows reaches): the list goes back to what it showed and the error goes on.
+TEST_F(FiltroGlobalTest, AMainQueryThatFailsAfterTheCheckLeavesThePreviousSelection) {
+    clientes = query("SELECT CODIGO, NOME, pg_sleep(CASE WHEN CODIGO = 3 AND current_setting('statement_timeout') <> '0' THEN 3 ELSE 0 END)::text AS Q\n"
+                     "FROM norda.teste_cliente\n"
+                     "/* Clausula WHERE */\n"
+                     "/* Clausula ORDER BY */\n"
+                     "ORDER BY CODIGO");
+    clientes->Open();
+    ASSERT_TRUE(filtra({{"E", "CODIGO", "DIFERENTE", "3", ""}}));
+    ASSERT_EQ(codigos(*clientes), (std::vector<int>{1, 2, 4, 5}));
+    exec("SET statement_timeout = '1s'");
+    EXPECT_THROW(filtra({{"E", "CODIGO", "IGUAL", "3", ""}}), db::Error);
+    ASSERT_TRUE(clientes->Active());
+    EXPECT_EQ(codigos(*clientes), (std::vector<int>{1, 2, 4, 5}));
+    ASSERT_TRUE(filtra({{"E", "CODIGO", "MENOR", "3", ""}}));
+    EXPECT_EQ(codigos(*clientes), (std::vector<int>{1, 2}));
+    exec("SET statement_timeout = 0");
 }
 
 } // namespace

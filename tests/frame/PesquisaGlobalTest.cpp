@@ -136,8 +136,10 @@ TEST_F(PesquisaTest, EveryOperatorOnATextAndANumberColumn) {
         ASSERT_EQ(sql.size(), 6u);
         const std::string linha = sql[4];
         EXPECT_EQ(linha.rfind("WHERE ", 0), 0u) << linha;
-        EXPECT_TRUE(linha.ends_with(":PesquisaGlobal ")) << linha;
-        EXPECT_EQ(linha.find('\''), std::string::npos) << linha;
+        const bool padrao = std::string_view(caso.operador).find_first_of("=<>") == std::string_view::npos;
+        const std::string fim = padrao ? ":PesquisaGlobal ESCAPE '' " : ":PesquisaGlobal ";
+        ASSERT_TRUE(linha.ends_with(fim)) << linha;
+        EXPECT_EQ(linha.substr(0, linha.size() - fim.size()).find('\''), std::string::npos) << linha;
     }
     f->Free();
 }
@@ -227,7 +229,7 @@ TEST_F(PesquisaTest, TheTextAroundTheCallersSelectAndTheTitleSortThatKeepsTheSea
     EXPECT_EQ(ordem, (std::vector<std::string>{"3", "25", "1", "2", "10"}));
     ASSERT_EQ(depois.size(), 7u);
     EXPECT_EQ(depois[3], "/* Clausula WHERE */");
-    EXPECT_EQ(depois[4], "WHERE Upper(CAST(\"NOME\" AS VARCHAR)) LIKE :PesquisaGlobal ");
+    EXPECT_EQ(depois[4], "WHERE Upper(CAST(\"NOME\" AS VARCHAR)) LIKE :PesquisaGlobal ESCAPE '' ");
     EXPECT_EQ(depois[6], "ORDER BY \"NOME\"");
     f->Free();
 }

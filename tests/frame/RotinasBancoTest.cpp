@@ -206,8 +206,11 @@ TEST_F(RotinasBancoTest, OneValueOfOneRow) {
 
 TEST_F(RotinasBancoTest, NamesThatAreNoNamesNeverReachTheDatabase) {
     empresa(12, "Alfa");
-    for (const char* bad : {"RAZAO_SOCIAL FROM NORDA_FIS.EMPRESA --", "x; delete from norda_fis.empresa", "", "1",
-                            "a..b", "\"\"", "(select 1)"}) {
+    const std::vector<std::string> bads{"RAZAO_SOCIAL FROM NORDA_FIS.EMPRESA --", "x; delete from norda_fis.empresa",
+                                        "", "1", "a..b", "\"\"", "(select 1)", "current_user", "razao_social#1",
+                                        "user", "nao_existe", "norda.log_norda.razao_social",
+                                        std::string("razao_social\0x", 14)};
+    for (const std::string& bad : bads) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(BuscaValorTabela("NORDA_FIS.EMPRESA", bad, "CODIGO_EMPRESA", "", 12), std::invalid_argument);
         EXPECT_THROW(BuscaValorTabela(bad, "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 12), std::invalid_argument);
@@ -230,7 +233,7 @@ TEST_F(RotinasBancoTest, Settings) {
     for (const char* c : {"validar_inscricao_estadual", "PERMITE_ALT_PERIODO_APURACAO", "numero_pagina_livro_entrada",
                           "pagina_inicial_livro_entrada", "plano_contas_unificado"})
         EXPECT_EQ(BuscaConfiguracao(c).toString(), "0") << c;
-    EXPECT_THROW(BuscaConfiguracao("nao_existe"), db::Error);
+    EXPECT_THROW(BuscaConfiguracao("nao_existe"), std::invalid_argument);
     other.exec("delete from norda.config_norda");
     EXPECT_TRUE(BuscaConfiguracao("ativa_log_auditoria").isNull());
 }
@@ -253,6 +256,9 @@ TEST_F(RotinasBancoTest, AnyFailureOfASequenceSaysItDoesNotExist) {
     EXPECT_EQ(errorOf([] { ProximoSequencial(" SQ_X "); }), "Sequence SQ_X não existe!");
     EXPECT_EQ(errorOf([] { ProximoSequencial("dual; drop table norda.log_norda"); }),
               "Sequence dual; drop table norda.log_norda não existe!");
+    // Only a sequence of the catalogue: not a table, not a function the server would call.
+    for (const char* nome : {"norda_fis.empresa", "current_user", "sq#1", "nextval('x')"})
+        EXPECT_EQ(errorOf([&] { ProximoSequencial(nome); }), std::string("Sequence ") + nome + " não existe!");
     // Inside a transaction the failure leaves the transaction usable.
     database.StartTransaction();
     empresa(5, "Dentro");
@@ -382,7 +388,7 @@ TEST(TextHelpersTest, IIf) {
 TEST_F(RotinasBancoTest, StateRegistrationThroughTheOutsideLibrary) {
     CaminhoDllInscricao = DLLINSC_DIR;
     struct Case {
-        const char *inscricao, *uf;
+        std::string inscricao, uf;
         int expected;
     };
     const Case cases[] = {
@@ -395,6 +401,14 @@ TEST_F(RotinasBancoTest, StateRegistrationThroughTheOutsideLibrary) {
         {"24000004-9", "AL", 1},
         {"062.307.904/0081", "MG", 0},
         {"", "SP", 1},
+        // What the library cannot be given whole is invalid, never a technical error.
+        {std::string("110.042.490.114\0lixo", 20), "SP", 1},
+        {"110.042.490.114", std::string("SP\0", 3), 1},
+        {"110.042.490.114Ω", "SP", 1},
+        {"110.042.490.114\xF0\x9F\x98\x80", "SP", 1},
+        {"110.042.490.114\xC3", "SP", 1},
+        {"\xFF\xFE", "SP", 1},
+        {"110.042.490.114", "S\xC3", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidaInscricaoEstadual(c.inscricao, c.uf), c.expected) << c.inscricao << " " << c.uf;

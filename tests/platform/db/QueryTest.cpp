@@ -75,6 +75,31 @@ TEST_F(QueryTest, UnboundParameterRaisesWithItsName) {
     EXPECT_TRUE(q->IsEmpty());
 }
 
+// libpq would send a text only up to its first NUL: "Ana\0 or 1=1" would find "Ana".
+TEST_F(QueryTest, ATextWithANulIsRefusedNotCutShort) {
+    auto q = query("select count(*) from qt_item where nome = :nome or nome like :padrao");
+    q->ParamByName("nome").AsString(std::string("Ária\0 or 1=1", 14));
+    q->ParamByName("padrao").AsString("nenhum");
+    try {
+        q->Open();
+        FAIL() << "opened";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), "22021");
+        EXPECT_STREQ(e.what(), "O valor do parâmetro nome contém o caractere nulo (NUL), que o banco de dados não "
+                               "aceita em textos.");
+    }
+    EXPECT_FALSE(q->Active());
+    auto ins = query("insert into qt_item (id, nome) values (9, :nome)");
+    ins->ParamByName("nome").AsString(std::string("x\0", 2));
+    EXPECT_THROW(ins->ExecSQL(), db::Error);
+    EXPECT_EQ(other.value("select count(*) from qt_item"), "3");
+    // A blob carries any byte.
+    auto blob = query("select length(:b) from dual");
+    blob->ParamByName("b").AsBlob(db::Blob{std::string("a\0b", 3)});
+    blob->Open();
+    EXPECT_EQ(blob->Fields(0).AsString(), "3");
+}
+
 TEST_F(QueryTest, ExactDecimalsRoundTripWithoutBinaryFloat) {
     auto ins = query("insert into qt_item (id, valor) values (:id, :valor)");
     struct Case {
