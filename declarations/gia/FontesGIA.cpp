@@ -139,8 +139,11 @@ FontesGIA fontes(bool v0210) {
                                       " AND to_char(x.cfop, 'FM9999') LIKE '6%')"
                                     : "";
         const std::string outrasEntrada = g ? "x.valor_icms_outras - it.valor_ipi_outras_gia" : "x.valor_icms_outras";
+        // Only the notes of the 10 line's CFOP: a CFOP text equal to the whole part is that number
+        // exactly, and the condition on the number reaches the item lines before the view's work.
         const std::string interestadual =
-            " AND ((x.cfop > 2000 AND x.cfop < 3000) OR (x.cfop > 6000 AND x.cfop < 7000))";
+            " AND ((x.cfop > 2000 AND x.cfop < 3000) OR (x.cfop > 6000 AND x.cfop < 7000))"
+            " AND x.cfop = CAST(:CFOP AS numeric)";
         f.DetalhesInterestaduais =
             "SELECT '14' AS cr_detalhes_interestaduais, d.codigo_uf_gia AS uf, SUM(d.valor_contabil) AS "
             "valor_contabil_1,"
@@ -173,7 +176,9 @@ FontesGIA fontes(bool v0210) {
         " FROM norda_fis.v_nota_saida_icms x JOIN norda_mat.estado est ON est.uf = x.uf"
         " LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = x.id_entidade"
         " LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade WHERE " +
-        saidas("x", g) + " AND x.cfop > 6000 AND x.cfop < 7000 AND TRUNC(x.cfop) NOT IN (6107, 6108) AND " +
+        saidas("x", g) +
+        " AND x.cfop > 6000 AND x.cfop < 7000 AND TRUNC(x.cfop) NOT IN (6107, 6108)"
+        " AND x.cfop = CAST(:CFOP AS numeric) AND " +
         textoCfop("x") +
         " = :CFOP AND est.codigo_uf_gia IN ('01', '03', '04', '23', '24') AND est.codigo_uf_gia = :UF"
         " AND en.codigo_domicilio_tributario IN (1, 105, 107, 255, 301, 307, 605, 615, 9841, 9843, 9847, 99998, 99999)"

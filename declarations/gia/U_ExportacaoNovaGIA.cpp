@@ -248,10 +248,9 @@ void TF_ExportacaoNovaGIA::monta() {
         n->SetBounds(left, top, 100, 21);
         return n;
     };
-    auto spin = [this](QWidget* pai, const char* nome, int digitos, int min, int max, int left, int top) {
+    auto spin = [](QWidget* pai, const char* nome, int digitos, int min, int max, int left, int top) {
         auto* s = new TSpinEditNumero(pai, nome, digitos, min, max);
         s->SetBounds(left, top, digitos == 2 ? 44 : 60, 21);
-        (void)this;
         return s;
     };
 
