@@ -55,7 +55,7 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
     SetCaption("Escrituração Fiscal Digital - V. 3.1.6");
     B_Imprime->SetCaption("&Gerar Arquivo");
     B_Imprime->SetHint("Gerar arquivo");
-    B_Imprime->SetWidth(96);
+    ToolBar1->SetButtonWidth(96);
 
     cxRadioGroup1 = new ui::RadioGroup(this, "cxRadioGroup1", "Finalidade do Arquivo");
     cxRadioGroup1->SetItems({"Remessa do Arquivo Original", "Remessa do Arquivo Substituto"});

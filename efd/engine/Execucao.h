@@ -40,7 +40,9 @@ struct ParametrosExecucao {
 
 class Execucao {
 public:
+    // The layout must outlive the run.
     Execucao(const Layout& layout, db::Database& banco, ParametrosExecucao parametros);
+    Execucao(Layout&&, db::Database&, ParametrosExecucao) = delete;
     ~Execucao();
     Execucao(const Execucao&) = delete;
     Execucao& operator=(const Execucao&) = delete;

@@ -6,6 +6,7 @@
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,28 @@ TEST_F(ExecucaoTest, ASourceReadTwiceSeesTheSameRows) {
     EXPECT_EQ(contados, 2);
     EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(), [](const auto& f) { return f[0] == "0200"; }), 2);
     exec("DROP TABLE efd_teste_itens");
+}
+
+// Two clerks exporting at once: a whole run of another session happens in the middle of this one,
+// and each file is what its run alone would give.
+TEST_F(ExecucaoTest, TwoSessionsExportingAtOnceEachGetALoneRunsFile) {
+    const std::string sozinho = executa(pequeno());
+    db::Database outra("Outra_Base");
+    outra.Params = {"SERVER NAME=" + testsupport::conninfo()};
+    outra.Open();
+    const std::string caminhoOutro = (pasta / "EFD-outro.txt").string();
+    const Layout doOutro = pequeno();
+    Layout l = pequeno();
+    l.bloco("0").passos.insert(l.bloco("0").passos.begin() + 1, Passo::trabalho("outra sessao", [&](efd::Execucao&) {
+        efd::ParametrosExecucao p;
+        p.codigoEmpresa = 42;
+        p.caminho = caminhoOutro;
+        efd::Execucao e(doOutro, outra, p);
+        e.Executa();
+    }));
+    EXPECT_EQ(executa(l), sozinho);
+    EXPECT_EQ(testsupport::readFile(caminhoOutro), sozinho);
+    outra.Close();
 }
 
 TEST(LimpaValor, PipesAndControlCharactersBecomeBlanks) {
