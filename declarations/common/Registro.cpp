@@ -1,6 +1,7 @@
 #include "declarations/common/Registro.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/FieldValue.h"
 
 namespace declaracoes {
 
@@ -74,22 +75,7 @@ std::string Registro::Linha(db::Query& query) const {
 }
 
 text::FieldValue ValorCampo(const db::Variant& v) {
-    switch (v.type()) {
-    case db::VarType::Null:
-        return {};
-    case db::VarType::Boolean:
-        return text::Decimal::fromInt(v.toBool() ? 1 : 0);
-    case db::VarType::Integer:
-    case db::VarType::Float:
-    case db::VarType::Decimal:
-        return v.toDecimal();
-    case db::VarType::DateTime:
-        return v.toDateTime();
-    case db::VarType::String:
-    case db::VarType::Blob:
-        break;
-    }
-    return v.toString();
+    return db::ToFieldValue(v);
 }
 
 } // namespace declaracoes
