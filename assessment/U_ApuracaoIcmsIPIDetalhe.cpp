@@ -119,24 +119,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     GrpFechamento->SetBounds(8, 44, 300, 60);
     btnReabrir = new ui::Button(GrpFechamento, "btnReabrir", "Fechar");
     btnReabrir->SetBounds(8, 20, 96, 27);
-    GrpArquivo = new ui::GroupBox(TabSheet4, "GrpArquivo", "Arquivos");
-    GrpArquivo->SetBounds(8, 112, 600, 110);
-    PgcArquivos = new ui::PageControl(GrpArquivo, "PgcArquivos");
-    PgcArquivos->SetAlign(ui::Align::Client);
-    auto arquivo = [this](const char* aba, const char* titulo, const char* caminho, ui::Edit*& edit) {
-        auto* t = new ui::TabSheet(PgcArquivos, aba, titulo);
-        rotulo(t, std::string("lblSalvarEm") + titulo, "Salvar em", 8, 10);
-        edit = new ui::Edit(t, caminho);
-        edit->SetBounds(70, 6, 480, 21);
-        return t;
-    };
-    TbsEFD = arquivo("TbsEFD", "EFD", "EdtSalvarEmEFD", EdtSalvarEmEFD);
-    TbsSintegra = arquivo("TbsSintegra", "Sintegra", "EdtSalvarEmSintegra", EdtSalvarEmSintegra);
-    TbsGIA = arquivo("TbsGIA", "GIA", "EdtSalvarEmGIA", EdtSalvarEmGIA);
-    tbsDMA = arquivo("tbsDMA", "DMA", "EdtSalvarEmDma", EdtSalvarEmDma);
-    tbsDIME = arquivo("tbsDIME", "DIME", "EdtSalvarEmDIME", EdtSalvarEmDIME);
-    TbsPGVAT = arquivo("TbsPGVAT", "PGVAT", "EdtSalvarEmPGVAT", EdtSalvarEmPGVAT);
-    tbsDIEF = arquivo("tbsDIEF", "DIEF", "edtSalvarEmDIEF", edtSalvarEmDIEF);
+    montaArquivos();
 
     // "Parâmetros": the accountant and the EFD options on the left, the activity and the credit
     // options on the right.

@@ -5,18 +5,20 @@
 // that locks or unlocks the editable fields by the month's state. The parameters tab and the
 // block-K options live here; the other tabs grow inside the steps of showing and loading.
 
+#include "assessment/Exportadores.h"
 #include "frame/C_DetailGrid5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
 
 #include <string>
 
 class TF_ApuracaoIcmsIPI;
 
-class TF_ApuracaoIcmsIPIDetalhe : public TF_DetailGrid5 {
+class TF_ApuracaoIcmsIPIDetalhe : public TF_DetailGrid5, public exportacao::FormulariosApuracao {
 public:
     explicit TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner);
     ~TF_ApuracaoIcmsIPIDetalhe() override;
@@ -61,20 +63,37 @@ public:
     ui::Button* btnReabrir;
     ui::GroupBox* GrpArquivo;
     ui::PageControl* PgcArquivos;
+    // "Arquivos": per file a tab with its path edit, directory button, generate button and the
+    // last generation's stamps.
     ui::TabSheet* TbsEFD;
     ui::Edit* EdtSalvarEmEFD;
+    ui::SpeedButton* b_diretorioEFD;
+    ui::SpeedButton* SpeedButton10;
     ui::TabSheet* TbsSintegra;
     ui::Edit* EdtSalvarEmSintegra;
+    ui::SpeedButton* b_diretorioSintegra;
+    ui::SpeedButton* SpeedButton12;
     ui::TabSheet* TbsGIA;
     ui::Edit* EdtSalvarEmGIA;
+    ui::SpeedButton* b_diretorioGIA;
+    ui::SpeedButton* b_GerarArquivoGIA;
     ui::TabSheet* tbsDMA;
     ui::Edit* EdtSalvarEmDma;
+    ui::SpeedButton* b_diretorioDMA;
+    ui::SpeedButton* b_GerarArquivoDMA;
     ui::TabSheet* tbsDIME;
     ui::Edit* EdtSalvarEmDIME;
+    ui::SpeedButton* b_diretorioDIME;
+    ui::SpeedButton* b_GerarArquivoDIME;
     ui::TabSheet* TbsPGVAT;
     ui::Edit* EdtSalvarEmPGVAT;
+    ui::SpeedButton* b_diretorioPGVAT;
+    ui::SpeedButton* b_GerarArquivoPGVAT;
     ui::TabSheet* tbsDIEF;
     ui::Edit* edtSalvarEmDIEF;
+    ui::SpeedButton* b_DiretorioDIEF;
+    ui::SpeedButton* b_GerarArquivoDIEF;
+    ui::SaveDialog* SaveDialog1;
 
     // "Parâmetros".
     ui::GroupBox* gbResponsavel;
@@ -116,6 +135,11 @@ public:
     ui::DBText* DBTextDescricaoHistorico;
     ui::DBCheckBox* CK_DevolucaoSaida_e111;
 
+    // The production orders of the period still open past their production days.
+    db::Query Q_ValidaOps{"Data_Base"};
+    // The exporters the generate buttons start (the plug-in's own unless a test hands another).
+    exportacao::Fabrica* Exportadores = &exportacao::fabrica();
+
     // The classification table of industrial establishments.
     db::Query Q_EFDClassificacaoEstabelecimento{"Data_Base"};
     db::DataSource DS_EFDClassificacaoEstabelecimento{Q_EFDClassificacaoEstabelecimento};
@@ -146,6 +170,40 @@ public:
     virtual void rdgBlocoKCompletoClick(ui::Object* Sender);
     virtual void BTN_InformacaoClick(ui::Object* Sender);
 
+    // "Arquivos".
+    virtual void b_diretorioEFDClick(ui::Object* Sender);
+    virtual void b_diretorioSintegraClick(ui::Object* Sender);
+    virtual void b_diretorioGIAClick(ui::Object* Sender);
+    virtual void b_diretorioDMAClick(ui::Object* Sender);
+    virtual void b_diretorioDIMEClick(ui::Object* Sender);
+    virtual void b_diretorioPGVATClick(ui::Object* Sender);
+    virtual void b_DiretorioDIEFClick(ui::Object* Sender);
+    virtual void SpeedButton10Click(ui::Object* Sender);
+    virtual void SpeedButton12Click(ui::Object* Sender);
+    virtual void b_GerarArquivoGIAClick(ui::Object* Sender);
+    virtual void b_GerarArquivoDMAClick(ui::Object* Sender);
+    virtual void b_GerarArquivoDIMEClick(ui::Object* Sender);
+    virtual void b_GerarArquivoPGVATClick(ui::Object* Sender);
+    virtual void b_GerarArquivoDIEFClick(ui::Object* Sender);
+    // Starts the EFD exporter of the layout code; what the run came to (not run after a refusal).
+    exportacao::Execucao GerenciarExportacaoEFD(int idApuracaoIcms, int codigoEmpresa, int geraBloco1010,
+                                                text::DateTime dataInicial, text::DateTime dataFinal,
+                                                const std::string& versaoEFD, const std::string& caminhoArquivo);
+    // The same for PGVAT; versaoEFD carries the row's PGVAT layout code.
+    exportacao::Execucao GerenciarExportacaoPGVAT(int idApuracaoIcms, int codigoEmpresa, text::DateTime dataInicial,
+                                                  text::DateTime dataFinal, const std::string& versaoEFD,
+                                                  const std::string& caminhoArquivo);
+    // The period has documents in the inconsistency list (Filtro "S": all but the contingency ones).
+    virtual bool ExisteDocumentoInconsistente(const std::string& Filtro);
+    // The period has contingency documents not yet authorised.
+    virtual bool ExisteDocumentoContingencia();
+
+    // What the exporters read of this window and of the list.
+    db::Query& QryEmpresa() override;
+    db::Query& Apuracao() override { return *MainTable; }
+    db::Variant EmpresaEscolhida() override;
+    std::string SalvarEm(std::string_view edit) override;
+
     // "Reabrir" when the row's month is closed in the database, else "Fechar".
     std::string ReabrirOuFechar(double idApuracao);
     // True while the month is open (also when there is no row).
@@ -157,6 +215,25 @@ public:
 
 private:
     TF_ApuracaoIcmsIPI& lista() const { return *lista_; }
+    void montaArquivos();
+    // The proposed name in the save dialog, then the chosen path into the edit.
+    void escolheArquivo(ui::Edit* edit, const std::string& nome);
+    std::string mesInicial();
+    // The generate buttons' common steps.
+    void verificaPermissao();
+    void verificaFechada(const std::string& arquivo);
+    void verificaCaminho(ui::Edit* edit, const char* texto);
+    void gravaPendente();
+    exportacao::Pedido pedido(const std::string& caminho);
+    // Starts a declaration's exporter, or says there is none.
+    exportacao::Execucao executa(exportacao::Declaracao tipo, const exportacao::Pedido& p,
+                                 const std::string& codigo = {});
+    // The stamp pair of the kind, the ledger account and the stored file, saved with the row in one
+    // transaction; on failure the row keeps none of them.
+    void gravaGeracao(const std::string& tipo, const std::string& caminho, const exportacao::Execucao& execucao);
+    void verificaOrdensProducao();
+    void verificaEmailContador();
+    int contaInconsistencias(const std::string& filtro, bool contingencia);
     bool blocoKFechado();
     bool possuiApuracoesParciais();
     double idApuracao();

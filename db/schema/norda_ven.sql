@@ -25,6 +25,8 @@ CREATE TABLE norda_ven.entidade (
     telefone            varchar(20),
     fax                 varchar(20),
     email               varchar(100),
+    -- The same address under the name part of the host's SQL uses.
+    e_mail              varchar(100) GENERATED ALWAYS AS (email) STORED,
     optante_simples     numeric(1) NOT NULL DEFAULT 0
 );
 

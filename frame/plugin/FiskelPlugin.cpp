@@ -1,9 +1,11 @@
 // The exports of libfiskel.so. The host calls them on its user-interface thread in this order: DBSync,
 // Ex_F_ApuracaoIcmsIPI as often as it likes, LibExit; exceptions raised inside them reach the host.
+#include "frame/plugin/FiskelPlugin.h"
+#include "assessment/Exportadores.h"
 #include "contracts/Registration.h"
+#include "declarations/Exportadores.h"
 #include "frame/UDeDadosParaJSON.h"
 #include "frame/U_Library.h"
-#include "frame/plugin/FiskelPlugin.h"
 
 #include <exception>
 
@@ -11,11 +13,12 @@
 
 namespace {
 // What runs when the host loads the library: the service contracts register with the SOAP
-// registries and the boleto mapping lists are built, then the library's start block; the lists go
-// when the library is unloaded.
+// registries, the exporters of the statutory files with the workbench's factory and the boleto
+// mapping lists are built, then the library's start block; the lists go when the library is unloaded.
 struct Inicio {
     Inicio() {
         contracts::RegisterFiskelContracts();
+        declaracoes::RegistraExportadores(exportacao::fabrica());
         frame::IniciaDeDadosParaJSON();
         // An error cannot leave a library that is being loaded; the first export tries the start
         // block again and the error reaches the host there.
@@ -28,7 +31,9 @@ struct Inicio {
 } inicio;
 } // namespace
 
-FISKEL_EXPORT void DBSync(void*, void* handle, void*) { frame::DBSync(handle); }
+FISKEL_EXPORT void DBSync(void*, void* handle, void*) {
+    frame::DBSync(handle);
+}
 
 FISKEL_EXPORT void Ex_F_ApuracaoIcmsIPI(void*, void* modal, void*) {
     // Only the flag's low byte counts.
@@ -36,4 +41,6 @@ FISKEL_EXPORT void Ex_F_ApuracaoIcmsIPI(void*, void* modal, void*) {
     frame::AbreJanelaPrincipal(modalFlag, frame::CriaJanelaPrincipalFiskel);
 }
 
-FISKEL_EXPORT void LibExit() { frame::LibExit(); }
+FISKEL_EXPORT void LibExit() {
+    frame::LibExit();
+}
