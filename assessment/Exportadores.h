@@ -7,10 +7,10 @@
 // generator called directly), releases it and says what the run came to. The workbench stamps the
 // assessment row and stores the file only when that says the file was generated.
 //
-// The exporter's side of the contract: its window has a public `Resultado` (frame::ResultadoExportacao)
-// that its generator sets, and its file is written through platform/io's AtomicFile (a temporary file
-// beside the target, renamed into place when complete), so a failed or abandoned run leaves no partial
-// file and an earlier file as it was.
+// The exporter's side of the contract: its window answers `Resultado` (a frame::ResultadoExportacao
+// member or function) for what its runs came to, and writes its file through platform/io's AtomicFile
+// (a temporary file beside the target, renamed into place when complete), so a failed or abandoned run
+// leaves no partial file and an earlier file as it was.
 //
 // This header is what efd/ and declarations/ may include of the assessment.
 
@@ -147,7 +147,10 @@ private:
 
 template <class F> Execucao Resultado(F& form) {
     Execucao e;
-    e.resultado = form.Resultado;
+    if constexpr (requires { form.Resultado(); })
+        e.resultado = form.Resultado();
+    else
+        e.resultado = form.Resultado;
     if constexpr (requires { form.getContaContabil(); }) e.contaContabil = db::Variant(form.getContaContabil());
     return e;
 }
@@ -199,10 +202,14 @@ template <class F> Entrada EntradaEFD(std::string formulario, Forma forma, F** g
         }
         if (!form) throw std::logic_error("the EFD window has no constructor of its start shape");
         detalhe::Instancia<F> janela(form, global);
-        if (forma == Forma::Gerenciar) {
-            // The window shows itself modally, through its global instance.
-            janela->GerenciarExportacaoEFD(p.codigoEmpresa, p.dataInicial, p.dataFinal, p.caminhoArquivo);
-            return detalhe::Resultado(*janela);
+        if constexpr (requires {
+                          janela->GerenciarExportacaoEFD(p.codigoEmpresa, p.dataInicial, p.dataFinal, p.caminhoArquivo);
+                      }) {
+            if (forma == Forma::Gerenciar) {
+                // The window shows itself modally, through its global instance.
+                janela->GerenciarExportacaoEFD(p.codigoEmpresa, p.dataInicial, p.dataFinal, p.caminhoArquivo);
+                return detalhe::Resultado(*janela);
+            }
         }
         return detalhe::Inicia(*janela, p);
     };

@@ -4,6 +4,7 @@
 #include "assessment/Exportadores.h"
 #include "contracts/Registration.h"
 #include "declarations/Exportadores.h"
+#include "efd/current/Exportadores.h"
 #include "frame/UDeDadosParaJSON.h"
 #include "frame/U_Library.h"
 
@@ -19,6 +20,7 @@ struct Inicio {
     Inicio() {
         contracts::RegisterFiskelContracts();
         declaracoes::RegistraExportadores(exportacao::fabrica());
+        efd::RegistraExportadores(exportacao::fabrica());
         frame::IniciaDeDadosParaJSON();
         // An error cannot leave a library that is being loaded; the first export tries the start
         // block again and the error reaches the host there.

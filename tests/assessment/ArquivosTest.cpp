@@ -3,6 +3,8 @@
 // only a run which generated its file leaves in the row.
 #include "assessment/Exportadores.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "declarations/Exportadores.h"
+#include "efd/current/Exportadores.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "tests/assessment/ApuracaoFixture.h"
@@ -609,6 +611,25 @@ TEST_F(ArquivosTest, AUserWhoMayOnlyLookCannotGenerate) {
     });
     EXPECT_TRUE(roteiro.chamadas.empty());
     EXPECT_EQ(selo("efd"), "- -");
+}
+
+} // namespace
+
+namespace {
+
+// The exporters already built register themselves; the other codes stay without an entry.
+TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
+    exportacao::Fabrica f;
+    declaracoes::RegistraExportadores(f);
+    efd::RegistraExportadores(f);
+    ASSERT_NE(f.EFD("018"), nullptr);
+    EXPECT_EQ(f.EFD("018")->formulario, "TF_ExportacaoEFD316");
+    EXPECT_EQ(f.EFD("018")->forma, exportacao::Forma::Create8);
+    ASSERT_NE(f.Busca(exportacao::Declaracao::GIA), nullptr);
+    EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->formulario, "TF_ExportacaoNovaGIA");
+    EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->forma, exportacao::Forma::Campos);
+    EXPECT_EQ(f.EFD("019"), nullptr);
+    EXPECT_EQ(f.Busca(exportacao::Declaracao::DMA), nullptr);
 }
 
 } // namespace
