@@ -356,6 +356,45 @@ TEST_F(GiaMSTest, WithoutItemsThereIsNoLine02Or03AndWithoutRateDifferenceNo04) {
     f->Free();
 }
 
+TEST_F(GiaMSTest, The0210FormLeavesOutTheCodesThatAreNotTheGias) {
+    mesMS();
+    const int a = static_cast<int>(std::stol(value("SELECT MIN(id_apuracao_icms) FROM norda_fis.apuracao_icms")));
+    const int dief = item(a, "12.05", "C", "50.00");
+    exec("UPDATE norda_fis.historico_icms SET dief = 1 WHERE id_historico_icms = " + std::to_string(dief));
+    const int fora = item(a, "0.20", "D", "40.00");
+    exec("UPDATE norda_fis.historico_icms SET efd_gia = 0 WHERE id_historico_icms = " + std::to_string(fora));
+    auto* f = ui::CreateForm<TF_ExportacaoNovaGIA0210>(nullptr);
+    prepara(*f, kMS);
+    f->v_id_apuracao = a;
+    formtest::mostra(*f);
+    dialogs.expectInformation("Processamento Concluído!");
+    gera(*f);
+    const std::string bytes = readFile(arquivo());
+    // Line 02 as in the normal GIA: other debits 10.00, other credits 12.50; line 51 without code 12.05.
+    EXPECT_NE(bytes.find("3102000000000012050000000000001000000000000000000000000000000200"), std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find("15112000000000000700\r\n"), std::string::npos) << bytes;
+    f->Free();
+}
+
+TEST_F(GiaMSTest, ASecondRunReplacesTheFirstFile) {
+    mesMS();
+    auto* f = forma(kMS);
+    formtest::mostra(*f);
+    dialogs.expectInformation("Processamento Concluído!");
+    gera(*f);
+    const std::string primeiro = readFile(arquivo());
+    f->ComboBox_tipo->SetItemIndex(1);
+    f->ComboBox_tipoChange(f->ComboBox_tipo);
+    dialogs.expectInformation("Processamento Concluído!");
+    gera(*f);
+    const std::string segundo = readFile(arquivo());
+    EXPECT_NE(primeiro, segundo);
+    EXPECT_EQ(segundo.substr(0, 18), "283462173202400033");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta), {}), 1);
+    f->Free();
+}
+
 // ---- MT ------------------------------------------------------------------------------------------
 
 class GiaMTTest : public GiaArquivoTest {
