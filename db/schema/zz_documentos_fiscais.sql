@@ -216,7 +216,8 @@ CREATE INDEX nota_fiscal_ajuste_nota ON norda_nfe.nota_fiscal_ajuste (id_nota_fi
 --
 -- Derived columns:
 --   SITUACAO_NFE  A authorised, C cancelled, G denied, I number voided (inutilizada), D electronic
---                 and not sent yet, N paper document in force
+--                 and not sent yet, N paper document in force; SITUACAO the same, under the name the
+--                 declarations read
 --   COD_SIT       the EFD's document situation: 00 regular, 01 regular booked late, 02 cancelled,
 --                 03 cancelled booked late, 04 denied, 05 number voided, 06 complementary,
 --                 07 complementary booked late
@@ -243,6 +244,7 @@ CREATE VIEW norda_fis.v_nota_item_icms AS
 SELECT n.*,
        n.id_nota_fiscal AS sequencial_nota,
        s.situacao_nfe,
+       s.situacao_nfe AS situacao,
        CASE s.situacao_nfe
            WHEN 'C' THEN CASE WHEN n.escrituracao_extemporanea = 1 THEN '03' ELSE '02' END
            WHEN 'G' THEN '04'

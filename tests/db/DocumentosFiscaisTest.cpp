@@ -57,7 +57,8 @@ TEST_F(DocumentosFiscaisTest, NotesLandInTheGroupsAndSituationsOfTheirKind) {
                   c.esperado)
             << c.oque;
     for (const auto& c : casos)
-        EXPECT_EQ(linha(c.nota, "codigo_empresa", c.saida), std::to_string(empresa)) << c.oque;
+        EXPECT_EQ(linha(c.nota, "codigo_empresa, situacao = situacao_nfe", c.saida), std::to_string(empresa) + "|t")
+            << c.oque;
 }
 
 TEST_F(DocumentosFiscaisTest, AnInterstateSaleWithTaxSubstitutionCarriesItsTaxesAndStates) {
