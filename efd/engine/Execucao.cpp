@@ -1,7 +1,6 @@
 #include "efd/engine/Execucao.h"
 
 #include "platform/db/FieldValue.h"
-#include "platform/io/AtomicFile.h"
 
 #include <stdexcept>
 
@@ -282,8 +281,7 @@ void Execucao::Executa() {
     const bool propria = !banco_.InTransaction();
     if (propria) banco_.StartRepeatableReadTransaction();
     try {
-        destino_ = std::make_unique<io::AtomicFile>(parametros_.caminho);
-        arquivo_.Rewrite(destino_->tempPath());
+        arquivo_.Rewrite(parametros_.caminho);
         for (int chave : layout_.chavesLimpas)
             LimpaChave(chave);
         for (const auto& p : layout_.preparacao)
@@ -292,16 +290,11 @@ void Execucao::Executa() {
             escreveBloco(b);
         escreveBloco9();
         fechaFontes();
-        arquivo_.CloseFile();
         if (propria) banco_.Commit();
-        destino_->commit();
-        destino_.reset();
+        // Puts the file in place.
+        arquivo_.CloseFile();
     } catch (...) {
-        try {
-            arquivo_.CloseFile();
-        } catch (...) {
-        }
-        destino_.reset();
+        arquivo_.Discard();
         try {
             fechaFontes();
         } catch (...) {

@@ -22,10 +22,6 @@
 #include <string>
 #include <vector>
 
-namespace io {
-class AtomicFile;
-}
-
 namespace efd {
 
 struct ParametrosExecucao {
@@ -97,7 +93,6 @@ private:
     std::map<std::string, std::int64_t> contadores_;
     int linhasBloco_ = 0;
     int linhasArquivo_ = 0;
-    std::unique_ptr<io::AtomicFile> destino_;
     TextFile arquivo_;
 };
 

@@ -2,7 +2,6 @@
 // from the counts, the loop kinds, formats, gates, bindings, shared counters, assembled lines, the
 // one transaction and the file that appears only when complete.
 #include "efd/engine/Execucao.h"
-#include "platform/io/AtomicFile.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/SmallDisk.h"
@@ -172,7 +171,7 @@ TEST_F(ExecucaoTest, ASourceFailingMidRunLeavesNoFile) {
 
 TEST_F(ExecucaoTest, AFolderThatRefusesTheFileFailsBeforeAnyWork) {
     caminho = (pasta / "nao-existe" / "EFD.txt").string();
-    EXPECT_THROW(executa(pequeno()), io::FileError);
+    EXPECT_THROW(executa(pequeno()), EInOutError);
     EXPECT_FALSE(database.InTransaction());
 }
 
