@@ -263,6 +263,40 @@ TEST_F(JanelaEFD316Test, InconsistenciesAreOfferedAndNoStillEndsTheRun) {
     f->Free();
 }
 
+// A rate difference without an adjustment code on the note or its category is listed; one with a
+// code on its category is not. Key 92, left by an earlier run, is gone after this one.
+TEST_F(JanelaEFD316Test, RateDifferencesWithoutAdjustmentCodeAreListed) {
+    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1 WHERE codigo_empresa = 1");
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, codigo_ajuste_dif_aliquota)"
+         " VALUES (501, NULL), (502, 'MS70000001')");
+    exec("INSERT INTO norda.clausula_in (chave, caracter) VALUES (92, 'PRODUTO DE OUTRA EMPRESA')");
+    testsupport::Fixture fx;
+    const long semCodigo = fx.notaEntrada({.empresa = 1, .uf = "SP", .emissao = "2024-01-08"})
+                               .item({.valorDiferencial = "12.00"})
+                               .observacao("DIFERENCIAL DE ALIQUOTA")
+                               .id();
+    const long comCodigo = fx.notaEntrada({.empresa = 1, .uf = "SP", .emissao = "2024-01-09"})
+                               .item({.valorDiferencial = "8.00"})
+                               .observacao("DIFERENCIAL DE ALIQUOTA")
+                               .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 501 WHERE id_nota_fiscal = " +
+         std::to_string(semCodigo));
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 502 WHERE id_nota_fiscal = " +
+         std::to_string(comCodigo));
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id);
+    dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+        .answer(ui::mrNo);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(column("SELECT numero::text FROM norda.clausula_in WHERE chave = 16"),
+              std::vector<std::string>{std::to_string(semCodigo)});
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 92"), "0");
+    f->Free();
+    exec("DELETE FROM norda_mat.categoria_nota_entrada WHERE sequencial_categoria_entrada IN (501, 502)");
+}
+
 TEST_F(JanelaEFD316Test, TheInconsistencyReportInItsPreview) {
     testsupport::Fixture fx;
     fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF9", .emissao = "2024-01-10"}).item();
