@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -29,9 +30,9 @@ QString withoutAmpersand(QString text) {
 } // namespace
 
 std::vector<WalkStep> Walk::parse(const QString& text) {
-    static const QStringList verbs{QStringLiteral("wait"),   QStringLiteral("click"), QStringLiteral("row"),
-                                   QStringLiteral("tab"),    QStringLiteral("answer"), QStringLiteral("shot"),
-                                   QStringLiteral("close")};
+    static const QStringList verbs{QStringLiteral("wait"),  QStringLiteral("click"),  QStringLiteral("row"),
+                                   QStringLiteral("tab"),   QStringLiteral("answer"), QStringLiteral("shot"),
+                                   QStringLiteral("close"), QStringLiteral("type")};
     std::vector<WalkStep> steps;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -42,9 +43,9 @@ std::vector<WalkStep> Walk::parse(const QString& text) {
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         step.verb = blank < 0 ? line : line.left(blank);
         const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
-        const int wanted = step.verb == QLatin1String("close")  ? 0
-                           : step.verb == QLatin1String("row")  ? 2
-                                                                : 1;
+        const int wanted = step.verb == QLatin1String("close")                                       ? 0
+                           : step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ? 2
+                                                                                                     : 1;
         if (step.verb == QLatin1String("answer"))
             step.args = QStringList{rest}; // a caption may hold blanks
         else if (!rest.isEmpty())
@@ -155,6 +156,13 @@ std::function<void()> Walk::ready(const WalkStep& step) {
         if (!button) return {};
         return [b = QPointer<QAbstractButton>(button)] {
             if (b) b->click();
+        };
+    }
+    if (step.verb == QLatin1String("type")) {
+        auto* edit = qobject_cast<QLineEdit*>(target);
+        if (!edit) return {};
+        return [e = QPointer<QLineEdit>(edit), text = step.args.value(1)] {
+            if (e) e->setText(text);
         };
     }
     if (step.verb == QLatin1String("row")) {

@@ -1,5 +1,5 @@
 -- Twelve months of assessments of the Mato Grosso do Sul group, January to December 2024 (layout
--- 018), closed up to November, and January 2025, whose layout has no exporter yet; the São Paulo
+-- 018), closed up to November, and January 2025, closed, whose layout has no exporter yet; the São Paulo
 -- company's last three months of 2024, none closed yet.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
@@ -19,8 +19,8 @@ SELECT nextval('norda_fis.sq_apuracao_icms'), 1, 'P', m, (m + interval '1 month'
        0, round((132000 + 1680 * n)::numeric, 2), round((132000 + 1680 * n)::numeric, 2), 0,
        0, 0, 1, '310',
        'ANA.FISCAL', m + interval '1 month 4 days 10 hours',
-       CASE WHEN n < 11 THEN 'ANA.FISCAL' END,
-       CASE WHEN n < 11 THEN m + interval '1 month 9 days 16 hours' END,
+       CASE WHEN n < 11 OR n = 12 THEN 'ANA.FISCAL' END,
+       CASE WHEN n < 11 OR n = 12 THEN m + interval '1 month 9 days 16 hours' END,
        1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 10
   FROM generate_series(0, 12) AS n,
        LATERAL (SELECT timestamp '2024-01-01' + n * interval '1 month' AS m) p

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -53,7 +54,7 @@ TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[1].args, (QStringList{"cxGrid1DBTableView1", "2"}));
     EXPECT_EQ(steps[2].args, (QStringList{"&Não sei"}));
     EXPECT_TRUE(steps[4].args.isEmpty());
-    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b"})
+    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1"})
         EXPECT_THROW(host::Walk::parse(QString::fromUtf8(ruim)), std::runtime_error) << ruim;
     try {
         host::Walk::parse("wait W\n\nclick\n");
@@ -63,12 +64,14 @@ TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
     }
 }
 
-TEST_F(WalkTest, ClicksAnswersChoosesATabPhotographsAndCloses) {
+TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     QWidget janela;
     janela.setObjectName("W");
     auto* layout = new QVBoxLayout(&janela);
     auto* botao = new QPushButton("Pergunta", &janela);
     botao->setObjectName("B");
+    auto* caminho = new QLineEdit(&janela);
+    caminho->setObjectName("E");
     auto* abas = new QTabWidget(&janela);
     auto* primeira = new QWidget;
     auto* segunda = new QWidget;
@@ -76,6 +79,7 @@ TEST_F(WalkTest, ClicksAnswersChoosesATabPhotographsAndCloses) {
     abas->addTab(primeira, "Um");
     abas->addTab(segunda, "Dois");
     layout->addWidget(botao);
+    layout->addWidget(caminho);
     layout->addWidget(abas);
     int resposta = -1;
     QObject::connect(botao, &QPushButton::clicked, [&] {
@@ -85,11 +89,14 @@ TEST_F(WalkTest, ClicksAnswersChoosesATabPhotographsAndCloses) {
         resposta = box.exec();
     });
     QTemporaryDir fotos;
-    host::Walk walk(host::Walk::parse("wait W\nclick B\nanswer Não\ntab T2\nshot 02-janela\nclose\n"), fotos.path());
+    host::Walk walk(
+        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\ntab T2\nshot 02-janela\nclose\n"),
+        fotos.path());
     janela.show();
     percorre(walk);
     EXPECT_TRUE(walk.failure().isEmpty()) << walk.failure().toStdString();
     EXPECT_EQ(resposta, QMessageBox::No);
+    EXPECT_EQ(caminho->text(), "EFD-03.txt");
     EXPECT_EQ(abas->currentWidget(), segunda);
     EXPECT_TRUE(QFile::exists(fotos.path() + "/02-janela.png"));
     EXPECT_FALSE(janela.isVisible());
