@@ -32,9 +32,12 @@ fiskel_plugin(fiskel fiskel.map
   SOURCES frame/plugin/FiskelPlugin.cpp
   LIBS ${FISKEL_PLUGIN_LIBS})
 
+set(ENTRAK_PLUGIN_LIBS
+  categories frame_shared contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
+
 fiskel_plugin(entrak entrak.map
-  SOURCES ${FISKEL_STUB}
-  LIBS categories frame_shared contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
+  SOURCES categories/plugin/EntrakPlugin.cpp categories/plugin/JanelaPrincipal.cpp
+  LIBS ${ENTRAK_PLUGIN_LIBS})
 
 # The outside state-registration library, loaded by file name at each check.
 add_library(DllInscE32 SHARED ${FISKEL_STUB})

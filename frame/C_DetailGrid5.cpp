@@ -95,7 +95,7 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, std::string_view name)
     Exclui1 = PopupMenu2->Add("Exclui1", "&Exclui", "Ctrl+Del");
 
     OnCreate = [this](ui::Object* s) {
-        AddTranslation(siLang_F_DetailGrid5());
+        AddTranslation(Traducao());
         FormCreate(s);
     };
     OnShow = [this](ui::Object* s) { FormShow(s); };
@@ -111,6 +111,10 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, std::string_view name)
 }
 
 TF_DetailGrid5::~TF_DetailGrid5() = default;
+
+std::string TF_DetailGrid5::TextoPergunta(const char* id) const {
+    return Traducao().GetText(id);
+}
 
 void TF_DetailGrid5::FormCreate(ui::Object*) {
     OnCommit = [](bool) {};
@@ -194,8 +198,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
     LePermissoes();
     if (NO_Delete) recusa(MsgSemPermissaoExcluir);
     if (Pergunta)
-        Retorno = ui::dialogs().MessageDlg(siLang_F_DetailGrid5().GetText("IDS_0"), ui::MsgDlgType::Confirmation,
-                                           ui::mbYes | ui::mbNo);
+        Retorno = ui::dialogs().MessageDlg(TextoPergunta("IDS_0"), ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo);
     if (Retorno != ui::IDYES) return;
 
     const db::Bookmark linha = MTable.GetBookmark();
@@ -224,6 +227,7 @@ void TF_DetailGrid5::Altera() {
 }
 
 void TF_DetailGrid5::Grava() {
+    if (GravaExecutaOnExit) ExecutaOnExit();
     if (somenteLeitura_) recusa(MsgSemPermissaoAlterar);
     try {
         db::Transaction transacao(MainTable->database());
@@ -262,14 +266,14 @@ void TF_DetailGrid5::ExecutaOnExit() {
 }
 
 void TF_DetailGrid5::B_GravaClick(ui::Object*) {
-    ExecutaOnExit();
+    if (!GravaExecutaOnExit) ExecutaOnExit();
     Grava();
     Close();
 }
 
 void TF_DetailGrid5::B_NovoClick(ui::Object* Sender) {
     if (NO_Insert) recusa(MsgSemPermissaoIncluir);
-    ExecutaOnExit();
+    if (!GravaExecutaOnExit) ExecutaOnExit();
     Grava();
     Novo();
     if (OnShow) OnShow(Sender);
@@ -374,8 +378,8 @@ void TF_DetailGrid5::FormClose(ui::Object*, ui::CloseAction& Action) {
     if (!MainTable || NO_Update || somenteLeitura_) return;
     if (editando(MainTable)) ExecutaOnExit();
     if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || ExisteAlteracao(MainTable))) return;
-    const int resposta = ui::dialogs().MessageDlg(siLang_F_DetailGrid5().GetText("IDS_1"), ui::MsgDlgType::Confirmation,
-                                                  ui::mbYes | ui::mbNo | ui::mbCancel);
+    const int resposta =
+        ui::dialogs().MessageDlg(TextoPergunta("IDS_1"), ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
     if (resposta == ui::mrYes) {
         try {
             Grava();

@@ -73,9 +73,9 @@ public:
     // for the answer (6 = yes).
     void ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorno);
 
-    void Novo();
+    virtual void Novo();
     void Altera();
-    void Grava();
+    virtual void Grava();
     void Cancela();
     void ExecutaOnExit();
 
@@ -105,6 +105,12 @@ public:
 protected:
     // Reads the user's insert, change and delete permissions.
     void LePermissoes();
+    // The family's translation table and the text of its two questions ("IDS_0": delete, "IDS_1":
+    // save the changes); this family asks in the active language.
+    virtual const i18n::Table& Traducao() const { return siLang_F_DetailGrid5(); }
+    virtual std::string TextoPergunta(const char* id) const;
+    // Grava itself runs the pending exit handler first (the buttons then leave it to Grava).
+    bool GravaExecutaOnExit = false;
 
 private:
     // One control locked by the viewer mode, with what it had before.

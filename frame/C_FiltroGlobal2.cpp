@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <optional>
 
 namespace {
 
@@ -34,21 +32,7 @@ int ultimaLinhaCom(const std::vector<std::string>& linhas, std::string_view marc
     return -1;
 }
 
-enum class Tipo { Texto, Data, Numero };
-
-// Text columns compare as texts, the host's DATE columns (date or date and time here) as dates,
-// anything else as a number.
-Tipo tipoDe(const db::Field& campo) {
-    switch (campo.DataType()) {
-    case db::FieldType::String:
-        return Tipo::Texto;
-    case db::FieldType::Date:
-    case db::FieldType::DateTime:
-        return Tipo::Data;
-    default:
-        return Tipo::Numero;
-    }
-}
+using Tipo = TipoFiltro;
 
 struct Operador {
     const char* palavra;
@@ -110,52 +94,11 @@ std::vector<ItemLista> itensDaLista(std::string_view lista) {
     return itens;
 }
 
-std::optional<text::DateTime> leData(const std::string& valor) {
-    auto data = text::strToDateTime(valor);
-    if (!data) return std::nullopt;
-    // Only the day counts, as the short date format has it.
-    return std::chrono::floor<std::chrono::days>(*data);
-}
-
 class Montagem {
 public:
-    Montagem(db::Query& tabela, const std::vector<std::string>& reservados) : tabela_(tabela) {
-        // A prefix no parameter of the query itself begins with.
-        for (;;) {
-            bool livre = true;
-            for (const auto& nome : reservados)
-                if (maiusculas(nome).starts_with(prefixo_)) livre = false;
-            if (livre) break;
-            prefixo_ = "F" + prefixo_;
-        }
-    }
+    Montagem(db::Query& tabela, const std::vector<std::string>& reservados) : valores_(reservados), tabela_(tabela) {}
 
-    // The placeholder of a value, its parameter bound by the field's kind.
-    std::string valor(Tipo tipo, const std::string& texto) {
-        db::Param p(prefixo_ + std::to_string(selecao.valores.size() + 1));
-        std::string marcador = ":" + p.Name();
-        switch (tipo) {
-        case Tipo::Texto:
-            p.AsString(texto);
-            break;
-        case Tipo::Data: {
-            auto data = leData(texto);
-            if (!data) throw ErroDataFiltro(texto);
-            p.AsDate(*data);
-            break;
-        }
-        case Tipo::Numero: {
-            auto numero = text::Decimal::parse(texto);
-            if (!numero) throw ErroCriterioFiltro("não é número: " + texto);
-            p.AsDecimal(*numero);
-            // Typed here, so a fraction against an integer column compares instead of failing.
-            marcador = "CAST(" + marcador + " AS NUMERIC)";
-            break;
-        }
-        }
-        selecao.valores.push_back(std::move(p));
-        return marcador;
-    }
+    std::string valor(Tipo tipo, const std::string& texto) { return valores_.Valor(tipo, texto); }
 
     std::string lista(Tipo tipo, const std::string& texto) {
         std::string saida = "(";
@@ -163,7 +106,7 @@ public:
         for (const auto& item : itensDaLista(texto)) {
             if (!primeiro) saida += ", ";
             primeiro = false;
-            if (tipo == Tipo::Data && !leData(item.texto)) throw ErroCriterioFiltro("data da lista: " + item.texto);
+            if (tipo == Tipo::Data && !LeDataFiltro(item.texto)) throw ErroCriterioFiltro("data da lista: " + item.texto);
             saida += valor(tipo, item.texto);
         }
         return saida + ")";
@@ -188,7 +131,7 @@ public:
         const std::string nome = apara(c.campo);
         db::Field* campo = nome.empty() ? nullptr : tabela_.FindField(nome);
         if (!campo) throw ErroCriterioFiltro("campo: " + c.campo);
-        const Tipo tipo = tipoDe(*campo);
+        const Tipo tipo = TipoFiltroDe(*campo);
 
         std::string valorSql;
         if (palavra == "DENTRO") {
@@ -214,10 +157,10 @@ public:
     }
 
     SelecaoFiltro selecao;
+    ValoresFiltro valores_;
 
 private:
     db::Query& tabela_;
-    std::string prefixo_ = "FILTRO_";
 };
 
 } // namespace
@@ -238,6 +181,7 @@ SelecaoFiltro MontaSelecaoFiltro(const std::vector<CriterioFiltro>& criterios, d
     Montagem m(tabela, reservados);
     for (size_t i = 0; i < criterios.size(); ++i)
         m.linha(criterios[i], i == 0);
+    m.selecao.valores = std::move(m.valores_.valores);
     return std::move(m.selecao);
 }
 

@@ -8,6 +8,7 @@
 //
 // TFilter5 is the plain OK/Cancel dialog base of the same family.
 
+#include "frame/FiltroValores.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -45,14 +46,6 @@ struct CriterioFiltro {
     std::string valor2;
 };
 
-// A criterion the database cannot use (not a number, a malformed list, an unknown field).
-struct ErroCriterioFiltro : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// A value for a date field that is no date.
-struct ErroDataFiltro : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // The selection lines of a set of criteria ("/* Clausula WHERE */", "WHERE ", one line per row) and
 // the values of the parameters those lines name.

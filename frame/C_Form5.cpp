@@ -25,15 +25,15 @@ int ultimaLinhaCom(const db::SqlText& sql, std::string_view marcador) {
     return -1;
 }
 
-// The hourglass while the query reads its rows; the default cursor afterwards, whatever happened.
-struct CursorEspera {
-    CursorEspera() { ui::screen().SetCursor(ui::Cursor::HourGlass); }
-    ~CursorEspera() { ui::screen().SetCursor(ui::Cursor::Default); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-};
-
 } // namespace
+
+CursorEspera::CursorEspera() {
+    ui::screen().SetCursor(ui::Cursor::HourGlass);
+}
+
+CursorEspera::~CursorEspera() {
+    ui::screen().SetCursor(ui::Cursor::Default);
+}
 
 void OrdenaQuery(db::Query& query, const std::string& ordenacao) {
     CursorEspera espera;

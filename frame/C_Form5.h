@@ -29,6 +29,14 @@ inline constexpr std::string_view MarcadorOrderBy = "/* Clausula ORDER BY */";
 // A column name as it goes into the SQL text: in double quotes, any double quote inside doubled.
 std::string NomeCampoSQL(std::string_view campo);
 
+// The hourglass while a query reads its rows; the default cursor afterwards, whatever happened.
+struct CursorEspera {
+    CursorEspera();
+    ~CursorEspera();
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
 // The ordering of the title-click sort: drops everything from the last line that holds the
 // ORDER BY marker on, adds the WHERE marker line when no line holds it, then the ORDER BY marker
 // line and `ordenacao` ("ORDER BY ..."), and opens the query again with the hourglass shown. The

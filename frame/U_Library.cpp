@@ -91,11 +91,18 @@ void DBSync(void* handle) {
     i18n::Dispatcher::Main().SetActiveLanguage(IdiomaDoParametro(base.ParamValue("LANGUAGE")));
 }
 
-ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory) {
+ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory, AoFechar aoFechar) {
     IniciaBiblioteca();
     if (!DataModule_Library) throw std::logic_error("janela pedida depois de LibExit: a biblioteca já foi finalizada");
     ui::Form* form = factory(&ui::application());
     if (!modal) {
+        if (aoFechar == AoFechar::Libera) {
+            // After the window's own close step: what it would only hide goes.
+            form->OnClose = [proprio = std::move(form->OnClose)](ui::Object* sender, ui::CloseAction& action) {
+                if (proprio) proprio(sender, action);
+                if (action == ui::CloseAction::Hide) action = ui::CloseAction::Free;
+            };
+        }
         form->Show();
         return form;
     }

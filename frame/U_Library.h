@@ -23,9 +23,13 @@ void IniciaBiblioteca();
 // lines and the LANGUAGE parameter the interface language.
 void DBSync(void* handle);
 
+// What becomes of a modeless main window the clerk closes: it hides and lives until the library is
+// unloaded, or it is freed.
+enum class AoFechar { Esconde, Libera };
+
 // Creates the main window; modal: checks the clocks, shows it modally and frees it; modeless: shows it
-// and returns, the window living until the library is unloaded. Returns the window when it lives on.
-ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory);
+// and returns. Returns the window when it lives on.
+ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory, AoFechar aoFechar = AoFechar::Esconde);
 
 // Frees the shared dialogs, the error form and the data module; the multi-select lookup stays
 // until the application object goes.

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Grid.h"
 
-#include <initializer_list>
 
 namespace {
 
@@ -78,29 +77,33 @@ void TF_Listagem5::CriaRelatorio(ui::BandedTableView* cxGridBDTV) {
 
 void TF_Listagem5::AdicionaColuna(const std::string& titulo, const std::string& campo, int largura, bool numerico) {
     const auto alinhamento = numerico ? report::Alignment::Right : report::Alignment::Left;
-    const std::string n = std::to_string(++colunas_);
+    AdicionaColunaListagem(Report, *ColumnHeaderBand1, *DetailBand1, {QRLabel5, QRSysData1, QRLabel6, QRSysData2},
+                           ++colunas_, {titulo, campo, largura, alinhamento, alinhamento});
+}
 
-    auto& rotulo = ColumnHeaderBand1->addNext<report::Label>("QRLabelColuna" + n, largura, 17);
+bool AdicionaColunaListagem(report::Report& relatorio, report::Band& cabecalho, report::Band& detalhe,
+                            std::initializer_list<report::Printable*> rodape, int numero, const ColunaListagem& coluna) {
+    const std::string n = std::to_string(numero);
+    auto& rotulo = cabecalho.addNext<report::Label>("QRLabelColuna" + n, coluna.largura, 17);
     rotulo.top = 2;
-    rotulo.caption = titulo;
+    rotulo.caption = coluna.titulo;
     rotulo.autoSize = false;
     rotulo.font.bold = true;
-    rotulo.alignment = alinhamento;
+    rotulo.alignment = coluna.alinhamentoTitulo;
     rotulo.transparent = true;
 
-    auto& dado = DetailBand1->add<report::DataText>("QRDBTextColuna" + n, rotulo.left, 0, rotulo.width, 17);
+    auto& dado = detalhe.add<report::DataText>("QRDBTextColuna" + n, rotulo.left, 0, rotulo.width, 17);
     dado.autoSize = false;
-    dado.field = campo;
-    dado.alignment = alinhamento;
+    dado.field = coluna.campo;
+    dado.alignment = coluna.alinhamentoDado;
 
-    if (dado.right() > DetailBand1->width() && Report.page.orientation == report::Orientation::Portrait) {
-        Report.page.orientation = report::Orientation::Landscape;
-        for (report::Printable* p :
-             std::initializer_list<report::Printable*>{QRLabel5, QRSysData1, QRLabel6, QRSysData2})
-            p->left += DeslocamentoPaisagem;
+    if (dado.right() > detalhe.width() && relatorio.page.orientation == report::Orientation::Portrait) {
+        relatorio.page.orientation = report::Orientation::Landscape;
+        for (report::Printable* p : rodape)
+            p->left += DeslocamentoPaisagemListagem;
     }
-    if (dado.right() > DetailBand1->width()) {
-        DetailBand1->remove(dado);
-        ColumnHeaderBand1->remove(rotulo);
-    }
+    if (dado.right() <= detalhe.width()) return true;
+    detalhe.remove(dado);
+    cabecalho.remove(rotulo);
+    return false;
 }

@@ -7,13 +7,31 @@
 #include "frame/U_Relatorio_Default5.h"
 #include "platform/report/QueryRows.h"
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace ui {
 class DBGrid;
 class TableView;
 class BandedTableView;
 } // namespace ui
+
+// One printed column of a listing built at run time: its bold, transparent title in the column
+// header band after the previous one, its field under it in the detail band. A column that ends
+// beyond the band turns a portrait page to landscape, once, and moves the footer texts
+// `DeslocamentoPaisagem` to the right; one that still does not fit is taken out again. False when
+// the column was left out.
+struct ColunaListagem {
+    std::string titulo;
+    std::string campo;
+    int largura = 0;
+    report::Alignment alinhamentoTitulo = report::Alignment::Left;
+    report::Alignment alinhamentoDado = report::Alignment::Left;
+};
+bool AdicionaColunaListagem(report::Report& relatorio, report::Band& cabecalho, report::Band& detalhe,
+                            std::initializer_list<report::Printable*> rodape, int numero, const ColunaListagem& coluna);
+inline constexpr double DeslocamentoPaisagemListagem = 328;
 
 class TF_Listagem5 : public TF_Relatorio_Default5 {
 public:
@@ -31,7 +49,7 @@ public:
     void CriaRelatorio(ui::BandedTableView* cxGridBDTV);
 
     // The footer texts move this far right when the page turns to landscape.
-    static constexpr double DeslocamentoPaisagem = 328;
+    static constexpr double DeslocamentoPaisagem = DeslocamentoPaisagemListagem;
 
 private:
     bool ligaDados(db::Query* dataSet);

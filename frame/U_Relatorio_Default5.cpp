@@ -50,14 +50,18 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(ui::Component* owner, std::string n
     QRBand2->beforePrint = [this](report::Band&) { CarregaLogotipo(); };
 }
 
-void TF_Relatorio_Default5::CarregaLogotipo() {
-    if (!QRImage1->visible || logotipoCarregado_) return;
-    logotipoCarregado_ = true;
+void CarregaLogotipoEmpresa(report::Image& imagem, bool& carregado) {
+    if (!imagem.visible || carregado) return;
+    carregado = true;
     try {
-        if (auto logo = RetornaLogotipoEmpresa()) QRImage1->image = *logo;
+        if (auto logo = RetornaLogotipoEmpresa()) imagem.image = *logo;
     } catch (...) {
         // A report prints without a logo rather than not at all.
     }
+}
+
+void TF_Relatorio_Default5::CarregaLogotipo() {
+    CarregaLogotipoEmpresa(*QRImage1, logotipoCarregado_);
 }
 
 void TF_Relatorio_Default5::Preview() {

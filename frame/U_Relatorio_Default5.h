@@ -6,6 +6,10 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Object.h"
 
+// Puts the session company's logo into the picture once per report (`carregado` remembers it); a
+// missing or unreadable logo leaves the picture empty and the report prints without it.
+void CarregaLogotipoEmpresa(report::Image& imagem, bool& carregado);
+
 class TF_Relatorio_Default5 : public ui::Component {
 public:
     explicit TF_Relatorio_Default5(ui::Component* owner, std::string name = "F_Relatorio_Default5");

@@ -8,8 +8,9 @@
 namespace host {
 
 namespace {
-// The window export of each plug-in the host knows.
-constexpr const char* kWindowExports[] = {"Ex_F_ApuracaoIcmsIPI", "ex_categoria_nota_entrada"};
+// The window exports of the plug-ins the host knows.
+constexpr const char* kFiskelWindow = "Ex_F_ApuracaoIcmsIPI";
+constexpr const char* kEntrakWindow = "ex_categoria_nota_entrada";
 } // namespace
 
 Plugin::Plugin(const std::string& path) : path_(path) {
@@ -17,18 +18,20 @@ Plugin::Plugin(const std::string& path) : path_(path) {
     library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library_) throw std::runtime_error("cannot load " + path + ": " + dlerror());
     dbSync_ = reinterpret_cast<Export3>(dlsym(library_, "DBSync"));
-    libExit_ = reinterpret_cast<Export0>(dlsym(library_, "LibExit"));
-    for (const char* name : kWindowExports) {
-        if (auto* f = dlsym(library_, name)) {
-            window_ = reinterpret_cast<Export3>(f);
-            windowName_ = name;
-            break;
-        }
+    void* libExit = dlsym(library_, "LibExit");
+    if (void* f = dlsym(library_, kFiskelWindow)) {
+        window3_ = reinterpret_cast<Export3>(f);
+        exitVoid_ = reinterpret_cast<ExitVoid>(libExit);
+        windowName_ = kFiskelWindow;
+    } else if (void* g = dlsym(library_, kEntrakWindow)) {
+        window2_ = reinterpret_cast<Export2>(g);
+        exitInt_ = reinterpret_cast<ExitInt>(libExit);
+        windowName_ = kEntrakWindow;
     }
     std::string missing;
     if (!dbSync_) missing += " DBSync";
-    if (!window_) missing += " (window export)";
-    if (!libExit_) missing += " LibExit";
+    if (windowName_.empty()) missing += " (window export)";
+    if (!libExit) missing += " LibExit";
     if (!missing.empty()) {
         dlclose(library_);
         library_ = nullptr;
@@ -51,12 +54,18 @@ Plugin::~Plugin() {
 void Plugin::dbSync(void* databaseHandle) { dbSync_(nullptr, databaseHandle, nullptr); }
 
 void Plugin::openWindow(bool modal) {
-    window_(nullptr, reinterpret_cast<void*>(static_cast<std::uintptr_t>(modal ? 1 : 0)), nullptr);
+    void* flag = reinterpret_cast<void*>(static_cast<std::uintptr_t>(modal ? 1 : 0));
+    if (window3_)
+        window3_(nullptr, flag, nullptr);
+    else
+        window2_(nullptr, flag);
 }
 
-void Plugin::libExit() {
+int Plugin::libExit() {
     exited_ = true;
-    libExit_();
+    if (exitInt_) return exitInt_();
+    exitVoid_();
+    return 0;
 }
 
 } // namespace host

@@ -21,18 +21,25 @@ public:
     void dbSync(void* databaseHandle);
     // The modal flag is the second argument (its low byte counts).
     void openWindow(bool modal);
-    void libExit();
+    // The result of entrak's LibExit; fiskel's returns nothing (0 here).
+    int libExit();
 
 private:
+    // Each export is called by its own signature: fiskel's window export takes three arguments and
+    // its LibExit returns nothing; entrak's takes two and its LibExit returns an int.
     using Export3 = void (*)(void*, void*, void*);
-    using Export0 = void (*)();
+    using Export2 = void (*)(void*, void*);
+    using ExitVoid = void (*)();
+    using ExitInt = int (*)();
 
     std::string path_;
     std::string windowName_;
     void* library_ = nullptr;
     Export3 dbSync_ = nullptr;
-    Export3 window_ = nullptr;
-    Export0 libExit_ = nullptr;
+    Export3 window3_ = nullptr;
+    Export2 window2_ = nullptr;
+    ExitVoid exitVoid_ = nullptr;
+    ExitInt exitInt_ = nullptr;
     bool exited_ = false;
 };
 

@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
     cli.setApplicationDescription(QStringLiteral("Host stand-in: loads a plug-in and opens its window."));
     cli.addHelpOption();
     // Not "plugin": Qt takes -plugin and --plugin for itself.
-    QCommandLineOption pluginOpt(QStringLiteral("library"), QStringLiteral("Open this plug-in library at once."),
+    QCommandLineOption pluginOpt(QStringLiteral("library"),
+                                 QStringLiteral("Open this plug-in library at once (may be given more than once: "
+                                                "the plug-ins share the host's process and connection)."),
                                  QStringLiteral("library.so"));
     QCommandLineOption modelessOpt(QStringLiteral("modeless"), QStringLiteral("Open the window modeless."));
     QCommandLineOption languageOpt(QStringLiteral("language"),
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
         Host h{session, cli.value(companyOpt).toInt(), {}};
 
         if (cli.isSet(pluginOpt)) {
-            h.open(QFileInfo(cli.value(pluginOpt)).absoluteFilePath(), modal, language);
+            for (const QString& library : cli.values(pluginOpt))
+                h.open(QFileInfo(library).absoluteFilePath(), modal, language);
             // A modal window has come and gone inside the export; a modeless one lives until closed.
             // Plug-in windows may only hide when closed, so the host ends when none is visible.
             if (!modal) {

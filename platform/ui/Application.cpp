@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Ownership.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -133,7 +134,8 @@ int Screen::Height() const {
 }
 
 Form* Screen::ActiveForm() const {
-    return dynamic_cast<Form*>(QApplication::activeWindow());
+    QWidget* active = QApplication::activeWindow();
+    return detail::isOwn(active) ? dynamic_cast<Form*>(active) : nullptr;
 }
 
 Screen& screen() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Ownership.h"
 #include "platform/ui/Style.h"
 
 #include <QTimer>
@@ -15,6 +16,7 @@ namespace ui {
 
 Control::Control(QWidget* self, std::string className, ui::Kind kind, std::string_view name)
     : self_(self), className_(std::move(className)), kind_(kind) {
+    detail::markOwn(self_);
     if (!name.empty()) SetName(name);
     detail::watchAlignment(self_);
     // The platform's controls are visible from creation: one made on a form already showing is
@@ -234,7 +236,8 @@ bool Control::keyPress(char32_t& key) {
 
 Control* Control::of(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* c = dynamic_cast<Control*>(const_cast<QWidget*>(w))) return c;
+        if (detail::isOwn(w))
+            if (auto* c = dynamic_cast<Control*>(const_cast<QWidget*>(w))) return c;
         if (w->isWindow()) break;
     }
     return nullptr;

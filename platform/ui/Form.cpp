@@ -3,6 +3,7 @@
 #include "platform/ui/Align.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Ownership.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Translation.h"
 
@@ -243,6 +244,7 @@ std::vector<Control*> without(const std::vector<Control*>& chain, const std::vec
 } // namespace
 
 Form::Form(Component* owner, std::string_view name) : QWidget(nullptr), Component(owner) {
+    detail::markOwn(this);
     EventRouter::install();
     detail::ensureFonts();
     if (!name.empty()) SetName(std::string(name));
@@ -762,7 +764,9 @@ void Form::AddTranslation(const i18n::Table& table) {
 }
 
 Form* Form::of(const QWidget* widget) {
-    return widget ? dynamic_cast<Form*>(widget->window()) : nullptr;
+    if (!widget) return nullptr;
+    QWidget* window = widget->window();
+    return detail::isOwn(window) ? dynamic_cast<Form*>(window) : nullptr;
 }
 
 bool Form::event(QEvent* event) {
