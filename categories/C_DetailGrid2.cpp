@@ -17,9 +17,15 @@ const i18n::Table& TF_DetailGrid2::siLang_F_DetailGrid2() {
         // The message dialogs' titles and buttons in English, in every language.
         for (const char* d : {"Warning", "Error", "Information", "Confirm", "OK", "Cancel"})
             t.Dialog(d, d, "", "");
-        for (const auto& [id, texto] : {std::pair{"Yes", "&Yes"}, {"No", "&No"}, {"Abort", "&Abort"},
-                                        {"Retry", "&Retry"}, {"Ignore", "&Ignore"}, {"All", "&All"},
-                                        {"No To All", "N&o to All"}, {"Yes To All", "Yes to &All"}, {"Help", "&Help"}})
+        for (const auto& [id, texto] : {std::pair{"Yes", "&Yes"},
+                                        {"No", "&No"},
+                                        {"Abort", "&Abort"},
+                                        {"Retry", "&Retry"},
+                                        {"Ignore", "&Ignore"},
+                                        {"All", "&All"},
+                                        {"No To All", "N&o to All"},
+                                        {"Yes To All", "Yes to &All"},
+                                        {"Help", "&Help"}})
             t.Dialog(id, texto, "", "");
         return t;
     }();

@@ -192,9 +192,9 @@ void TF_EntryGrid2::OnCliqueTitulo(ui::Column* Column) {
     const std::string campo = NomeCampoSQL(Column->FieldName());
     // The whole text: a filtered SQL is one line.
     const std::string texto = d->SQL.Text();
-    const std::string sufixo =
-        texto.find("ORDER BY " + campo + " ASC /* ORDER ASC */") != std::string::npos ? " DESC /* ORDER DESC */"
-                                                                                         : " ASC /* ORDER ASC */";
+    const std::string sufixo = texto.find("ORDER BY " + campo + " ASC /* ORDER ASC */") != std::string::npos
+                                   ? " DESC /* ORDER DESC */"
+                                   : " ASC /* ORDER ASC */";
     const size_t p = texto.find(MarcadorOrderBy);
     const std::string base = p != std::string::npos ? texto.substr(0, p) : "SELECT * FROM (" + texto + ") X";
     d->Close();

@@ -88,7 +88,8 @@ std::vector<Token> tokens(const std::string& s) {
             i = j;
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             size_t j = i + 1;
-            while (j < n && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' || s[j] == '$' || s[j] == '#'))
+            while (j < n &&
+                   (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' || s[j] == '$' || s[j] == '#'))
                 ++j;
             out.push_back({Tok::Nome, s.substr(i, j - i)});
             i = j;
@@ -147,7 +148,7 @@ private:
     [[noreturn]] void recusa() const {
         if (atual().tipo == Tok::Fim) throw ErroExpressaoFiltro("Critério incompleto.");
         const Token& t = atual();
-        const std::string mostrado = t.tipo == Tok::Texto ? literal(t.texto)
+        const std::string mostrado = t.tipo == Tok::Texto       ? literal(t.texto)
                                      : t.tipo == Tok::NomeAspas ? NomeCampoSQL(t.texto)
                                                                 : t.texto;
         throw ErroExpressaoFiltro("Termo não permitido no critério: " + mostrado);
@@ -218,9 +219,9 @@ private:
         if (palavra(t, "TO_DATE")) {
             // TO_DATE('dd/mm/yyyy', 'DD-MM-YYYY'), as the date button writes it.
             const size_t inicio = pos_;
-            if (t_[pos_ + 1].tipo == Tok::Abre && t_[pos_ + 2].tipo == Tok::Texto && t_[pos_ + 3].tipo == Tok::Virgula &&
-                t_[pos_ + 4].tipo == Tok::Texto && t_[pos_ + 4].texto == "DD-MM-YYYY" &&
-                t_[pos_ + 5].tipo == Tok::Fecha) {
+            if (t_[pos_ + 1].tipo == Tok::Abre && t_[pos_ + 2].tipo == Tok::Texto &&
+                t_[pos_ + 3].tipo == Tok::Virgula && t_[pos_ + 4].tipo == Tok::Texto &&
+                t_[pos_ + 4].texto == "DD-MM-YYYY" && t_[pos_ + 5].tipo == Tok::Fecha) {
                 const auto data = LeDataFiltro(t_[pos_ + 2].texto);
                 if (!data) {
                     pos_ = inicio + 2;
@@ -390,9 +391,12 @@ TF_FiltroGlobal::TF_FiltroGlobal(ui::Component* owner) : ui::Form(owner, "F_Filt
     ListFieldOrder->OnDblClick = [this](ui::Object* s) { B_adicionaClick(s); };
     ListFieldOrderSelect->OnDblClick = [this](ui::Object* s) { B_RemoveClick(s); };
     const std::pair<ui::SpeedButton*, std::pair<const char*, const char*>> comparacoes[] = {
-        {B_Igual, {"Valor igual a", "="}},         {B_Diferente, {"Diferente de", "<>"}},
-        {B_Menor, {"Menor que", "<"}},             {B_Maior, {"Maior que", ">"}},
-        {B_MenorIgual, {"Menor ou igual a", "<="}}, {B_MaiorIgual, {"Maior ou igual a", ">="}},
+        {B_Igual, {"Valor igual a", "="}},
+        {B_Diferente, {"Diferente de", "<>"}},
+        {B_Menor, {"Menor que", "<"}},
+        {B_Maior, {"Maior que", ">"}},
+        {B_MenorIgual, {"Menor ou igual a", "<="}},
+        {B_MaiorIgual, {"Maior ou igual a", ">="}},
     };
     for (const auto& [b, c] : comparacoes) {
         const std::string titulo = c.first, operador = c.second;
@@ -568,8 +572,7 @@ void TF_FiltroGlobal::B_OKClick(ui::Object*) {
         else if (!extra.empty())
             condicao = "(" + CONDICAO_EXTRA + ")";
         ConfereOrdenacao();
-        if (ListFieldOrderSelect->Count() > 0)
-            ordem = std::string(MarcadorOrderBy) + " order by " + TextoOrdenacao();
+        if (ListFieldOrderSelect->Count() > 0) ordem = std::string(MarcadorOrderBy) + " order by " + TextoOrdenacao();
 
         teste = base + (condicao.empty() ? " where 1 = 0" : " where " + condicao + " and 1 = 0") + ordem;
         Query1.Close();

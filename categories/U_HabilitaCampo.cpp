@@ -8,8 +8,8 @@
 namespace {
 
 const std::set<std::string, std::less<>> kClasses = {
-    "TEdit",       "TDBEdit",       "TMemo",         "TDBMemo",     "TcxDateEdit", "TcxDBDateEdit",
-    "TDBLookupComboBox", "TDBDateEdit", "TcxDBCalcEdit", "TDBComboBox", "TcxDBMemo"};
+    "TEdit",       "TDBEdit",       "TMemo",       "TDBMemo",  "TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox",
+    "TDBDateEdit", "TcxDBCalcEdit", "TDBComboBox", "TcxDBMemo"};
 
 void somenteLeitura(ui::Control* c, bool readOnly) {
     if (auto* e = dynamic_cast<ui::Edit*>(c))

@@ -37,10 +37,9 @@ void TF_Listagem::CriaRelatorio(ui::DBGrid* Grid) {
     for (int i = 0; i < Grid->ColumnCount(); ++i) {
         const ui::Column& c = *Grid->Columns(i);
         if (!c.Visible()) continue;
-        AdicionaColunaListagem(Report, *ColumnHeaderBand1, *DetailBand1, {QRLabel5, QRSysData1, QRLabel6, QRSysData2},
-                               ++n,
-                               {c.Caption(), c.FieldName(), c.Width(), alinhamento(c.HeaderAlignment()),
-                                alinhamento(c.Alignment())});
+        AdicionaColunaListagem(
+            Report, *ColumnHeaderBand1, *DetailBand1, {QRLabel5, QRSysData1, QRLabel6, QRSysData2}, ++n,
+            {c.Caption(), c.FieldName(), c.Width(), alinhamento(c.HeaderAlignment()), alinhamento(c.Alignment())});
     }
     // The rules run the width of the page, landscape too.
     QRShape1->width = QRBand2->width();

@@ -378,8 +378,8 @@ void TF_DetailGrid5::FormClose(ui::Object*, ui::CloseAction& Action) {
     if (!MainTable || NO_Update || somenteLeitura_) return;
     if (editando(MainTable)) ExecutaOnExit();
     if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || ExisteAlteracao(MainTable))) return;
-    const int resposta =
-        ui::dialogs().MessageDlg(TextoPergunta("IDS_1"), ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
+    const int resposta = ui::dialogs().MessageDlg(TextoPergunta("IDS_1"), ui::MsgDlgType::Confirmation,
+                                                  ui::mbYes | ui::mbNo | ui::mbCancel);
     if (resposta == ui::mrYes) {
         try {
             Grava();

@@ -106,7 +106,8 @@ public:
         for (const auto& item : itensDaLista(texto)) {
             if (!primeiro) saida += ", ";
             primeiro = false;
-            if (tipo == Tipo::Data && !LeDataFiltro(item.texto)) throw ErroCriterioFiltro("data da lista: " + item.texto);
+            if (tipo == Tipo::Data && !LeDataFiltro(item.texto))
+                throw ErroCriterioFiltro("data da lista: " + item.texto);
             saida += valor(tipo, item.texto);
         }
         return saida + ")";

@@ -46,7 +46,6 @@ struct CriterioFiltro {
     std::string valor2;
 };
 
-
 // The selection lines of a set of criteria ("/* Clausula WHERE */", "WHERE ", one line per row) and
 // the values of the parameters those lines name.
 struct SelecaoFiltro {

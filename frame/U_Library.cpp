@@ -11,8 +11,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -31,8 +31,7 @@ text::DateTime agoraLocal() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
     return text::makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                               local.tm_sec, static_cast<int>(micros));
 }
@@ -115,8 +114,8 @@ ui::Form* AbreJanelaPrincipal(bool modal, const MainFormFactory& factory, AoFech
     // 0.125 day (3 hours) either way passes; a single microsecond more does not.
     const auto limite = std::chrono::hours(3);
     if (servidor - limite > estacao || servidor + limite < estacao) {
-        ui::dialogs().MessageDlg("Data/hora do servidor é muito diferente do computador local.", ui::MsgDlgType::Warning,
-                                 ui::mbOK);
+        ui::dialogs().MessageDlg("Data/hora do servidor é muito diferente do computador local.",
+                                 ui::MsgDlgType::Warning, ui::mbOK);
         return nullptr;
     }
     form->ShowModal();

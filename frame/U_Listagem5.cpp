@@ -2,7 +2,6 @@
 
 #include "platform/ui/Grid.h"
 
-
 namespace {
 
 bool tipoEm(const ui::Column& coluna, std::initializer_list<db::FieldType> tipos) {
@@ -82,7 +81,8 @@ void TF_Listagem5::AdicionaColuna(const std::string& titulo, const std::string& 
 }
 
 bool AdicionaColunaListagem(report::Report& relatorio, report::Band& cabecalho, report::Band& detalhe,
-                            std::initializer_list<report::Printable*> rodape, int numero, const ColunaListagem& coluna) {
+                            std::initializer_list<report::Printable*> rodape, int numero,
+                            const ColunaListagem& coluna) {
     const std::string n = std::to_string(numero);
     auto& rotulo = cabecalho.addNext<report::Label>("QRLabelColuna" + n, coluna.largura, 17);
     rotulo.top = 2;

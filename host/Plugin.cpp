@@ -51,7 +51,9 @@ Plugin::~Plugin() {
     dlclose(library_);
 }
 
-void Plugin::dbSync(void* databaseHandle) { dbSync_(nullptr, databaseHandle, nullptr); }
+void Plugin::dbSync(void* databaseHandle) {
+    dbSync_(nullptr, databaseHandle, nullptr);
+}
 
 void Plugin::openWindow(bool modal) {
     void* flag = reinterpret_cast<void*>(static_cast<std::uintptr_t>(modal ? 1 : 0));

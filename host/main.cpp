@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
     cli.addOptions({pluginOpt, modelessOpt, languageOpt, companyOpt, conninfoOpt, shotsOpt, closeOpt, walkOpt});
     cli.process(app);
 
-    std::string conninfo = cli.isSet(conninfoOpt) ? cli.value(conninfoOpt).toStdString()
-                                                  : host::defaultConninfo(QCoreApplication::applicationFilePath().toStdString());
+    std::string conninfo = cli.isSet(conninfoOpt)
+                               ? cli.value(conninfoOpt).toStdString()
+                               : host::defaultConninfo(QCoreApplication::applicationFilePath().toStdString());
     if (conninfo.empty()) {
         std::fprintf(stderr, "erp-host: no database: give --conninfo or run scripts/db start\n");
         return 2;

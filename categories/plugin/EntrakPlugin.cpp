@@ -24,7 +24,9 @@ struct Inicio {
 } inicio;
 } // namespace
 
-ENTRAK_EXPORT void DBSync(void*, void* handle, void*) { frame::DBSync(handle); }
+ENTRAK_EXPORT void DBSync(void*, void* handle, void*) {
+    frame::DBSync(handle);
+}
 
 // Any non-zero flag is modal. A modeless list closed by the clerk is freed; the host goes on.
 ENTRAK_EXPORT void ex_categoria_nota_entrada(void*, void* modal) {

@@ -109,6 +109,8 @@ private:
     bool keyPress(QWidget* w, QKeyEvent* e) {
         if (resending_) return false;
         if (!firstDelivery(w, e)) return false;
+        // A new key: an earlier event at the same address is no preview of this one.
+        previewed_ = nullptr;
         Form* form = Form::of(w);
         if (!form || form->destroyed_) return false;
         const int key = detail::virtualKeyOf(e);

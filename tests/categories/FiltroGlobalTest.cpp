@@ -64,16 +64,25 @@ TEST_F(FiltroGlobalTest, TheSqlItHandsBack) {
     };
     const Caso casos[] = {
         {"", {}, "", Base, {1, 2, 3, 4, 5}},
-        {"", {"VALOR", "NOME desc"}, "", Base + "/* Clausula ORDER BY */ order by VALOR,\"NOME\" desc", {5, 3, 1, 2, 4}},
+        {"",
+         {"VALOR", "NOME desc"},
+         "",
+         Base + "/* Clausula ORDER BY */ order by VALOR,\"NOME\" desc",
+         {5, 3, 1, 2, 4}},
         {" \"NOME\" like '%an%'", {}, "", Base + " where (\"NOME\" like :FILTRO_1)", {4}},
-        {" \"VALOR\" >= 100 AND \"VALOR\" < 1000", {}, "",
-         Base + " where (\"VALOR\" >= CAST(:FILTRO_1 AS NUMERIC) AND \"VALOR\" < CAST(:FILTRO_2 AS NUMERIC))", {1, 2}},
+        {" \"VALOR\" >= 100 AND \"VALOR\" < 1000",
+         {},
+         "",
+         Base + " where (\"VALOR\" >= CAST(:FILTRO_1 AS NUMERIC) AND \"VALOR\" < CAST(:FILTRO_2 AS NUMERIC))",
+         {1, 2}},
         {" \"EMISSAO\" BETWEEN TO_DATE('01/02/2024', 'DD-MM-YYYY') AND TO_DATE('29/02/2024', 'DD-MM-YYYY')",
          {},
          "",
          Base + " where (\"EMISSAO\" BETWEEN :FILTRO_1 AND :FILTRO_2)",
          {2, 3}},
-        {" ( \"CODIGO\" = 1 OR \"CODIGO\" = 4 ) ", {}, "codigo > 1",
+        {" ( \"CODIGO\" = 1 OR \"CODIGO\" = 4 ) ",
+         {},
+         "codigo > 1",
          Base + " where (( \"CODIGO\" = CAST(:FILTRO_1 AS NUMERIC) OR \"CODIGO\" = CAST(:FILTRO_2 AS NUMERIC) )) AND "
                 "(codigo > 1)",
          {4}},
@@ -181,7 +190,8 @@ TEST_F(FiltroGlobalTest, AnythingButTheListsFieldsOperatorsAndLiteralsIsRefused)
     f->MemoWhere->SetText(" \"NOME\" = upper('ana')");
     dialogs.expect(ui::MsgDlgType::Error).answer(ui::mrOk);
     EXPECT_THROW(f->Filtro(*clientes, true), ui::SilentAbort);
-    EXPECT_NE(dialogs.shown().back().message.text.find("upper"), std::string::npos) << dialogs.shown().back().message.text;
+    EXPECT_NE(dialogs.shown().back().message.text.find("upper"), std::string::npos)
+        << dialogs.shown().back().message.text;
     // A sort entry must be a field.
     f->MemoWhere->Clear();
     f->ListFieldOrderSelect->SetItems({"1; drop table x"});

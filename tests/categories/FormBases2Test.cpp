@@ -40,7 +40,8 @@ public:
         Q_Clientes.SQL = SqlClientes;
         Q_Clientes.CachedUpdates = true;
         Q_Clientes.UpdateObject = &Upd_Clientes;
-        Upd_Clientes.ModifySQL = "UPDATE norda.teste_cliente SET nome = :NOME, valor = :VALOR WHERE codigo = :OLD_CODIGO";
+        Upd_Clientes.ModifySQL =
+            "UPDATE norda.teste_cliente SET nome = :NOME, valor = :VALOR WHERE codigo = :OLD_CODIGO";
         Q_Clientes.AfterOpen = [this](db::Query&) { ++aberturas; };
         DS_Clientes.SetDataSet(&Q_Clientes);
         DBGrid1 = new ui::DBGrid(this, "DBGrid1");
@@ -147,7 +148,8 @@ TEST_F(EntryGrid2Test, TheFilterRoundTripBindsItsValuesAndSkipsAnUnchangedSql) {
     uitest::whenModal([&] {
         auto* d = dynamic_cast<TF_FiltroGlobal*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->MemoWhere->Text(), " \"NOME\" = 'x'' or ''a''=''a'") << "the dialog reopens with the last criterion";
+        EXPECT_EQ(d->MemoWhere->Text(), " \"NOME\" = 'x'' or ''a''=''a'")
+            << "the dialog reopens with the last criterion";
         static_cast<QToolButton*>(d->B_OK)->click();
     });
     clica(lista->B_Filtro);

@@ -5,12 +5,15 @@
 #include "frame/plugin/FiskelPlugin.h"
 #include "platform/db/Query.h"
 #include "platform/i18n/Language.h"
+#include "platform/soap/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StdControls.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace frame {
 
@@ -38,10 +41,23 @@ public:
         auto* ctb = new ui::SpeedButton(this, "btnCtb", "Contabiliza");
         ctb->SetBounds(184, 200, 80, 26);
         ctb->OnClick = [](ui::Object*) { throw std::runtime_error("ORA-20001: CTB_ONLINE: lançamento sem conta"); };
+        const auto& unidades = soap::Registries::Global().InitialisedUnits();
+        const bool ctf = std::find(unidades.begin(), unidades.end(), "U_WSIntegracaoCTF") != unidades.end();
+        new ui::Label(this, "lblContratos", std::to_string(unidades.size()) + (ctf ? " CTF" : ""));
+        // Keys the form's handler saw; "e" fails.
+        auto* teclas = new ui::Label(this, "lblTeclas", "0");
+        teclas->SetBounds(120, 170, 40, 20);
+        KeyPreview = true;
+        OnKeyPress = [teclas](ui::Object*, char32_t& key) {
+            if (key == U'e') throw std::runtime_error("fiskel: tecla com erro");
+            teclas->SetCaption(std::to_string(std::stoi(teclas->Caption()) + 1));
+        };
     }
 };
 } // namespace
 
-ui::Form* CriaJanelaPrincipalFiskel(ui::Component* owner) { return ui::CreateForm<TF_Probe>(owner); }
+ui::Form* CriaJanelaPrincipalFiskel(ui::Component* owner) {
+    return ui::CreateForm<TF_Probe>(owner);
+}
 
 } // namespace frame

@@ -24,11 +24,25 @@ TEST(Host, DrivesAPluginInTheHandshakeOrder) {
         plugin.dbSync(session.handle());
         plugin.openWindow(true);
         plugin.openWindow(false);
-        auto calls = reinterpret_cast<const char* (*)()>(dlsym(dlopen(FAKE_PLUGIN, RTLD_NOW | RTLD_NOLOAD), "FakePluginCalls"));
+        auto calls =
+            reinterpret_cast<const char* (*)()>(dlsym(dlopen(FAKE_PLUGIN, RTLD_NOW | RTLD_NOLOAD), "FakePluginCalls"));
         ASSERT_NE(calls, nullptr);
         plugin.libExit();
         EXPECT_STREQ(calls(), "DBSync(*BDE*DEFAULT COMPANY=7;*BDE*LANGUAGE=2) modal modeless LibExit");
     }
+}
+
+TEST(Host, CallsEntraksExportsByTheirOwnSignatures) {
+    host::Plugin plugin(FAKE_ENTRAK_PLUGIN);
+    EXPECT_EQ(plugin.windowExport(), "ex_categoria_nota_entrada");
+    plugin.dbSync(nullptr);
+    plugin.openWindow(true);
+    plugin.openWindow(false);
+    auto calls = reinterpret_cast<const char* (*)()>(
+        dlsym(dlopen(FAKE_ENTRAK_PLUGIN, RTLD_NOW | RTLD_NOLOAD), "FakePluginCalls"));
+    ASSERT_NE(calls, nullptr);
+    EXPECT_EQ(plugin.libExit(), 0);
+    EXPECT_STREQ(calls(), "DBSync 1 0 LibExit");
 }
 
 TEST(Host, PreparesTheSessionAsThePluginsExpect) {
