@@ -94,6 +94,10 @@ protected:
         session_->exec("CREATE TABLE norda.probe_categoria (codigo numeric(6) PRIMARY KEY, nome varchar(40))", {});
         session_->exec("INSERT INTO norda.probe_categoria VALUES (1, 'Revenda'), (2, 'Uso e consumo'), (3, 'Ativo')",
                        {});
+        // The clerk may insert, change and delete.
+        session_->exec("SELECT set_config('norda.usuario', 'CLERK', false)", {});
+        session_->exec("DELETE FROM norda.usuario_permissao", {});
+        session_->exec("INSERT INTO norda.usuario_permissao VALUES ('CLERK', 0, 0, 0)", {});
         errosAntes_ = topLevels("F_Erro", false);
         entrak_ = std::make_unique<host::Plugin>(ENTRAK_PROBE);
     }
