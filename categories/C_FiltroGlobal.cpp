@@ -194,7 +194,8 @@ private:
         if (palavra(atual(), "LIKE")) {
             ++pos_;
             Operando b = operando();
-            return comoTexto(a) + " like " + comoTexto(b);
+            // A backslash is a character, as on the host's database; "%" and "_" stay wildcards.
+            return comoTexto(a) + " like " + comoTexto(b) + " ESCAPE ''";
         }
         if (palavra(atual(), "BETWEEN")) {
             ++pos_;

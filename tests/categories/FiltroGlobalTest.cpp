@@ -69,7 +69,7 @@ TEST_F(FiltroGlobalTest, TheSqlItHandsBack) {
          "",
          Base + "/* Clausula ORDER BY */ order by VALOR,\"NOME\" desc",
          {5, 3, 1, 2, 4}},
-        {" \"NOME\" like '%an%'", {}, "", Base + " where (\"NOME\" like :FILTRO_1)", {4}},
+        {" \"NOME\" like '%an%'", {}, "", Base + " where (\"NOME\" like :FILTRO_1 ESCAPE '')", {4}},
         {" \"VALOR\" >= 100 AND \"VALOR\" < 1000",
          {},
          "",
@@ -88,7 +88,7 @@ TEST_F(FiltroGlobalTest, TheSqlItHandsBack) {
          {4}},
         {"", {}, "codigo < 3", Base + " where (codigo < 3)", {1, 2}},
         // A number column under like is read as its text.
-        {" \"VALOR\" like '%.5%'", {}, "", Base + " where (CAST(\"VALOR\" AS TEXT) like :FILTRO_1)", {2}},
+        {" \"VALOR\" like '%.5%'", {}, "", Base + " where (CAST(\"VALOR\" AS TEXT) like :FILTRO_1 ESCAPE '')", {2}},
     };
     for (const Caso& c : casos) {
         f->CONDICAO_EXTRA = c.extra;
