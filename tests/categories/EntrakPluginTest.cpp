@@ -263,4 +263,35 @@ TEST_F(EntrakPluginTest, BesideFiskelEachKeepsItsOwnWindowsKeysErrorsAndContract
     EXPECT_EQ(value("SELECT nome FROM norda.probe_categoria WHERE codigo = 4"), "Industrializacao");
 }
 
+TEST_F(EntrakPluginTest, OnePastTheStatementLimitLeavesTheOthersStatementsWorking) {
+    auto fiskel = std::make_unique<host::Plugin>(FISKEL_PROBE);
+    entrak_->dbSync(session_->handle());
+    fiskel->dbSync(session_->handle());
+    session_->exec("PREPARE estatuto_do_host AS SELECT 42", {});
+    entrak_->openWindow(false);
+    fiskel->openWindow(false);
+    QWidget* lista = newest("F_Categoria_Nota_Entrada");
+    QWidget* apuracao = newest("F_ApuracaoIcmsIPI");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_NE(apuracao, nullptr);
+    auto preparados = [&](const char* texto) {
+        return value(("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%" + std::string(texto) + "%'")
+                         .c_str());
+    };
+
+    apuracao->findChild<QAbstractButton*>("btnConsulta")->click();
+    EXPECT_EQ(label(apuracao, "lblConsulta"), "0 ok");
+    ASSERT_EQ(preparados("consulta_fiskel"), "1");
+    // entrak runs one statement past the limit and frees what it prepared, and only that.
+    EXPECT_FALSE(
+        onModal([&] { lista->findChild<QAbstractButton*>("btnMuitas")->click(); }, [](QWidget* m) { m->close(); }))
+        << "no error";
+    EXPECT_LT(std::stoi(preparados("consulta_entrak")), 501);
+    EXPECT_EQ(preparados("consulta_fiskel"), "1") << "fiskel's statement is still there";
+    EXPECT_EQ(value("EXECUTE estatuto_do_host"), "42") << "and so is the host's";
+    EXPECT_FALSE(onModal([&] { apuracao->findChild<QAbstractButton*>("btnConsulta")->click(); },
+                         [](QWidget* m) { m->close(); }));
+    EXPECT_EQ(label(apuracao, "lblConsulta"), "0 ok");
+}
+
 } // namespace

@@ -4,7 +4,13 @@
 
 #include "tests/frame/ListaTesteSupport.h"
 
+#include "platform/ui/Screenshot.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -222,6 +228,21 @@ TEST_F(FiltroGlobalTest, TheSortTabMovesColumnsBothWays) {
     f->ListFieldOrder->SetItemIndex(-1);
     static_cast<QToolButton*>(f->B_adiciona)->click();
     EXPECT_EQ(f->ListFieldOrderSelect->Count(), 1);
+
+    // The dialog's two tabs as the clerk sees them (scripts/demo keeps the pictures).
+    if (const char* pasta = std::getenv("ENTRAK_SHOTS")) {
+        QDir().mkpath(pasta);
+        f->MemoWhere->SetText(" \"NOME\" like '%an%' AND  \"VALOR\" >= 100");
+        campo("NOME");
+        f->Show();
+        f->PageControl1->SetActivePage(f->TabSheet1);
+        uitest::processEvents();
+        ui::SaveScreenshot(*f, std::string(pasta) + "/filtro-criterio.png", true);
+        f->PageControl1->SetActivePage(f->TabSheet2);
+        uitest::processEvents();
+        ui::SaveScreenshot(*f, std::string(pasta) + "/filtro-classificacao.png", true);
+        f->Hide();
+    }
 }
 
 TEST_F(FiltroGlobalTest, TheInitialSqlsParametersTravelButNotThePreviousFilters) {

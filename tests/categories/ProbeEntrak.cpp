@@ -8,6 +8,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/i18n/Language.h"
 #include "platform/soap/Registry.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
@@ -68,6 +69,17 @@ public:
         DBGrid1->SetDataSource(&DS_Categoria);
         Grid = DBGrid1;
 
+        // One more distinct statement than the layer keeps prepared on a connection.
+        btnMuitas = new ui::SpeedButton(painel, "btnMuitas", "Muitas");
+        btnMuitas->SetBounds(180, 4, 60, 22);
+        btnMuitas->OnClick = [](ui::Object*) {
+            for (int i = 0; i <= 500; ++i) {
+                db::Query q("Data_Base");
+                q.SQL = "SELECT " + std::to_string(i) + " AS consulta_entrak";
+                q.Open();
+            }
+        };
+
         editor = ui::CreateForm<TF_ProbeEditor>(this, DS_Categoria);
         B_Novo->OnClick = [this](ui::Object*) { editor->NovoRegistro(Q_Categoria); };
     }
@@ -86,6 +98,7 @@ public:
     ui::Label* lblIdioma;
     ui::Label* lblContratos;
     ui::Label* lblTeclas;
+    ui::SpeedButton* btnMuitas;
     TF_ProbeEditor* editor;
 };
 

@@ -47,6 +47,17 @@ public:
         // Keys the form's handler saw; "e" fails.
         auto* teclas = new ui::Label(this, "lblTeclas", "0");
         teclas->SetBounds(120, 170, 40, 20);
+        // A statement prepared once and run again.
+        auto* consulta = new ui::SpeedButton(this, "btnConsulta", "Consulta");
+        consulta->SetBounds(272, 200, 80, 26);
+        auto* resultado = new ui::Label(this, "lblConsulta", "");
+        resultado->SetBounds(272, 230, 80, 20);
+        consulta->OnClick = [resultado](ui::Object*) {
+            db::Query q("Data_Base");
+            q.SQL = "SELECT count(*) AS consulta_fiskel FROM norda.norda_session";
+            q.Open();
+            resultado->SetCaption(q.Fields(0).AsString() + " ok");
+        };
         KeyPreview = true;
         OnKeyPress = [teclas](ui::Object*, char32_t& key) {
             if (key == U'e') throw std::runtime_error("fiskel: tecla com erro");
