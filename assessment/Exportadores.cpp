@@ -1,5 +1,7 @@
 #include "assessment/Exportadores.h"
 
+#include <stdexcept>
+
 namespace exportacao {
 
 namespace {
@@ -25,11 +27,71 @@ std::string NomeDeclaracao(Declaracao tipo) {
     return {};
 }
 
+const std::vector<Leiaute>& LeiautesEFD() {
+    static const std::vector<Leiaute> tabela{
+        {"002", "TF_ExportacaoEFD202", Forma::Gerenciar}, {"003", "TF_ExportacaoEFD", Forma::Gerenciar},
+        {"004", "TF_ExportacaoEFD203", Forma::Gerenciar}, {"005", "TF_ExportacaoEFD204B", Forma::Create6},
+        {"006", "TF_ExportacaoEFD209B", Forma::Create6},  {"007", "TF_ExportacaoEFD211", Forma::Create7},
+        {"008", "TF_ExportacaoEFD213", Forma::Create8},   {"009", "TF_ExportacaoEFD214", Forma::Create8},
+        {"010", "TF_ExportacaoEFD218", Forma::Create8},   {"011", "TF_ExportacaoEFD219", Forma::Create8},
+        {"012", "TF_ExportacaoEFD221", Forma::Create8},   {"013", "TF_ExportacaoEFD301", Forma::Create8},
+        {"014", "TF_ExportacaoEFD303", Forma::Create8},   {"015", "TF_ExportacaoEFD306", Forma::Create8},
+        {"016", "TF_ExportacaoEFD308", Forma::Create8},   {"017", "TF_ExportacaoEFD312", Forma::Create8},
+        {"018", "TF_ExportacaoEFD316", Forma::Create8}};
+    return tabela;
+}
+
+const Leiaute* LeiauteDeclaracao(Declaracao tipo, std::string_view codigo) {
+    static const Leiaute gia{"", "TF_ExportacaoNovaGIA", Forma::Campos},
+        gia0210{"", "TF_ExportacaoNovaGIA0210", Forma::Campos}, sintegra{"", "TF_ExportacaoSintegra", Forma::Campos},
+        dma{"", "TF_ExportacaoDMA", Forma::Create5}, dime{"", "TF_ExportacaoDIME", Forma::Create5},
+        pgvat{"01", "TF_ExportacaoPGVAT", Forma::Create5}, dief{"", "TF_ExportacaoDIEF", Forma::Sozinho};
+    const Leiaute* l = nullptr;
+    switch (tipo) {
+    case Declaracao::GIA:
+        l = &gia;
+        break;
+    case Declaracao::GIA0210:
+        l = &gia0210;
+        break;
+    case Declaracao::Sintegra:
+        l = &sintegra;
+        break;
+    case Declaracao::DMA:
+        l = &dma;
+        break;
+    case Declaracao::DIME:
+        l = &dime;
+        break;
+    case Declaracao::PGVAT:
+        l = &pgvat;
+        break;
+    case Declaracao::DIEF:
+        l = &dief;
+        break;
+    }
+    return l && l->codigo == codigo ? l : nullptr;
+}
+
+namespace {
+void confere(const Leiaute* leiaute, const Entrada& entrada, const std::string& caso) {
+    if (!leiaute) throw std::logic_error("no exporter is started for " + caso);
+    if (leiaute->formulario != entrada.formulario || leiaute->forma != entrada.forma)
+        throw std::logic_error(caso + " is started by " + std::string(leiaute->formulario) + " in its own shape, not " +
+                               entrada.formulario);
+}
+} // namespace
+
 void Fabrica::RegistraEFD(std::string codigo, Entrada entrada) {
+    const Leiaute* leiaute = nullptr;
+    for (const Leiaute& l : LeiautesEFD())
+        if (l.codigo == codigo) leiaute = &l;
+    confere(leiaute, entrada, "EFD layout " + codigo);
     efd_.insert_or_assign(std::move(codigo), std::move(entrada));
 }
 
 void Fabrica::Registra(Declaracao tipo, Entrada entrada, std::string codigo) {
+    confere(LeiauteDeclaracao(tipo, codigo), entrada, NomeDeclaracao(tipo) + " " + codigo);
     declaracoes_.insert_or_assign({tipo, std::move(codigo)}, std::move(entrada));
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace exportacao {
 
@@ -78,7 +79,18 @@ struct Entrada {
     std::function<Execucao(ui::Component* workbench, const Pedido& pedido)> executa;
 };
 
-// The entries by EFD layout code and by declaration kind.
+// The window and start shape of each layout code and declaration kind the workbench starts.
+struct Leiaute {
+    std::string_view codigo; // EFD layout code, or PGVAT's; empty for the other kinds
+    std::string_view formulario;
+    Forma forma;
+};
+const std::vector<Leiaute>& LeiautesEFD();
+// The declaration kind's window; null for a kind and code it does not start (PGVAT "02").
+const Leiaute* LeiauteDeclaracao(Declaracao tipo, std::string_view codigo = {});
+
+// The entries by EFD layout code and by declaration kind. An entry must name the window and start
+// shape of its code or kind (std::logic_error otherwise).
 class Fabrica {
 public:
     void RegistraEFD(std::string codigo, Entrada entrada);

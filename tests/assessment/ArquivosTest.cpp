@@ -168,22 +168,21 @@ protected:
         fs::remove_all(pasta);
         fs::create_directories(pasta);
         roteiro = Roteiro{};
-        for (const char* c : {"002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012", "013", "014",
-                              "015", "016", "017", "018"}) {
-            const int n = std::stoi(c);
-            const Forma f = n <= 4   ? Forma::Gerenciar
-                            : n <= 6 ? Forma::Create6
-                            : n == 7 ? Forma::Create7
-                                     : Forma::Create8;
+        // A fake in the place of every window, in that window's start shape.
+        for (const auto& l : exportacao::LeiautesEFD())
             fabrica.RegistraEFD(
-                c, exportacao::EntradaEFD<FakeExportador>("TF_Fake" + std::string(c), f, &FakeExportador::global));
-        }
+                std::string(l.codigo),
+                exportacao::EntradaEFD<FakeExportador>(std::string(l.formulario), l.forma, &FakeExportador::global));
+        auto nome = [](Declaracao d, const char* codigo = "") {
+            return std::string(exportacao::LeiauteDeclaracao(d, codigo)->formulario);
+        };
         for (auto d : {Declaracao::GIA, Declaracao::GIA0210, Declaracao::Sintegra})
-            fabrica.Registra(d, exportacao::EntradaCampos<FakeExportador>("TF_Fake", &FakeExportador::global));
+            fabrica.Registra(d, exportacao::EntradaCampos<FakeExportador>(nome(d), &FakeExportador::global));
         for (auto d : {Declaracao::DMA, Declaracao::DIME})
-            fabrica.Registra(d, exportacao::EntradaCreate5<FakeExportador>("TF_Fake", &FakeExportador::global));
-        fabrica.Registra(Declaracao::PGVAT, exportacao::EntradaCreate5<FakeExportador>("TF_Fake"), "01");
-        fabrica.Registra(Declaracao::DIEF, exportacao::EntradaSozinho<FakeExportador>("TF_Fake"));
+            fabrica.Registra(d, exportacao::EntradaCreate5<FakeExportador>(nome(d), &FakeExportador::global));
+        fabrica.Registra(Declaracao::PGVAT, exportacao::EntradaCreate5<FakeExportador>(nome(Declaracao::PGVAT, "01")),
+                         "01");
+        fabrica.Registra(Declaracao::DIEF, exportacao::EntradaSozinho<FakeExportador>(nome(Declaracao::DIEF)));
     }
     void TearDown() override {
         fs::remove_all(pasta);
@@ -553,8 +552,6 @@ TEST_F(ArquivosTest, TheDeclarations) {
              "' WHERE codigo_empresa IN (4, 5)");
         mes();
         roteiro.chamadas.clear();
-        fabrica.Registra(Declaracao::GIA0210,
-                         exportacao::EntradaCampos<FakeExportador>("TF_Fake0210", &FakeExportador::global));
         altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
             d.EdtSalvarEmGIA->SetText(" " + alvo("NOVAGIA-03.txt") + " ");
             clica(d.b_GerarArquivoGIA);
@@ -630,6 +627,17 @@ TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->forma, exportacao::Forma::Campos);
     EXPECT_EQ(f.EFD("019"), nullptr);
     EXPECT_EQ(f.Busca(exportacao::Declaracao::DMA), nullptr);
+    // An entry must be the window of its code, in its start shape; 019 and PGVAT 02 have none.
+    using exportacao::Forma;
+    EXPECT_THROW(f.RegistraEFD("019", exportacao::EntradaEFD<FakeExportador>("TF_ExportacaoEFD316", Forma::Create8)),
+                 std::logic_error);
+    EXPECT_THROW(f.RegistraEFD("018", exportacao::EntradaEFD<FakeExportador>("TF_ExportacaoEFD316", Forma::Create6)),
+                 std::logic_error);
+    EXPECT_THROW(f.RegistraEFD("005", exportacao::EntradaEFD<FakeExportador>("TF_ExportacaoEFD316", Forma::Create6)),
+                 std::logic_error);
+    EXPECT_THROW(f.Registra(exportacao::Declaracao::PGVAT,
+                            exportacao::EntradaCreate5<FakeExportador>("TF_ExportacaoPGVAT"), "02"),
+                 std::logic_error);
 }
 
 } // namespace
