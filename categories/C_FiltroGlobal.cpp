@@ -189,7 +189,7 @@ private:
             const std::string op = atual().texto;
             ++pos_;
             Operando b = operando();
-            return valor(a, b) + " " + op + " " + valor(b, a);
+            return valor(a) + " " + op + " " + valor(b);
         }
         if (palavra(atual(), "LIKE")) {
             ++pos_;
@@ -203,7 +203,7 @@ private:
             if (!palavra(atual(), "AND")) recusa();
             ++pos_;
             Operando c = operando();
-            return valor(a, b) + " BETWEEN " + valor(b, a) + " AND " + valor(c, a);
+            return valor(a) + " BETWEEN " + valor(b) + " AND " + valor(c);
         }
         recusa();
     }
@@ -247,7 +247,7 @@ private:
     }
 
     // A literal bound as its own kind: a quoted text as text, a number as a number.
-    std::string valor(Operando& o, const Operando&) {
+    std::string valor(Operando& o) {
         if (!o.sql.empty()) return o.sql;
         if (o.tipo == Tok::Texto)
             o.sql = valores_.Valor(TipoFiltro::Texto, o.valor);
@@ -556,12 +556,7 @@ void TF_FiltroGlobal::B_OKClick(ui::Object*) {
 
     // Only the initial SQL's parameters stay as they were; the criterion's values come after them.
     std::vector<db::Param> valores(ParametersValues.begin(), ParametersValues.begin() + ParametersCount);
-    std::vector<std::string> reservados;
-    for (const auto& p : valores)
-        reservados.push_back(p.Name());
-    for (const auto& n : nomesDosParametros(SQL_MAINTABLE))
-        reservados.push_back(n);
-    ValoresFiltro novos(reservados);
+    ValoresFiltro novos(nomesDosParametros(SQL_MAINTABLE));
 
     std::string condicao, ordem, teste;
     try {

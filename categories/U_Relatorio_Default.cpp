@@ -5,45 +5,19 @@
 
 TF_Relatorio_Default::TF_Relatorio_Default(ui::Component* owner, std::string name)
     : ui::Component(owner, name), Report(name) {
-    Report.page.setPaper(report::PaperSize::A4);
-    Report.page.orientation = report::Orientation::Portrait;
-    Report.page.margins = {10, 10, 10, 10};
-    Report.documentTitle = "Visualização";
     Report.printIfEmpty = false;
-
-    QRBand2 = &Report.pageHeader();
-    QRBand2->height = 56;
-    QRBand2->printOnFirstPage = true;
-    QRImage1 = &QRBand2->add<report::Image>("QRImage1", 0, 0, 145, 47);
-    QRImage1->stretch = true;
-    QRLabel1 = &QRBand2->add<report::Label>("QRLabel1", 0, 8, 300, 24);
-    QRLabel1->caption = "Título do Relatório";
-    QRLabel1->alignToBand = true;
-    QRLabel1->alignment = report::Alignment::Right;
-    QRLabel1->font.size = 14;
-    QRShape1 = &QRBand2->add<report::Line>("QRShape1", 0, 51, QRBand2->width(), 2);
-    QRShape1->kind = report::LineKind::Top;
-
-    QRBand4 = &Report.pageFooter();
-    QRBand4->height = 33;
-    QRBand4->printOnLastPage = true;
-    QRShape2 = &QRBand4->add<report::Line>("QRShape2", 0, 0, QRBand4->width(), 2);
-    QRShape2->kind = report::LineKind::Top;
-    QRLabel4 = &QRBand4->add<report::Label>("QRLabel4", 0, 9, 300, 17);
-    QRLabel4->caption = "NORDA - Sistemas Corporativos";
-    QRLabel4->alignToBand = true;
-    QRLabel4->alignment = report::Alignment::Left;
-    QRLabel4->font.size = 10;
-    QRLabel5 = &QRBand4->add<report::Label>("QRLabel5", 388, 9, 56, 17);
-    QRLabel5->caption = "Emissão:";
-    QRSysData1 = &QRBand4->add<report::SystemData>("QRSysData1", 446, 9, 140, 17);
-    QRSysData1->kind = report::SystemKind::DateTime;
-    QRLabel6 = &QRBand4->add<report::Label>("QRLabel6", 624, 9, 50, 17);
-    QRLabel6->caption = "Página:";
-    QRSysData2 = &QRBand4->add<report::SystemData>("QRSysData2", 678, 9, 40, 17);
-    QRSysData2->kind = report::SystemKind::PageNumber;
-    QRSysData2->alignToBand = true;
-    QRSysData2->alignment = report::Alignment::Right;
+    const PaginaPadrao p = MontaPaginaPadrao(Report, "QRShape1", "QRShape2", "NORDA - Sistemas Corporativos");
+    QRBand2 = p.cabecalho;
+    QRImage1 = p.logo;
+    QRLabel1 = p.titulo;
+    QRShape1 = p.linhaCabecalho;
+    QRBand4 = p.rodape;
+    QRShape2 = p.linhaRodape;
+    QRLabel4 = p.produto;
+    QRLabel5 = p.emissao;
+    QRSysData1 = p.dataHora;
+    QRLabel6 = p.pagina;
+    QRSysData2 = p.numeroPagina;
 
     Report.beforePrint = [this](report::Report&) { CarregaLogotipo(); };
 }

@@ -6,6 +6,26 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Object.h"
 
+// The plug-ins' default page, laid out the same for both report families: A4 portrait with 10 mm
+// margins; the logo and the title over a rule in the page header; a rule, the product line, the
+// emission date and time and the page number in the page footer. The two rules are named by the
+// caller's family.
+struct PaginaPadrao {
+    report::Band* cabecalho;
+    report::Image* logo;
+    report::Label* titulo;
+    report::Line* linhaCabecalho;
+    report::Band* rodape;
+    report::Line* linhaRodape;
+    report::Label* produto;
+    report::Label* emissao;
+    report::SystemData* dataHora;
+    report::Label* pagina;
+    report::SystemData* numeroPagina;
+};
+PaginaPadrao MontaPaginaPadrao(report::Report& relatorio, const char* linhaCabecalho, const char* linhaRodape,
+                               const std::string& produto);
+
 // Puts the session company's logo into the picture once per report (`carregado` remembers it); a
 // missing or unreadable logo leaves the picture empty and the report prints without it.
 void CarregaLogotipoEmpresa(report::Image& imagem, bool& carregado);
