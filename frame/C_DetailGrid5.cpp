@@ -298,7 +298,8 @@ void TF_DetailGrid5::FormActivate(ui::Object*) {
 }
 
 bool TF_DetailGrid5::TravadoNoVisualizador(const ui::Object* o) const {
-    if (auto* b = dynamic_cast<const ui::SpeedButton*>(o)) return b != B_Sair && !dynamic_cast<const ui::ToolButton*>(o);
+    if (auto* b = dynamic_cast<const ui::SpeedButton*>(o))
+        return b != B_Sair && !dynamic_cast<const ui::ToolButton*>(o);
     if (auto* m = dynamic_cast<const ui::MenuItem*>(o)) return m != Sair1 && !m->IsSeparator();
     // Every grid kind, not only the plain one: none may edit the row in this mode.
     if (dynamic_cast<const ui::GridView*>(o)) return true;
@@ -381,6 +382,13 @@ void TF_DetailGrid5::FormClose(ui::Object*, ui::CloseAction& Action) {
     const int resposta = ui::dialogs().MessageDlg(TextoPergunta("IDS_1"), ui::MsgDlgType::Confirmation,
                                                   ui::mbYes | ui::mbNo | ui::mbCancel);
     if (resposta == ui::mrYes) {
+        // The exit handler ran before the question; the save does not run it a second time.
+        struct SemSaida {
+            bool& flag;
+            bool antes;
+            ~SemSaida() { flag = antes; }
+        } semSaida{GravaExecutaOnExit, GravaExecutaOnExit};
+        GravaExecutaOnExit = false;
         try {
             Grava();
         } catch (...) {

@@ -283,6 +283,17 @@ TEST_F(DetailGrid2Test, SavingRunsThePendingExitHandlerOnce) {
     EXPECT_EQ(f->saidasNome, 1);
     EXPECT_EQ(nomeNoBanco(2), "Joãozinho");
     EXPECT_TRUE(erros.empty()) << erros.front();
+    // Closing with Yes to the question: the exit handler runs once there too.
+    uitest::whenModal([&] {
+        f->edtNome->SetFocus();
+        f->edtNome->selectAll();
+        uitest::type(f->edtNome, "Joãozão");
+        dialogs.expectConfirmation("Dados alterados. Deseja gravar o registro?").answer(ui::mrYes);
+        clica(f->B_Sair);
+    });
+    f->AlteraRegistro(*clientes);
+    EXPECT_EQ(f->saidasNome, 2);
+    EXPECT_EQ(nomeNoBanco(2), "Joãozão");
 }
 
 TEST_F(DetailGrid2Test, AReadOnlyUserHasOnlySairAndCannotSave) {
