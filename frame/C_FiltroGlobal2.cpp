@@ -197,29 +197,16 @@ void PreparaQueryCriterios(db::Query& query, db::UpdateSql& update) {
 
 namespace {
 
-// The tool-bar frame of the family's windows.
+// The family's tool-bar strip, with the buttons' size of the window.
 void barraDeFerramentas(ui::Form* form, ui::Panel*& painel, ui::Panel*& topo, ui::ToolBar*& barra, ui::Bevel*& bevel,
                         int larguraBotao, int alturaBotao) {
-    painel = new ui::Panel(form, "Panel_ToolBar");
-    painel->SetAlign(ui::Align::Top);
-    painel->SetHeight(37);
-    painel->SetColor(ui::clWhite);
-    painel->SetBevelOuter(ui::BevelCut::None);
-    painel->SetBevelInner(ui::BevelCut::None);
-    topo = new ui::Panel(painel, "Panel_TopToolBar");
-    topo->SetAlign(ui::Align::Top);
-    topo->SetHeight(5);
-    topo->SetColor(ui::clWhite);
-    topo->SetBevelOuter(ui::BevelCut::None);
-    barra = new ui::ToolBar(painel, "ToolBar1");
-    barra->SetAlign(ui::Align::Top);
-    barra->SetHeight(29);
+    const BarraFerramentas5 b = MontaBarraFerramentas5(form, false);
+    painel = b.Panel_ToolBar;
+    topo = b.Panel_TopToolBar;
+    barra = b.ToolBar1;
+    bevel = b.Bevel_Panel;
     barra->SetButtonWidth(larguraBotao);
     barra->SetButtonHeight(alturaBotao);
-    barra->SetColor(ui::clWhite);
-    bevel = new ui::Bevel(painel, "Bevel_Panel", ui::BevelShape::BottomLine);
-    bevel->SetAlign(ui::Align::Bottom);
-    bevel->SetHeight(2);
 }
 
 } // namespace
