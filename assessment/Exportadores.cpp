@@ -44,8 +44,8 @@ const std::vector<Leiaute>& LeiautesEFD() {
 const Leiaute* LeiauteDeclaracao(Declaracao tipo, std::string_view codigo) {
     static const Leiaute gia{"", "TF_ExportacaoNovaGIA", Forma::Campos},
         gia0210{"", "TF_ExportacaoNovaGIA0210", Forma::Campos}, sintegra{"", "TF_ExportacaoSintegra", Forma::Campos},
-        dma{"", "TF_ExportacaoDMA", Forma::Create5}, dime{"", "TF_ExportacaoDIME", Forma::Create5},
-        pgvat{"01", "TF_ExportacaoPGVAT", Forma::Create5}, dief{"", "TF_ExportacaoDIEF", Forma::Sozinho};
+        dma{"", "TF_ExportacaoDMA", Forma::Create6}, dime{"", "TF_ExportacaoDIME", Forma::Create6},
+        pgvat{"01", "TF_ExportacaoPGVAT", Forma::Create6}, dief{"", "TF_ExportacaoDIEF", Forma::Sozinho};
     const Leiaute* l = nullptr;
     switch (tipo) {
     case Declaracao::GIA:

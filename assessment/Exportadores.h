@@ -41,7 +41,6 @@ enum class Forma {
     Create7,   // Create(Application, empresa, apuração, bloco 1010, início, fim, caminho)
     Create8,   // Create(Application, empresa, apuração, bloco 1010, início, fim, caminho, conta contábil or Null)
     Campos,    // created with the workbench as owner, the public fields v_empresa, v_data_inicial, ... set
-    Create5,   // Create(Application, empresa, apuração, início, fim, caminho)
     Sozinho,   // created with the workbench as owner and no parameters: it reads the assessment forms itself
 };
 
@@ -244,9 +243,10 @@ template <class F> Entrada EntradaCampos(std::string formulario, F** global = nu
     return e;
 }
 
-// The entry of a declaration window with the five-argument Create (DMA, DIME, PGVAT).
-template <class F> Entrada EntradaCreate5(std::string formulario, F** global = nullptr) {
-    Entrada e{std::move(formulario), Forma::Create5, {}};
+// The entry of a declaration window with the six-argument Create of the EFD windows of 005 and 006
+// (DMA, DIME, PGVAT).
+template <class F> Entrada EntradaCreate6(std::string formulario, F** global = nullptr) {
+    Entrada e{std::move(formulario), Forma::Create6, {}};
     e.executa = [global](ui::Component*, const Pedido& p) {
         detalhe::Instancia<F> janela(ui::application().CreateForm<F>(p.codigoEmpresa, p.idApuracaoIcms, p.dataInicial,
                                                                      p.dataFinal, p.caminhoArquivo),

@@ -179,8 +179,8 @@ protected:
         for (auto d : {Declaracao::GIA, Declaracao::GIA0210, Declaracao::Sintegra})
             fabrica.Registra(d, exportacao::EntradaCampos<FakeExportador>(nome(d), &FakeExportador::global));
         for (auto d : {Declaracao::DMA, Declaracao::DIME})
-            fabrica.Registra(d, exportacao::EntradaCreate5<FakeExportador>(nome(d), &FakeExportador::global));
-        fabrica.Registra(Declaracao::PGVAT, exportacao::EntradaCreate5<FakeExportador>(nome(Declaracao::PGVAT, "01")),
+            fabrica.Registra(d, exportacao::EntradaCreate6<FakeExportador>(nome(d), &FakeExportador::global));
+        fabrica.Registra(Declaracao::PGVAT, exportacao::EntradaCreate6<FakeExportador>(nome(Declaracao::PGVAT, "01")),
                          "01");
         fabrica.Registra(Declaracao::DIEF, exportacao::EntradaSozinho<FakeExportador>(nome(Declaracao::DIEF)));
     }
@@ -636,7 +636,7 @@ TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
     EXPECT_THROW(f.RegistraEFD("005", exportacao::EntradaEFD<FakeExportador>("TF_ExportacaoEFD316", Forma::Create6)),
                  std::logic_error);
     EXPECT_THROW(f.Registra(exportacao::Declaracao::PGVAT,
-                            exportacao::EntradaCreate5<FakeExportador>("TF_ExportacaoPGVAT"), "02"),
+                            exportacao::EntradaCreate6<FakeExportador>("TF_ExportacaoPGVAT"), "02"),
                  std::logic_error);
 }
 
