@@ -1,6 +1,7 @@
 #include "declarations/Exportadores.h"
 
 #include "declarations/gia/U_ExportacaoNovaGIA.h"
+#include "declarations/gia/U_ExportacaoNovaGIA0210.h"
 
 namespace declaracoes {
 
@@ -8,6 +9,8 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
     using exportacao::Declaracao;
     fabrica.Registra(Declaracao::GIA,
                      exportacao::EntradaCampos<TF_ExportacaoNovaGIA>("TF_ExportacaoNovaGIA", &F_ExportacaoNovaGIA));
+    fabrica.Registra(Declaracao::GIA0210, exportacao::EntradaCampos<TF_ExportacaoNovaGIA0210>(
+                                              "TF_ExportacaoNovaGIA0210", &F_ExportacaoNovaGIA0210));
 }
 
 } // namespace declaracoes

@@ -625,6 +625,8 @@ TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
     ASSERT_NE(f.Busca(exportacao::Declaracao::GIA), nullptr);
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->formulario, "TF_ExportacaoNovaGIA");
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->forma, exportacao::Forma::Campos);
+    ASSERT_NE(f.Busca(exportacao::Declaracao::GIA0210), nullptr);
+    EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA0210)->formulario, "TF_ExportacaoNovaGIA0210");
     EXPECT_EQ(f.EFD("019"), nullptr);
     EXPECT_EQ(f.Busca(exportacao::Declaracao::DMA), nullptr);
     // An entry must be the window of its code, in its start shape; 019 and PGVAT 02 have none.

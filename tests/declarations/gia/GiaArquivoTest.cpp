@@ -1,3 +1,6 @@
+#include "assessment/U_ApuracaoIcmsIPI.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "declarations/Exportadores.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
 #include "tests/declarations/gia/GiaFixture.h"
 #include "tests/frame/FormBasesSupport.h"
@@ -5,7 +8,11 @@
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -476,6 +483,154 @@ TEST_F(GiaMTTest, ACompanyWithoutItsFiscalYearSettingsIsRefusedUnwrapped) {
     EXPECT_EQ(readFile(arquivo()), "anterior");
     EXPECT_EQ(f->Resultado, frame::ResultadoExportacao::Falhou);
     f->Free();
+}
+
+// ---- Through the workbench ----------------------------------------------------------------------
+
+// The GIA button of the workbench with the plug-in's own exporters: outside MS and MT the file is made
+// without the window, the row stamped and the file's bytes stored with it; a failing run leaves the row
+// and an earlier file as they were.
+class GiaBancadaTest : public GiaArquivoTest {
+protected:
+    void SetUp() override {
+        GiaArquivoTest::SetUp();
+        exec("DELETE FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()");
+        exec("INSERT INTO norda.usuario_permissao SELECT norda.usuario_sessao(), 0, 0, 0");
+        declaracoes::RegistraExportadores(fabrica);
+    }
+    void TearDown() override {
+        lista.reset();
+        GiaArquivoTest::TearDown();
+    }
+
+    // A closed March of the company, in the given GIA version.
+    int mesFechado(int empresa, const char* versao) {
+        exec(std::string("UPDATE norda_fis.empresa SET versao_pref = '") + versao +
+             "' WHERE codigo_empresa = " + std::to_string(empresa));
+        apuracao(empresa);
+        return fecha();
+    }
+    // Closes the month, with the accountant a save of the workbench asks for; its id.
+    int fecha() {
+        exec("UPDATE norda_fis.apuracao_icms SET data_fechamento = DATE '2024-04-02', usuario_fechamento = 'ANA',"
+             " crc_contador = 'CRC-1', nome_contador = 'CONTADORA', cpf_contador = 52998224725,"
+             " usuario_geracao_gia = NULL, data_geracao_gia = NULL, arquivo_gia = NULL");
+        return std::stoi(value("SELECT id_apuracao_icms FROM norda_fis.apuracao_icms"));
+    }
+
+    // Opens the month on the workbench from the list, puts the path in and clicks "Gerar Arquivo" of
+    // the GIA tab; `modal` gets a window shown over the workbench meanwhile (without it such a window
+    // is a failure), which is closed afterwards if still open.
+    void geraNaBancada(int empresa, int id, std::function<void(QWidget*)> modal = {}) {
+        lista.reset(ui::CreateForm<TF_ApuracaoIcmsIPI>(nullptr));
+        lista->FormShow(nullptr);
+        ASSERT_TRUE(lista->QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(empresa)));
+        ASSERT_TRUE(lista->MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
+        bool rodou = false;
+        // The list shows the workbench modally: the steps run in its loop.
+        QTimer::singleShot(0, [&] {
+            auto& d = *lista->Detalhe;
+            d.Exportadores = &fabrica;
+            d.EdtSalvarEmGIA->SetText(arquivo());
+            // Looks, while the click runs, for the first window shown modally over the workbench.
+            QTimer espia;
+            QObject::connect(&espia, &QTimer::timeout, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w || w->objectName() == "F_ApuracaoIcmsIPIDetalhe") return;
+                espia.stop();
+                if (modal) modal(w);
+                else ADD_FAILURE() << "a window over the workbench: " << w->objectName().toStdString();
+                if (w->isVisible()) w->close();
+            });
+            espia.start(10);
+            try {
+                d.b_GerarArquivoGIA->Click();
+            } catch (const ui::SilentAbort&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "in the workbench: " << e.what();
+            }
+            espia.stop();
+            rodou = true;
+            d.Cancela();
+            d.Close();
+        });
+        lista->B_AlteraClick(nullptr);
+        EXPECT_TRUE(rodou);
+    }
+
+    std::string selo(int id) {
+        return value("SELECT coalesce(usuario_geracao_gia, '-') || ' ' || coalesce(to_char(data_geracao_gia,"
+                     " 'DD/MM/YYYY'), '-') FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = " +
+                     std::to_string(id));
+    }
+    std::string guardado(int id) {
+        return value("SELECT coalesce(encode(arquivo_gia, 'hex'), '-') FROM norda_fis.apuracao_icms"
+                     " WHERE id_apuracao_icms = " +
+                     std::to_string(id));
+    }
+    static std::string hex(const std::string& bytes) {
+        static const char* d = "0123456789abcdef";
+        std::string r;
+        for (unsigned char c : bytes)
+            r += {d[c >> 4], d[c & 15]};
+        return r;
+    }
+
+    exportacao::Fabrica fabrica;
+    std::unique_ptr<TF_ApuracaoIcmsIPI> lista;
+};
+
+TEST_F(GiaBancadaTest, SaoPauloGeneratesWithoutTheWindowAndTheRowKeepsTheFile) {
+    mesSP();
+    const std::string usuario = value("SELECT norda.usuario_sessao()");
+    for (const char* versao : {"0210", "0200"}) {
+        exec(std::string("UPDATE norda_fis.empresa SET versao_pref = '") + versao + "' WHERE codigo_empresa = 101");
+        const int id = fecha();
+        // The only dialog of the run.
+        dialogs.expectInformation("Processamento Concluído!").buttons(ui::mbOK);
+        geraNaBancada(kSP, id);
+        const std::string bytes = readFile(arquivo());
+        ASSERT_TRUE(bytes.starts_with("01")) << versao;
+        EXPECT_EQ(selo(id), usuario + " 05/04/2024") << versao;
+        EXPECT_EQ(guardado(id), hex(bytes)) << versao;
+        if (std::string(versao) == "0200") {
+            EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/gia/golden/sp-registros.txt"));
+        }
+    }
+}
+
+TEST_F(GiaBancadaTest, AFailingRunStampsAndStoresNothingAndKeepsTheEarlierFile) {
+    const long campinas = participante("SP", "45.990.181/0001-89", "CAMPINAS");
+    const long cte = fx.notaSaida({.empresa = kSP, .entidade = campinas, .modelo = "57", .numero = "9001"})
+                         .item({.cfop = "5353"})
+                         .id();
+    exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida) VALUES (1, " + std::to_string(cte) + ")");
+    const int id = mesFechado(kSP, "0210");
+    std::ofstream(arquivo(), std::ios::binary) << "GIA de fevereiro\r\n";
+    dialogs.expectInformation("Código GIA não cadastrado para a cidade (CAMPINAS).").buttons(ui::mbOK);
+    geraNaBancada(kSP, id);
+    EXPECT_EQ(selo(id), "- -");
+    EXPECT_EQ(guardado(id), "-");
+    EXPECT_EQ(readFile(arquivo()), "GIA de fevereiro\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta), {}), 1);
+}
+
+// In MT the clerk fills the window first: it is shown over the workbench with the row's month; closed
+// without generating, it leaves the row unstamped.
+TEST_F(GiaBancadaTest, MatoGrossoShowsTheWindowOfItsVersion) {
+    const int id = mesFechado(kMT, "0210");
+    bool mostrada = false;
+    geraNaBancada(kMT, id, [&](QWidget* w) {
+        mostrada = w->objectName() == "F_ExportacaoNovaGIA0210";
+        ASSERT_NE(F_ExportacaoNovaGIA0210, nullptr);
+        EXPECT_EQ(F_ExportacaoNovaGIA0210->v_id_apuracao, id);
+        EXPECT_EQ(F_ExportacaoNovaGIA0210->v_empresa, kMT);
+        EXPECT_EQ(F_ExportacaoNovaGIA0210->v_arquivo, arquivo());
+        EXPECT_TRUE(F_ExportacaoNovaGIA0210->Panel6->Visible());
+    });
+    EXPECT_TRUE(mostrada);
+    EXPECT_EQ(selo(id), "- -");
+    EXPECT_FALSE(std::filesystem::exists(arquivo()));
 }
 
 } // namespace
