@@ -240,13 +240,15 @@ TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_EntryGrid5(own
     cxGrid1DBTableView1->SetDataSource(&DS_MainTable);
     cxGrid1DBTableView1->SetEditing(false);
     cxGrid1DBTableView1->SetRowSelect(true);
+    cxGrid1DBTableView1->IncSearch = true;
     cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1ID_APURACAO_ICMS", "ID_APURACAO_ICMS", "Código", 70);
-    cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1VERSAO_EFD", "VERSAO_EFD", "Versão EFD", 70);
+    cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1VERSAO_EFD", "VERSAO_EFD", "Versão EFD", 70)->SetMinWidth(70);
     cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1DATA_INICIAL", "DATA_INICIAL", "Data Inicial", 110);
     cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1DATA_FINAL", "DATA_FINAL", "Data Final", 110);
     cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1DATA_FECHAMENTO", "DATA_FECHAMENTO", "Data Fechamento", 150);
     cxGrid1DBTableView1->CreateColumn("cxGrid1DBTableView1USUARIO_FECHAMENTO", "USUARIO_FECHAMENTO",
                                       "Usuário Fechamento", 150);
+    cxGrid1DBTableView1->SetColumnAutoWidth(true);
 
     QryEmpresa.Name = "QryEmpresa";
     QryEmpresa.SQL = kSqlEmpresas;
@@ -281,6 +283,7 @@ void TF_ApuracaoIcmsIPI::FormCreate(ui::Object* Sender) {
     cmbEmpresa->SetListSource(&DsEmpresa);
     Detalhe = ui::CreateForm<TF_ApuracaoIcmsIPIDetalhe>(this);
     F_ApuracaoIcmsIPIDetalhe = Detalhe;
+    cxGrid1DBTableView1->NativeStyle = false;
 }
 
 void TF_ApuracaoIcmsIPI::FormShow(ui::Object* Sender) {

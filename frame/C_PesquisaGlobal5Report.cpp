@@ -178,10 +178,9 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         for (int i = multi ? n : n + 1; i < colunasDaGrade; ++i)
             if (i >= 1) ColunaGrade(i)->SetVisible(false);
         if (multi) grdColunSelecionado->SetCaption(" ");
-        const int dados = std::max(1, multi ? n - 1 : n);
-        for (int i = 1; i < colunasDaGrade; ++i)
-            // Few columns share the grid's width; more keep a width that fits a typical text.
-            ColunaGrade(i)->SetWidth(n > 3 ? 120 : std::max(60, (cxGrid1->width() - 40) / dados));
+        // More than three columns are as wide as their texts; fewer share the grid's width.
+        cxGrid1DBTableView1->SetColumnAutoWidth(n <= 3);
+        if (n > 3) cxGrid1DBTableView1->ApplyBestFit();
         if (multi)
             if (auto it = std::find(itens.begin(), itens.end(), "SEL"); it != itens.end()) itens.erase(it);
         ComboBox1->SetItems(itens);

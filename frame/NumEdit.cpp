@@ -213,8 +213,31 @@ bool TNumEdit::keyPress(char32_t& key) {
             }
         }
     }
+    // The box does not scroll: a character that would not fit is refused.
+    if (k != Backspace && k != CtrlC && k != CtrlV && k != CtrlX) {
+        QString depois = text();
+        int onde = cursorPosition();
+        if (hasSelectedText()) {
+            onde = selectionStart();
+            depois.remove(onde, static_cast<int>(selectedText().size()));
+        }
+        depois.insert(onde, QChar(static_cast<char16_t>(k)));
+        if (!cabe(depois)) {
+            beep();
+            return true;
+        }
+    }
     key = k;
     return false;
+}
+
+bool TNumEdit::cabe(const QString& texto) const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect area =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    // The edit keeps a margin of 2 on each side of its text.
+    return fontMetrics().horizontalAdvance(texto) <= area.width() - 4;
 }
 
 void TNumEdit::paintEvent(QPaintEvent* event) {

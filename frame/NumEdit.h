@@ -64,6 +64,8 @@ protected:
 private:
     std::string fixedText(double value) const;
     bool wholeTextSelected() const;
+    // The text fits the box without scrolling.
+    bool cabe(const QString& texto) const;
     void beep();
 
     ui::Alignment FAlignment = ui::Alignment::Right;

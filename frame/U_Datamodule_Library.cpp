@@ -23,6 +23,14 @@ TDataModule_Library::TDataModule_Library() {
 
 TDataModule_Library::~TDataModule_Library() = default;
 
+ui::StyleRepository TDataModule_Library::EstilosPrincipais() {
+    ui::StyleRepository r{"Main_StyleRepository", {}, {}};
+    for (int i = 1; i <= 23; ++i)
+        r.styles.push_back({"cxStyle" + std::to_string(i), ui::Font{"Verdana", 8}, ui::clDefault});
+    r.styleSheets = {{"Default", "Windows Standard", false}, {"Default2", "Windows Standard", true}};
+    return r;
+}
+
 std::vector<std::string> TDataModule_Library::ParametrosProjeto() {
     const ConexaoConfig c = LeConexaoConfig();
     return {

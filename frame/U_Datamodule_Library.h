@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/i18n/Language.h"
 #include "platform/i18n/Localizer.h"
+#include "platform/ui/StyleRepository.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     // The grids' localiser and the language dispatcher the translated form bases follow.
     i18n::Localizer& cxLocalizer = i18n::Localizer::Main();
     i18n::Dispatcher& siLangDispatcher_Main = i18n::Dispatcher::Main();
+    // Twenty-three Verdana 8 styles and the two grid style sheets "Windows Standard".
+    const ui::StyleRepository Main_StyleRepository = EstilosPrincipais();
 
     // Creation step: loads the grid translation file beside the host program, when there is one.
     void DataModuleCreate();
@@ -36,6 +39,8 @@ public:
     static std::vector<std::string> ParametrosProjeto();
     // "DEFAULT COMPANY" read as the workstation reads a number (decimal comma), 1 otherwise.
     static double EmpresaPadrao(const std::string& valor);
+
+    static ui::StyleRepository EstilosPrincipais();
 
     // The folder of the host program's executable (where the grid translation file is looked for).
     static std::string PastaPrograma();

@@ -117,6 +117,11 @@ void Column::SetWidth(int width) {
     view_->columnChanged(*this);
 }
 
+void Column::SetMinWidth(int width) {
+    minWidth_ = std::max(0, width);
+    view_->columnChanged(*this);
+}
+
 void Column::SetVisible(bool visible) {
     visible_ = visible;
     view_->columnChanged(*this);
@@ -448,6 +453,8 @@ void GridView::columnsChanged() {
     summariesValid_ = false;
     syncing_ = true;
     model_->headersChanged();
+    std::vector<int> sizes;
+    std::vector<int> shownColumns;
     for (int i = 0; i < ColumnCount(); ++i) {
         const Column& c = *columns_[static_cast<size_t>(i)];
         bool shown = c.Visible();
@@ -456,8 +463,26 @@ void GridView::columnsChanged() {
             if (band && !band->Visible()) shown = false;
         }
         table_->setColumnHidden(i, !shown);
-        if (header_->sectionSize(i) != c.Width()) header_->resizeSection(i, c.Width());
+        sizes.push_back(c.Width());
+        if (shown) shownColumns.push_back(i);
     }
+    const int available = table_->viewport()->width();
+    if (autoWidth_ && !shownColumns.empty() && available > 0) {
+        long total = 0;
+        for (int i : shownColumns)
+            total += std::max(1, sizes[static_cast<size_t>(i)]);
+        int left = available;
+        for (size_t k = 0; k < shownColumns.size(); ++k) {
+            const size_t i = static_cast<size_t>(shownColumns[k]);
+            const int share = k + 1 == shownColumns.size()
+                                  ? left
+                                  : static_cast<int>(std::max(1, sizes[i]) * static_cast<long>(available) / total);
+            sizes[i] = std::max(columns_[i]->MinWidth(), share);
+            left -= sizes[i];
+        }
+    }
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (header_->sectionSize(i) != sizes[static_cast<size_t>(i)]) header_->resizeSection(i, sizes[static_cast<size_t>(i)]);
     syncing_ = false;
     header_->updateGeometry();
     header_->viewport()->update();
@@ -466,6 +491,25 @@ void GridView::columnsChanged() {
 }
 
 void GridView::columnChanged(const Column&) {
+    columnsChanged();
+}
+
+void GridView::SetColumnAutoWidth(bool autoWidth) {
+    autoWidth_ = autoWidth;
+    table_->setHorizontalScrollBarPolicy(autoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    columnsChanged();
+}
+
+void GridView::viewportResized() {
+    if (autoWidth_) columnsChanged();
+}
+
+void GridView::ApplyBestFit() {
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (!table_->isColumnHidden(i)) {
+            const int fit = std::max(table_->contentWidth(i), header_->sectionSizeHint(i));
+            columns_[static_cast<size_t>(i)]->width_ = fit;
+        }
     columnsChanged();
 }
 
@@ -924,6 +968,15 @@ void GridModel::rowChanged(int row) {
 void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.isValid() && (!previous.isValid() || current.row() != previous.row())) view_.rowChosen(current.row());
+}
+
+void GridTable::keyboardSearch(const QString& search) {
+    if (view_.IncSearch) QTableView::keyboardSearch(search);
+}
+
+void GridTable::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    view_.viewportResized();
 }
 
 void GridTable::keyPressEvent(QKeyEvent* event) {

@@ -68,6 +68,9 @@ public:
     bool HasOwnCaption() const { return ownCaption_; }
     int Width() const { return width_; }
     void SetWidth(int width);
+    // The narrowest the column gets when the view fits its columns to its width.
+    int MinWidth() const { return minWidth_; }
+    void SetMinWidth(int width);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     // Numbers right, everything else left, unless set.
@@ -124,6 +127,7 @@ private:
     bool ownCaption_; // before caption_: set from the caption before it is moved in
     std::string caption_;
     int width_;
+    int minWidth_ = 20;
     bool visible_ = true;
     std::optional<ui::Alignment> alignment_;
     ui::Alignment headerAlignment_ = ui::Alignment::Left;
@@ -193,6 +197,16 @@ public:
     void SetRowSelect(bool rowSelect);
     // A title click switches that column's sort order (the hook then re-reads the rows).
     bool ColumnSorting = true;
+    // Typing in the grid goes to the first row whose focused cell begins with what was typed.
+    bool IncSearch = false;
+    // The platform draws one look of its own; a form that turns the native look off says so here.
+    bool NativeStyle = true;
+    // The columns share the view's width in proportion to their widths, none narrower than its
+    // minimum; the widths themselves stay as set.
+    bool ColumnAutoWidth() const { return autoWidth_; }
+    void SetColumnAutoWidth(bool autoWidth);
+    // Each visible column as wide as its title and the texts of the rows shown.
+    void ApplyBestFit();
     // Enter moves to the next cell (and to the first cell of the next row at the end).
     bool GoToNextCellOnEnter = false;
 
@@ -250,6 +264,7 @@ private:
     void sourceFreed();
     void followDataSet();
     void rowChosen(int row);
+    void viewportResized();
     void titleClicked(int logical);
     bool writeCell(int row, Column& column, db::Variant value);
     db::Variant checkValue(const Column& column, bool checked) const;
@@ -271,6 +286,7 @@ private:
     bool footerVisible_ = false;
     bool syncing_ = false;
     bool autoColumns_ = false; // the columns follow the query's fields
+    bool autoWidth_ = false;
     // Summaries are computed once per change of the rows, not at every repaint of the footer.
     mutable std::vector<std::pair<const Column*, std::optional<text::Decimal>>> summaries_;
     mutable bool summariesValid_ = false;

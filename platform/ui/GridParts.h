@@ -41,11 +41,14 @@ public:
     // Writes the open editor's value (when there is one) and closes it.
     void commitOpenEditor();
     bool editing() const { return state() == QAbstractItemView::EditingState; }
+    int contentWidth(int column) const { return sizeHintForColumn(column); }
     QPointer<QWidget> editor;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     GridView& view_;

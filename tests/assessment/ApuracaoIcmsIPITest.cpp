@@ -248,6 +248,12 @@ TEST_F(ApuracaoTest, ChecksBeforeTheNewMonthIsWritten) {
         f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
         dialogs.expectMessageBox(c.texto, c.titulo);
         EXPECT_FALSE(novoMes(f)) << c.texto;
+        // Information boxes, but the history's refusals warn.
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown().back().message.kind, std::string(c.titulo) == ".:: Advertência ::."
+                                                           ? ui::MsgDlgType::Warning
+                                                           : ui::MsgDlgType::Information)
+            << c.texto;
         EXPECT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms"), "1") << c.texto;
     }
     // The history is not checked unless both return adjustments are on.
@@ -373,6 +379,10 @@ TEST_F(ApuracaoTest, TheWindowsLayout) {
     EXPECT_EQ(titulos, (std::vector<std::string>{"Código", "Versão EFD", "Data Inicial", "Data Final",
                                                  "Data Fechamento", "Usuário Fechamento"}));
     EXPECT_FALSE(f.cxGrid1DBTableView1->Editing());
+    EXPECT_TRUE(f.cxGrid1DBTableView1->IncSearch);
+    EXPECT_TRUE(f.cxGrid1DBTableView1->ColumnAutoWidth());
+    EXPECT_FALSE(f.cxGrid1DBTableView1->NativeStyle);
+    EXPECT_EQ(f.cxGrid1DBTableView1->ColumnByFieldName("VERSAO_EFD")->MinWidth(), 70);
     // Changing, as the double click, opens the current month in the workbench.
     bool aberto = false;
     noDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) {

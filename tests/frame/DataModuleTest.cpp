@@ -130,3 +130,18 @@ TEST(GridLocalizer, LoadsTheSecondLanguageOfTheFileBesideTheProgram) {
 }
 
 } // namespace
+
+TEST(DataModuleStyles, TheStyleRepositoryHoldsItsStylesAndTheTwoWindowsStandardSheets) {
+    const ui::StyleRepository r = frame::TDataModule_Library::EstilosPrincipais();
+    EXPECT_EQ(r.name, "Main_StyleRepository");
+    ASSERT_EQ(r.styles.size(), 23u);
+    for (const auto& s : r.styles) {
+        EXPECT_EQ(s.font.name, "Verdana") << s.name;
+        EXPECT_EQ(s.font.size, 8) << s.name;
+    }
+    ASSERT_EQ(r.styleSheets.size(), 2u);
+    EXPECT_EQ(r.styleSheets[0].name + "/" + r.styleSheets[0].caption, "Default/Windows Standard");
+    EXPECT_FALSE(r.styleSheets[0].banded);
+    EXPECT_EQ(r.styleSheets[1].name + "/" + r.styleSheets[1].caption, "Default2/Windows Standard");
+    EXPECT_TRUE(r.styleSheets[1].banded);
+}

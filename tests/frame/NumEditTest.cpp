@@ -197,3 +197,23 @@ TEST_F(NumEditTest, AValueOutOfRangeKeepsTheFocus) {
 }
 
 } // namespace
+
+namespace {
+
+// The box does not scroll: once it is full, a digit more beeps and stays out; one made room for
+// by Backspace goes in again.
+TEST_F(NumEditTest, AFullBoxTakesNoMoreDigits) {
+    edit->SetBounds(8, 8, 48, 22);
+    prepara(0, "", 0);
+    digita(edit, "123456789012345678901234567890");
+    const std::string cheio = edit->Text();
+    EXPECT_LT(cheio.size(), 30u);
+    EXPECT_GT(cheio.size(), 2u);
+    EXPECT_EQ(dialogs.beeps, static_cast<int>(30 - cheio.size()));
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width());
+    formtest::tecla(edit, Qt::Key_Backspace, QStringLiteral("\b"));
+    digita(edit, "9");
+    EXPECT_EQ(edit->Text(), cheio.substr(0, cheio.size() - 1) + "9");
+}
+
+} // namespace

@@ -446,6 +446,32 @@ TEST_F(PesquisaTest, MultiSelectReturnsTheMarkedRowsInTheQueryOrder) {
     f->Free();
 }
 
+// Up to three items share the grid's width; more are as wide as their texts.
+TEST_F(PesquisaTest, MultiSelectFitsItsColumnsToTheirTextsWithMoreThanThreeItems) {
+    auto* f = ui::CreateForm<TF_PesquisaGlobal5Report>(nullptr);
+    for (const bool muitos : {false, true}) {
+        SCOPED_TRACE(muitos);
+        f->parametrosPesquisa.Sql = muitos ? "SELECT 1 AS CODIGO, 'DISTRIBUIDORA DE CARNES PIRATININGA LTDA' AS NOME, "
+                                             "'SP' AS UF, 'B' AS PERFIL, 1 AS ATIVO UNION ALL "
+                                             "SELECT 2, 'ATACADO', 'MS', 'A', 1"
+                                           : SqlMarcas;
+        f->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        f->parametrosPesquisa.nomeCampoAtivo = "ATIVO";
+        quandoModal([&] {
+            auto& v = *f->cxGrid1DBTableView1;
+            EXPECT_EQ(v.ColumnAutoWidth(), !muitos);
+            if (muitos) {
+                EXPECT_GT(v.ColumnByFieldName("NOME")->Width(), 2 * v.ColumnByFieldName("UF")->Width());
+                EXPECT_GE(v.ColumnByFieldName("NOME")->Width(),
+                          f->fontMetrics().horizontalAdvance("DISTRIBUIDORA DE CARNES PIRATININGA LTDA"));
+            }
+            f->B_Cancela->Click();
+        });
+        f->Open();
+    }
+    f->Free();
+}
+
 TEST_F(PesquisaTest, MultiSelectDoubleClickMarksTheRowAndInactiveRowsAreRed) {
     auto* f = ui::CreateForm<TF_PesquisaGlobal5Report>(nullptr);
     f->parametrosPesquisa.Sql = SqlMarcas;

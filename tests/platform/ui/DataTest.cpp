@@ -265,6 +265,47 @@ TEST_F(DataTest, TheFocusedRowFollowsTheQueryBothWays) {
     EXPECT_EQ(view().CellText(1, column("VALOR")), "1,00");
 }
 
+// Fitted to the width the columns share it by their widths, none under its minimum; fitted to
+// their contents each is as wide as its widest text; typing searches only with IncSearch.
+TEST_F(DataTest, ColumnsFitTheWidthOrTheirTextsAndTypingSearches) {
+    showActive(*form);
+    auto* table = static_cast<QTableView*>(view().focusTarget());
+    QHeaderView* header = table->horizontalHeader();
+    auto largura = [&](const char* campo) { return header->sectionSize(column(campo).Index()); };
+    const int antes = column("DESCRICAO").Width();
+    column("CODIGO").SetMinWidth(90);
+    view().SetColumnAutoWidth(true);
+    processEvents();
+    int total = 0;
+    for (int i = 0; i < view().ColumnCount(); ++i)
+        if (!table->isColumnHidden(i)) total += header->sectionSize(i);
+    EXPECT_EQ(total, table->viewport()->width());
+    EXPECT_GE(largura("CODIGO"), 90);
+    EXPECT_EQ(column("DESCRICAO").Width(), antes); // the width set stays as set
+    form->SetWidth(form->Width() + 200);
+    processEvents();
+    total = 0;
+    for (int i = 0; i < view().ColumnCount(); ++i)
+        if (!table->isColumnHidden(i)) total += header->sectionSize(i);
+    EXPECT_EQ(total, table->viewport()->width());
+
+    view().SetColumnAutoWidth(false);
+    view().ApplyBestFit();
+    const QFontMetrics fm(table->font());
+    EXPECT_GE(largura("DESCRICAO"), fm.horizontalAdvance(QStringLiteral("Crédito de ICMS (ação fiscal)")));
+    EXPECT_LT(largura("CODIGO"), largura("DESCRICAO"));
+
+    // Typing the start of a text goes to its row only with incremental search.
+    view().SetEditing(false);
+    table->setCurrentIndex(table->model()->index(0, column("DESCRICAO").Index()));
+    QTest::keyClicks(table, "Est");
+    EXPECT_EQ(q().RecNo(), 1);
+    view().IncSearch = true;
+    QTest::qWait(500); // a new search, not the end of the last one
+    QTest::keyClicks(table, "Est");
+    EXPECT_EQ(q().RecNo(), 4);
+}
+
 TEST_F(DataTest, TitleClicksSwitchTheSortOrderAndRunTheHook) {
     showActive(*form);
     std::vector<std::string> clicked;
