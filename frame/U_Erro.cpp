@@ -2,6 +2,7 @@
 
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -88,12 +89,22 @@ void TF_Erro::Translate(ui::Object*, const std::exception& e) {
         return;
     }
     sMensagemTecnica = mensagem;
-    {
-        db::Query q("Data_Base");
-        q.SQL = "select norda.pkg_erro.mensagem_erro(:1) mensagem from dual";
-        q.ParamByName("1").AsString(mensagem);
-        q.Open();
-        Memo1->SetText(q.FieldByName("mensagem").AsString());
+    const auto* erroBanco = dynamic_cast<const db::Error*>(&e);
+    if (erroBanco && erroBanco->connectionLost()) {
+        if (!erroBanco->technical().empty()) sMensagemTecnica = erroBanco->technical();
+        Memo1->SetText(db::MensagemConexaoPerdida);
+    } else {
+        try {
+            db::Query q("Data_Base");
+            q.SQL = "select norda.pkg_erro.mensagem_erro(:1) mensagem from dual";
+            q.ParamByName("1").AsString(mensagem);
+            q.Open();
+            Memo1->SetText(q.FieldByName("mensagem").AsString());
+        } catch (const db::Error& perdida) {
+            if (!perdida.connectionLost()) throw;
+            // The error itself stays the technical text; the clerk learns why no message came.
+            Memo1->SetText(db::MensagemConexaoPerdida);
+        }
     }
     ShowModal();
 }

@@ -14,6 +14,10 @@ namespace host {
 // or the build folder next to the executable; empty when there is none.
 std::string defaultConninfo(const std::string& executablePath);
 
+// The text with every password of the connection line (as typed or percent-decoded) and whatever
+// looks like a password in a connection text ("password=…", "postgresql://user:…@") put as "****".
+std::string maskPasswords(std::string text, const std::string& conninfo);
+
 class HostSession {
 public:
     // Connects; raises std::runtime_error with the server's reason (never the connection line, which

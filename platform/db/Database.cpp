@@ -74,6 +74,11 @@ std::string Database::ParamValue(std::string_view name) const {
 
 void Database::Open() {
     if (Connected()) return;
+    // A connection the host handed over is never replaced by one of our own: its parameter lines name
+    // no server, so a new connection would reach whatever server the client library defaults to.
+    if (adopted_)
+        throw Error(MensagemConexaoPerdida, "08006",
+                    "the connection handed over by the host is gone; no other connection is opened");
     std::vector<std::string> keys, values;
     auto add = [&](const char* key, const std::string& value) {
         if (value.empty()) return;
@@ -101,6 +106,7 @@ void Database::Open() {
 void Database::Adopt(PGconn* handle) {
     CloseDataSets();
     session_->adopt(handle);
+    adopted_ = true;
 }
 
 bool Database::Connected() const {

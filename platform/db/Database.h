@@ -45,6 +45,8 @@ public:
 
     void Open();
     // Takes over the host's open connection, which stays the host's to close; open datasets are closed first.
+    // From then on the database never opens a connection of its own: when the host's is lost, Open
+    // raises "A conexão com o banco de dados foi perdida." instead of connecting somewhere else.
     void Adopt(PGconn* handle);
     bool Connected() const;
     // Closes every dataset and lets the connection go (an own one is closed).
@@ -80,6 +82,7 @@ private:
     std::string name_;
     std::vector<Query*> dataSets_;
     std::unique_ptr<Session> session_;
+    bool adopted_ = false; // once given the host's connection, never one of its own
 };
 
 } // namespace db

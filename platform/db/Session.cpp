@@ -220,7 +220,7 @@ void Session::fail(PGresult* r, const std::string& context) {
         std::string msg = conn ? trimmed(PQerrorMessage(conn)) : std::string("not connected");
         if (msg.empty()) msg = "the connection to the database was lost";
         lost();
-        throw Error(msg, "08006");
+        throw Error(MensagemConexaoPerdida, "08006", msg);
     }
     std::string msg, state;
     if (r) {

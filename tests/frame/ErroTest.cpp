@@ -2,6 +2,7 @@
 // text to copy, and the accounting path with its inconsistency list.
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/Error.h"
 #include "tests/frame/FormBasesSupport.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/frame/ModalWatch.h"
@@ -57,6 +58,20 @@ TEST_F(ErroTest, ShowsTheDatabaseMessageAndKeepsTheTechnicalText) {
 
     // A text the database has no message for is shown as it is; lower-case ctb_online is no posting.
     EXPECT_EQ(translate(std::runtime_error("falha ctb_online qualquer")), "falha ctb_online qualquer");
+}
+
+// With the connection gone the clerk reads why, in Portuguese, and the technical text keeps what the
+// client library said; no message lookup is tried on the dead connection.
+TEST_F(ErroTest, ALostConnectionIsSaidInPortuguese) {
+    EXPECT_EQ(translate(db::Error(db::MensagemConexaoPerdida, "08006", "server closed the connection unexpectedly")),
+              "A conexão com o banco de dados foi perdida.");
+    EXPECT_EQ(erro->MensagemTecnica(), "server closed the connection unexpectedly");
+
+    frametest::OtherSession outra;
+    outra.exec("SELECT pg_terminate_backend(" + value("SELECT pg_backend_pid()") + ")");
+    EXPECT_EQ(translate(std::runtime_error("duplicate key value violates unique constraint \"pk\"")),
+              "A conexão com o banco de dados foi perdida.");
+    EXPECT_EQ(erro->MensagemTecnica(), "duplicate key value violates unique constraint \"pk\"");
 }
 
 TEST_F(ErroTest, CopiesTheLastErrorsTexts) {

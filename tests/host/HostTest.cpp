@@ -71,4 +71,33 @@ TEST(Host, RefusesWhatIsNoPluginAndABadConnection) {
     }
 }
 
+// A connection line libpq cannot read is quoted in its error: the password never reaches the text.
+TEST(Host, APasswordOfAConnectionLineIsNeverPrinted) {
+    const char* const linhas[] = {
+        "postgresql://u:S3cr%ZZ3tPw@localhost/x",
+        "postgresql://u:S3cr3tPw@[::1/x",
+        "postgres://u:S3cr3tPw@/x?host=/nonexistent&port=1",
+        "postgresql://u@/x?host=/nonexistent&port=1&password=S3cr3tPw",
+        "postgresql://u:S3cr%253tPw@/x?host=/nonexistent&port=1",
+        "host=/nonexistent port=1 password = 'S3cr3tPw s' dbname=y",
+        "host=/nonexistent port=1 password=S3cr3tPw dbname='y",
+    };
+    for (const char* linha : linhas) {
+        SCOPED_TRACE(linha);
+        try {
+            host::HostSession s(linha);
+            FAIL() << "connected";
+        } catch (const std::runtime_error& e) {
+            const std::string texto = e.what();
+            for (const char* parte : {"S3cr", "ZZ3tPw", "3tPw"})
+                EXPECT_EQ(texto.find(parte), std::string::npos) << texto;
+        }
+    }
+    EXPECT_EQ(host::maskPasswords("invalid percent-encoded token: \"S3cr%ZZ3tPw\"", "postgresql://u:S3cr%ZZ3tPw@h/x"),
+              "invalid percent-encoded token: \"****\"");
+    EXPECT_EQ(host::maskPasswords("at postgresql://ana:segredo@h/x and password=outro", ""),
+              "at postgresql://ana:****@h/x and password=****");
+    EXPECT_EQ(host::maskPasswords("no secret here", "host=h dbname=x"), "no secret here");
+}
+
 } // namespace

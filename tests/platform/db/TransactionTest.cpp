@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <optional>
 #include <stdexcept>
 
@@ -403,6 +408,55 @@ TEST_F(TransactionTest, BadConnectionParametersRaise) {
     own.Params = {"SERVER NAME=host=/nonexistent/socket dbname=x"};
     EXPECT_THROW(own.Open(), db::Error);
     EXPECT_FALSE(own.Connected());
+}
+
+// The host's connection killed under the plug-in: the Portuguese message, and no connection to any
+// other server. Where the client library would go by default a listening socket of the test's own
+// waits, and nobody knocks.
+TEST_F(TransactionTest, ALostHostConnectionIsReportedAndNeverReplaced) {
+    char pasta[] = "/tmp/fiskel-padrao-XXXXXX";
+    ASSERT_NE(::mkdtemp(pasta), nullptr);
+    const std::string caminho = std::string(pasta) + "/.s.PGSQL.5999";
+    const int escuta = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    std::snprintf(endereco.sun_path, sizeof endereco.sun_path, "%s", caminho.c_str());
+    ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(::listen(escuta, 8), 0);
+    ::setenv("PGHOST", pasta, 1);
+    ::setenv("PGPORT", "5999", 1);
+
+    PGconn* host = PQconnectdb(testsupport::conninfo().c_str());
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+    db::Database plugin("PluginPerdido");
+    plugin.Params = {"SERVER NAME=" + std::string(PQdb(host)), "USER NAME=" + std::string(PQuser(host))};
+    plugin.Adopt(host);
+    other.exec("SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(host)) + ")");
+
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        db::Query q(plugin);
+        q.SQL.SetText("select 1 from dual");
+        try {
+            q.Open();
+            FAIL() << "opened";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.connectionLost());
+            EXPECT_STREQ(e.what(), "A conexão com o banco de dados foi perdida.");
+            EXPECT_FALSE(e.technical().empty());
+        }
+    }
+    EXPECT_THROW(plugin.StartTransaction(), db::Error);
+    EXPECT_LT(::accept(escuta, nullptr, nullptr), 0);
+    EXPECT_EQ(errno, EAGAIN);
+
+    ::unsetenv("PGHOST");
+    ::unsetenv("PGPORT");
+    ::close(escuta);
+    ::unlink(caminho.c_str());
+    ::rmdir(pasta);
+    plugin.Close();
+    PQfinish(host);
 }
 
 } // namespace
