@@ -257,22 +257,18 @@ TF_ApuracaoIcmsIPI::TF_ApuracaoIcmsIPI(ui::Component* owner) : TF_EntryGrid5(own
     UPD_MainTable.InsertSQL = sqlInsere();
     UPD_MainTable.DeleteSQL = "DELETE FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = :OLD_ID_APURACAO_ICMS";
 
-    MainTable->BeforeOpen = [this](db::Query& q) { MainTableBeforeOpen(q); };
-    MainTable->OnNewRecord = [this](db::Query& q) { MainTableNewRecord(q); };
-    MainTable->AfterInsert = [this](db::Query& q) { MainTableAfterInsert(q); };
-    MainTable->BeforePost = [this](db::Query& q) { MainTableBeforePost(q); };
-    MainTable->BeforeDelete = [this](db::Query& q) { MainTableBeforeDelete(q); };
-    QryEmpresa.AfterScroll = [this](db::Query& q) { QryEmpresaAfterScroll(q); };
+    ui::on(MainTable->BeforeOpen, this, &TF_ApuracaoIcmsIPI::MainTableBeforeOpen);
+    ui::on(MainTable->OnNewRecord, this, &TF_ApuracaoIcmsIPI::MainTableNewRecord);
+    ui::on(MainTable->AfterInsert, this, &TF_ApuracaoIcmsIPI::MainTableAfterInsert);
+    ui::on(MainTable->BeforePost, this, &TF_ApuracaoIcmsIPI::MainTableBeforePost);
+    ui::on(MainTable->BeforeDelete, this, &TF_ApuracaoIcmsIPI::MainTableBeforeDelete);
+    ui::on(QryEmpresa.AfterScroll, this, &TF_ApuracaoIcmsIPI::QryEmpresaAfterScroll);
 
-    B_Novo->OnClick = [this](ui::Object* s) { B_NovoClick(s); };
-    cxGrid1DBTableView1->OnDblClick = [this](ui::Object* s) { cxGrid1DBTableView1CellDblClick(s); };
+    ui::on(B_Novo->OnClick, this, &TF_ApuracaoIcmsIPI::B_NovoClick);
+    ui::on(cxGrid1DBTableView1->OnDblClick, this, &TF_ApuracaoIcmsIPI::cxGrid1DBTableView1CellDblClick);
 }
 
 TF_ApuracaoIcmsIPI::~TF_ApuracaoIcmsIPI() {
-    for (auto* e : {&MainTable->BeforeOpen, &MainTable->OnNewRecord, &MainTable->AfterInsert, &MainTable->BeforePost,
-                    &MainTable->BeforeDelete})
-        *e = nullptr;
-    QryEmpresa.AfterScroll = nullptr;
     if (F_ApuracaoIcmsIPI == this) F_ApuracaoIcmsIPI = nullptr;
 }
 

@@ -94,20 +94,20 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, std::string_view name)
     Modifica1 = PopupMenu2->Add("Modifica1", "&Modifica", "Enter");
     Exclui1 = PopupMenu2->Add("Exclui1", "&Exclui", "Ctrl+Del");
 
-    OnCreate = [this](ui::Object* s) {
+    ui::on(OnCreate, this, [this](ui::Object* s) {
         AddTranslation(Traducao());
         FormCreate(s);
-    };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
-    OnActivate = [this](ui::Object* s) { FormActivate(s); };
-    OnClose = [this](ui::Object* s, ui::CloseAction& a) { FormClose(s, a); };
-    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
-    B_Novo->OnClick = [this](ui::Object* s) { B_NovoClick(s); };
-    B_Grava->OnClick = [this](ui::Object* s) { B_GravaClick(s); };
-    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](ui::Object* s) { Novo1Click(s); };
-    Grava1->OnClick = [this](ui::Object* s) { Grava1Click(s); };
-    Sair1->OnClick = [this](ui::Object* s) { Sair1Click(s); };
+    });
+    ui::on(OnShow, this, &TF_DetailGrid5::FormShow);
+    ui::on(OnActivate, this, &TF_DetailGrid5::FormActivate);
+    ui::on(OnClose, this, &TF_DetailGrid5::FormClose);
+    ui::on(OnKeyPress, this, &TF_DetailGrid5::FormKeyPress);
+    ui::on(B_Novo->OnClick, this, &TF_DetailGrid5::B_NovoClick);
+    ui::on(B_Grava->OnClick, this, &TF_DetailGrid5::B_GravaClick);
+    ui::on(B_Sair->OnClick, this, &TF_DetailGrid5::B_SairClick);
+    ui::on(Novo1->OnClick, this, &TF_DetailGrid5::Novo1Click);
+    ui::on(Grava1->OnClick, this, &TF_DetailGrid5::Grava1Click);
+    ui::on(Sair1->OnClick, this, &TF_DetailGrid5::Sair1Click);
 }
 
 TF_DetailGrid5::~TF_DetailGrid5() = default;

@@ -128,38 +128,31 @@ TF_EntryGrid5::TF_EntryGrid5(ui::Component* owner, std::string_view name)
     PreparaQueryCriterios(Q_Criterio_Filtro2, Upd_Criterio);
     Q_Criterio_Filtro2.Name = "Q_Criterio_Filtro2";
 
-    MainTable->AfterOpen = [this](db::Query& q) { MainTableAfterOpen(q); };
-    MainTable->AfterPost = [this](db::Query& q) { MainTableAfterPost(q); };
-    MainTable->AfterDelete = [this](db::Query& q) { MainTableAfterDelete(q); };
+    ui::on(MainTable->AfterOpen, this, &TF_EntryGrid5::MainTableAfterOpen);
+    ui::on(MainTable->AfterPost, this, &TF_EntryGrid5::MainTableAfterPost);
+    ui::on(MainTable->AfterDelete, this, &TF_EntryGrid5::MainTableAfterDelete);
 
-    OnCreate = [this](ui::Object* s) {
+    ui::on(OnCreate, this, [this](ui::Object* s) {
         AddTranslation(siLang_F_EntryGrid5());
         FormCreate(s);
-    };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
-    OnClose = [this](ui::Object* s, ui::CloseAction& a) { FormClose(s, a); };
-    OnDestroy = [this](ui::Object* s) { FormDestroy(s); };
-    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
+    });
+    ui::on(OnShow, this, &TF_EntryGrid5::FormShow);
+    ui::on(OnClose, this, &TF_EntryGrid5::FormClose);
+    ui::on(OnDestroy, this, &TF_EntryGrid5::FormDestroy);
+    ui::on(OnKeyPress, this, &TF_EntryGrid5::FormKeyPress);
     // B_Novo's click is the descendant's.
-    B_Altera->OnClick = [this](ui::Object* s) { B_AlteraClick(s); };
-    B_Exclui->OnClick = [this](ui::Object* s) { B_ExcluiClick(s); };
-    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
-    B_Filtro->OnClick = [this](ui::Object* s) { B_FiltroClick(s); };
-    B_Print->OnClick = [this](ui::Object* s) { B_PrintClick(s); };
-    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](ui::Object* s) { Novo1Click(s); };
-    Altera1->OnClick = [this](ui::Object* s) { Altera1Click(s); };
-    Exclui1->OnClick = [this](ui::Object* s) { Exclui1Click(s); };
-    Filtro1->OnClick = [this](ui::Object* s) { Filtro1Click(s); };
-    Imprime1->OnClick = [this](ui::Object* s) { Imprime1Click(s); };
-    Sair1->OnClick = [this](ui::Object* s) { Sair1Click(s); };
-}
-
-TF_EntryGrid5::~TF_EntryGrid5() {
-    // The handlers of the query reach this form; they go before it does.
-    MainTable->AfterOpen = nullptr;
-    MainTable->AfterPost = nullptr;
-    MainTable->AfterDelete = nullptr;
+    ui::on(B_Altera->OnClick, this, &TF_EntryGrid5::B_AlteraClick);
+    ui::on(B_Exclui->OnClick, this, &TF_EntryGrid5::B_ExcluiClick);
+    ui::on(B_Localiza->OnClick, this, &TF_EntryGrid5::B_LocalizaClick);
+    ui::on(B_Filtro->OnClick, this, &TF_EntryGrid5::B_FiltroClick);
+    ui::on(B_Print->OnClick, this, &TF_EntryGrid5::B_PrintClick);
+    ui::on(B_Sair->OnClick, this, &TF_EntryGrid5::B_SairClick);
+    ui::on(Novo1->OnClick, this, &TF_EntryGrid5::Novo1Click);
+    ui::on(Altera1->OnClick, this, &TF_EntryGrid5::Altera1Click);
+    ui::on(Exclui1->OnClick, this, &TF_EntryGrid5::Exclui1Click);
+    ui::on(Filtro1->OnClick, this, &TF_EntryGrid5::Filtro1Click);
+    ui::on(Imprime1->OnClick, this, &TF_EntryGrid5::Imprime1Click);
+    ui::on(Sair1->OnClick, this, &TF_EntryGrid5::Sair1Click);
 }
 
 void TF_EntryGrid5::FormCreate(ui::Object*) {

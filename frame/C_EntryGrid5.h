@@ -29,7 +29,6 @@ void CopiaRegistros(db::Query& Origem, db::Query& Destino);
 class TF_EntryGrid5 : public ui::Form {
 public:
     explicit TF_EntryGrid5(ui::Component* owner, std::string_view name = {});
-    ~TF_EntryGrid5() override;
     std::string ClassName() const override { return "TF_EntryGrid5"; }
     static const i18n::Table& siLang_F_EntryGrid5();
 

@@ -283,23 +283,23 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner, "F_Fi
     DBCtrlGrid1->CreateColumn("ColValor1", "VALOR1", "Valor", 118);
     DBCtrlGrid1->CreateColumn("ColValor2", "VALOR2", " ", 118);
 
-    Q_Criterio.AfterInsert = [this](db::Query& q) { Q_CriterioAfterInsert(q); };
-    Q_Criterio.AfterScroll = [this](db::Query&) { AjustaValores(); };
-    B_OK->OnClick = [this](ui::Object* s) { B_OK1Click(s); };
-    B_Cancela->OnClick = [this](ui::Object* s) { B_Cancela1Click(s); };
-    DBEdit1->OnClick = [this](ui::Object* s) { DBEdit1Click(s); };
-    DBEdit2->OnClick = [this](ui::Object* s) { DBEdit2Click(s); };
-    DBEdit2->OnDblClick = [this](ui::Object* s) { DBEdit2Click(s); };
-    DBEdit2->OnEnter = [this](ui::Object* s) { DBEdit2Click(s); };
-    DBComboBox2->OnChange = [this](ui::Object* s) { DBComboBox2Change(s); };
-    DBNavigator1_Insere->OnClick = [this](ui::Object*) {
+    ui::on(Q_Criterio.AfterInsert, this, &TF_FiltroGlobal2::Q_CriterioAfterInsert);
+    ui::on(Q_Criterio.AfterScroll, this, [this](db::Query&) { AjustaValores(); });
+    ui::on(B_OK->OnClick, this, &TF_FiltroGlobal2::B_OK1Click);
+    ui::on(B_Cancela->OnClick, this, &TF_FiltroGlobal2::B_Cancela1Click);
+    ui::on(DBEdit1->OnClick, this, &TF_FiltroGlobal2::DBEdit1Click);
+    ui::on(DBEdit2->OnClick, this, &TF_FiltroGlobal2::DBEdit2Click);
+    ui::on(DBEdit2->OnDblClick, this, &TF_FiltroGlobal2::DBEdit2Click);
+    ui::on(DBEdit2->OnEnter, this, &TF_FiltroGlobal2::DBEdit2Click);
+    ui::on(DBComboBox2->OnChange, this, &TF_FiltroGlobal2::DBComboBox2Change);
+    ui::on(DBNavigator1_Insere->OnClick, this, [this](ui::Object*) {
         SetActiveControl(nullptr);
         if (Q_Criterio.State() != db::DataSetState::Browse) Q_Criterio.Post();
         Q_Criterio.Append();
         DBComboBox1->SetFocus();
-    };
+    });
     // Deletes without a question, as the navigator of this dialog does.
-    DBNavigator1_Exclui->OnClick = [this](ui::Object*) {
+    ui::on(DBNavigator1_Exclui->OnClick, this, [this](ui::Object*) {
         if (Q_Criterio.State() == db::DataSetState::Insert) {
             Q_Criterio.Cancel();
         } else if (!Q_Criterio.IsEmpty()) {
@@ -307,7 +307,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner, "F_Fi
             Q_Criterio.Delete();
         }
         AjustaValores();
-    };
+    });
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
@@ -481,9 +481,9 @@ TFilter5::TFilter5(ui::Component* owner, std::string_view name) : ui::Form(owner
     SpeedButton1 = new ui::SpeedButton(ToolBar1, "SpeedButton1", "&Cancela");
     SpeedButton2->SetFlat(true);
     SpeedButton1->SetFlat(true);
-    SpeedButton2->OnClick = [this](ui::Object* s) { SpeedButton2Click(s); };
-    SpeedButton1->OnClick = [this](ui::Object* s) { SpeedButton1Click(s); };
-    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
+    ui::on(SpeedButton2->OnClick, this, &TFilter5::SpeedButton2Click);
+    ui::on(SpeedButton1->OnClick, this, &TFilter5::SpeedButton1Click);
+    ui::on(OnKeyPress, this, &TFilter5::FormKeyPress);
 }
 
 void TFilter5::SpeedButton2Click(ui::Object*) {

@@ -140,12 +140,12 @@ TF_Single_Form5::TF_Single_Form5(ui::Component* owner, std::string_view name) : 
     Sair1 = PopupMenu3->Add("Sair1", "&Sair", "Esc");
     SetPopupMenu(PopupMenu3);
 
-    OnCreate = [this](ui::Object* s) { FormCreate(s); };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
-    OnDestroy = [this](ui::Object* s) { FormDestroy(s); };
-    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
-    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
-    Sair1->OnClick = [this](ui::Object* s) { Sair1Click(s); };
+    ui::on(OnCreate, this, &TF_Single_Form5::FormCreate);
+    ui::on(OnShow, this, &TF_Single_Form5::FormShow);
+    ui::on(OnDestroy, this, &TF_Single_Form5::FormDestroy);
+    ui::on(OnKeyPress, this, &TF_Single_Form5::FormKeyPress);
+    ui::on(B_Sair->OnClick, this, &TF_Single_Form5::B_SairClick);
+    ui::on(Sair1->OnClick, this, &TF_Single_Form5::Sair1Click);
 }
 
 void TF_Single_Form5::FormCreate(ui::Object*) {
@@ -186,7 +186,7 @@ TF_Consult_Form5::TF_Consult_Form5(ui::Component* owner, std::string_view name) 
 
     PrintDialog1 = new TPrintDialog(this, "PrintDialog1");
 
-    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
+    ui::on(B_Localiza->OnClick, this, &TF_Consult_Form5::B_LocalizaClick);
 }
 
 void TF_Consult_Form5::B_LocalizaClick(ui::Object*) {

@@ -132,16 +132,16 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner, "F_
     DBGrid1->SetPopupMenu(PopupMenu1);
     Panel1->SetPopupMenu(PopupMenu2);
 
-    B_OK->OnClick = [this](ui::Object* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](ui::Object* s) { B_CancelaClick(s); };
-    B_Pesquisa->OnClick = [this](ui::Object* s) { B_PesquisaClick(s); };
-    DBGrid1->OnDblClick = [this](ui::Object* s) { DBGrid1DblClick(s); };
-    DBGrid1->OnTitleClick = [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); };
-    Pesquisar1->OnClick = [this](ui::Object* s) { Pesquisar1Click(s); };
-    Pesquisar2->OnClick = [this](ui::Object* s) { Pesquisar2Click(s); };
-    OK1->OnClick = [this](ui::Object* s) { OK1Click(s); };
-    Cancela1->OnClick = [this](ui::Object* s) { Cancela1Click(s); };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
+    ui::on(B_OK->OnClick, this, &TF_PesquisaGlobal::B_OKClick);
+    ui::on(B_Cancela->OnClick, this, &TF_PesquisaGlobal::B_CancelaClick);
+    ui::on(B_Pesquisa->OnClick, this, &TF_PesquisaGlobal::B_PesquisaClick);
+    ui::on(DBGrid1->OnDblClick, this, &TF_PesquisaGlobal::DBGrid1DblClick);
+    ui::on(DBGrid1->OnTitleClick, this, [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); });
+    ui::on(Pesquisar1->OnClick, this, &TF_PesquisaGlobal::Pesquisar1Click);
+    ui::on(Pesquisar2->OnClick, this, &TF_PesquisaGlobal::Pesquisar2Click);
+    ui::on(OK1->OnClick, this, &TF_PesquisaGlobal::OK1Click);
+    ui::on(Cancela1->OnClick, this, &TF_PesquisaGlobal::Cancela1Click);
+    ui::on(OnShow, this, &TF_PesquisaGlobal::FormShow);
 }
 
 void TF_PesquisaGlobal::ParametroWordSearch() {

@@ -41,17 +41,17 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::Component* owner) : ui::Form(owner, "
     Panel1->SetPopupMenu(PopupMenu2);
     SetActiveControl(Word_Search);
 
-    B_OK->OnClick = [this](ui::Object* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](ui::Object* s) { B_CancelaClick(s); };
-    B_Pesquisa->OnClick = [this](ui::Object* s) { B_PesquisaClick(s); };
-    DBGrid1->OnDblClick = [this](ui::Object* s) { DBGrid1DblClick(s); };
-    DBGrid1->OnKeyDown = [this](ui::Object* s, int& k, ui::ShiftState sh) { DBGrid1KeyDown(s, k, sh); };
-    DBGrid1->OnTitleClick = [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); };
-    Pesquisar1->OnClick = [this](ui::Object* s) { Pesquisar1Click(s); };
-    OK1->OnClick = [this](ui::Object* s) { OK1Click(s); };
-    Cancela1->OnClick = [this](ui::Object* s) { Cancela1Click(s); };
-    Localizar1->OnClick = [this](ui::Object* s) { Localizar1Click(s); };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
+    ui::on(B_OK->OnClick, this, &TF_PesquisaGlobal2::B_OKClick);
+    ui::on(B_Cancela->OnClick, this, &TF_PesquisaGlobal2::B_CancelaClick);
+    ui::on(B_Pesquisa->OnClick, this, &TF_PesquisaGlobal2::B_PesquisaClick);
+    ui::on(DBGrid1->OnDblClick, this, &TF_PesquisaGlobal2::DBGrid1DblClick);
+    ui::on(DBGrid1->OnKeyDown, this, &TF_PesquisaGlobal2::DBGrid1KeyDown);
+    ui::on(DBGrid1->OnTitleClick, this, [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); });
+    ui::on(Pesquisar1->OnClick, this, &TF_PesquisaGlobal2::Pesquisar1Click);
+    ui::on(OK1->OnClick, this, &TF_PesquisaGlobal2::OK1Click);
+    ui::on(Cancela1->OnClick, this, &TF_PesquisaGlobal2::Cancela1Click);
+    ui::on(Localizar1->OnClick, this, &TF_PesquisaGlobal2::Localizar1Click);
+    ui::on(OnShow, this, &TF_PesquisaGlobal2::FormShow);
 }
 
 CaixaPesquisa TF_PesquisaGlobal2::Caixa() const {

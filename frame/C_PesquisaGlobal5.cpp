@@ -134,18 +134,18 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::Component* owner) : ui::Form(owner, "
     Word_Search->SetPopupMenu(PopupMenu2);
     SetActiveControl(Word_Search);
 
-    B_OK->OnClick = [this](ui::Object* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](ui::Object* s) { B_CancelaClick(s); };
-    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
-    DBGrid1->OnDblClick = [this](ui::Object* s) { DBGrid1DblClick(s); };
-    DBGrid1->OnTitleClick = [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); };
-    Pesquisar1->OnClick = [this](ui::Object* s) { Pesquisar1Click(s); };
-    OK1->OnClick = [this](ui::Object* s) { OK1Click(s); };
-    Cancela1->OnClick = [this](ui::Object* s) { Cancela1Click(s); };
-    Localizar1->OnClick = [this](ui::Object* s) { Localizar1Click(s); };
-    Word_Search->OnChange = [this](ui::Object* s) { Word_SearchChange(s); };
-    Word_Search->OnKeyDown = [this](ui::Object* s, int& k, ui::ShiftState sh) { Word_SearchKeyDown(s, k, sh); };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
+    ui::on(B_OK->OnClick, this, &TF_PesquisaGlobal5::B_OKClick);
+    ui::on(B_Cancela->OnClick, this, &TF_PesquisaGlobal5::B_CancelaClick);
+    ui::on(B_Localiza->OnClick, this, &TF_PesquisaGlobal5::B_LocalizaClick);
+    ui::on(DBGrid1->OnDblClick, this, &TF_PesquisaGlobal5::DBGrid1DblClick);
+    ui::on(DBGrid1->OnTitleClick, this, [this](ui::GridView&, ui::Column* c) { DBGrid1TitleClick(c); });
+    ui::on(Pesquisar1->OnClick, this, &TF_PesquisaGlobal5::Pesquisar1Click);
+    ui::on(OK1->OnClick, this, &TF_PesquisaGlobal5::OK1Click);
+    ui::on(Cancela1->OnClick, this, &TF_PesquisaGlobal5::Cancela1Click);
+    ui::on(Localizar1->OnClick, this, &TF_PesquisaGlobal5::Localizar1Click);
+    ui::on(Word_Search->OnChange, this, &TF_PesquisaGlobal5::Word_SearchChange);
+    ui::on(Word_Search->OnKeyDown, this, &TF_PesquisaGlobal5::Word_SearchKeyDown);
+    ui::on(OnShow, this, &TF_PesquisaGlobal5::FormShow);
     // The grid makes its columns from the query's fields once its data source hears of the
     // opening, after the query's own after-open event: the ROWID column is hidden from there.
     DataSource1.AddListener([this](db::DataEvent e, const db::Field*) {

@@ -103,27 +103,25 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner) : ui::F
     cxGrid1->SetPopupMenu(PopupMenu1);
     Word_Search->SetPopupMenu(PopupMenu2);
 
-    B_OK->OnClick = [this](ui::Object* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](ui::Object* s) { B_CancelaClick(s); };
-    B_Localiza->OnClick = [this](ui::Object* s) { B_LocalizaClick(s); };
-    Pesquisar1->OnClick = [this](ui::Object* s) { Pesquisar1Click(s); };
-    OK1->OnClick = [this](ui::Object* s) { OK1Click(s); };
-    Cancela1->OnClick = [this](ui::Object* s) { Cancela1Click(s); };
-    Localizar1->OnClick = [this](ui::Object* s) { Localizar1Click(s); };
-    Word_Search->OnChange = [this](ui::Object* s) { Word_SearchChange(s); };
-    Word_Search->OnKeyDown = [this](ui::Object* s, int& k, ui::ShiftState sh) { Word_SearchKeyDown(s, k, sh); };
-    chkAtivos->OnClick = [this](ui::Object* s) { chkAtivosClick(s); };
-    chkInativos->OnClick = [this](ui::Object* s) { chkInativosClick(s); };
-    cxGrid1DBTableView1->OnDblClick = [this](ui::Object* s) { cxGrid1DBTableView1DblClick(s); };
-    cxGrid1DBTableView1->OnGetCellStyle = [this](ui::GridView& v, int row, ui::Column& c, ui::CellStyle& st) {
-        cxGrid1DBTableView1CustomDrawCell(v, row, c, st);
-    };
-    b_SelecionarTodos->OnClick = [this](ui::Object* s) { b_SelecionarTodosClick(s); };
-    b_DesmarcarTodos->OnClick = [this](ui::Object* s) { b_DesmarcarTodosClick(s); };
-    b_InverterSelecao->OnClick = [this](ui::Object* s) { b_InverterSelecaoClick(s); };
-    OnCreate = [this](ui::Object* s) { FormCreate(s); };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
-    OnCloseQuery = [this](ui::Object* s, bool& c) { FormCloseQuery(s, c); };
+    ui::on(B_OK->OnClick, this, &TF_PesquisaGlobal5Report::B_OKClick);
+    ui::on(B_Cancela->OnClick, this, &TF_PesquisaGlobal5Report::B_CancelaClick);
+    ui::on(B_Localiza->OnClick, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
+    ui::on(Pesquisar1->OnClick, this, &TF_PesquisaGlobal5Report::Pesquisar1Click);
+    ui::on(OK1->OnClick, this, &TF_PesquisaGlobal5Report::OK1Click);
+    ui::on(Cancela1->OnClick, this, &TF_PesquisaGlobal5Report::Cancela1Click);
+    ui::on(Localizar1->OnClick, this, &TF_PesquisaGlobal5Report::Localizar1Click);
+    ui::on(Word_Search->OnChange, this, &TF_PesquisaGlobal5Report::Word_SearchChange);
+    ui::on(Word_Search->OnKeyDown, this, &TF_PesquisaGlobal5Report::Word_SearchKeyDown);
+    ui::on(chkAtivos->OnClick, this, &TF_PesquisaGlobal5Report::chkAtivosClick);
+    ui::on(chkInativos->OnClick, this, &TF_PesquisaGlobal5Report::chkInativosClick);
+    ui::on(cxGrid1DBTableView1->OnDblClick, this, &TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick);
+    ui::on(cxGrid1DBTableView1->OnGetCellStyle, this, &TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell);
+    ui::on(b_SelecionarTodos->OnClick, this, &TF_PesquisaGlobal5Report::b_SelecionarTodosClick);
+    ui::on(b_DesmarcarTodos->OnClick, this, &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick);
+    ui::on(b_InverterSelecao->OnClick, this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
+    ui::on(OnCreate, this, &TF_PesquisaGlobal5Report::FormCreate);
+    ui::on(OnShow, this, &TF_PesquisaGlobal5Report::FormShow);
+    ui::on(OnCloseQuery, this, &TF_PesquisaGlobal5Report::FormCloseQuery);
 }
 
 ui::Column* TF_PesquisaGlobal5Report::ColunaGrade(int i) const {

@@ -123,23 +123,23 @@ TF_Print_Form5::TF_Print_Form5(ui::Component* owner, std::string_view name) : ui
 
     // The table goes on at the creation step, once the descendant relabelled its buttons: a text
     // the descendant changed stays its own in every language.
-    OnCreate = [this](ui::Object* s) {
+    ui::on(OnCreate, this, [this](ui::Object* s) {
         AddTranslation(siLang_F_Print_Form5());
         FormCreate(s);
-    };
-    OnShow = [this](ui::Object* s) { FormShow(s); };
-    OnKeyPress = [this](ui::Object* s, char32_t& key) { FormKeyPress(s, key); };
-    B_Visualiza->OnClick = [this](ui::Object* s) { B_VisualizaClick(s); };
-    B_Imprime->OnClick = [this](ui::Object* s) { B_ImprimeClick(s); };
-    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
+    });
+    ui::on(OnShow, this, &TF_Print_Form5::FormShow);
+    ui::on(OnKeyPress, this, &TF_Print_Form5::FormKeyPress);
+    ui::on(B_Visualiza->OnClick, this, &TF_Print_Form5::B_VisualizaClick);
+    ui::on(B_Imprime->OnClick, this, &TF_Print_Form5::B_ImprimeClick);
+    ui::on(B_Sair->OnClick, this, &TF_Print_Form5::B_SairClick);
 }
 
 void TF_Print_Form5::FormCreate(ui::Object*) {
     ui::application().ProcessMessages();
     EventoVisualizaFilho = B_Visualiza->OnClick;
     EventoImprimeFilho = B_Imprime->OnClick;
-    B_Visualiza->OnClick = [this](ui::Object* s) { guarda(EventoVisualizaFilho, s); };
-    B_Imprime->OnClick = [this](ui::Object* s) { guarda(EventoImprimeFilho, s); };
+    ui::on(B_Visualiza->OnClick, this, [this](ui::Object* s) { guarda(EventoVisualizaFilho, s); });
+    ui::on(B_Imprime->OnClick, this, [this](ui::Object* s) { guarda(EventoImprimeFilho, s); });
     BotaoClicado = false;
 }
 

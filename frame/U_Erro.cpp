@@ -61,23 +61,26 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner, "F_Erro") {
     SpeedButton1 = new ui::SpeedButton(this, "SpeedButton1", "&OK");
     SpeedButton1->SetFlat(true);
     SpeedButton1->SetBounds(200, 150, 80, 28);
-    SpeedButton1->OnClick = [this](ui::Object* s) { SpeedButton1Click(s); };
+    ui::on(SpeedButton1->OnClick, this, &TF_Erro::SpeedButton1Click);
 
     PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
     Copiarinformaestcnicas1 = PopupMenu1->Add("Copiarinformaestcnicas1", "Copiar informações técnicas");
-    Copiarinformaestcnicas1->OnClick = [this](ui::Object* s) { Copiarinformaestcnicas1Click(s); };
+    ui::on(Copiarinformaestcnicas1->OnClick, this, &TF_Erro::Copiarinformaestcnicas1Click);
     Fechar1 = PopupMenu1->Add("Fechar1", "Fechar", ui::ShortCut("Enter"));
-    Fechar1->OnClick = [this](ui::Object* s) { SpeedButton1Click(s); };
+    ui::on(Fechar1->OnClick, this, &TF_Erro::SpeedButton1Click);
     Memo1->SetPopupMenu(PopupMenu1);
     // The background picture stays behind everything else.
     Image1->lower();
 }
 
-void TF_Erro::SpeedButton1Click(ui::Object*) { SetModalResult(ui::mrOk); }
+void TF_Erro::SpeedButton1Click(ui::Object*) {
+    SetModalResult(ui::mrOk);
+}
 
 void TF_Erro::Copiarinformaestcnicas1Click(ui::Object*) {
     std::string texto = "****** Mensagem Exibida ******\r\n";
-    for (const auto& linha : Memo1->Lines()) texto += linha + "\r\n";
+    for (const auto& linha : Memo1->Lines())
+        texto += linha + "\r\n";
     texto += "\r\n****** Mensagem Técnica ******\r\n" + sMensagemTecnica + "\r\n";
     ui::dialogs().SetClipboardText(texto);
 }

@@ -92,25 +92,25 @@ TF_Preview::TF_Preview(ui::Component* owner) : ui::Form(owner, "F_Preview") {
     // The page box takes the focus as the window appears, so the report is generated right then.
     SetActiveControl(NumEdit1);
 
-    OnShow = [this](ui::Object* s) { FormShow(s); };
-    NumEdit1->OnEnter = [this](ui::Object* s) { NumEdit1Enter(s); };
-    NumEdit1->OnExit = [this](ui::Object* s) { NumEdit1Exit(s); };
-    NumEdit1->OnKeyDown = [this](ui::Object* s, int& key, ui::ShiftState shift) { NumEdit1KeyDown(s, key, shift); };
-    ppViewer1->onPageChange = [this](int) { ui::dispatch(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }); };
-    ppViewer1->onStatusChange = [this](const QString&) {
-        ui::dispatch(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); });
-    };
-    AdrockComboBox1->OnChange = [this](ui::Object* s) { AdrockComboBox1Change(s); };
-    B_Sair->OnClick = [this](ui::Object* s) { B_SairClick(s); };
-    B_Imprime->OnClick = [this](ui::Object* s) { B_ImprimeClick(s); };
-    Imprime1->OnClick = [this](ui::Object* s) { Imprime1Click(s); };
-    Sair1->OnClick = [this](ui::Object* s) { Sair1Click(s); };
-    Irparapgina1->OnClick = [this](ui::Object* s) { Irparapgina1Click(s); };
-    Zoom1->OnClick = [this](ui::Object* s) { Zoom1Click(s); };
-    SpeedButton3->OnClick = [this](ui::Object* s) { SpeedButton3Click(s); };
-    SpeedButton4->OnClick = [this](ui::Object* s) { SpeedButton4Click(s); };
-    SpeedButton5->OnClick = [this](ui::Object* s) { SpeedButton5Click(s); };
-    SpeedButton6->OnClick = [this](ui::Object* s) { SpeedButton6Click(s); };
+    ui::on(OnShow, this, &TF_Preview::FormShow);
+    ui::on(NumEdit1->OnEnter, this, &TF_Preview::NumEdit1Enter);
+    ui::on(NumEdit1->OnExit, this, &TF_Preview::NumEdit1Exit);
+    ui::on(NumEdit1->OnKeyDown, this, &TF_Preview::NumEdit1KeyDown);
+    ui::on(ppViewer1->onPageChange, this,
+           [this](int) { ui::dispatch(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }); });
+    ui::on(ppViewer1->onStatusChange, this,
+           [this](const QString&) { ui::dispatch(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); }); });
+    ui::on(AdrockComboBox1->OnChange, this, &TF_Preview::AdrockComboBox1Change);
+    ui::on(B_Sair->OnClick, this, &TF_Preview::B_SairClick);
+    ui::on(B_Imprime->OnClick, this, &TF_Preview::B_ImprimeClick);
+    ui::on(Imprime1->OnClick, this, &TF_Preview::Imprime1Click);
+    ui::on(Sair1->OnClick, this, &TF_Preview::Sair1Click);
+    ui::on(Irparapgina1->OnClick, this, &TF_Preview::Irparapgina1Click);
+    ui::on(Zoom1->OnClick, this, &TF_Preview::Zoom1Click);
+    ui::on(SpeedButton3->OnClick, this, &TF_Preview::SpeedButton3Click);
+    ui::on(SpeedButton4->OnClick, this, &TF_Preview::SpeedButton4Click);
+    ui::on(SpeedButton5->OnClick, this, &TF_Preview::SpeedButton5Click);
+    ui::on(SpeedButton6->OnClick, this, &TF_Preview::SpeedButton6Click);
 }
 
 void TF_Preview::Execute(report::Report& Report) {

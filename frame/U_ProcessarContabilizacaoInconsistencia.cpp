@@ -18,7 +18,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     B_Imprime = new ui::SpeedButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
     B_Imprime->SetFlat(true);
-    B_Imprime->OnClick = [this](ui::Object* s) { B_ImprimeClick(s); };
+    ui::on(B_Imprime->OnClick, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
     Q_Inconsistencia.Name = "Q_Inconsistencia";
     Q_Inconsistencia.SQL = "select i.*, substr(i.descricao_erro, 1, 250) descricao\n"
@@ -60,7 +60,7 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio() {
     Relatorio.page.orientation = report::Orientation::Portrait;
     Relatorio.page.margins = {6.35, 6.35, 6.35, 19.05};
     Relatorio.data = &linhas_;
-    Relatorio.beforePrint = [this](report::Report& r) { RelatorioBeforePrint(r); };
+    ui::on(Relatorio.beforePrint, this, &TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint);
 
     report::Band& cabecalho = Relatorio.pageHeader();
     cabecalho.height = 96;
@@ -79,9 +79,9 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio() {
         const char* campo;
         double esquerda, largura;
     };
-    const Coluna colunas[] = {{"Empresa", "CODIGO_EMPRESA", 0, 52},  {"Data", "DATA", 56, 70},
-                              {"Chave", "CHAVE", 130, 110},          {"Espécie", "ESPECIE", 244, 60},
-                              {"Documento", "DOCUMENTO", 308, 80}, {"Descrição", "DESCRICAO_ERRO", 392, 0}};
+    const Coluna colunas[] = {{"Empresa", "CODIGO_EMPRESA", 0, 52}, {"Data", "DATA", 56, 70},
+                              {"Chave", "CHAVE", 130, 110},         {"Espécie", "ESPECIE", 244, 60},
+                              {"Documento", "DOCUMENTO", 308, 80},  {"Descrição", "DESCRICAO_ERRO", 392, 0}};
     report::Band& detalhe = Relatorio.detail();
     detalhe.height = 17;
     const double larguraUtil = cabecalho.width();

@@ -24,7 +24,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(ui::Component* owner) : TF_Consult_Fo
     SaveDialog1 = new ui::SaveDialog(this, "SaveDialog1");
     SaveDialog1->DefaultExt = "xlsx";
 
-    b_arquivo->OnClick = [this](ui::Object* s) { b_arquivoClick(s); };
+    ui::on(b_arquivo->OnClick, this, &TF_RelatorioExportar::b_arquivoClick);
 }
 
 void TF_RelatorioExportar::FormCreate(ui::Object* Sender) {

@@ -64,8 +64,8 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(ui::Component* owner, std::string n
     QRLabel6 = p.pagina;
     QRSysData2 = p.numeroPagina;
 
-    Report.beforePrint = [this](report::Report&) { CarregaLogotipo(); };
-    QRBand2->beforePrint = [this](report::Band&) { CarregaLogotipo(); };
+    ui::on(Report.beforePrint, this, [this](report::Report&) { CarregaLogotipo(); });
+    ui::on(QRBand2->beforePrint, this, [this](report::Band&) { CarregaLogotipo(); });
 }
 
 void CarregaLogotipoEmpresa(report::Image& imagem, bool& carregado) {

@@ -18,6 +18,7 @@ Component::Component(Component* owner, std::string name) : name_(std::move(name)
 }
 
 Component::~Component() {
+    alive_.reset();
     DestroyComponents();
     SetOwner(nullptr);
 }
@@ -47,6 +48,9 @@ void Component::Free() {
     if (destroying_) return;
     destroying_ = true;
     BeforeDestruction();
+    // The destruction step (a form's OnDestroy) has run; from here on the handlers wired to this
+    // component are silent while its parts and members go.
+    alive_.reset();
     DestroyComponents();
     delete this;
 }

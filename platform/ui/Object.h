@@ -5,9 +5,11 @@
 #include "platform/ui/Types.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
@@ -66,6 +68,10 @@ public:
     // Moves the component to another owner (or to none).
     void SetOwner(Component* owner);
 
+    // Expires when the component starts going away (after its destruction step, or at its
+    // destructor): handlers wired with ui::on stop running then.
+    std::weak_ptr<const void> Lifetime() const { return alive_; }
+
 protected:
     // Runs before anything is destroyed; forms fire OnDestroy here.
     virtual void BeforeDestruction() {}
@@ -75,6 +81,29 @@ private:
     Component* owner_ = nullptr;
     std::vector<Component*> components_;
     bool destroying_ = false;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
+
+// Wires an event to a handler of `context` for the context's lifetime: once the context goes away
+// the event does nothing, so no destructor has to unhook the handlers it wired into objects that
+// may outlive it (queries, other forms' controls). The handler is a member function of the context
+// taking the event's arguments, or a callable taking them (to pass on fewer or others):
+//     ui::on(B_Novo->OnClick, this, &TF_X::B_NovoClick);
+//     ui::on(Grid->OnTitleClick, this, [this](GridView&, Column* c) { GridTitleClick(c); });
+template <class R, class... Args, class C, class H> void on(std::function<R(Args...)>& event, C* context, H handler) {
+    static_assert(std::is_base_of_v<Component, C>, "the context of a handler is a component");
+    std::weak_ptr<const void> alive = context->Lifetime();
+    if constexpr (std::is_member_function_pointer_v<H>) {
+        event = [alive, context, handler](Args... args) -> R {
+            if (alive.expired()) return R();
+            return (context->*handler)(std::forward<Args>(args)...);
+        };
+    } else {
+        event = [alive, handler = std::move(handler)](Args... args) -> R {
+            if (alive.expired()) return R();
+            return handler(std::forward<Args>(args)...);
+        };
+    }
+}
 
 } // namespace ui

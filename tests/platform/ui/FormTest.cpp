@@ -60,6 +60,8 @@ public:
         B_Conta->OnClick = [this](ui::Object*) { ++counted; };
     }
 
+    void B_ContaClick(ui::Object*) { ++counted; }
+
     ui::Edit* edtNome;
     ui::Edit* edtCidade;
     ui::CheckBox* chkAtivo;
@@ -175,6 +177,27 @@ TEST_F(FormTest, TheOwnerDestroysTheFormsItOwns) {
     EXPECT_EQ(owner->FindComponent("F_Cadastro"), child);
     owner->Free();
     EXPECT_TRUE(destroyed);
+}
+
+TEST_F(FormTest, HandlersWiredWithOnFallSilentWhenTheirFormGoes) {
+    auto* form = create();
+    bool destroyed = false;
+    // The form's own destruction step still runs its handler.
+    ui::on(form->OnDestroy, form, [&](ui::Object*) { destroyed = true; });
+    // Events of what outlives the form: another form's button, a query.
+    ui::NotifyEvent elsewhere, other;
+    int seen = 0;
+    ui::on(elsewhere, form, &TF_Cadastro::B_ContaClick);
+    ui::on(other, form, [&seen](ui::Object*) { ++seen; });
+    elsewhere(nullptr);
+    other(nullptr);
+    EXPECT_EQ(form->counted, 1);
+    EXPECT_EQ(seen, 1);
+    form->Free();
+    EXPECT_TRUE(destroyed);
+    elsewhere(nullptr); // would reach the freed form
+    other(nullptr);
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(FormTest, ClassNameIsTheMostDerivedFormsName) {
