@@ -7,6 +7,7 @@
 #include "frame/plugin/FiskelPlugin.h"
 #include "platform/db/Database.h"
 #include "platform/text/Format.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -91,19 +92,6 @@ constexpr std::string_view kColunasDief[] = {
     "TROCA_MUNICIPIO_DIEF", "NOME_CONTADOR_DIEF",           "CPF_CONTADOR_DIEF",      "CRC_CONTADOR_DIEF",
     "EMAIL_CONTADOR_DIEF",  "TELEFONE_CONTADOR_DIEF",       "UF_CONTADOR_DIEF"};
 
-std::string apara(std::string s) {
-    const auto i = s.find_first_not_of(" \t\r\n");
-    if (i == std::string::npos) return {};
-    return s.substr(i, s.find_last_not_of(" \t\r\n") - i + 1);
-}
-
-std::string lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 std::string sqlListaApuracoes() {
     std::string s = "SELECT a.ID_APURACAO_ICMS";
     for (auto c : kColunasGravadas)
@@ -142,7 +130,7 @@ std::string sqlAltera() {
     std::string s = "UPDATE norda_fis.apuracao_icms SET ";
     bool primeiro = true;
     auto add = [&](std::string_view c) {
-        s += (primeiro ? "" : ",\n       ") + lower(c) + " = :" + std::string(c);
+        s += (primeiro ? "" : ",\n       ") + text::LowerCase(c) + " = :" + std::string(c);
         primeiro = false;
     };
     for (auto c : kColunasGravadas)
@@ -155,7 +143,7 @@ std::string sqlAltera() {
 std::string sqlInsere() {
     std::string colunas = "id_apuracao_icms", valores = ":ID_APURACAO_ICMS";
     for (auto c : kColunasGravadas) {
-        colunas += ", " + lower(c);
+        colunas += ", " + text::LowerCase(c);
         valores += ", :" + std::string(c);
     }
     return "INSERT INTO norda_fis.apuracao_icms (" + colunas + ")\nVALUES (" + valores + ")";
@@ -309,8 +297,7 @@ bool TF_ApuracaoIcmsIPI::VerificaSeDataDisponivel(int vCodigoEmpresa, text::Date
     return periodoLivre(vCodigoEmpresa, PrimeiroDiaMes(vData), UltimoDiaMes(vData), 0);
 }
 
-bool TF_ApuracaoIcmsIPI::periodoLivre(int empresa, text::DateTime primeiro, text::DateTime ultimo,
-                                      double idIgnorado) {
+bool TF_ApuracaoIcmsIPI::periodoLivre(int empresa, text::DateTime primeiro, text::DateTime ultimo, double idIgnorado) {
     db::Query q("Data_Base");
     q.SQL = R"(SELECT count(*) QTDE
   FROM norda_fis.apuracao_icms a
@@ -456,10 +443,10 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost(db::Query& DataSet) {
     const int empresa = static_cast<int>(DataSet.FieldByName("CODIGO_EMPRESA").AsInteger());
     const text::DateTime dataInicial = DataSet.FieldByName("DATA_INICIAL").AsDateTime();
     if (DataSet.State() == db::DataSetState::Insert) {
-        if (!VerificaSeDataDisponivel(empresa, dataInicial)) recusa("Existem apurações no período informado, Verifique!");
+        if (!VerificaSeDataDisponivel(empresa, dataInicial))
+            recusa("Existem apurações no período informado, Verifique!");
     } else if (periodoMudou(DataSet)) {
-        const text::DateTime fim =
-            std::max(UltimoDiaMes(dataInicial), DataSet.FieldByName("DATA_FINAL").AsDateTime());
+        const text::DateTime fim = std::max(UltimoDiaMes(dataInicial), DataSet.FieldByName("DATA_FINAL").AsDateTime());
         if (!periodoLivre(empresa, PrimeiroDiaMes(dataInicial), fim, DataSet.FieldByName("ID_APURACAO_ICMS").AsFloat()))
             recusa("Existem apurações no período informado, Verifique!", Detalhe->dtpDataInicial);
     }
@@ -471,7 +458,7 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost(db::Query& DataSet) {
 
     if (DataSet.FieldByName("DEVOLUCAO_SAIDA_DEBITO_E110").AsInteger() == 1 &&
         DataSet.FieldByName("DEVOLUCAO_SAIDA_CREDITO_E110").AsInteger() == 1) {
-        const std::string idHistorico = apara(DataSet.FieldByName("ID_HISTORICO_ICMS").AsString());
+        const std::string idHistorico = text::Trim(DataSet.FieldByName("ID_HISTORICO_ICMS").AsString());
         if (idHistorico.empty()) {
             Detalhe->PageControl1->SetActivePage(Detalhe->TbsParametros);
             recusa("O Histórico da Devoluções de Saída deve ser informado.", Detalhe->DBEdt_HistoricoDevolucaoSaida,

@@ -7,6 +7,7 @@
 #include "frame/U_RotinasTexto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -26,11 +27,21 @@ constexpr const char* kSqlEscritorios = R"(SELECT id_entidade "ID Entidade",
   FROM norda_ven.entidade)";
 
 // The payment fields of the result panels, unlocked for a tax with an amount to pay.
-constexpr const char* kCamposPagamento[] = {
-    "rcbCodigoObrigacaoIcms", "dbeCodigoReceita",       "ddeDataVencimentoIcms",  "rcbCodigoObrigacaoSt",
-    "dbeCodigoReceitaSt",     "ddeDataVencimentoST",    "cmbCodigoObrigadoDIFAL", "edtCodigoReceitaDIFAL",
-    "edtDataVencimentoDIFAL", "cmbCodigoObrigadoFCP",   "edtCodigoReceitaFCP",    "edtDataVencimentoFCP",
-    "RxDBComboBox1",          "DBEdit1",                "DBDateEdit1"};
+constexpr const char* kCamposPagamento[] = {"rcbCodigoObrigacaoIcms",
+                                            "dbeCodigoReceita",
+                                            "ddeDataVencimentoIcms",
+                                            "rcbCodigoObrigacaoSt",
+                                            "dbeCodigoReceitaSt",
+                                            "ddeDataVencimentoST",
+                                            "cmbCodigoObrigadoDIFAL",
+                                            "edtCodigoReceitaDIFAL",
+                                            "edtDataVencimentoDIFAL",
+                                            "cmbCodigoObrigadoFCP",
+                                            "edtCodigoReceitaFCP",
+                                            "edtDataVencimentoFCP",
+                                            "RxDBComboBox1",
+                                            "DBEdit1",
+                                            "DBDateEdit1"};
 
 ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
     auto* l = new ui::Label(pai, nome, texto);
@@ -135,8 +146,8 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     DBEdit4 = new ui::DBEdit(gbResponsavel, "DBEdit4", ds, "CRC_CONTADOR");
     DBEdit4->SetBounds(280, 44, 180, 21);
     rotulo(gbResponsavel, "lblEscritorioContabilidade", "Escritório Contabilidade", 8, 74);
-    edtEscritorioContabilidade = new ui::DBEdit(gbResponsavel, "edtEscritorioContabilidade", ds,
-                                                "ID_ENTIDADE_ESCRITORIO");
+    edtEscritorioContabilidade =
+        new ui::DBEdit(gbResponsavel, "edtEscritorioContabilidade", ds, "ID_ENTIDADE_ESCRITORIO");
     edtEscritorioContabilidade->SetBounds(8, 92, 80, 21);
     b_entidade = new ui::SpeedButton(gbResponsavel, "b_entidade", "...", "Pesquisa o escritório de contabilidade");
     b_entidade->SetBounds(90, 92, 23, 21);
@@ -155,7 +166,8 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     DBTextGeraBloco1010 = new ui::DBText(gbEFD, "DBTextGeraBloco1010", ds, "GERA_BLOCO_1010");
     DBTextGeraBloco1010->SetBounds(340, 20, 40, 16);
 
-    chkRegistro1400 = marca(TbsParametros, "chkRegistro1400", "Gera Registro 1400", ds, "GERA_BLOCO_1400", 12, 196, 220);
+    chkRegistro1400 =
+        marca(TbsParametros, "chkRegistro1400", "Gera Registro 1400", ds, "GERA_BLOCO_1400", 12, 196, 220);
     chkGeraBlocoK = marca(TbsParametros, "chkGeraBlocoK", "Gerar Bloco K", ds, "GERA_BLOCO_K", 12, 220, 220);
     gbBlocoK = new ui::GroupBox(TbsParametros, "gbBlocoK");
     gbBlocoK->SetBounds(8, 240, 470, 138);
@@ -165,7 +177,8 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     rdgBlocoKCompleto->SetItems({"Completo", "Simplificado", "Apenas registro de Saldos"});
     rdgBlocoKCompleto->SetValues({"0", "2", "1"});
     BTN_Informacao = new ui::Button(gbBlocoK, "BTN_Informacao", "?");
-    BTN_Informacao->SetHint("Visualizar Registros previstos nas opções: Completo, Simplificado e Apenas registros de Saldos");
+    BTN_Informacao->SetHint(
+        "Visualizar Registros previstos nas opções: Completo, Simplificado e Apenas registros de Saldos");
     BTN_Informacao->SetBounds(426, 22, 32, 27);
     lblTipoDocBlocoK = rotulo(gbBlocoK, "lblTipoDocBlocoK", "   Gerar registros de Produção por", 8, 64);
     rdgTipoDocBlocoK = new ui::DBRadioGroup(gbBlocoK, "rdgTipoDocBlocoK", {}, ds, "TIPO_DOC_BLOCO_K");
@@ -186,9 +199,8 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     pnlClassificacaoEstabelecimento->SetBevelOuter(ui::BevelCut::None);
     lblClassificacaoEstabelecimento = rotulo(pnlClassificacaoEstabelecimento, "lblClassificacaoEstabelecimento",
                                              "Classificação Estabelecimento", 8, 8);
-    cmbClassificacaoEstabelecimento =
-        new ui::DBLookupCombo(pnlClassificacaoEstabelecimento, "cmbClassificacaoEstabelecimento", ds,
-                              "EFD_CLAS_ESTAB_IND");
+    cmbClassificacaoEstabelecimento = new ui::DBLookupCombo(
+        pnlClassificacaoEstabelecimento, "cmbClassificacaoEstabelecimento", ds, "EFD_CLAS_ESTAB_IND");
     cmbClassificacaoEstabelecimento->SetBounds(170, 4, 300, 21);
     cmbClassificacaoEstabelecimento->SetFields("EFD_CLAS_ESTAB_IND", "DESCRICAO_CLASSIFICACAO");
     cmbClassificacaoEstabelecimento->SetListSource(&DS_EFDClassificacaoEstabelecimento);
@@ -206,13 +218,13 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
 
     gbCreditoPresumido = new ui::GroupBox(TbsParametros, "gbCreditoPresumido", "Crédito Presumido / Crédito Outorgado");
     gbCreditoPresumido->SetBounds(490, 222, 480, 236);
-    CK_GeraRegistro_c197 = marca(gbCreditoPresumido, "CK_GeraRegistro_c197", "Gera Registro C197", ds,
-                                 "GERA_REGISTRO_C197", 12, 18, 300);
+    CK_GeraRegistro_c197 =
+        marca(gbCreditoPresumido, "CK_GeraRegistro_c197", "Gera Registro C197", ds, "GERA_REGISTRO_C197", 12, 18, 300);
     gbSaidas = new ui::GroupBox(gbCreditoPresumido, "gbSaidas", "Saídas");
     gbSaidas->SetBounds(8, 40, 464, 62);
     CK_SaidaCreditoRegistro_e110 =
-        marca(gbSaidas, "CK_SaidaCreditoRegistro_e110", "Gera ajuste automático em Outros Créditos - Registro E110",
-              ds, "SAIDA_CREDITO_REGISTRO_E110", 12, 18, 440);
+        marca(gbSaidas, "CK_SaidaCreditoRegistro_e110", "Gera ajuste automático em Outros Créditos - Registro E110", ds,
+              "SAIDA_CREDITO_REGISTRO_E110", 12, 18, 440);
     CK_SaidaRegistro_e111 =
         marca(gbSaidas, "CK_SaidaRegistro_e111", "Gera Registro E111", ds, "SAIDA_REGISTRO_E111", 12, 38, 440);
     gbDevolucoesSaida = new ui::GroupBox(gbCreditoPresumido, "gbDevolucoesSaida", "Devoluções de Saída");
@@ -229,8 +241,8 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     DBEdt_HistoricoDevolucaoSaida->SetBounds(64, 62, 64, 21);
     SpB_HistoricoDevolucaoSaida = new ui::SpeedButton(gbDevolucoesSaida, "SpB_HistoricoDevolucaoSaida", "...");
     SpB_HistoricoDevolucaoSaida->SetBounds(130, 62, 23, 21);
-    DBTextDescricaoHistorico = new ui::DBText(gbDevolucoesSaida, "DBTextDescricaoHistorico", ds,
-                                              "DESCRICAO_HISTORICO_ICMS");
+    DBTextDescricaoHistorico =
+        new ui::DBText(gbDevolucoesSaida, "DBTextDescricaoHistorico", ds, "DESCRICAO_HISTORICO_ICMS");
     DBTextDescricaoHistorico->SetBounds(160, 65, 300, 16);
     CK_DevolucaoSaida_e111 = marca(gbDevolucoesSaida, "CK_DevolucaoSaida_e111", "Gera Registro E111", ds,
                                    "DEVOLUCAO_SAIDA_E111", 12, 94, 440);
@@ -325,9 +337,9 @@ void TF_ApuracaoIcmsIPIDetalhe::FormShow(ui::Object* Sender) {
     tbsDMA->SetTabVisible(uf == "BA");
     // 9.
     const bool aberta = ApuracaoFechada(idApuracao());
-    for (ui::Object* o : std::initializer_list<ui::Object*>{B_IncluiApuracaoParcial, B_ExcluiApuracaoParcial, Adiciona1,
-                                                            Exclui1, chkRegistro1400, rdgRegistro1100,
-                                                            chkConsideracao1105_1110})
+    for (ui::Object* o :
+         std::initializer_list<ui::Object*>{B_IncluiApuracaoParcial, B_ExcluiApuracaoParcial, Adiciona1, Exclui1,
+                                            chkRegistro1400, rdgRegistro1100, chkConsideracao1105_1110})
         Habilita(o, aberta);
     Habilita(CK_GeraRegistro_c197, chkConsideracao1105_1110->Enabled());
     for (ui::Control* c : std::initializer_list<ui::Control*>{CK_SaidaCreditoRegistro_e110, CK_SaidaRegistro_e111,
@@ -356,8 +368,7 @@ void TF_ApuracaoIcmsIPIDetalhe::habilitaDevolucoes() {
     Habilita(DBEdt_HistoricoDevolucaoSaida, ativo);
     Habilita(lblHistoricoDevolucaoSaida, ativo);
     Habilita(SpB_HistoricoDevolucaoSaida, ativo);
-    DBEdt_HistoricoDevolucaoSaida->SetColor(DBEdt_HistoricoDevolucaoSaida->Enabled() ? ui::clWindow
-                                                                                      : ui::clScrollBar);
+    DBEdt_HistoricoDevolucaoSaida->SetColor(DBEdt_HistoricoDevolucaoSaida->Enabled() ? ui::clWindow : ui::clScrollBar);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::CarregaTela() {
@@ -399,8 +410,7 @@ void TF_ApuracaoIcmsIPIDetalhe::CarregaTela() {
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::AtivaDesativaCampos(std::string Tipo, bool ativa) {
-    for (char& c : Tipo)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Tipo = text::UpperCase(Tipo);
     // 1.
     if (ativa) {
         const bool aberta = MainTable->FieldByName("DATA_FECHAMENTO").IsNull();
@@ -415,9 +425,8 @@ void TF_ApuracaoIcmsIPIDetalhe::AtivaDesativaCampos(std::string Tipo, bool ativa
     }
     // 2.
     if (Tipo == "PARAMETROS") {
-        for (ui::Control* campo : std::initializer_list<ui::Control*>{DBEdit2, DBEdit3, DBEdit4,
-                                                                      edtEscritorioContabilidade,
-                                                                      cmbClassificacaoEstabelecimento})
+        for (ui::Control* campo : std::initializer_list<ui::Control*>{
+                 DBEdit2, DBEdit3, DBEdit4, edtEscritorioContabilidade, cmbClassificacaoEstabelecimento})
             campoEditavel(campo, ativa);
         Habilita(b_entidade, ativa);
         Habilita(rgpAtividade, ativa);
@@ -485,8 +494,8 @@ std::string TF_ApuracaoIcmsIPIDetalhe::ObterNomeEntidade(int idEntidade) {
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::rgpAtividadeClick(ui::Object*) {
-    const bool visivel = rgpAtividade->ItemIndex() == 0 && MainTable &&
-                         MainTable->FieldByName("VERSAO_EFD").AsString() == "014";
+    const bool visivel =
+        rgpAtividade->ItemIndex() == 0 && MainTable && MainTable->FieldByName("VERSAO_EFD").AsString() == "014";
     Habilita(pnlClassificacaoEstabelecimento, visivel);
     pnlClassificacaoEstabelecimento->SetVisible(visivel);
 }

@@ -2,6 +2,7 @@
 
 #include "frame/C_Form5.h"
 #include "platform/text/PlatformText.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
@@ -10,21 +11,6 @@
 #include <cctype>
 
 namespace {
-
-std::string apara(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string maiusculas(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 int ultimaLinhaCom(const std::vector<std::string>& linhas, std::string_view marcador) {
     for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
@@ -81,7 +67,7 @@ std::vector<ItemLista> itensDaLista(std::string_view lista) {
         } else {
             while (i < n && lista[i] != ',')
                 item.texto += lista[i++];
-            item.texto = apara(item.texto);
+            item.texto = text::Trim(item.texto);
             if (item.texto.empty() || !text::Decimal::parse(item.texto) || item.texto.find(' ') != std::string::npos)
                 throw ErroCriterioFiltro("item que não é número nem texto entre aspas");
         }
@@ -116,7 +102,7 @@ public:
     void linha(const CriterioFiltro& c, bool primeira) {
         std::string conector;
         if (!primeira) {
-            const std::string palavra = maiusculas(apara(c.conector));
+            const std::string palavra = text::UpperCase(text::Trim(c.conector));
             if (palavra == "E")
                 conector = "AND";
             else if (palavra == "OU")
@@ -124,21 +110,21 @@ public:
             else
                 throw ErroCriterioFiltro("conector: " + c.conector);
         }
-        const std::string palavra = maiusculas(apara(c.operador));
+        const std::string palavra = text::UpperCase(text::Trim(c.operador));
         const auto* op = std::find_if(std::begin(Operadores), std::end(Operadores),
                                       [&](const Operador& o) { return palavra == o.palavra; });
         if (op == std::end(Operadores)) throw ErroCriterioFiltro("operador: " + c.operador);
         // Only the main query's own fields go into the text.
-        const std::string nome = apara(c.campo);
+        const std::string nome = text::Trim(c.campo);
         db::Field* campo = nome.empty() ? nullptr : tabela_.FindField(nome);
         if (!campo) throw ErroCriterioFiltro("campo: " + c.campo);
         const Tipo tipo = TipoFiltroDe(*campo);
 
         std::string valorSql;
         if (palavra == "DENTRO") {
-            valorSql = lista(tipo, apara(c.valor1));
+            valorSql = lista(tipo, text::Trim(c.valor1));
         } else if (palavra != "NULO") {
-            std::string v = apara(c.valor1);
+            std::string v = text::Trim(c.valor1);
             if (palavra == "INICIADO")
                 v = v + "%";
             else if (palavra == "FINALIZADO")
@@ -146,7 +132,7 @@ public:
             else if (palavra == "CONTENDO")
                 v = "%" + v + "%";
             valorSql = valor(tipo, v);
-            if (palavra == "ENTRE") valorSql += " AND " + valor(tipo, apara(c.valor2));
+            if (palavra == "ENTRE") valorSql += " AND " + valor(tipo, text::Trim(c.valor2));
         }
         if (primeira) {
             selecao.linhas.emplace_back(MarcadorWhere);

@@ -3,6 +3,7 @@
 #include "frame/C_Form5.h"
 #include "frame/PesquisaComum.h"
 #include "platform/db/Error.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -10,8 +11,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -21,13 +20,6 @@ namespace frame {
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
-
-std::string apara(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string semQuebraFinal(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
@@ -55,9 +47,7 @@ void OrdenaColunaGrid(ui::GridView& grid, ui::Column& column) {
                 if (db::Param* p = query->GetParams().FindParam(v.nome)) p->AsVariant(v.valor);
     };
 
-    std::string minusculo = antigo;
-    std::transform(minusculo.begin(), minusculo.end(), minusculo.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string minusculo = text::LowerCase(antigo);
     const auto w = minusculo.find("where");
     const auto o = minusculo.find("order by");
     const std::string antes = antigo.substr(0, std::min(w, o));
@@ -72,7 +62,7 @@ void OrdenaColunaGrid(ui::GridView& grid, ui::Column& column) {
 
     const std::string campo = NomeCampoSQL(column.FieldName());
     std::string novo = antes;
-    if (!apara(selecao).empty()) novo += " where " + apara(selecao);
+    if (!text::Trim(selecao).empty()) novo += " where " + text::Trim(selecao);
     if (ordem != campo) {
         novo += " order by " + campo;
         novo += antigo.find(" order by " + campo + " ASC /* ORDER ASC */") != std::string::npos
@@ -145,10 +135,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner, "F_
 }
 
 void TF_PesquisaGlobal::ParametroWordSearch() {
-    const QString texto = QString::fromStdString(apara(Word_Search->Text())).toUpper();
+    const std::string texto = text::UpperCase(text::Trim(Word_Search->Text()));
     // The caller's SQL holds "LIKE :WordSearch", which the server reads with "\" as its escape; the
     // host's database had none, so a typed backslash is doubled to stay a backslash.
-    std::string valor = texto.toStdString();
+    std::string valor = texto;
     for (std::size_t i = 0; (i = valor.find('\\', i)) != std::string::npos; i += 2)
         valor.insert(i, 1, '\\');
     if (RadioButton2->Checked())

@@ -2,14 +2,13 @@
 
 #include "frame/C_Form5.h"
 #include "frame/PesquisaComum.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -19,21 +18,6 @@ namespace frame {
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 namespace {
-
-std::string apara(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
-std::string maiusculas(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUpper().toStdString();
-}
-
-std::string minusculas(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toLower().toStdString();
-}
 
 int ultimaLinhaCom(const db::SqlText& sql, std::string_view marcador) {
     for (int i = sql.Count() - 1; i >= 0; --i)
@@ -48,13 +32,11 @@ bool ehPadrao(std::string_view operador) {
 } // namespace
 
 bool EhRowid(std::string_view campo) {
-    std::string up(campo);
-    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return std::toupper(c); });
-    return up == "ROWID";
+    return text::SameText(campo, "ROWID");
 }
 
 TPredicado Predicado(std::string_view operador, std::string_view valor) {
-    const std::string v = apara(valor);
+    const std::string v = text::Trim(valor);
     const std::string param = ":" + std::string(ParametroPesquisa) + " ";
     // The host's database has no LIKE escape: a typed backslash is a backslash ("%" and "_" stay wildcards).
     const std::string like = "LIKE " + param + "ESCAPE '' ";
@@ -88,10 +70,10 @@ void AplicaPesquisa(db::Query& query, std::string_view campo, std::string_view o
     if (caixa != CaixaPesquisa::Identico || ehPadrao(operador)) coluna = "CAST(" + coluna + " AS VARCHAR)";
     if (caixa == CaixaPesquisa::Maiusculas) {
         coluna = "Upper(" + coluna + ")";
-        valor = maiusculas(valor);
+        valor = text::UpperCase(valor);
     } else if (caixa == CaixaPesquisa::Minusculas) {
         coluna = "Lower(" + coluna + ")";
-        valor = minusculas(valor);
+        valor = text::LowerCase(valor);
     }
     const TPredicado p = Predicado(operador, valor);
     sql.Insert(where, std::string(MarcadorWhere));
@@ -102,7 +84,7 @@ void AplicaPesquisa(db::Query& query, std::string_view campo, std::string_view o
 std::vector<std::string> TextoPesquisa(const std::string& sql, const std::string& orderField) {
     // The server wants a name for an inline view.
     std::vector<std::string> linhas = VisaoPesquisa("SELECT * FROM (", sql, ") T");
-    if (!orderField.empty()) linhas.push_back("ORDER BY " + NomeCampoSQL(apara(orderField)));
+    if (!orderField.empty()) linhas.push_back("ORDER BY " + NomeCampoSQL(text::Trim(orderField)));
     return linhas;
 }
 

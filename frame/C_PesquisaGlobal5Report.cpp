@@ -2,6 +2,7 @@
 
 #include "frame/C_Form5.h"
 #include "frame/PesquisaComum.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -19,11 +20,6 @@ namespace frame {
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
-
-std::string maiusculo(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 constexpr int colunasDaGrade = 10; // the mark column and Column2 to Column10
 
@@ -151,8 +147,9 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
         const bool multi = p.utilizaMultiplasSelecao;
         pnlMultiplasSelecao->SetVisible(multi);
         grdColunSelecionado->SetVisible(multi);
-        if (p.nomeCampoAtivo.empty() && maiusculo(p.Sql).find("ATIVO") != std::string::npos) p.nomeCampoAtivo = "ATIVO";
-        const std::string ativo = maiusculo(p.nomeCampoAtivo);
+        if (p.nomeCampoAtivo.empty() && text::UpperCase(p.Sql).find("ATIVO") != std::string::npos)
+            p.nomeCampoAtivo = "ATIVO";
+        const std::string ativo = text::UpperCase(p.nomeCampoAtivo);
         pnlAtivo->SetVisible(!ativo.empty());
         grdAtivo->SetFieldName(ativo);
 
@@ -254,7 +251,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(ui::Object*) {
         ui::CursorScope espera(ui::Cursor::HourGlass);
         AplicaPesquisa(Query, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text(), Caixa());
         if (comAtivo) {
-            const std::string coluna = NomeCampoSQL(maiusculo(parametrosPesquisa.nomeCampoAtivo));
+            const std::string coluna = NomeCampoSQL(text::UpperCase(parametrosPesquisa.nomeCampoAtivo));
             if (chkAtivos->Checked() && !chkInativos->Checked())
                 Query.SQL.Add(" AND " + coluna + " = 1 ");
             else if (!chkAtivos->Checked() && chkInativos->Checked())

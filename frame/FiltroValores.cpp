@@ -1,17 +1,8 @@
 #include "frame/FiltroValores.h"
 
-#include <cctype>
+#include "platform/text/Strings.h"
+
 #include <chrono>
-
-namespace {
-
-std::string maiusculas(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-} // namespace
 
 TipoFiltro TipoFiltroDe(const db::Field& campo) {
     switch (campo.DataType()) {
@@ -35,7 +26,7 @@ ValoresFiltro::ValoresFiltro(const std::vector<std::string>& reservados) {
     for (;;) {
         bool livre = true;
         for (const auto& nome : reservados)
-            if (maiusculas(nome).starts_with(prefixo_)) livre = false;
+            if (text::UpperCase(nome).starts_with(prefixo_)) livre = false;
         if (livre) break;
         prefixo_ = "F" + prefixo_;
     }

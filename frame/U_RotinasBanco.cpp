@@ -1,6 +1,7 @@
 #include "frame/U_RotinasBanco.h"
 
 #include "platform/db/Error.h"
+#include "platform/text/Strings.h"
 
 #include <QByteArray>
 
@@ -76,16 +77,6 @@ Relacao tabela(const std::string& nome) {
 std::string coluna(const Relacao& relacao, const std::string& nome) {
     if (auto c = colunaDoCatalogo(relacao, nome)) return *c;
     nomeInvalido(nome);
-}
-
-// The platform's Trim: blanks and control characters at both ends.
-std::string trimControls(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
 }
 
 // A setting compared with a number the way a variant comparison does: Null is equal to nothing,
@@ -214,13 +205,18 @@ db::Variant RetornaEmpresa() {
 }
 
 double ProximoSequencial(const std::string& Sequence) {
-    const std::string nome = trimControls(Sequence);
+    const std::string nome = text::Trim(Sequence);
     const auto sequencia = relacaoDoCatalogo(nome, "S");
     if (!sequencia) throw std::runtime_error("Sequence " + nome + " não existe!");
     db::Query q(kDatabase);
     q.SQL.Add("SELECT nextval(CAST(CAST(:SEQUENCIA AS oid) AS regclass)) SEQUENCIAL");
     q.ParamByName("SEQUENCIA").AsString(sequencia->oid);
-    q.Open();
+    try {
+        q.Open();
+    } catch (const db::Error& e) {
+        // The sequence is there, so the server's reason (a sequence at its maximum, a right missing) is the news.
+        throw db::Error("Não foi possível obter o próximo valor da sequence " + nome + ": " + e.what(), e.sqlState());
+    }
     return q.FieldByName("SEQUENCIAL").AsFloat();
 }
 
@@ -271,12 +267,12 @@ std::string JuntaLinhas(const std::string& Texto) {
     while (i < Texto.size()) {
         const auto end = Texto.find_first_of("\r\n", i);
         const std::string line = Texto.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        out += trimControls(line);
+        out += text::Trim(line);
         out += ' ';
         if (end == std::string::npos) break;
         i = end + ((Texto[end] == '\r' && end + 1 < Texto.size() && Texto[end + 1] == '\n') ? 2 : 1);
     }
-    return trimControls(out);
+    return text::Trim(out);
 }
 
 void AtivaCriteriosSQL(db::Query& Query, const std::vector<std::string>& Criterios, bool Ativar) {

@@ -2,6 +2,7 @@
 // grid into a spreadsheet. Only fiskel's windows use them.
 #include "frame/PlanilhaGrid.h"
 #include "frame/U_RotinasBanco.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -117,12 +118,6 @@ planilha::Planilha planilhaDaVisao(const ui::GridView& view) {
     return p;
 }
 
-std::string maiusculas(std::string s) {
-    for (auto& ch : s)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-}
-
 } // namespace
 
 void HabilitaComponentes(ui::Form* Container, bool Habilita) {
@@ -152,7 +147,7 @@ std::string SelecionaArquivoExcel() {
 void ExportaGridExcel(ui::Grid* Grid) {
     const std::string arquivo = SelecionaArquivoExcel();
     if (arquivo.empty()) return;
-    const std::string extensao = maiusculas(std::filesystem::path(arquivo).extension().string());
+    const std::string extensao = text::UpperCase(std::filesystem::path(arquivo).extension().string());
     if (extensao != ".XLS" && extensao != ".XLSX") throw std::runtime_error("Extensão de arquivo não suportada!");
     const ui::GridView* view = Grid ? Grid->ActiveView() : nullptr;
     const planilha::Planilha p = view ? planilhaDaVisao(*view) : planilha::Planilha{};

@@ -1,21 +1,12 @@
 #include "frame/U_RotinasTexto.h"
 
 #include "platform/text/Cp1252.h"
+#include "platform/text/Strings.h"
 
 #include <cerrno>
 #include <chrono>
 
 namespace {
-
-// Blanks and control characters at both ends, as the platform's Trim removes them.
-std::string trimControls(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
 
 // Characters, not bytes: a fixed-width field of an ANSI file counts "ç" once.
 std::size_t characters(const std::string& s) {
@@ -28,8 +19,7 @@ std::size_t characters(const std::string& s) {
 } // namespace
 
 EInOutError::EInOutError(int errorCode, const std::string& message)
-    : std::runtime_error(message.empty() ? "I/O error " + std::to_string(errorCode) : message),
-      errorCode_(errorCode) {}
+    : std::runtime_error(message.empty() ? "I/O error " + std::to_string(errorCode) : message), errorCode_(errorCode) {}
 
 TextFile::~TextFile() = default; // an open file is abandoned with its AtomicFile
 
@@ -117,19 +107,19 @@ void TextFile::Discard() {
 
 void GravaLinhaArquivo(const FonteLinha& Fonte, int Quantidade, const std::string& Separador, TextFile& Arquivo,
                        int Tipo) {
-    const bool trim = !trimControls(Separador).empty() && (Tipo == 1 || Tipo == 9);
+    const bool trim = !text::Trim(Separador).empty() && (Tipo == 1 || Tipo == 9);
     if (Tipo == 1) Arquivo.Write(Separador);
     if (Quantidade > 0) {
         for (int i = 0; i < Quantidade; ++i) {
             const std::string t = Fonte.TextoColuna(i);
-            Arquivo.Write(trim ? trimControls(t) : t);
+            Arquivo.Write(trim ? text::Trim(t) : t);
             if (!(Tipo == 0 && i == Quantidade - 1)) Arquivo.Write(Separador);
         }
     } else {
         for (int i = 0;; ++i) {
             const std::string t = Fonte.TextoColuna(i);
             if (t == "#FIM#") break;
-            Arquivo.Write(trim ? trimControls(t) : t);
+            Arquivo.Write(trim ? text::Trim(t) : t);
             Arquivo.Write(Separador);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,21 +10,6 @@
 namespace db {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
-std::string trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 std::vector<Database*>& registry() {
     static std::vector<Database*> all;
@@ -56,18 +42,18 @@ Database::~Database() {
 }
 
 Database* Database::Find(std::string_view databaseName) {
-    const auto wanted = upper(databaseName);
+    const auto wanted = text::UpperCase(databaseName);
     for (auto* d : registry())
-        if (upper(d->name_) == wanted) return d;
+        if (text::UpperCase(d->name_) == wanted) return d;
     return nullptr;
 }
 
 std::string Database::ParamValue(std::string_view name) const {
-    const auto wanted = upper(trim(name));
+    const auto wanted = text::UpperCase(text::Trim(name));
     for (const auto& line : Params) {
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        if (upper(trim(std::string_view(line).substr(0, eq))) == wanted) return line.substr(eq + 1);
+        if (text::UpperCase(text::Trim(std::string_view(line).substr(0, eq))) == wanted) return line.substr(eq + 1);
     }
     return {};
 }
@@ -85,11 +71,11 @@ void Database::Open() {
         keys.emplace_back(key);
         values.push_back(value);
     };
-    add("dbname", trim(ParamValue("SERVER NAME")));
-    add("user", trim(ParamValue("USER NAME")));
+    add("dbname", text::Trim(ParamValue("SERVER NAME")));
+    add("user", text::Trim(ParamValue("USER NAME")));
     add("password", ParamValue("PASSWORD"));
-    add("host", trim(ParamValue("HOST")));
-    add("port", trim(ParamValue("PORT")));
+    add("host", text::Trim(ParamValue("HOST")));
+    add("port", text::Trim(ParamValue("PORT")));
     add("application_name", "fiskel");
     session_->open(keys, values);
     if (AfterConnect) {

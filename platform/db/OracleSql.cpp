@@ -1,6 +1,7 @@
 #include "platform/db/OracleSql.h"
 
 #include "platform/db/Error.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,15 +27,8 @@ bool identStart(char c) {
     return std::isalpha(u) || c == '_' || u >= 0x80;
 }
 
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
 bool is(const Tok& t, std::string_view word) {
-    return t.type == T::Word && upper(t.text) == word;
+    return t.type == T::Word && text::UpperCase(t.text) == word;
 }
 bool isSym(const Tok& t, std::string_view sym) {
     return t.type == T::Symbol && t.text == sym;
@@ -160,7 +154,7 @@ bool statementStart(const std::vector<Tok>& t, size_t i) {
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() > prefix.size() && upper(s.substr(0, prefix.size())) == prefix;
+    return s.size() > prefix.size() && text::UpperCase(s.substr(0, prefix.size())) == prefix;
 }
 
 // The literal Oracle forms, rewritten token by token.
@@ -212,7 +206,7 @@ void applyRewrites(std::vector<Tok>& t) {
             t[i].text = std::move(text);
             t.erase(t.begin() + static_cast<long>(i + 1), t.begin() + static_cast<long>(end));
         };
-        const std::string last = upper(t[parts.back()].text);
+        const std::string last = text::UpperCase(t[parts.back()].text);
         if (parts.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) {
             std::string seq;
             for (size_t k = 0; k + 1 < parts.size(); ++k)
@@ -363,7 +357,7 @@ private:
         s.statement = render(t_, i, end);
         static const char* const verbs[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE",
                                             "LOCK",   "WITH",   "CALL",   "SET",    "TRUNCATE"};
-        const auto firstUp = upper(first.text);
+        const auto firstUp = text::UpperCase(first.text);
         const bool verb = std::any_of(std::begin(verbs), std::end(verbs), [&](const char* v) {
             return firstUp == v || firstUp.rfind(std::string(v) + " ", 0) == 0;
         });
@@ -418,8 +412,8 @@ std::vector<std::string> paramNames(std::string_view sql) {
     std::vector<std::string> names;
     for (const auto& tok : lex(sql)) {
         if (tok.type != T::Param) continue;
-        const auto up = upper(tok.text);
-        if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return upper(n) == up; }))
+        const auto up = text::UpperCase(tok.text);
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return text::UpperCase(n) == up; }))
             names.push_back(tok.text);
     }
     return names;

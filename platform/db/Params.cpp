@@ -1,21 +1,12 @@
 #include "platform/db/Params.h"
 
 #include "platform/db/Error.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace db {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
 
 void Param::AsDate(DateTime v) {
     set(FieldType::Date, DateTime(std::chrono::floor<std::chrono::days>(v)));
@@ -72,7 +63,7 @@ Param& Params::ParamByName(std::string_view name) {
 
 Param* Params::FindParam(std::string_view name) {
     for (auto& p : items_)
-        if (sameName(p.Name(), name)) return &p;
+        if (text::SameText(p.Name(), name)) return &p;
     return nullptr;
 }
 

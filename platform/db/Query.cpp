@@ -3,6 +3,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,19 +13,6 @@
 namespace db {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 FieldType typeOf(unsigned oid) {
     switch (oid) {
@@ -229,7 +217,7 @@ void Query::buildFields(PGresult* r) {
         oids[i] = PQftype(r, i);
         if (reuse) {
             const Field& f = *spareFields_[static_cast<size_t>(i)];
-            reuse = f.typeOid_ == oids[i] && sameName(f.name_, PQfname(r, i));
+            reuse = f.typeOid_ == oids[i] && text::SameText(f.name_, PQfname(r, i));
         }
     }
     if (reuse) {
@@ -247,8 +235,8 @@ void Query::buildFields(PGresult* r) {
             type = typeOf(base);
             if (type == FieldType::Unknown) type = FieldType::String;
         }
-        fields_.push_back(
-            std::make_unique<Field>(*this, i, upper(PQfname(r, i)), type, sizeOf(oid, PQfmod(r, i)), oids[i]));
+        fields_.push_back(std::make_unique<Field>(*this, i, text::UpperCase(PQfname(r, i)), type,
+                                                  sizeOf(oid, PQfmod(r, i)), oids[i]));
     }
 }
 
@@ -477,7 +465,8 @@ void Query::First() {
     requireActive("First");
     checkNotEditing("First");
     if (streaming_ && (rowsBefore_ > 0 || current_ > 0))
-        throw Error("First after Next on a forward-only query: open it again" + (Name.empty() ? "" : " (" + Name + ")"));
+        throw Error("First after Next on a forward-only query: open it again" +
+                    (Name.empty() ? "" : " (" + Name + ")"));
     setCurrent(0);
     bof_ = true;
     scrolled();
@@ -576,8 +565,8 @@ bool matches(FieldType type, const Variant& cell, const Variant& wanted, const L
     }
     std::string a = cell.toString(), b = wanted.toString();
     if (o.caseInsensitive) {
-        a = upper(a);
-        b = upper(b);
+        a = text::UpperCase(a);
+        b = text::UpperCase(b);
     }
     return o.partialKey ? a.compare(0, b.size(), b) == 0 : a == b;
 }
@@ -652,13 +641,13 @@ Field& Query::Fields(int index) {
 
 Field* Query::FindField(std::string_view name) {
     for (auto& f : fields_)
-        if (sameName(f->FieldName(), name)) return f.get();
+        if (text::SameText(f->FieldName(), name)) return f.get();
     return nullptr;
 }
 
 Field& Query::FieldByName(std::string_view name) {
     if (auto* f = FindField(name)) return *f;
-    throw Error("Field '" + upper(name) + "' not found" + (Name.empty() ? "" : " (" + Name + ")"));
+    throw Error("Field '" + text::UpperCase(name) + "' not found" + (Name.empty() ? "" : " (" + Name + ")"));
 }
 
 std::vector<std::string> Query::FieldNames() const {
@@ -897,12 +886,12 @@ void Query::applyRow(const Row& row, UpdateKind kind) {
     auto valueOf = [&](const std::string& name) -> WireValue {
         std::string_view fieldName = name;
         bool old = false;
-        if (name.size() > 4 && upper(name.substr(0, 4)) == "OLD_") {
+        if (name.size() > 4 && text::UpperCase(name.substr(0, 4)) == "OLD_") {
             fieldName = std::string_view(name).substr(4);
             old = true;
         }
         Field* f = FindField(fieldName);
-        if (!f) throw Error("Field '" + upper(fieldName) + "' not found for parameter '" + name + "'");
+        if (!f) throw Error("Field '" + text::UpperCase(fieldName) + "' not found for parameter '" + name + "'");
         const auto i = static_cast<size_t>(f->Index());
         const Variant& v = !old                                   ? row.values[i]
                            : row.status == UpdateStatus::Inserted ? kNull

@@ -1,19 +1,10 @@
 #include "platform/i18n/Table.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace i18n {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
 
 const std::string& Entry::textOrPortuguese(Language language) const {
     const std::string& t = text(language);
@@ -26,7 +17,7 @@ Table& Table::Add(std::string_view component, std::string_view property, std::st
                   std::string_view en) {
     Entry e{std::string(component), std::string(property), {std::string(pt), std::string(es), std::string(en)}};
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) {
-        return sameName(x.component, component) && sameName(x.property, property);
+        return text::SameText(x.component, component) && text::SameText(x.property, property);
     });
     if (it != entries_.end())
         *it = std::move(e);
@@ -44,7 +35,7 @@ Table& Table::Add(std::initializer_list<std::string_view> components, std::strin
 
 const Entry* Table::Find(std::string_view component, std::string_view property) const {
     for (const auto& e : entries_)
-        if (sameName(e.component, component) && sameName(e.property, property)) return &e;
+        if (text::SameText(e.component, component) && text::SameText(e.property, property)) return &e;
     return nullptr;
 }
 

@@ -1,15 +1,12 @@
 #include "platform/report/RowSource.h"
+#include "platform/text/Strings.h"
 
 #include <cctype>
 
 namespace report {
 
 bool sameFieldName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return text::SameText(a, b);
 }
 
 MemoryRows::MemoryRows(std::vector<std::string> fieldNames, std::string name)

@@ -1,5 +1,6 @@
 #include "platform/ui/DataControls.h"
 
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Icons.h"
@@ -13,12 +14,6 @@ namespace ui {
 
 namespace {
 
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::vector<std::string> splitList(std::string_view list) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -29,11 +24,6 @@ std::vector<std::string> splitList(std::string_view list) {
         start = semi + 1;
     }
     return out;
-}
-
-// A character that changes an edit's text: typed text, Backspace, Ctrl+V, Ctrl+X.
-bool changesText(char32_t key) {
-    return key >= 32 || key == 8 || key == 22 || key == 24;
 }
 
 bool isNumeric(const db::Variant& v) {
@@ -50,34 +40,50 @@ bool sameKey(const db::Variant& a, const db::Variant& b) {
     return a.toString() == b.toString();
 }
 
-// Asks the link to go into editing from a key or a click: errors go to the application's handler.
+} // namespace
+
+namespace detail {
+
+bool changesText(char32_t key) {
+    return key >= 32 || key == 8 || key == 22 || key == 24;
+}
+
 bool startEditing(Object* sender, FieldDataLink& link) {
     bool ok = false;
     dispatch(sender, [&] { ok = link.Edit(); });
     return ok;
 }
 
-// A key that would change the text of an editor whose row cannot go into editing is refused with a beep.
-template <class Key> bool refuseUneditable(bool changes, bool readOnly, Object* sender, FieldDataLink& link, Key& key) {
+namespace {
+template <class Key> bool refuse(bool changes, bool readOnly, Object* sender, FieldDataLink& link, Key& key) {
     if (!changes || readOnly || startEditing(sender, link)) return false;
     dialogs().Beep();
     key = 0;
     return true;
 }
-
 } // namespace
+
+bool refuseUneditable(bool changes, bool readOnly, Object* sender, FieldDataLink& link, int& key) {
+    return refuse(changes, readOnly, sender, link, key);
+}
+
+bool refuseUneditable(bool changes, bool readOnly, Object* sender, FieldDataLink& link, char32_t& key) {
+    return refuse(changes, readOnly, sender, link, key);
+}
+
+} // namespace detail
+
+using detail::startEditing;
 
 // ---- DBEdit ----
 
 DBEdit::DBEdit(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
     : DBEdit(parent, "TDBEdit", ui::Kind::Edit, name) {
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    bind(source, field);
 }
 
 DBEdit::DBEdit(QWidget* parent, std::string className, ui::Kind kind, std::string_view name)
-    : Edit(parent, std::move(className), kind, name),
-      link_({[this] { load(); }, [this] { commit(); }, [this] { updateReadOnly(); }}) {
+    : DataAwareText(parent, std::move(className), kind, name) {
     load();
 }
 
@@ -99,38 +105,7 @@ void DBEdit::load() {
 }
 
 void DBEdit::commit() {
-    db::Field* f = link_.Field();
-    if (!f) return;
-    if (!link_.Editing() && !link_.Edit()) return;
-    f->AsString(Text());
-}
-
-bool DBEdit::keyDown(int& key, ShiftState shift) {
-    if (Edit::keyDown(key, shift)) return true;
-    return refuseUneditable(key == vk::Delete, isReadOnly(), this, link_, key);
-}
-
-bool DBEdit::keyPress(char32_t& key) {
-    if (Edit::keyPress(key)) return true;
-    return refuseUneditable(changesText(key), isReadOnly(), this, link_, key);
-}
-
-void DBEdit::userEdited() {
-    if (!link_.Editing()) startEditing(this, link_);
-    link_.Modified();
-    Edit::userEdited();
-}
-
-void DBEdit::DoExit() {
-    try {
-        link_.UpdateRecord();
-    } catch (...) {
-        selectAll();
-        keepFocus();
-        throw;
-    }
-    if (!link_.IsModified()) load();
-    Edit::DoExit();
+    writeField([this](db::Field& f) { f.AsString(Text()); });
 }
 
 // ---- DBButtonEdit ----
@@ -139,8 +114,7 @@ DBButtonEdit::DBButtonEdit(QWidget* parent, std::string_view name, db::DataSourc
     : DBEdit(parent, "TcxDBButtonEdit", ui::Kind::ButtonEdit, name) {
     button_ = addAction(detail::ellipsisIcon(), QLineEdit::TrailingPosition);
     connect(button_, &QAction::triggered, this, [this] { dispatch(this, [this] { ButtonClick(0); }); });
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    bind(source, field);
 }
 
 void DBButtonEdit::ButtonClick(int buttonIndex) {
@@ -159,16 +133,8 @@ bool DBButtonEdit::keyDown(int& key, ShiftState shift) {
 // ---- DBMemo ----
 
 DBMemo::DBMemo(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
-    : Memo(parent, "TDBMemo", name), link_({[this] { load(); },
-                                            [this] {
-                                                db::Field* f = link_.Field();
-                                                if (!f) return;
-                                                if (!link_.Editing() && !link_.Edit()) return;
-                                                f->AsString(Text());
-                                            },
-                                            [this] { setReadOnly(!link_.CanModify()); }}) {
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    : DataAwareText(parent, "TDBMemo", name) {
+    bind(source, field);
 }
 
 void DBMemo::load() {
@@ -177,39 +143,16 @@ void DBMemo::load() {
     setReadOnly(!link_.CanModify());
 }
 
-bool DBMemo::keyDown(int& key, ShiftState shift) {
-    if (Memo::keyDown(key, shift)) return true;
-    return refuseUneditable(key == vk::Delete, isReadOnly(), this, link_, key);
-}
-
-bool DBMemo::keyPress(char32_t& key) {
-    if (Memo::keyPress(key)) return true;
-    return refuseUneditable(changesText(key) || key == 13, isReadOnly(), this, link_, key);
-}
-
-void DBMemo::userEdited() {
-    if (!link_.Editing()) startEditing(this, link_);
-    link_.Modified();
-    Memo::userEdited();
-}
-
-void DBMemo::DoExit() {
-    try {
-        link_.UpdateRecord();
-    } catch (...) {
-        keepFocus();
-        throw;
-    }
-    Memo::DoExit();
+void DBMemo::commit() {
+    writeField([this](db::Field& f) { f.AsString(Text()); });
 }
 
 // ---- DBCheckBox ----
 
 DBCheckBox::DBCheckBox(QWidget* parent, std::string_view name, std::string_view caption, db::DataSource* source,
                        std::string_view field)
-    : CheckBox(parent, "TDBCheckBox", name, caption), link_({[this] { load(); }, [this] { write(); }, {}}) {
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    : DataAware(parent, "TDBCheckBox", name, caption) {
+    bind(source, field);
 }
 
 void DBCheckBox::SetValues(std::string checked, std::string unchecked) {
@@ -224,17 +167,14 @@ void DBCheckBox::load() {
     if (f && !f->IsNull()) {
         const std::string t = f->AsString();
         for (const auto& v : splitList(ValueChecked))
-            if (sameText(v, t)) checked = true;
+            if (text::SameText(v, t)) checked = true;
     }
     QSignalBlocker block(this);
     setChecked(checked);
 }
 
-void DBCheckBox::write() {
-    db::Field* f = link_.Field();
-    if (!f) return;
-    if (!link_.Editing() && !link_.Edit()) return;
-    f->AsString(splitList(isChecked() ? ValueChecked : ValueUnchecked).front());
+void DBCheckBox::commit() {
+    writeField([this](db::Field& f) { f.AsString(splitList(isChecked() ? ValueChecked : ValueUnchecked).front()); });
 }
 
 void DBCheckBox::SetChecked(bool checked) {
@@ -272,9 +212,8 @@ void DBCheckBox::userToggled() {
 
 DBRadioGroup::DBRadioGroup(QWidget* parent, std::string_view name, std::string_view caption, db::DataSource* source,
                            std::string_view field)
-    : RadioGroup(parent, "TDBRadioGroup", name, caption), link_({[this] { load(); }, [this] { write(); }, {}}) {
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    : DataAware(parent, "TDBRadioGroup", name, caption) {
+    bind(source, field);
 }
 
 void DBRadioGroup::SetValues(const std::vector<std::string>& values) {
@@ -300,15 +239,14 @@ void DBRadioGroup::load() {
     showIndex(index);
 }
 
-void DBRadioGroup::write() {
-    db::Field* f = link_.Field();
-    if (!f) return;
-    if (!link_.Editing() && !link_.Edit()) return;
-    const std::string v = valueOf(ItemIndex());
-    if (v.empty())
-        f->Clear();
-    else
-        f->AsString(v);
+void DBRadioGroup::commit() {
+    writeField([this](db::Field& f) {
+        const std::string v = valueOf(ItemIndex());
+        if (v.empty())
+            f.Clear();
+        else
+            f.AsString(v);
+    });
 }
 
 void DBRadioGroup::SetItemIndex(int index) {
@@ -347,10 +285,8 @@ void DBRadioGroup::userChose(int index) {
 // ---- DBComboBox ----
 
 DBComboBox::DBComboBox(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
-    : ComboBox(parent, "TDBComboBox", ui::Kind::ComboBox, name),
-      link_({[this] { load(); }, [this] { commit(); }, [this] { SetReadOnly(!link_.CanModify()); }}) {
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    : DataAware(parent, "TDBComboBox", ui::Kind::ComboBox, name) {
+    bind(source, field);
 }
 
 void DBComboBox::SetValues(const std::vector<std::string>& values) {
@@ -372,15 +308,15 @@ void DBComboBox::load() {
 }
 
 void DBComboBox::commit() {
-    db::Field* f = link_.Field();
-    if (!f) return;
-    if (!link_.Editing() && !link_.Edit()) return;
-    if (values_.empty()) {
-        f->AsString(Text());
-    } else {
-        const int i = ItemIndex();
-        f->AsString(i >= 0 && i < static_cast<int>(values_.size()) ? values_[static_cast<size_t>(i)] : std::string());
-    }
+    writeField([this](db::Field& f) {
+        if (values_.empty()) {
+            f.AsString(Text());
+        } else {
+            const int i = ItemIndex();
+            f.AsString(i >= 0 && i < static_cast<int>(values_.size()) ? values_[static_cast<size_t>(i)]
+                                                                      : std::string());
+        }
+    });
 }
 
 void DBComboBox::userChanged() {
@@ -407,21 +343,9 @@ void DBComboBox::DoExit() {
 // ---- DBDateEdit ----
 
 DBDateEdit::DBDateEdit(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
-    : DateEdit(parent, name), link_({[this] { load(); },
-                                     [this] {
-                                         db::Field* f = link_.Field();
-                                         if (!f) return;
-                                         if (!link_.Editing() && !link_.Edit()) return;
-                                         const auto d = Date();
-                                         if (d)
-                                             f->AsDateTime(*d);
-                                         else
-                                             f->Clear();
-                                     },
-                                     [this] { setReadOnly(!link_.CanModify()); }}) {
+    : DataAwareText(parent, name) {
     SetClassName("TDBDateEdit");
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    bind(source, field);
 }
 
 void DBDateEdit::load() {
@@ -430,47 +354,27 @@ void DBDateEdit::load() {
     setReadOnly(!link_.CanModify());
 }
 
-bool DBDateEdit::keyDown(int& key, ShiftState shift) {
-    if (DateEdit::keyDown(key, shift)) return true;
-    return refuseUneditable(key == vk::Delete, isReadOnly(), this, link_, key);
-}
-
-bool DBDateEdit::keyPress(char32_t& key) {
-    if (DateEdit::keyPress(key)) return true;
-    return refuseUneditable(changesText(key), isReadOnly(), this, link_, key);
-}
-
-void DBDateEdit::userEdited() {
-    if (!link_.Editing()) startEditing(this, link_);
-    link_.Modified();
-    DateEdit::userEdited();
-}
-
-void DBDateEdit::DoExit() {
-    try {
-        link_.UpdateRecord();
-    } catch (...) {
-        selectAll();
-        keepFocus();
-        throw;
-    }
-    if (!link_.IsModified()) load();
-    DateEdit::DoExit();
+void DBDateEdit::commit() {
+    writeField([this](db::Field& f) {
+        if (const auto d = Date())
+            f.AsDateTime(*d);
+        else
+            f.Clear();
+    });
 }
 
 // ---- DBText ----
 
 DBText::DBText(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
-    : Label(parent, name, " "), link_({[this] {
-                                           db::Field* f = link_.Field();
-                                           SetCaption(f ? f->AsString() : std::string());
-                                       },
-                                       {},
-                                       {}}) {
+    : DataAware(parent, name, " ") {
     SetClassName("TDBText");
     SetAutoSize(false);
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
+    bind(source, field);
+}
+
+void DBText::load() {
+    db::Field* f = link_.Field();
+    SetCaption(f ? f->AsString() : std::string());
 }
 
 // ---- LookupCombo ----
@@ -489,46 +393,21 @@ void LookupCombo::init() {
     SetStyle(ComboStyle::DropDownList);
 }
 
-LookupCombo::~LookupCombo() {
-    if (token_) *token_ = nullptr;
-}
-
 void LookupCombo::formDestroying() {
-    if (token_) *token_ = nullptr;
-    token_.reset();
-    listSource_ = nullptr;
-    listHandle_ = 0;
-    listFreeHandle_ = 0;
+    list_.Orphan();
 }
 
 void LookupCombo::SetListSource(db::DataSource* source) {
-    if (source == listSource_) return;
-    if (listSource_ && listHandle_) listSource_->RemoveListener(listHandle_);
-    if (listSource_ && listFreeHandle_) listSource_->RemoveFreeListener(listFreeHandle_);
-    if (token_) *token_ = nullptr;
-    token_.reset();
-    listHandle_ = 0;
-    listFreeHandle_ = 0;
-    listSource_ = source;
-    if (listSource_) {
-        token_ = std::make_shared<LookupCombo*>(this);
-        std::weak_ptr<LookupCombo*> weak = token_;
-        listHandle_ = listSource_->AddListener([weak](db::DataEvent e, const db::Field*) {
-            auto t = weak.lock();
-            if (!t || !*t) return;
+    if (source == ListSource()) return;
+    // A list source that goes first leaves an empty list, not a dangling pointer.
+    list_.Subscribe(
+        source,
+        [this](db::DataEvent e, const db::Field*) {
             if (e == db::DataEvent::ActiveChanged || e == db::DataEvent::DataSetChanged ||
                 e == db::DataEvent::RecordChanged)
-                (*t)->RefreshList();
-        });
-        // A list source that goes first leaves an empty list, not a dangling pointer.
-        listFreeHandle_ = listSource_->AddFreeListener([weak](db::DataSource&) {
-            auto t = weak.lock();
-            if (!t || !*t) return;
-            LookupCombo* self = *t;
-            self->LookupCombo::formDestroying(); // the list only, not a descendant's own field
-            self->RefreshList();
-        });
-    }
+                RefreshList();
+        },
+        [this] { RefreshList(); });
     RefreshList();
 }
 
@@ -542,7 +421,7 @@ void LookupCombo::RefreshList() {
     const db::Variant current = KeyValue();
     keys_.clear();
     std::vector<std::string> items;
-    db::Query* q = listSource_ ? listSource_->DataSet() : nullptr;
+    db::Query* q = ListSource() ? ListSource()->DataSet() : nullptr;
     if (q && q->Active() && !KeyField.empty()) {
         db::Field* key = q->FindField(KeyField);
         const auto names = splitList(ListField.empty() ? KeyField : ListField);
@@ -559,7 +438,8 @@ void LookupCombo::RefreshList() {
     int index = -1;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (sameKey(keys_[i], current)) index = static_cast<int>(i);
-    SetItemIndex(index);    listRefreshed();
+    SetItemIndex(index);
+    listRefreshed();
 }
 
 db::Variant LookupCombo::KeyValue() const {
@@ -579,7 +459,7 @@ void LookupCombo::SetKeyValue(const db::Variant& value) {
 }
 
 void LookupCombo::locate(int row) {
-    db::Query* q = listSource_ ? listSource_->DataSet() : nullptr;
+    db::Query* q = ListSource() ? ListSource()->DataSet() : nullptr;
     if (!q || !q->Active() || row < 0 || row >= q->RecordCount()) return;
     if (q->RecNo() != row + 1) q->SetRecNo(row + 1);
 }
@@ -592,26 +472,17 @@ void LookupCombo::userChanged() {
 // ---- DBLookupCombo ----
 
 DBLookupCombo::DBLookupCombo(QWidget* parent, std::string_view name, db::DataSource* source, std::string_view field)
-    : LookupCombo(parent, "TDBLookupComboBox", name), link_({[this] { load(); },
-                                                             [this] {
-                                                                 db::Field* f = link_.Field();
-                                                                 if (!f) return;
-                                                                 if (!link_.Editing() && !link_.Edit()) return;
-                                                                 f->AsVariant(KeyValue());
-                                                             },
-                                                             [this] { SetReadOnly(!link_.CanModify()); }}) {
-    link_.SetFieldName(field);
-    link_.SetDataSource(source);
-}
-
-void DBLookupCombo::formDestroying() {
-    LookupCombo::formDestroying();
-    link_.Orphan();
+    : DataAware(parent, "TDBLookupComboBox", name) {
+    bind(source, field);
 }
 
 void DBLookupCombo::load() {
     db::Field* f = link_.Field();
     SetKeyValue(f ? f->AsVariant() : db::Variant());
+}
+
+void DBLookupCombo::commit() {
+    writeField([this](db::Field& f) { f.AsVariant(KeyValue()); });
 }
 
 void DBLookupCombo::userChanged() {

@@ -1,31 +1,63 @@
 #include "platform/ui/DataLink.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace ui {
 
-namespace {
+// ---- SourceSubscription ----
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+void SourceSubscription::Subscribe(db::DataSource* source, Listener onEvent, std::function<void()> onFreed,
+                                   bool walksRows) {
+    if (source_ && handle_) source_->RemoveListener(handle_);
+    if (source_ && freeHandle_) source_->RemoveFreeListener(freeHandle_);
+    Orphan();
+    if (!source) return;
+    auto token = std::make_shared<SourceSubscription*>(this);
+    std::weak_ptr<SourceSubscription*> weak = token;
+    // A listener may change what its owner listens to: it runs from a copy.
+    handle_ = source->AddListener(
+        [weak](db::DataEvent event, const db::Field* field) {
+            auto t = weak.lock();
+            if (!t || !*t || !(*t)->onEvent_) return;
+            Listener listener = (*t)->onEvent_;
+            listener(event, field);
+        },
+        walksRows);
+    freeHandle_ = source->AddFreeListener([weak](db::DataSource&) {
+        auto t = weak.lock();
+        if (!t || !*t) return;
+        SourceSubscription* self = *t;
+        std::function<void()> freed = self->onFreed_;
+        self->Orphan();
+        if (freed) freed();
+    });
+    source_ = source;
+    token_ = std::move(token);
+    onEvent_ = std::move(onEvent);
+    onFreed_ = std::move(onFreed);
 }
 
-} // namespace
+void SourceSubscription::Orphan() {
+    if (token_) *token_ = nullptr;
+    token_.reset();
+    source_ = nullptr;
+    handle_ = 0;
+    freeHandle_ = 0;
+}
+
+// ---- FieldDataLink ----
 
 FieldDataLink::FieldDataLink(Hooks hooks) : hooks_(std::move(hooks)) {}
 
-FieldDataLink::~FieldDataLink() {
-    Orphan();
-}
+FieldDataLink::~FieldDataLink() = default;
 
 void FieldDataLink::SetDataSource(db::DataSource* source) {
-    if (source == source_) return;
-    detach();
-    source_ = source;
-    attach();
+    if (source == DataSource()) return;
+    subscription_.Subscribe(
+        source, [this](db::DataEvent event, const db::Field* field) { onEvent(event, field); },
+        [this] { sourceFreed(); });
     modified_ = false;
     if (hooks_.load) hooks_.load();
     if (hooks_.stateChanged) hooks_.stateChanged();
@@ -38,37 +70,11 @@ void FieldDataLink::SetFieldName(std::string_view field) {
     if (hooks_.stateChanged) hooks_.stateChanged();
 }
 
-void FieldDataLink::attach() {
-    if (!source_) return;
-    token_ = std::make_shared<FieldDataLink*>(this);
-    std::weak_ptr<FieldDataLink*> weak = token_;
-    handle_ = source_->AddListener([weak](db::DataEvent event, const db::Field* field) {
-        if (auto t = weak.lock(); t && *t) (*t)->onEvent(event, field);
-    });
-    freeHandle_ = source_->AddFreeListener([weak](db::DataSource&) {
-        if (auto t = weak.lock(); t && *t) (*t)->sourceFreed();
-    });
-}
-
-void FieldDataLink::detach() {
-    if (source_ && handle_) source_->RemoveListener(handle_);
-    if (source_ && freeHandle_) source_->RemoveFreeListener(freeHandle_);
-    if (token_) *token_ = nullptr;
-    token_.reset();
-    handle_ = 0;
-    freeHandle_ = 0;
-}
-
 void FieldDataLink::Orphan() {
-    if (token_) *token_ = nullptr;
-    token_.reset();
-    handle_ = 0;
-    freeHandle_ = 0;
-    source_ = nullptr;
+    subscription_.Orphan();
 }
 
 void FieldDataLink::sourceFreed() {
-    Orphan();
     updating_ = false;
     modified_ = false;
     if (hooks_.load) hooks_.load();
@@ -76,7 +82,7 @@ void FieldDataLink::sourceFreed() {
 }
 
 db::Query* FieldDataLink::DataSet() const {
-    return source_ ? source_->DataSet() : nullptr;
+    return DataSource() ? DataSource()->DataSet() : nullptr;
 }
 
 db::Field* FieldDataLink::Field() const {
@@ -97,14 +103,14 @@ bool FieldDataLink::Editing() const {
 
 bool FieldDataLink::CanModify() const {
     db::Query* q = DataSet();
-    return !ReadOnly && source_ && source_->Enabled && q && q->Active() && q->CanModify() && Field();
+    return !ReadOnly && DataSource() && DataSource()->Enabled && q && q->Active() && q->CanModify() && Field();
 }
 
 bool FieldDataLink::Edit() {
     if (!CanModify()) return false;
     db::Query* q = DataSet();
     if (q->State() == db::DataSetState::Browse) {
-        if (!source_->AutoEdit) return false;
+        if (!DataSource()->AutoEdit) return false;
         q->Edit();
     }
     return Editing();
@@ -140,7 +146,7 @@ void FieldDataLink::onEvent(db::DataEvent event, const db::Field* field) {
         break;
     case db::DataEvent::RecordChanged:
         if (updating_) return;
-        if (!field || sameName(field->FieldName(), field_)) {
+        if (!field || text::SameText(field->FieldName(), field_)) {
             modified_ = false;
             if (hooks_.load) hooks_.load();
         }

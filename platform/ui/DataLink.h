@@ -6,7 +6,8 @@
 //
 // The link never reaches for its source after its form began to go away (Orphan), and a link that
 // dies leaves only a silent listener behind, since the source may already be gone by then. A source
-// destroyed before the control is dropped, and the control then shows nothing.
+// destroyed before the control is dropped, and the control then shows nothing. Grids and lookup
+// lists hold their sources the same way, through a SourceSubscription.
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -17,6 +18,34 @@
 #include <string_view>
 
 namespace ui {
+
+// A listener on a data source for as long as its owner wants it: Subscribe (or Reset) leaves the
+// source it had, telling it; Orphan and the destructor forget the source without reaching for it
+// (its form is going, and the source may be gone already), leaving a silent listener behind; a
+// source destroyed first is dropped and the owner told through onFreed.
+class SourceSubscription {
+public:
+    using Listener = db::DataSource::Listener;
+
+    SourceSubscription() = default;
+    ~SourceSubscription() { Orphan(); }
+    SourceSubscription(const SourceSubscription&) = delete;
+    SourceSubscription& operator=(const SourceSubscription&) = delete;
+
+    // walksRows: the owner reads every row (a grid); a forward-only query refuses it (db::Error).
+    void Subscribe(db::DataSource* source, Listener onEvent, std::function<void()> onFreed, bool walksRows = false);
+    void Reset() { Subscribe(nullptr, {}, {}); }
+    void Orphan();
+    db::DataSource* Source() const { return source_; }
+
+private:
+    db::DataSource* source_ = nullptr;
+    int handle_ = 0;
+    int freeHandle_ = 0;
+    std::shared_ptr<SourceSubscription*> token_;
+    Listener onEvent_;
+    std::function<void()> onFreed_;
+};
 
 class FieldDataLink {
 public:
@@ -31,7 +60,7 @@ public:
     FieldDataLink(const FieldDataLink&) = delete;
     FieldDataLink& operator=(const FieldDataLink&) = delete;
 
-    db::DataSource* DataSource() const { return source_; }
+    db::DataSource* DataSource() const { return subscription_.Source(); }
     void SetDataSource(db::DataSource* source);
     const std::string& FieldName() const { return field_; }
     void SetFieldName(std::string_view field);
@@ -58,16 +87,11 @@ public:
     void Orphan();
 
 private:
-    void attach();
-    void detach();
     void onEvent(db::DataEvent event, const db::Field* field);
     void sourceFreed();
 
     Hooks hooks_;
-    db::DataSource* source_ = nullptr;
-    int handle_ = 0;
-    int freeHandle_ = 0;
-    std::shared_ptr<FieldDataLink*> token_;
+    SourceSubscription subscription_;
     std::string field_;
     bool modified_ = false;
     bool updating_ = false;

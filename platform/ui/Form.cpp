@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include "platform/text/Strings.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
@@ -716,13 +717,8 @@ void Form::SelectNext(bool forward) {
 
 Object* Form::FindComponent(std::string_view name) const {
     if (Component* c = Component::FindComponent(name)) return c;
-    auto same = [&](const std::string& n) {
-        return n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
     for (Object* o : Objects())
-        if (o != this && same(o->Name())) return o;
+        if (o != this && text::SameText(o->Name(), name)) return o;
     return nullptr;
 }
 

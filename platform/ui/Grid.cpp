@@ -2,6 +2,7 @@
 
 #include "platform/text/DecimalMath.h"
 #include "platform/text/Format.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridParts.h"
@@ -28,12 +29,6 @@ namespace {
 
 QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool isNumber(db::FieldType t) {
@@ -270,57 +265,27 @@ GridView::GridView(QWidget* parent, std::string className, ui::Kind kind, std::s
     });
 }
 
-GridView::~GridView() {
-    if (token_) *token_ = nullptr;
-}
+GridView::~GridView() = default;
 
 void GridView::formDestroying() {
-    if (token_) *token_ = nullptr;
-    token_.reset();
-    source_ = nullptr;
-    handle_ = 0;
-    freeHandle_ = 0;
+    subscription_.Orphan();
 }
 
 void GridView::SetDataSource(db::DataSource* source) {
-    if (source == source_) return;
-    if (source_ && handle_) source_->RemoveListener(handle_);
-    if (source_ && freeHandle_) source_->RemoveFreeListener(freeHandle_);
-    if (token_) *token_ = nullptr;
-    token_.reset();
-    handle_ = 0;
-    freeHandle_ = 0;
-    source_ = source;
-    if (source_) {
-        token_ = std::make_shared<GridView*>(this);
-        std::weak_ptr<GridView*> weak = token_;
-        try {
-            handle_ = source_->AddListener(
-                [weak](db::DataEvent e, const db::Field* f) {
-                    if (auto t = weak.lock(); t && *t) (*t)->onData(e, f);
-                },
-                true);
-        } catch (...) {
-            token_.reset();
-            source_ = nullptr;
-            onData(db::DataEvent::DataSetChanged, nullptr);
-            throw;
-        }
-        freeHandle_ = source_->AddFreeListener([weak](db::DataSource&) {
-            if (auto t = weak.lock(); t && *t) (*t)->sourceFreed();
-        });
+    if (source == DataSource()) return;
+    try {
+        subscription_.Subscribe(
+            source, [this](db::DataEvent e, const db::Field* f) { onData(e, f); },
+            [this] { onData(db::DataEvent::DataSetChanged, nullptr); }, true);
+    } catch (...) {
+        onData(db::DataEvent::DataSetChanged, nullptr);
+        throw;
     }
     onData(db::DataEvent::DataSetChanged, nullptr);
 }
 
-// The source went away under the view: forget it and show no rows.
-void GridView::sourceFreed() {
-    formDestroying();
-    onData(db::DataEvent::DataSetChanged, nullptr);
-}
-
 db::Query* GridView::DataSet() const {
-    return source_ ? source_->DataSet() : nullptr;
+    return DataSource() ? DataSource()->DataSet() : nullptr;
 }
 
 Column* GridView::CreateColumn(std::string name, std::string fieldName, std::string caption, int width) {
@@ -336,13 +301,13 @@ Column* GridView::Columns(int index) const {
 
 Column* GridView::ColumnByFieldName(std::string_view fieldName) const {
     for (const auto& c : columns_)
-        if (sameName(c->FieldName(), fieldName)) return c.get();
+        if (text::SameText(c->FieldName(), fieldName)) return c.get();
     return nullptr;
 }
 
 Column* GridView::FindColumn(std::string_view name) const {
     for (const auto& c : columns_)
-        if (sameName(c->Name(), name)) return c.get();
+        if (text::SameText(c->Name(), name)) return c.get();
     return nullptr;
 }
 
@@ -522,7 +487,7 @@ void GridView::onData(db::DataEvent event, const db::Field*) {
             db::Query* q = DataSet();
             bool differs = static_cast<int>(columns_.size()) != (q && q->Active() ? q->FieldCount() : 0);
             for (int i = 0; !differs && i < ColumnCount(); ++i)
-                differs = !sameName(columns_[static_cast<size_t>(i)]->FieldName(), q->Fields(i).FieldName());
+                differs = !text::SameText(columns_[static_cast<size_t>(i)]->FieldName(), q->Fields(i).FieldName());
             if (differs) {
                 CreateDefaultColumns();
                 autoColumns_ = true;
@@ -598,7 +563,7 @@ void GridView::titleClicked(int logical) {
 bool GridView::CellEditable(const Column& column) const {
     db::Query* q = DataSet();
     return editing_ && !column.ReadOnly() && q && q->Active() && q->CanModify() && column.Field() &&
-           (!source_ || source_->Enabled);
+           (!DataSource() || DataSource()->Enabled);
 }
 
 db::Variant GridView::checkValue(const Column& column, bool checked) const {
@@ -613,7 +578,7 @@ bool GridView::cellChecked(int row, const Column& column) const {
     if (v.isNull()) return false;
     const std::string t = q->CellText(row, f->Index());
     for (const auto& c : splitList(column.ValueChecked))
-        if (sameName(c, t)) return true;
+        if (text::SameText(c, t)) return true;
     return false;
 }
 
@@ -692,9 +657,25 @@ std::string GridView::CellText(int row, const Column& column) const {
         try {
             column.OnGetDisplayText(const_cast<Column&>(column), row, text);
         } catch (...) {
+            hookFailed(std::current_exception());
         }
     }
     return text;
+}
+
+void GridView::hookFailed(std::exception_ptr error) const {
+    // Every cell of a paint may fail alike: the first failure is reported once the paint is over,
+    // through the application's handler, as a handler's error is.
+    if (hookErrorPending_) return;
+    hookErrorPending_ = true;
+    auto* self = const_cast<GridView*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self, error] {
+            self->hookErrorPending_ = false;
+            dispatch(self, [&] { std::rethrow_exception(error); });
+        },
+        Qt::QueuedConnection);
 }
 
 std::string GridView::HeaderText(const Column& column) const {
@@ -904,6 +885,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             try {
                 view_.OnGetCellStyle(view_, row, *c, style);
             } catch (...) {
+                view_.hookFailed(std::current_exception());
             }
         }
         if (role == Qt::BackgroundRole)

@@ -10,9 +10,11 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DataLink.h"
 
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -171,7 +173,7 @@ public:
 
     ~GridView() override;
 
-    db::DataSource* DataSource() const { return source_; }
+    db::DataSource* DataSource() const { return subscription_.Source(); }
     void SetDataSource(db::DataSource* source);
     db::Query* DataSet() const;
 
@@ -261,7 +263,6 @@ private:
     void columnsChanged();
     void columnChanged(const Column& column);
     void onData(db::DataEvent event, const db::Field* field);
-    void sourceFreed();
     void followDataSet();
     void rowChosen(int row);
     void viewportResized();
@@ -275,10 +276,7 @@ protected:
     detail::GridTable* table_ = nullptr;
 
 private:
-    db::DataSource* source_ = nullptr;
-    int handle_ = 0;
-    int freeHandle_ = 0;
-    std::shared_ptr<GridView*> token_;
+    SourceSubscription subscription_;
     std::vector<std::unique_ptr<Column>> columns_;
     std::vector<std::unique_ptr<Band>> bands_;
     bool banded_;
@@ -290,6 +288,9 @@ private:
     // Summaries are computed once per change of the rows, not at every repaint of the footer.
     mutable std::vector<std::pair<const Column*, std::optional<text::Decimal>>> summaries_;
     mutable bool summariesValid_ = false;
+    // A display or style hook that failed while the grid was painted: reported once, after the paint.
+    void hookFailed(std::exception_ptr error) const;
+    mutable bool hookErrorPending_ = false;
     std::optional<text::Decimal> computeSummary(const Column& column) const;
     int lastRow_ = -1;
     detail::GridModel* model_ = nullptr;

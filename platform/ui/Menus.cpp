@@ -1,5 +1,6 @@
 #include "platform/ui/Menus.h"
 
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 
@@ -26,15 +27,9 @@ const KeyName keyNames[] = {
     {"Down", vk::Down},  {"Ins", vk::Insert},     {"Insert", vk::Insert}, {"Del", vk::Delete},   {"Delete", vk::Delete},
 };
 
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 int keyOfName(std::string_view name) {
     for (const auto& k : keyNames)
-        if (sameText(k.name, name)) return k.key;
+        if (text::SameText(k.name, name)) return k.key;
     if (name.size() == 1) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
@@ -59,11 +54,11 @@ ShortCut::ShortCut(std::string_view text) {
         const auto plus = rest.find('+');
         if (plus == std::string_view::npos || plus + 1 >= rest.size()) break;
         const auto mod = rest.substr(0, plus);
-        if (sameText(mod, "Ctrl"))
+        if (text::SameText(mod, "Ctrl"))
             shift_ |= ssCtrl;
-        else if (sameText(mod, "Alt"))
+        else if (text::SameText(mod, "Alt"))
             shift_ |= ssAlt;
-        else if (sameText(mod, "Shift"))
+        else if (text::SameText(mod, "Shift"))
             shift_ |= ssShift;
         else
             break;
@@ -193,7 +188,7 @@ std::vector<MenuItem*> PopupMenu::Items() const {
 
 MenuItem* PopupMenu::FindItem(std::string_view name) const {
     for (auto* m : Items())
-        if (sameText(m->Name(), name)) return m;
+        if (text::SameText(m->Name(), name)) return m;
     return nullptr;
 }
 

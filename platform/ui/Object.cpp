@@ -1,4 +1,5 @@
 #include "platform/ui/Object.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,13 +25,8 @@ Component::~Component() {
 }
 
 Component* Component::FindComponent(std::string_view name) const {
-    auto same = [&](const std::string& n) {
-        return n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
     for (auto* c : components_)
-        if (same(c->Name())) return c;
+        if (text::SameText(c->Name(), name)) return c;
     return nullptr;
 }
 

@@ -1,20 +1,11 @@
 #include "platform/ui/Translation.h"
 
+#include "platform/text/Strings.h"
 #include "platform/ui/Form.h"
 
 #include <cctype>
 
 namespace ui {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
 
 Translator::Translator(Form& form, const i18n::Table& table) : form_(form), table_(table) {
     // Only rows whose component still carries the table's Portuguese text take part: a descendant
@@ -36,7 +27,7 @@ Translator::~Translator() {
 }
 
 Object* Translator::find(const std::string& component) const {
-    if (sameName(component, form_.ClassName()) || sameName(component, form_.Name())) return &form_;
+    if (text::SameText(component, form_.ClassName()) || text::SameText(component, form_.Name())) return &form_;
     return form_.FindComponent(component);
 }
 

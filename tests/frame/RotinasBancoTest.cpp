@@ -206,9 +206,18 @@ TEST_F(RotinasBancoTest, OneValueOfOneRow) {
 
 TEST_F(RotinasBancoTest, NamesThatAreNoNamesNeverReachTheDatabase) {
     empresa(12, "Alfa");
-    const std::vector<std::string> bads{"RAZAO_SOCIAL FROM NORDA_FIS.EMPRESA --", "x; delete from norda_fis.empresa",
-                                        "", "1", "a..b", "\"\"", "(select 1)", "current_user", "razao_social#1",
-                                        "user", "nao_existe", "norda.log_norda.razao_social",
+    const std::vector<std::string> bads{"RAZAO_SOCIAL FROM NORDA_FIS.EMPRESA --",
+                                        "x; delete from norda_fis.empresa",
+                                        "",
+                                        "1",
+                                        "a..b",
+                                        "\"\"",
+                                        "(select 1)",
+                                        "current_user",
+                                        "razao_social#1",
+                                        "user",
+                                        "nao_existe",
+                                        "norda.log_norda.razao_social",
                                         std::string("razao_social\0x", 14)};
     for (const std::string& bad : bads) {
         SCOPED_TRACE(bad);
@@ -266,6 +275,16 @@ TEST_F(RotinasBancoTest, AnyFailureOfASequenceSaysItDoesNotExist) {
     database.Commit();
     EXPECT_EQ(other.value("select count(*) from norda_fis.empresa"), "1");
     EXPECT_EQ(other.value("select count(*) from norda.log_norda"), "0");
+}
+
+TEST_F(RotinasBancoTest, ASequenceThatFailsForAnotherReasonSaysWhy) {
+    other.exec("create sequence norda_fis.sq_frame_cheia minvalue 1 maxvalue 2");
+    EXPECT_EQ(ProximoSequencial("norda_fis.sq_frame_cheia"), 1.0);
+    EXPECT_EQ(ProximoSequencial("norda_fis.sq_frame_cheia"), 2.0);
+    const std::string erro = errorOf([] { ProximoSequencial("norda_fis.sq_frame_cheia"); });
+    EXPECT_EQ(erro.rfind("Não foi possível obter o próximo valor da sequence norda_fis.sq_frame_cheia: ", 0), 0u)
+        << erro;
+    EXPECT_NE(erro.find("maximum value"), std::string::npos) << erro;
 }
 
 // ---- unsaved changes ----

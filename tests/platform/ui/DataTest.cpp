@@ -338,6 +338,25 @@ TEST_F(DataTest, BandsHideTheirColumnsAndThePlainGridMakesItsOwnColumns) {
     EXPECT_EQ(form->FindComponent("cxGrid1DBBandedTableView1VALOR"), &column("VALOR"));
 }
 
+TEST_F(DataTest, AFailingStyleOrTextHookIsReportedOncePerPaint) {
+    showActive(*form);
+    processEvents();
+    handled.clear();
+    view().OnGetCellStyle = [](ui::GridView&, int, ui::Column&, ui::CellStyle&) {
+        throw std::runtime_error("estilo falhou");
+    };
+    view().repaint();
+    processEvents();
+    EXPECT_EQ(handled, std::vector<std::string>{"estilo falhou"});
+    view().OnGetCellStyle = nullptr;
+    column("VALOR").OnGetDisplayText = [](ui::Column&, int, std::string&) { throw std::runtime_error("texto falhou"); };
+    handled.clear();
+    view().repaint();
+    processEvents();
+    EXPECT_EQ(handled, std::vector<std::string>{"texto falhou"});
+    column("VALOR").OnGetDisplayText = nullptr;
+}
+
 TEST_F(DataTest, AGridRefusesAForwardOnlyQuery) {
     showActive(*form);
     q().Close();
