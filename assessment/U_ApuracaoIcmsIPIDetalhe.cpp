@@ -255,18 +255,16 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
   FROM norda_fis.v_efd_clas_estabelecimento v
  ORDER BY v.efd_clas_estab_ind, v.descricao)";
 
-    PageControl1->OnChange = [this](ui::Object* s) { PageControl1Change(s); };
-    dtpDataInicial->OnEnter = [this](ui::Object* s) { dtpDataInicialEnter(s); };
-    dtpDataInicial->OnExit = [this](ui::Object* s) { dtpDataInicialExit(s); };
-    b_entidade->OnClick = [this](ui::Object* s) { b_entidadeClick(s); };
-    edtEscritorioContabilidade->OnKeyDown = [this](ui::Object* s, int& k, ui::ShiftState sh) {
-        edtEscritorioContabilidadeKeyDown(s, k, sh);
-    };
-    edtEscritorioContabilidade->OnExit = [this](ui::Object* s) { edtEscritorioContabilidadeExit(s); };
-    rgpAtividade->OnClick = [this](ui::Object* s) { rgpAtividadeClick(s); };
-    chkGeraBlocoK->OnClick = [this](ui::Object* s) { chkGeraBlocoKClick(s); };
-    rdgBlocoKCompleto->OnClick = [this](ui::Object* s) { rdgBlocoKCompletoClick(s); };
-    BTN_Informacao->OnClick = [this](ui::Object* s) { BTN_InformacaoClick(s); };
+    ui::on(PageControl1->OnChange, this, &TF_ApuracaoIcmsIPIDetalhe::PageControl1Change);
+    ui::on(dtpDataInicial->OnEnter, this, &TF_ApuracaoIcmsIPIDetalhe::dtpDataInicialEnter);
+    ui::on(dtpDataInicial->OnExit, this, &TF_ApuracaoIcmsIPIDetalhe::dtpDataInicialExit);
+    ui::on(b_entidade->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_entidadeClick);
+    ui::on(edtEscritorioContabilidade->OnKeyDown, this, &TF_ApuracaoIcmsIPIDetalhe::edtEscritorioContabilidadeKeyDown);
+    ui::on(edtEscritorioContabilidade->OnExit, this, &TF_ApuracaoIcmsIPIDetalhe::edtEscritorioContabilidadeExit);
+    ui::on(rgpAtividade->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::rgpAtividadeClick);
+    ui::on(chkGeraBlocoK->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::chkGeraBlocoKClick);
+    ui::on(rdgBlocoKCompleto->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::rdgBlocoKCompletoClick);
+    ui::on(BTN_Informacao->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::BTN_InformacaoClick);
 }
 
 TF_ApuracaoIcmsIPIDetalhe::~TF_ApuracaoIcmsIPIDetalhe() {

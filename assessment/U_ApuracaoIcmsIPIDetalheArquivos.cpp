@@ -104,20 +104,20 @@ void TF_ApuracaoIcmsIPIDetalhe::montaArquivos() {
     // The clerk's own folder: this workstation has no "C:\".
     if (const char* home = std::getenv("HOME")) SaveDialog1->InitialDir = home;
 
-    b_diretorioEFD->OnClick = [this](ui::Object* s) { b_diretorioEFDClick(s); };
-    b_diretorioSintegra->OnClick = [this](ui::Object* s) { b_diretorioSintegraClick(s); };
-    b_diretorioGIA->OnClick = [this](ui::Object* s) { b_diretorioGIAClick(s); };
-    b_diretorioDMA->OnClick = [this](ui::Object* s) { b_diretorioDMAClick(s); };
-    b_diretorioDIME->OnClick = [this](ui::Object* s) { b_diretorioDIMEClick(s); };
-    b_diretorioPGVAT->OnClick = [this](ui::Object* s) { b_diretorioPGVATClick(s); };
-    b_DiretorioDIEF->OnClick = [this](ui::Object* s) { b_DiretorioDIEFClick(s); };
-    SpeedButton10->OnClick = [this](ui::Object* s) { SpeedButton10Click(s); };
-    SpeedButton12->OnClick = [this](ui::Object* s) { SpeedButton12Click(s); };
-    b_GerarArquivoGIA->OnClick = [this](ui::Object* s) { b_GerarArquivoGIAClick(s); };
-    b_GerarArquivoDMA->OnClick = [this](ui::Object* s) { b_GerarArquivoDMAClick(s); };
-    b_GerarArquivoDIME->OnClick = [this](ui::Object* s) { b_GerarArquivoDIMEClick(s); };
-    b_GerarArquivoPGVAT->OnClick = [this](ui::Object* s) { b_GerarArquivoPGVATClick(s); };
-    b_GerarArquivoDIEF->OnClick = [this](ui::Object* s) { b_GerarArquivoDIEFClick(s); };
+    ui::on(b_diretorioEFD->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_diretorioEFDClick);
+    ui::on(b_diretorioSintegra->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_diretorioSintegraClick);
+    ui::on(b_diretorioGIA->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_diretorioGIAClick);
+    ui::on(b_diretorioDMA->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_diretorioDMAClick);
+    ui::on(b_diretorioDIME->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_diretorioDIMEClick);
+    ui::on(b_diretorioPGVAT->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_diretorioPGVATClick);
+    ui::on(b_DiretorioDIEF->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_DiretorioDIEFClick);
+    ui::on(SpeedButton10->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::SpeedButton10Click);
+    ui::on(SpeedButton12->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::SpeedButton12Click);
+    ui::on(b_GerarArquivoGIA->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_GerarArquivoGIAClick);
+    ui::on(b_GerarArquivoDMA->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_GerarArquivoDMAClick);
+    ui::on(b_GerarArquivoDIME->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_GerarArquivoDIMEClick);
+    ui::on(b_GerarArquivoPGVAT->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_GerarArquivoPGVATClick);
+    ui::on(b_GerarArquivoDIEF->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::b_GerarArquivoDIEFClick);
 
     Q_ValidaOps.Name = "Q_ValidaOps";
     Q_ValidaOps.SQL = std::string(kSqlValidaOps) + frame::SqlGrupoEmpresas("codigo_empresa") + kSqlValidaOpsFim;

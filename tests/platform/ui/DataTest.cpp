@@ -345,13 +345,13 @@ TEST_F(DataTest, AFailingStyleOrTextHookIsReportedOncePerPaint) {
     view().OnGetCellStyle = [](ui::GridView&, int, ui::Column&, ui::CellStyle&) {
         throw std::runtime_error("estilo falhou");
     };
-    view().repaint();
+    (void)form->grab(); // paints every cell now
     processEvents();
     EXPECT_EQ(handled, std::vector<std::string>{"estilo falhou"});
     view().OnGetCellStyle = nullptr;
     column("VALOR").OnGetDisplayText = [](ui::Column&, int, std::string&) { throw std::runtime_error("texto falhou"); };
     handled.clear();
-    view().repaint();
+    (void)form->grab(); // paints every cell now
     processEvents();
     EXPECT_EQ(handled, std::vector<std::string>{"texto falhou"});
     column("VALOR").OnGetDisplayText = nullptr;
