@@ -7,6 +7,7 @@
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Format.h"
+#include "platform/text/Strings.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -30,14 +31,21 @@ constexpr const char* kSqlValidaOpsFim = R"()
    AND t.data_programacao + l.dias_producao < :data
  ORDER BY t.data_programacao, t.id_tabela_pcp)";
 
-std::string apara(const std::string& s) {
-    const auto i = s.find_first_not_of(' ');
-    if (i == std::string::npos) return {};
-    return s.substr(i, s.find_last_not_of(' ') - i + 1);
-}
-
 void informa(const std::string& texto) {
     ui::dialogs().MessageBox(texto, kInformacao, ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
+// The two launchers' first checks: a company and a file to write.
+bool empresaECaminhoInformados(int codigoEmpresa, const std::string& caminhoArquivo) {
+    if (codigoEmpresa <= 0) {
+        ui::dialogs().MessageBox("É necessário informar a empresa!", kAdvertencia, ui::MB_OK | ui::MB_ICONWARNING);
+        return false;
+    }
+    if (text::Trim(caminhoArquivo).empty()) {
+        informa("Por favor especifique o arquivo antes de continuar.");
+        return false;
+    }
+    return true;
 }
 
 std::string leArquivo(const std::string& caminho) {
@@ -197,7 +205,7 @@ void TF_ApuracaoIcmsIPIDetalhe::verificaFechada(const std::string& arquivo) {
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::verificaCaminho(ui::Edit* edit, const char* texto) {
-    if (!apara(edit->Text()).empty()) return;
+    if (!text::Trim(edit->Text()).empty()) return;
     informa(texto);
     if (edit->CanFocus()) edit->SetFocus();
     ui::Abort();
@@ -246,7 +254,7 @@ void TF_ApuracaoIcmsIPIDetalhe::gravaGeracao(const std::string& tipo, const std:
     else if (tipo == "GIA" || tipo == "SINTEGRA" || tipo == "PGVAT")
         coluna = "ARQUIVO_" + tipo;
     std::optional<db::Blob> arquivo;
-    if (!coluna.empty()) arquivo = db::Blob{leArquivo(apara(caminho))};
+    if (!coluna.empty()) arquivo = db::Blob{leArquivo(text::Trim(caminho))};
 
     db::Field& usuario = MainTable->FieldByName("USUARIO_GERACAO_" + tipo);
     db::Field& data = MainTable->FieldByName("DATA_GERACAO_" + tipo);
@@ -407,14 +415,7 @@ exportacao::Execucao TF_ApuracaoIcmsIPIDetalhe::GerenciarExportacaoEFD(int idApu
                                                                        text::DateTime dataFinal,
                                                                        const std::string& versaoEFD,
                                                                        const std::string& caminhoArquivo) {
-    if (codigoEmpresa <= 0) {
-        ui::dialogs().MessageBox("É necessário informar a empresa!", kAdvertencia, ui::MB_OK | ui::MB_ICONWARNING);
-        return {};
-    }
-    if (apara(caminhoArquivo).empty()) {
-        informa("Por favor especifique o arquivo antes de continuar.");
-        return {};
-    }
+    if (!empresaECaminhoInformados(codigoEmpresa, caminhoArquivo)) return {};
     const exportacao::Entrada* entrada = Exportadores->EFD(versaoEFD);
     if (!entrada) {
         informa(exportacao::SemExportador("EFD", versaoEFD));
@@ -437,7 +438,7 @@ void TF_ApuracaoIcmsIPIDetalhe::SpeedButton12Click(ui::Object*) {
     verificaFechada("SINTEGRA");
     verificaCaminho(EdtSalvarEmSintegra, "Por favor especifique o caminho do arquivo antes de continuar.");
     gravaPendente();
-    const auto execucao = executa(exportacao::Declaracao::Sintegra, pedido(apara(EdtSalvarEmSintegra->Text())));
+    const auto execucao = executa(exportacao::Declaracao::Sintegra, pedido(text::Trim(EdtSalvarEmSintegra->Text())));
     gravaGeracao("SINTEGRA", EdtSalvarEmSintegra->Text(), execucao);
 }
 
@@ -446,7 +447,7 @@ void TF_ApuracaoIcmsIPIDetalhe::b_GerarArquivoGIAClick(ui::Object*) {
     verificaFechada("GIA");
     verificaCaminho(EdtSalvarEmGIA, "Por favor especifique o caminho do arquivo antes de continuar.");
     gravaPendente();
-    exportacao::Pedido p = pedido(apara(EdtSalvarEmGIA->Text()));
+    exportacao::Pedido p = pedido(text::Trim(EdtSalvarEmGIA->Text()));
     // Outside MS and MT the file needs nothing more from the clerk: generated without the window.
     p.direto = p.ufEmpresa != "MS" && p.ufEmpresa != "MT";
     const bool v0210 = lista().QryEmpresa.FieldByName("VERSAO_PREF").AsString() == "0210";
@@ -479,14 +480,7 @@ exportacao::Execucao TF_ApuracaoIcmsIPIDetalhe::GerenciarExportacaoPGVAT(int idA
                                                                          text::DateTime dataFinal,
                                                                          const std::string& versaoEFD,
                                                                          const std::string& caminhoArquivo) {
-    if (codigoEmpresa <= 0) {
-        ui::dialogs().MessageBox("É necessário informar a empresa!", kAdvertencia, ui::MB_OK | ui::MB_ICONWARNING);
-        return {};
-    }
-    if (apara(caminhoArquivo).empty()) {
-        informa("Por favor especifique o arquivo antes de continuar.");
-        return {};
-    }
+    if (!empresaECaminhoInformados(codigoEmpresa, caminhoArquivo)) return {};
     exportacao::Pedido p = pedido(caminhoArquivo);
     p.idApuracaoIcms = idApuracaoIcms;
     p.codigoEmpresa = codigoEmpresa;

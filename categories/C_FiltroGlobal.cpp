@@ -2,6 +2,7 @@
 
 #include "frame/C_Form5.h"
 #include "platform/text/PlatformText.h"
+#include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -10,23 +11,8 @@
 
 namespace {
 
-std::string apara(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string maiusculas(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool terminaComDesc(const std::string& s) {
-    return s.size() >= 5 && maiusculas(s.substr(s.size() - 5)) == " DESC";
+    return s.size() >= 5 && text::UpperCase(s.substr(s.size() - 5)) == " DESC";
 }
 
 // A quoted text literal: its quotes doubled.
@@ -118,7 +104,7 @@ std::vector<Token> tokens(const std::string& s) {
 }
 
 bool palavra(const Token& t, const char* p) {
-    return t.tipo == Tok::Nome && maiusculas(t.texto) == p;
+    return t.tipo == Tok::Nome && text::UpperCase(t.texto) == p;
 }
 
 // expressão := termo { OR termo }; termo := fator { AND fator }; fator := "(" expressão ")" |
@@ -449,14 +435,14 @@ std::string TF_FiltroGlobal::Expressao(const std::string& titulo, const std::str
         return {};
     }
     if (valor.empty()) return {};
-    return " " + NomeCampoSQL(campo->FieldName()) + " " + apara(operador) + " " + Formata(valor);
+    return " " + NomeCampoSQL(campo->FieldName()) + " " + text::Trim(operador) + " " + Formata(valor);
 }
 
 std::string TF_FiltroGlobal::ExpressaoLike(int opcao) {
     db::Field* campo = CampoSelecionado();
     if (!campo) throw std::runtime_error(MsgFiltroNenhumCampo);
     const char* titulo = opcao == 1 ? "Iniciado por" : opcao == 2 ? "Contendo" : "Finalizado por";
-    const std::string valor = apara(ui::dialogs().InputBox(titulo, "", ""));
+    const std::string valor = text::Trim(ui::dialogs().InputBox(titulo, "", ""));
     if (valor.empty()) return {};
     const std::string padrao = opcao == 1 ? valor + "%" : opcao == 2 ? "%" + valor + "%" : "%" + valor;
     return " " + NomeCampoSQL(campo->FieldName()) + " like " + literal(padrao);
@@ -500,9 +486,9 @@ void TF_FiltroGlobal::B_RemoveClick(ui::Object*) {
 }
 
 std::string TF_FiltroGlobal::TextoOrdenacao() const {
-    std::string texto = apara(ListFieldOrderSelect->CommaText());
+    std::string texto = text::Trim(ListFieldOrderSelect->CommaText());
     for (;;) {
-        const std::string alto = maiusculas(texto);
+        const std::string alto = text::UpperCase(texto);
         const size_t p = alto.find(" DESC\"");
         if (p == std::string::npos) break;
         texto = texto.substr(0, p) + "\"" + texto.substr(p, 5) + texto.substr(p + 6);
@@ -526,7 +512,7 @@ std::string TF_FiltroGlobal::Filtro(db::Query& MainTable, bool Oculto) {
     for (int i = 0; i < MainTable.ParamCount(); ++i) {
         const db::Param& p = MainTable.ParamAt(i);
         for (const auto& nome : iniciais)
-            if (maiusculas(nome) == maiusculas(p.Name())) ParametersValues.push_back(p);
+            if (text::UpperCase(nome) == text::UpperCase(p.Name())) ParametersValues.push_back(p);
     }
     ParametersCount = static_cast<int>(ParametersValues.size());
 
@@ -534,10 +520,10 @@ std::string TF_FiltroGlobal::Filtro(db::Query& MainTable, bool Oculto) {
     ListFieldWhere->SetItems(campos);
     std::set<std::string> escolhidos;
     for (const auto& item : ListFieldOrderSelect->Items())
-        escolhidos.insert(maiusculas(item));
+        escolhidos.insert(text::UpperCase(item));
     ListFieldOrder->ClearItems();
     for (const auto& nome : campos)
-        if (!escolhidos.count(maiusculas(nome)) && !escolhidos.count(maiusculas(nome + " desc")))
+        if (!escolhidos.count(text::UpperCase(nome)) && !escolhidos.count(text::UpperCase(nome + " desc")))
             ListFieldOrder->AddItem(nome);
     StrWhere = MemoWhere->Text();
 
@@ -550,8 +536,8 @@ std::string TF_FiltroGlobal::Filtro(db::Query& MainTable, bool Oculto) {
 }
 
 void TF_FiltroGlobal::B_OKClick(ui::Object*) {
-    const std::string memo = apara(MemoWhere->Text());
-    const std::string extra = apara(CONDICAO_EXTRA);
+    const std::string memo = text::Trim(MemoWhere->Text());
+    const std::string extra = text::Trim(CONDICAO_EXTRA);
     const std::string base = "SELECT * FROM ( " + SQL_MAINTABLE + ") X";
 
     // Only the initial SQL's parameters stay as they were; the criterion's values come after them.
