@@ -1,6 +1,6 @@
 #include "frame/C_Print_Form5.h"
 
-#include "frame/PlanilhaGrid.h"
+#include "platform/sheet/Planilha.h"
 #include "frame/U_Preview.h"
 #include "frame/U_RelatorioExportar.h"
 #include "platform/io/AtomicFile.h"

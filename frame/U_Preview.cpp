@@ -41,7 +41,7 @@ TF_Preview::TF_Preview(ui::Component* owner) : ui::Form(owner, "F_Preview") {
     Panel_Paginacao->SetBounds(0, 0, 194, 50);
     SpeedButton3 = new ui::SpeedButton(Panel_Paginacao, "SpeedButton3", "|<", "Primeira página");
     SpeedButton4 = new ui::SpeedButton(Panel_Paginacao, "SpeedButton4", "<", "Página anterior");
-    NumEdit1 = new TNumEdit(Panel_Paginacao, "NumEdit1");
+    NumEdit1 = new ui::NumEdit(Panel_Paginacao, "NumEdit1");
     SpeedButton5 = new ui::SpeedButton(Panel_Paginacao, "SpeedButton5", ">", "Próxima página");
     SpeedButton6 = new ui::SpeedButton(Panel_Paginacao, "SpeedButton6", ">|", "Última página");
     SpeedButton3->SetBounds(2, 14, 26, 26);

@@ -3,7 +3,7 @@
 // The preview window of the plug-in's reports: the pages at a chosen zoom, the page buttons, a page
 // box, the keyboard and printing. Each report opens in a fresh window: create it, Execute, release.
 
-#include "frame/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -33,7 +33,7 @@ public:
     ui::Panel* Panel_Paginacao;
     ui::SpeedButton* SpeedButton3;
     ui::SpeedButton* SpeedButton4;
-    TNumEdit* NumEdit1;
+    ui::NumEdit* NumEdit1;
     ui::SpeedButton* SpeedButton5;
     ui::SpeedButton* SpeedButton6;
     ui::Panel* Panel_Zoom;

@@ -1,6 +1,6 @@
 // The routines of the database unit that act on windows: locking a form's controls and writing a
 // grid into a spreadsheet. Only fiskel's windows use them.
-#include "frame/PlanilhaGrid.h"
+#include "platform/sheet/Planilha.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/text/Strings.h"
 #include "platform/ui/Control.h"

@@ -243,7 +243,7 @@ void TF_ExportacaoNovaGIA::monta() {
         return l;
     };
     auto numero = [](QWidget* pai, const char* nome, int decimais, int left, int top) {
-        auto* n = new TNumEdit(pai, nome);
+        auto* n = new ui::NumEdit(pai, nome);
         n->SetDecimals(decimais);
         n->SetBounds(left, top, 100, 21);
         return n;

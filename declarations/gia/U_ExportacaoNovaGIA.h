@@ -8,7 +8,7 @@
 #include "declarations/gia/FontesGIA.h"
 #include "declarations/gia/SpinEditNumero.h"
 #include "frame/C_Print_Form5.h"
-#include "frame/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "frame/ResultadoExportacao.h"
 #include "platform/db/Query.h"
 #include "platform/text/PlatformText.h"
@@ -45,10 +45,10 @@ public:
     // "Outras Informações"
     ui::Panel* Panel1;
     ui::ComboBox* ComboBox_Periodicidade;
-    TNumEdit* CurrencyEdit_CaixaInicio;
-    TNumEdit* CurrencyEdit_CaixaFinal;
-    TNumEdit* CurrencyEdit_FuncionariosInicio;
-    TNumEdit* CurrencyEdit_FuncionariosFinal;
+    ui::NumEdit* CurrencyEdit_CaixaInicio;
+    ui::NumEdit* CurrencyEdit_CaixaFinal;
+    ui::NumEdit* CurrencyEdit_FuncionariosInicio;
+    ui::NumEdit* CurrencyEdit_FuncionariosFinal;
     ui::ComboBox* ComboBox_TipoContabilista;
     ui::GroupBox* GroupBox_MovimentacaoPeriodo;
     ui::RadioButton* RadioButton1;

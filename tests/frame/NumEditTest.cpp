@@ -1,6 +1,6 @@
 // The numeric edit: what each key does to the text, the separators while unfocused, the sign and
 // the range that keeps the focus.
-#include "frame/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -22,13 +22,13 @@ class JanelaNumerica : public ui::Form {
 public:
     explicit JanelaNumerica(ui::Component* owner) : ui::Form(owner, "F_Numerica") {
         SetBounds(0, 0, 300, 120);
-        NumEdit1 = new TNumEdit(this, "NumEdit1");
+        NumEdit1 = new ui::NumEdit(this, "NumEdit1");
         NumEdit1->SetBounds(8, 8, 120, 22);
         Edit1 = new ui::Edit(this, "Edit1");
         Edit1->SetBounds(8, 40, 120, 22);
         NumEdit1->OnExit = [this](ui::Object*) { ++saidas; };
     }
-    TNumEdit* NumEdit1;
+    ui::NumEdit* NumEdit1;
     ui::Edit* Edit1;
     int saidas = 0;
 };
@@ -58,7 +58,7 @@ protected:
 
     ui::ScriptedDialogs dialogs;
     JanelaNumerica* form = nullptr;
-    TNumEdit* edit = nullptr;
+    ui::NumEdit* edit = nullptr;
 };
 
 struct CasoTecla {

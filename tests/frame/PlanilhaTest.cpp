@@ -1,4 +1,4 @@
-#include "frame/PlanilhaGrid.h"
+#include "platform/sheet/Planilha.h"
 
 #include "tests/frame/LeitorPlanilha.h"
 

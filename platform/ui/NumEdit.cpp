@@ -1,4 +1,4 @@
-#include "frame/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 
 #include "platform/text/Format.h"
 #include "platform/ui/Application.h"
@@ -36,33 +36,35 @@ constexpr char32_t CtrlC = 3, CtrlV = 22, CtrlX = 24, Backspace = 8;
 
 } // namespace
 
-TNumEdit::TNumEdit(QWidget* parent, std::string_view name)
+namespace ui {
+
+NumEdit::NumEdit(QWidget* parent, std::string_view name)
     : QLineEdit(parent), ui::Control(this, "TNumEdit", ui::Kind::Edit, name) {
     setAlignment(qtAlignment(FAlignment) | Qt::AlignVCenter);
     setText(QString::fromStdString(fixedText(0)));
     QObject::connect(this, &QLineEdit::textChanged, this, [this] { ui::dispatchEvent(this, OnChange, this); });
 }
 
-void TNumEdit::SetAlignment(ui::Alignment alignment) {
+void NumEdit::SetAlignment(ui::Alignment alignment) {
     FAlignment = alignment;
     setAlignment(qtAlignment(alignment) | Qt::AlignVCenter);
     if (hasFocus()) selectAll();
     update();
 }
 
-void TNumEdit::SetDecimals(int decimals) {
+void NumEdit::SetDecimals(int decimals) {
     const double value = Value();
     FDecimals = std::clamp(decimals, 0, 255);
     SetValue(value);
 }
 
-void TNumEdit::SetShowSeparator(bool show) {
+void NumEdit::SetShowSeparator(bool show) {
     if (show == FShowSeparator) return;
     FShowSeparator = show;
     update();
 }
 
-double TNumEdit::Value() const {
+double NumEdit::Value() const {
     const QString t = text();
     if (t.toStdString() == Name()) return 0;
     std::string number = "0";
@@ -80,31 +82,31 @@ double TNumEdit::Value() const {
     return value;
 }
 
-void TNumEdit::SetValue(double value) {
+void NumEdit::SetValue(double value) {
     setText(QString::fromStdString(fixedText(value)));
     if (hasFocus()) selectAll();
     update();
 }
 
-void TNumEdit::SetText(std::string_view text) {
+void NumEdit::SetText(std::string_view text) {
     setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     update();
 }
 
-std::string TNumEdit::fixedText(double value) const {
+std::string NumEdit::fixedText(double value) const {
     std::string mask = "0";
     if (FDecimals > 0) mask += "." + std::string(static_cast<size_t>(FDecimals), '0');
     return text::FormatFloat(mask, value);
 }
 
-std::string TNumEdit::DisplayText() const {
+std::string NumEdit::DisplayText() const {
     if (!FShowSeparator) return fixedText(Value());
     std::string mask = ",0";
     if (FDecimals > 0) mask += "." + std::string(static_cast<size_t>(FDecimals), '0');
     return text::FormatFloat(mask, Value());
 }
 
-bool TNumEdit::SetTextProperty(std::string_view property, const std::string& value) {
+bool NumEdit::SetTextProperty(std::string_view property, const std::string& value) {
     if (property == "Text") {
         SetText(value);
         return true;
@@ -112,26 +114,26 @@ bool TNumEdit::SetTextProperty(std::string_view property, const std::string& val
     return Control::SetTextProperty(property, value);
 }
 
-std::optional<std::string> TNumEdit::TextProperty(std::string_view property) const {
+std::optional<std::string> NumEdit::TextProperty(std::string_view property) const {
     if (property == "Text") return Text();
     return Control::TextProperty(property);
 }
 
-bool TNumEdit::wholeTextSelected() const {
+bool NumEdit::wholeTextSelected() const {
     return selectedText().size() == text().size();
 }
 
-void TNumEdit::beep() {
+void NumEdit::beep() {
     ui::dialogs().Beep();
 }
 
-void TNumEdit::DoEnter() {
+void NumEdit::DoEnter() {
     setText(QString::fromStdString(fixedText(Value())));
     Control::DoEnter();
     selectAll();
 }
 
-bool TNumEdit::AllowExit() {
+bool NumEdit::AllowExit() {
     if (MinValue == 0 && MaxValue == 0) return true;
     const double value = Value();
     if (value >= MinValue && value <= MaxValue) return true;
@@ -143,12 +145,12 @@ bool TNumEdit::AllowExit() {
     return false;
 }
 
-void TNumEdit::DoExit() {
+void NumEdit::DoExit() {
     update();
     Control::DoExit();
 }
 
-bool TNumEdit::keyPress(char32_t& key) {
+bool NumEdit::keyPress(char32_t& key) {
     // The control's own OnKeyPress sees the key first.
     if (Control::keyPress(key)) return true;
     char32_t k = key;
@@ -231,7 +233,7 @@ bool TNumEdit::keyPress(char32_t& key) {
     return false;
 }
 
-bool TNumEdit::cabe(const QString& texto) const {
+bool NumEdit::cabe(const QString& texto) const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect area =
@@ -240,7 +242,7 @@ bool TNumEdit::cabe(const QString& texto) const {
     return fontMetrics().horizontalAdvance(texto) <= area.width() - 4;
 }
 
-void TNumEdit::paintEvent(QPaintEvent* event) {
+void NumEdit::paintEvent(QPaintEvent* event) {
     if (hasFocus()) {
         QLineEdit::paintEvent(event);
         return;
@@ -258,14 +260,16 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
                      QString::fromStdString(DisplayText()));
 }
 
-void TNumEdit::focusInEvent(QFocusEvent* event) {
+void NumEdit::focusInEvent(QFocusEvent* event) {
     // A click that brings the focus selects the whole text once the click itself was handled.
     clickFocus_ = event->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(event);
 }
 
-void TNumEdit::mousePressEvent(QMouseEvent* event) {
+void NumEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     if (clickFocus_ && event->button() == Qt::LeftButton) selectAll();
     clickFocus_ = false;
 }
+
+} // namespace ui

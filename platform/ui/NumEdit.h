@@ -14,13 +14,16 @@
 
 class QWidget;
 
-class TNumEdit : public QLineEdit, public ui::Control {
+namespace ui {
+
+// The platform's TNumEdit.
+class NumEdit : public QLineEdit, public Control {
 public:
     // The workstation's separators (pt-BR).
     static constexpr char DecimalSeparator = ',';
     static constexpr char ThousandSeparator = '.';
 
-    TNumEdit(QWidget* parent, std::string_view name);
+    NumEdit(QWidget* parent, std::string_view name);
 
     ui::Alignment Alignment() const { return FAlignment; }
     void SetAlignment(ui::Alignment alignment);
@@ -73,3 +76,5 @@ private:
     bool FShowSeparator = true;
     bool clickFocus_ = false;
 };
+
+} // namespace ui

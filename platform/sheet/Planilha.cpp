@@ -1,4 +1,4 @@
-#include "frame/PlanilhaGrid.h"
+#include "platform/sheet/Planilha.h"
 
 #include "platform/io/AtomicFile.h"
 #include "platform/text/Cp1252.h"
