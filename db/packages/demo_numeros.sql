@@ -46,6 +46,9 @@ BEGIN
         d := CASE upper(p_uf) WHEN 'MS' THEN '28' ELSE '11' END || lpad((p_base % 1000000)::text, 6, '0');
         IF d = '11094402' THEN d := '11094403'; END IF;
         RETURN d || demo.dv11(demo.soma_pesos(d, ARRAY[9, 8, 7, 6, 5, 4, 3, 2]));
+    WHEN 'SC' THEN
+        d := lpad((p_base % 100000000)::text, 8, '0');
+        RETURN d || demo.dv11(demo.soma_pesos(d, ARRAY[9, 8, 7, 6, 5, 4, 3, 2]));
     WHEN 'PR' THEN
         d := lpad((p_base % 100000000)::text, 8, '0');
         d := d || demo.dv11(demo.soma_pesos(d, ARRAY[3, 2, 7, 6, 5, 4, 3, 2]));

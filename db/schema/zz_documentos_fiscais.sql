@@ -44,6 +44,9 @@ CREATE TABLE norda_nfe.nota_fiscal (
     escrituracao_extemporanea     numeric(1) NOT NULL DEFAULT 0,
     tipo_emissao                  numeric(1) NOT NULL DEFAULT 1,   -- 1 normal; 2 to 9 contingencies
     origem                        varchar(2),                      -- where the host took the note from
+    -- 1: a producer's note whose taxes the books print even where the company's books leave out
+    -- those of producers' notes (norda_pec.parametros.imprime_imposto_livros 0)
+    imprime_nota_devolucao        numeric(1) NOT NULL DEFAULT 0,
     valor_total                   numeric(15, 2) NOT NULL DEFAULT 0,
     total_produtos                numeric(15, 2) NOT NULL DEFAULT 0,
     forma_pagamento               numeric(1),
