@@ -3,9 +3,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Grid.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
-
 #include <memory>
 
 std::string NomeCampoSQL(std::string_view campo) {
@@ -66,15 +63,6 @@ void TeclaEnter(ui::Form& form, char32_t& key, bool memosIsentos) {
     if (ativo && memosIsentos && ativo->IsMultiLine()) return;
     key = 0;
     form.SelectNext(true);
-}
-
-TPrintDialog::TPrintDialog(ui::Component* owner, std::string name) : ui::Component(owner, std::move(name)) {}
-
-bool TPrintDialog::Execute() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, AllowPages);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 BarraFerramentas5 MontaBarraFerramentas5(QWidget* parent, bool preenche) {
@@ -184,7 +172,7 @@ TF_Consult_Form5::TF_Consult_Form5(ui::Component* owner, std::string_view name) 
     B_Sair->raise();
     ToolBar1->Realign();
 
-    PrintDialog1 = new TPrintDialog(this, "PrintDialog1");
+    PrintDialog1 = new ui::PrintDialog(this, "PrintDialog1");
 
     ui::on(B_Localiza->OnClick, this, &TF_Consult_Form5::B_LocalizaClick);
 }

@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 
@@ -50,17 +51,6 @@ void OrdenaQueryPorCampo(db::Query& query, std::string_view campo);
 // dropped and the focus moves to the next control, except in a multi-line editor when memos are
 // exempt. Other keys pass unchanged.
 void TeclaEnter(ui::Form& form, char32_t& key, bool memosIsentos);
-
-// The print dialog of a window (printer, pages, copies).
-class TPrintDialog : public ui::Component {
-public:
-    TPrintDialog(ui::Component* owner, std::string name);
-    std::string ClassName() const override { return "TPrintDialog"; }
-    // Allows choosing a page range.
-    bool AllowPages = false;
-    // True when the clerk confirmed the dialog.
-    bool Execute();
-};
 
 // The white tool-bar strip every base of the family lays out the same way: a panel (across the top,
 // or filling `parent` when it is a panel of its own), its top strip, the tool bar and the bottom line.
@@ -108,7 +98,7 @@ public:
     ui::SpeedButton* b_detalhe;
     ui::SpeedButton* b_imprime;
     ui::SpeedButton* b_grafico;
-    TPrintDialog* PrintDialog1;
+    ui::PrintDialog* PrintDialog1;
 
     virtual void B_LocalizaClick(ui::Object* Sender);
     // The title-click sort for a column of a grid on a query; a descendant wires it to the grid's

@@ -118,7 +118,7 @@ TF_Print_Form5::TF_Print_Form5(ui::Component* owner, std::string_view name) : ui
     B_Exportar->Hide();
     B_Envia->Hide();
 
-    PrintDialog1 = new TPrintDialog(this, "PrintDialog1");
+    PrintDialog1 = new ui::PrintDialog(this, "PrintDialog1");
     PrintDialog1->AllowPages = true;
 
     // The table goes on at the creation step, once the descendant relabelled its buttons: a text

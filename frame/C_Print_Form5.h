@@ -33,7 +33,7 @@ public:
     ui::SpeedButton* B_Envia;
     ui::ToolButton* ToolButton1;
     ui::SpeedButton* B_Sair;
-    TPrintDialog* PrintDialog1;
+    ui::PrintDialog* PrintDialog1;
 
     // The tool bar's texts in Portuguese, Spanish and English.
     static const i18n::Table& siLang_F_Print_Form5();

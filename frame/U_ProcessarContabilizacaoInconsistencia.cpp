@@ -125,7 +125,7 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(report::Repo
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::Object*) {
-    report::printWithDialog(Relatorio, this);
+    report::printWithDialog(Relatorio);
 }
 
 } // namespace frame

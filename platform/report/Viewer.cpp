@@ -2,15 +2,13 @@
 
 #include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -211,27 +209,29 @@ void Viewer::print(QPrinter& printer) {
 
 bool Viewer::printWithDialog(bool allowPrintToFile) {
     setStatus("Imprimindo...");
-    bool printed = report::printWithDialog(document_, this, allowPrintToFile);
+    bool printed = report::printWithDialog(document_, allowPrintToFile);
     pageChanged();
     return printed;
 }
 
-bool printWithDialog(const Document& document, QWidget* parent, bool allowPrintToFile) {
+bool printWithDialog(const Document& document, bool allowPrintToFile) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(document.title));
     int last = std::max(1, document.pageCount());
     printer.setFromTo(1, last);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, last);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    ui::PrintRequest request;
+    request.documentName = document.title;
+    request.allowPages = true;
+    request.lastPage = last;
+    request.allowPrintToFile = allowPrintToFile;
+    request.printer = &printer;
+    if (!ui::dialogs().Print(request)) return false;
     print(document, printer);
     return true;
 }
 
-bool printWithDialog(Report& report, QWidget* parent, bool allowPrintToFile) {
-    return printWithDialog(layOut(report), parent, allowPrintToFile);
+bool printWithDialog(Report& report, bool allowPrintToFile) {
+    return printWithDialog(layOut(report), allowPrintToFile);
 }
 
 void Viewer::saveAsPdf(const std::string& path) {
@@ -262,7 +262,7 @@ Preview::Preview(QWidget* parent) : QWidget(parent) {
         try {
             action();
         } catch (const std::exception& e) {
-            QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+            ui::dialogs().MessageDlg(windowTitle().toStdString(), e.what(), ui::MsgDlgType::Warning, ui::mbOK);
         }
     };
     button("printButton", "&Imprime", "Imprimir o relatório", [this] { runAction([this] { viewer_->printWithDialog(); }); });
@@ -294,12 +294,6 @@ Preview::Preview(QWidget* parent) : QWidget(parent) {
         pageBox_->setValue(page);
     };
     viewer_->onStatusChange = [this](const QString& text) { status_->setText(text); };
-    askPdfPath = [this]() -> std::optional<std::string> {
-        QString path = QFileDialog::getSaveFileName(this, "Salvar PDF", QString(), "PDF (*.pdf)");
-        if (path.isEmpty()) return std::nullopt;
-        if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
-        return path.toStdString();
-    };
 }
 
 void Preview::zoomChosen(int index) {
@@ -315,8 +309,14 @@ void Preview::zoomChosen(int index) {
 }
 
 void Preview::savePdf() {
-    if (!askPdfPath) return;
-    if (auto path = askPdfPath()) viewer_->saveAsPdf(*path);
+    ui::FileRequest request;
+    request.title = "Salvar PDF";
+    request.filter = "PDF|*.pdf";
+    request.defaultExt = "pdf";
+    auto path = ui::dialogs().SaveFile(request);
+    if (!path) return;
+    if (!QString::fromStdString(*path).endsWith(".pdf", Qt::CaseInsensitive)) *path += ".pdf";
+    viewer_->saveAsPdf(*path);
 }
 
 PreviewDialog::PreviewDialog(QWidget* parent) : QDialog(parent) {

@@ -94,10 +94,11 @@ private:
     QString status_;
 };
 
-// Printing without a preview: the print dialog (pages, copies, printer, print to file when
-// allowed), then the pages; false when the clerk cancels. The report is laid out first.
-bool printWithDialog(const Document& document, QWidget* parent = nullptr, bool allowPrintToFile = true);
-bool printWithDialog(Report& report, QWidget* parent = nullptr, bool allowPrintToFile = true);
+// Printing without a preview: the print dialog of the dialogs service (pages, copies, printer,
+// print to file when allowed), then the pages; false when the clerk cancels. The report is laid
+// out first.
+bool printWithDialog(const Document& document, bool allowPrintToFile = true);
+bool printWithDialog(Report& report, bool allowPrintToFile = true);
 
 // A viewer with its tool bar: first, prior, page box, next, last; zoom list; print; save as PDF.
 class Preview : public QWidget {
@@ -108,9 +109,6 @@ public:
     QSpinBox& pageBox() { return *pageBox_; }
     QComboBox& zoomBox() { return *zoomBox_; }
 
-    // Where "Salvar PDF" writes: asks with the file dialog unless replaced (tests, the system's
-    // own dialogs service); nullopt cancels.
-    std::function<std::optional<std::string>()> askPdfPath;
     // Runs what the tool bar's print and save buttons do; what fails there (a full disk, a printer
     // that cannot start) is shown in a warning box unless replaced (the system hands it to its error form).
     std::function<void(const std::function<void()>&)> runAction;

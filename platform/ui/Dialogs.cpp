@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 
@@ -293,6 +295,10 @@ std::optional<std::string> Dialogs::OpenFile(const FileRequest& request) {
     return chooseFile(r);
 }
 
+bool Dialogs::Print(const PrintRequest& request) {
+    return choosePrinter(request);
+}
+
 void Dialogs::ShellOpen(std::string_view target) {
     shellOpen(std::string(target));
 }
@@ -376,6 +382,17 @@ std::optional<std::string> QtDialogs::chooseFile(const FileRequest& request) {
     return dialog.selectedFiles().first().toStdString();
 }
 
+bool QtDialogs::choosePrinter(const PrintRequest& request) {
+    QPrinter own;
+    QPrinter* printer = request.printer ? request.printer : &own;
+    if (!request.documentName.empty()) printer->setDocName(qs(request.documentName));
+    QPrintDialog dialog(printer, dialogParent());
+    if (request.lastPage > 0) dialog.setMinMax(1, request.lastPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.allowPages);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, request.allowPrintToFile);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void QtDialogs::shellOpen(const std::string& target) {
     const QString t = qs(target);
     const QUrl url =
@@ -424,6 +441,12 @@ bool FileDialog::Execute() {
     if (!chosen) return false;
     FileName = *chosen;
     return true;
+}
+
+bool PrintDialog::Execute() {
+    PrintRequest r;
+    r.allowPages = AllowPages;
+    return dialogs().Print(r);
 }
 
 } // namespace ui

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class QPrinter;
+
 namespace ui {
 
 enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
@@ -79,6 +81,17 @@ struct FileRequest {
     bool overwritePrompt = false;
 };
 
+// The print dialog: printer, pages, copies.
+struct PrintRequest {
+    std::string documentName;
+    // The clerk may choose a range of pages; lastPage, when known, is the highest one.
+    bool allowPages = false;
+    int lastPage = 0;
+    bool allowPrintToFile = false;
+    // The printer the dialog sets up for the caller to print on; null when only the answer counts.
+    QPrinter* printer = nullptr;
+};
+
 // The answer (modal result) of a button.
 int resultOf(MsgDlgBtn button);
 // The button's text in the main dispatcher's language.
@@ -112,6 +125,8 @@ public:
     // The chosen path, or nothing when cancelled.
     std::optional<std::string> SaveFile(const FileRequest& request);
     std::optional<std::string> OpenFile(const FileRequest& request);
+    // True when the clerk confirmed the print dialog (the request's printer then set up).
+    bool Print(const PrintRequest& request);
 
     // Opens a file or an address with the program the desktop has for it.
     void ShellOpen(std::string_view target);
@@ -124,6 +139,7 @@ protected:
     virtual int show(const Message& message) = 0;
     virtual std::optional<std::string> input(const InputRequest& request) = 0;
     virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;
+    virtual bool choosePrinter(const PrintRequest& request) = 0;
     virtual void shellOpen(const std::string& target) = 0;
     virtual void setClipboard(const std::string& text) = 0;
     virtual std::string clipboard() = 0;
@@ -136,6 +152,7 @@ protected:
     int show(const Message& message) override;
     std::optional<std::string> input(const InputRequest& request) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
+    bool choosePrinter(const PrintRequest& request) override;
     void shellOpen(const std::string& target) override;
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
@@ -175,6 +192,19 @@ public:
 class OpenDialog : public FileDialog {
 public:
     OpenDialog(Component* owner, std::string name) : FileDialog(owner, std::move(name), false) {}
+};
+
+// The print dialog component of a form (TPrintDialog), through the service.
+class PrintDialog : public Component {
+public:
+    PrintDialog(Component* owner, std::string name) : Component(owner, std::move(name)) {}
+    std::string ClassName() const override { return "TPrintDialog"; }
+
+    // Allows choosing a page range.
+    bool AllowPages = false;
+
+    // True when the clerk confirmed the dialog.
+    bool Execute();
 };
 
 } // namespace ui

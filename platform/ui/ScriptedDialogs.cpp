@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QPrinter>
+
 #include <cstdio>
 
 namespace ui {
@@ -75,6 +77,8 @@ const char* whatName(ScriptedDialogs::Kind k) {
         return "save dialog";
     case ScriptedDialogs::Kind::OpenFile:
         return "open dialog";
+    case ScriptedDialogs::Kind::Print:
+        return "print dialog";
     default:
         return "message";
     }
@@ -128,6 +132,12 @@ ScriptedDialogs::Expectation& ScriptedDialogs::expectSaveFile(std::string path) 
 
 ScriptedDialogs::Expectation& ScriptedDialogs::expectOpenFile(std::string path) {
     return push(Kind::OpenFile).answer(std::move(path));
+}
+
+ScriptedDialogs::Expectation& ScriptedDialogs::expectPrint(std::string pdfPath) {
+    auto& e = push(Kind::Print);
+    if (!pdfPath.empty()) e.answer(std::move(pdfPath));
+    return e;
 }
 
 std::vector<Message> ScriptedDialogs::messages() const {
@@ -245,6 +255,23 @@ std::optional<std::string> ScriptedDialogs::chooseFile(const FileRequest& reques
     s.answer = value ? mrOk : mrCancel;
     shown_.push_back(s);
     return value;
+}
+
+bool ScriptedDialogs::choosePrinter(const PrintRequest& request) {
+    Shown s;
+    s.what = Kind::Print;
+    s.print = request;
+    auto e = next(Kind::Print, "print dialog \"" + request.documentName + "\"");
+    const bool confirmed = e && !e->cancelled_;
+    if (!e) s.expected = false;
+    if (confirmed && e->value_ && request.printer) {
+        request.printer->setOutputFormat(QPrinter::PdfFormat);
+        request.printer->setOutputFileName(QString::fromStdString(*e->value_));
+    }
+    s.value = e ? e->value_ : std::nullopt;
+    s.answer = confirmed ? mrOk : mrCancel;
+    shown_.push_back(s);
+    return confirmed;
 }
 
 } // namespace ui

@@ -21,7 +21,7 @@ namespace ui {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Input, SaveFile, OpenFile };
+    enum class Kind { Message, Input, SaveFile, OpenFile, Print };
 
     // What the next dialog must be, and how it is answered. Unset parts are not checked.
     class Expectation {
@@ -51,7 +51,8 @@ public:
             answer_ = result;
             return *this;
         }
-        // The text typed into an input box, or the path chosen in a file dialog.
+        // The text typed into an input box, the path chosen in a file dialog, or the PDF file a
+        // confirmed print dialog prints into.
         Expectation& answer(std::string value) {
             value_ = std::move(value);
             return *this;
@@ -82,6 +83,7 @@ public:
         Message message;    // for messages
         InputRequest input; // for input boxes
         FileRequest file;   // for file dialogs
+        PrintRequest print; // for print dialogs
         int answer = mrNone;
         std::optional<std::string> value;
         bool expected = true;
@@ -103,6 +105,8 @@ public:
     Expectation& expectInput(std::string answer);
     Expectation& expectSaveFile(std::string path);
     Expectation& expectOpenFile(std::string path);
+    // The print dialog, confirmed (printing into the PDF file when given) unless cancelled.
+    Expectation& expectPrint(std::string pdfPath = {});
 
     // Everything shown so far, in order.
     const std::vector<Shown>& shown() const { return shown_; }
@@ -127,6 +131,7 @@ protected:
     int show(const Message& message) override;
     std::optional<std::string> input(const InputRequest& request) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
+    bool choosePrinter(const PrintRequest& request) override;
     void shellOpen(const std::string& target) override { shellOpened.push_back(target); }
     void setClipboard(const std::string& text) override { clipboardText = text; }
     std::string clipboard() override { return clipboardText; }

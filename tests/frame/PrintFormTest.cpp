@@ -105,6 +105,18 @@ TEST_F(PrintFormTest, ASecondClickWhileTheGeneratorRunsDoesNothing) {
     f->Free();
 }
 
+TEST_F(PrintFormTest, ThePrinterSetUpShowsThePrintDialogWithAPageRange) {
+    auto* f = ui::CreateForm<Gerador>(nullptr);
+    mostra(*f);
+    dialogs.expectPrint().cancel();
+    f->B_ConfiguraClick(f);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].what, ui::ScriptedDialogs::Kind::Print);
+    EXPECT_TRUE(dialogs.shown()[0].print.allowPages);
+    EXPECT_TRUE(erros.empty());
+    f->Free();
+}
+
 TEST_F(PrintFormTest, TheGuardIsResetAfterTheGeneratorFails) {
     auto* f = ui::CreateForm<Gerador>(nullptr);
     mostra(*f);

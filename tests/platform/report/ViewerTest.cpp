@@ -1,6 +1,7 @@
 // The preview on real widgets (offscreen): navigation, page box, zoom, keys, print and save.
 #include "platform/report/Viewer.h"
 #include "platform/report/Layout.h"
+#include "platform/ui/ScriptedDialogs.h"
 
 #include "tests/platform/report/SampleReport.h"
 
@@ -127,20 +128,29 @@ TEST_F(PreviewTest, KeysScrollAndTurnPages) {
 TEST_F(PreviewTest, SavesAsPdfWhereAskedAndPrints) {
     QTemporaryDir dir;
     std::string file = dir.filePath("preview.pdf").toStdString();
-    int asked = 0;
-    preview.askPdfPath = [&]() -> std::optional<std::string> {
-        ++asked;
-        return asked == 1 ? std::optional<std::string>(file) : std::nullopt;
-    };
+    ui::ScriptedDialogs dialogs;
+    dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
     auto* save = preview.findChild<QToolButton*>("pdfButton");
+    // The name without its extension gets ".pdf".
+    dialogs.expectSaveFile(dir.filePath("preview").toStdString());
     save->click();
     ASSERT_TRUE(QFile::exists(QString::fromStdString(file)));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].file.title, "Salvar PDF");
+    EXPECT_EQ(dialogs.shown()[0].file.filter, "PDF|*.pdf");
     QFile::remove(QString::fromStdString(file));
+    dialogs.expectSaveFile("").cancel();
     save->click(); // cancelled: nothing written
-    EXPECT_EQ(asked, 2);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
 
-    // A file that cannot be written: the failure goes to whoever runs the tool bar's actions.
+    // A file that cannot be written: the failure is shown in a warning with the preview's title.
+    preview.setWindowTitle("Vendas");
+    dialogs.expectSaveFile("/nonexistent-folder/x.pdf");
+    dialogs.expectWarning("Não foi possível gravar o arquivo \"/nonexistent-folder/x.pdf\": No such file or directory")
+        .caption("Vendas");
+    save->click();
+
+    // ... or goes to whoever runs the tool bar's actions instead.
     std::vector<std::string> failures;
     preview.runAction = [&](const std::function<void()>& action) {
         try {
@@ -149,11 +159,12 @@ TEST_F(PreviewTest, SavesAsPdfWhereAskedAndPrints) {
             failures.push_back(e.what());
         }
     };
-    preview.askPdfPath = []() -> std::optional<std::string> { return "/nonexistent-folder/x.pdf"; };
+    dialogs.expectSaveFile("/nonexistent-folder/x.pdf");
     save->click();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0],
               "Não foi possível gravar o arquivo \"/nonexistent-folder/x.pdf\": No such file or directory");
+    EXPECT_TRUE(dialogs.satisfied());
 
     std::string printed = dir.filePath("printed.pdf").toStdString();
     QPrinter printer(QPrinter::HighResolution);
@@ -175,17 +186,29 @@ TEST(Viewer, WithoutPagesNavigationDoesNothing) {
     v.grab(); // paints nothing, does not fail
 }
 
-TEST_F(PreviewTest, CancellingThePrintDialogPrintsNothing) {
-    bool sawDialog = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            sawDialog = true;
-            dialog->reject();
-        }
-    });
-    EXPECT_FALSE(viewer().printWithDialog());
-    EXPECT_TRUE(sawDialog);
+TEST_F(PreviewTest, ThePrintButtonAsksThePrintDialogForPagesAndPrinter) {
+    QTemporaryDir dir;
+    const std::string printed = dir.filePath("impresso.pdf").toStdString();
+    ui::ScriptedDialogs dialogs;
+    dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
+    dialogs.expectPrint().cancel();
+    preview.findChild<QToolButton*>("printButton")->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const ui::PrintRequest& asked = dialogs.shown()[0].print;
+    EXPECT_TRUE(asked.allowPages);
+    EXPECT_EQ(asked.lastPage, viewer().pageCount());
+    EXPECT_TRUE(asked.allowPrintToFile);
     EXPECT_EQ(viewer().statusText(), QString("Página 1 de %1").arg(viewer().pageCount()));
+
+    // Confirmed: every page goes to the printer the dialog set up.
+    dialogs.expectPrint(printed);
+    preview.findChild<QToolButton*>("printButton")->click();
+    QFile out(QString::fromStdString(printed));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray pdf = out.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), viewer().pageCount()) << "pages printed";
+    EXPECT_TRUE(dialogs.satisfied());
 }
 
 TEST(PreviewDialog, ShowsTheReportWholePageUntilClosed) {
