@@ -1,5 +1,6 @@
 #include "declarations/Exportadores.h"
 
+#include "declarations/dma/U_ExportacaoDMA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
 
@@ -11,6 +12,7 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
                      exportacao::EntradaCampos<TF_ExportacaoNovaGIA>("TF_ExportacaoNovaGIA", &F_ExportacaoNovaGIA));
     fabrica.Registra(Declaracao::GIA0210, exportacao::EntradaCampos<TF_ExportacaoNovaGIA0210>(
                                               "TF_ExportacaoNovaGIA0210", &F_ExportacaoNovaGIA0210));
+    fabrica.Registra(Declaracao::DMA, exportacao::EntradaCreate6<TF_ExportacaoDMA>("TF_ExportacaoDMA", &F_ExportacaoDMA));
 }
 
 } // namespace declaracoes
