@@ -1,5 +1,6 @@
 #include "efd/current/Leiaute316.h"
 
+#include "efd/current/Bloco0_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
@@ -287,7 +288,8 @@ Layout monta() {
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 
     const auto apur = std::vector<efd::Parametro>{{"id_apuracao_icms", efd::apuracao()}};
-    const auto datas = std::vector<efd::Parametro>{{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    const auto datas =
+        std::vector<efd::Parametro>{{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
 
     // Block 0
     Registro r0000 = Registro::de("0000", "Q_Registro0000", k0000,
@@ -302,11 +304,11 @@ Layout monta() {
                                   Laco::LinhaSeHouver);
     r0002.parametros = apur;
     l.com(r0002);
-    Registro r0005 = Registro::de("0005", "Q_Registro0005", k0005,
-                                  Campos::formatados({F::text(), F::text(60), F::zeroPadded(8), F::text(60),
-                                                      F::text(10), F::text(60), F::text(60), F::digits(10),
-                                                      F::digits(10), F::text()}),
-                                  Laco::LinhaSeHouver);
+    Registro r0005 =
+        Registro::de("0005", "Q_Registro0005", k0005,
+                     Campos::formatados({F::text(), F::text(60), F::zeroPadded(8), F::text(60), F::text(10),
+                                         F::text(60), F::text(60), F::digits(10), F::digits(10), F::text()}),
+                     Laco::LinhaSeHouver);
     r0005.parametros = apur;
     l.com(r0005);
     Registro r0100 = Registro::de("0100", "Q_Registro0100", k0100,
@@ -316,6 +318,7 @@ Layout monta() {
                                   Laco::LinhaSeHouver);
     r0100.parametros = apur;
     l.com(r0100);
+    DeclaraBloco0(l);
 
     // Block B: no data, always (IND_DAD 1).
     l.com(Registro::de("B001", "Q_RegistroB001", "SELECT 'B001' AS reg, '1' AS ind_dad", Campos::texto(2),
@@ -327,11 +330,13 @@ Layout monta() {
 
     // Block E
     l.com(Registro::de("E001", "Q_RegistroE001", constante("E001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
-    Registro rE100 = Registro::de("E100", "Q_RegistroE100", kE100, Campos::formatados({F::text(), F::date(), F::date()}));
+    Registro rE100 =
+        Registro::de("E100", "Q_RegistroE100", kE100, Campos::formatados({F::text(), F::date(), F::date()}));
     rE100.parametros = datas;
     rE100.filhos = {"Q_RegistroE110"};
     l.com(rE100);
-    Registro rE110 = Registro::de("E110", "Q_RegistroE110", kE110, Campos::formatados(campos({{F::text()}, dinheiro(14)})));
+    Registro rE110 =
+        Registro::de("E110", "Q_RegistroE110", kE110, Campos::formatados(campos({{F::text()}, dinheiro(14)})));
     rE110.parametros = apur;
     l.com(rE110);
     Registro rE300 = Registro::de("E300", "Q_RegistroE300", kE300,
@@ -344,8 +349,8 @@ Layout monta() {
         Campos::formatados(campos({{F::text(), F::text()}, dinheiro(9), {F::plain()}, dinheiro(9), {F::plain()}})));
     rE310.parametros = {{"uf", efd::coluna("Q_RegistroE300", "UF")}};
     l.com(rE310);
-    Registro rE500 = Registro::de("E500", "Q_RegistroE500", kE500,
-                                  Campos::formatados({F::text(), F::text(), F::date(), F::date()}));
+    Registro rE500 =
+        Registro::de("E500", "Q_RegistroE500", kE500, Campos::formatados({F::text(), F::text(), F::date(), F::date()}));
     rE500.parametros = datas;
     rE500.condicao = industrial;
     rE500.filhos = {"Q_RegistroE520"};
@@ -354,9 +359,9 @@ Layout monta() {
                        Laco::LinhaSeHouver));
 
     // Block K closes through its own record, with its line count.
-    Registro rK990 = Registro::de("K990", "Q_RegistroK990",
-                                  "SELECT 'K990' AS reg, CAST(:qtd_lin_k AS integer) AS qtd_lin_k", Campos::texto(2),
-                                  Laco::LinhaSemTeste);
+    Registro rK990 =
+        Registro::de("K990", "Q_RegistroK990", "SELECT 'K990' AS reg, CAST(:qtd_lin_k AS integer) AS qtd_lin_k",
+                     Campos::texto(2), Laco::LinhaSemTeste);
     rK990.parametros = {{"qtd_lin_k", [](efd::Execucao& e) { return db::Variant(e.LinhasBloco() + 1); }}};
     l.com(rK990);
 
@@ -387,13 +392,10 @@ Layout monta() {
             ui::Abort();
         }
     }));
+    l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, {}));
 
     l.blocos = {
-        Bloco{"0",
-              {Passo::registro("Q_Registro0000"), Passo::registro("Q_Registro0001"), Passo::registro("Q_Registro0002"),
-               Passo::registro("Q_Registro0005"), Passo::registro("Q_Registro0100"),
-               Passo::trabalho("limpaChave3", [](efd::Execucao& e) { e.LimpaChave(3); })},
-              {}},
+        Bloco{"0", PassosBloco0(), {}},
         Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
         vazio("C"),
         vazio("D"),

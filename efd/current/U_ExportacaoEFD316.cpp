@@ -1,7 +1,9 @@
 #include "efd/current/U_ExportacaoEFD316.h"
 
+#include "efd/current/Bloco0_316.h"
 #include "efd/current/Leiaute316.h"
 #include "efd/engine/Execucao.h"
+#include "frame/GrupoEmpresas.h"
 #include "frame/U_Preview.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
@@ -11,7 +13,8 @@ namespace {
 
 // Every list of the report carries its title, four column captions, the values and how many equal
 // rows were found; the lists are grouped on all of these and ordered by the code column's caption.
-const char* const kInscricao = R"(
+std::string inscricao() {
+    return R"(
 SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
        codigo, nome, rg_inscricao, uf, count(*) AS contador
   FROM (SELECT 'Inconsistências Inscrição Estadual' AS relatorio,
@@ -27,6 +30,19 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           FROM norda.clausula_in c
           JOIN norda_mat.material m ON m.codigo_material = c.numero
          WHERE c.chave = 8
+        UNION ALL
+        SELECT 'Inconsistências NCM', 'Material', 'Nome', ' ', ' ',
+               CAST(i.codigo_material AS varchar), i.descricao, CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda_nfe.nota_fiscal n
+          JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal
+          JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+         WHERE n.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND n.tipo_documento = 0 AND c.gera_registro_0200 = 1
+           AND greatest(n.data_saida_entrada, n.data_emissao) >= CAST(:data_inicial AS timestamp)
+           AND greatest(n.data_saida_entrada, n.data_emissao) < CAST(:data_final AS timestamp) + interval '1 day'
+           AND nullif(trim(i.codigo_ncm), '') IS NULL
+           AND i.descricao IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 9)
         UNION ALL
         SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
                'Nota', 'Série', ' ', ' ',
@@ -44,6 +60,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
 )";
+}
 
 } // namespace
 
@@ -109,7 +126,7 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
     b_ExcluiProduto->SetBounds(740, 114, 90, 24);
 
     Q_Inscricao.Name = "Q_Inscricao";
-    Q_Inscricao.SQL.SetText(kInscricao);
+    Q_Inscricao.SQL.SetText(inscricao());
     montaRelatorio();
 
     vconta_contabil = db::Variant();
@@ -212,6 +229,17 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
     p.dataFinal = v_DataFinal;
     p.caminho = v_caminhoArquivo;
     p.opcoes[efd316::kCodigoFinalidade] = cxRadioGroup1->ItemIndex();
+    const bool blocoH = CheckBox2->Checked();
+    p.opcoes[efd316::kGeraBlocoH] = blocoH ? 1 : 0;
+    p.opcoes[efd316::kEnviarInventario] = std::string(blocoH ? "S" : "N");
+    if (blocoH) {
+        if (const auto data = cxdDataBase->Date()) p.opcoes[efd316::kDataBase] = *data;
+        // The stored inventory only when the clerk edits it and chose it; the units of 0190 follow
+        // the same choice as the inventory lines.
+        p.opcoes[efd316::kUltimoProcessamento] =
+            std::string(chkRegistroH010->Checked() && cxRadioGroup3->ItemIndex() != 0 ? "S" : "N");
+        p.opcoes[efd316::kSituacao] = std::string(chkItensInativos->Checked() ? "B" : "T");
+    }
     try {
         db::Database& banco = *db::Database::Find("Data_Base");
         efd::Execucao execucao(efd316::Leiaute316(), banco, p);
@@ -219,6 +247,9 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
         resultado_ = frame::ResultadoExportacao::Gerado;
 
         Q_Inscricao.Close();
+        Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
+        Q_Inscricao.ParamByName("data_inicial").AsDateTime(v_DataInicial);
+        Q_Inscricao.ParamByName("data_final").AsDateTime(v_DataFinal);
         Q_Inscricao.Open();
         if (!Q_Inscricao.Eof() &&
             ui::dialogs().MessageDlg("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?",

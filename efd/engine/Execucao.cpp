@@ -122,6 +122,7 @@ void Execucao::Escreve(const std::string& fonte) {
     case Laco::CadaLinha:
         for (q.First(); !q.Eof(); q.Next()) {
             escreveLinhaDe(r, q);
+            if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
             escreveFilhos(r);
         }
         break;
@@ -132,6 +133,7 @@ void Execucao::Escreve(const std::string& fonte) {
     case Laco::LinhaSeHouver:
         if (!q.Eof()) {
             escreveLinhaDe(r, q);
+            if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
             escreveFilhos(r);
         }
         break;
@@ -155,8 +157,7 @@ bool Execucao::TemLinhas(const std::string& fonte) {
 
 db::Variant Execucao::Coluna(const std::string& fonte, const std::string& nome) {
     db::Query& q = Fonte(fonte);
-    if (!q.Active() || q.Eof())
-        throw std::runtime_error(fonte + " has no current row to read " + nome + " from");
+    if (!q.Active() || q.Eof()) throw std::runtime_error(fonte + " has no current row to read " + nome + " from");
     return q.FieldByName(nome).AsVariant();
 }
 

@@ -24,13 +24,16 @@ using Valor = std::function<db::Variant(Execucao&)>;
 using Condicao = std::function<bool(Execucao&)>;
 // Called with the record's query closed and its parameters bound, just before it opens.
 using AntesDeAbrir = std::function<void(db::Query&, Execucao&)>;
+// Called on each row of a record's source after its line is written, before the records under it:
+// what the line leaves for later (scratch keys the report or another record reads).
+using DepoisDaLinha = std::function<void(db::Query&, Execucao&)>;
 
 // Which rows of the source become lines.
 enum class Laco {
-    CadaLinha,        // every row, from the first
-    PrimeiraLinha,    // only the first row, when there is one
-    LinhaSemTeste,    // the one row of a source that always has one; no row is an error
-    LinhaSeHouver,    // the one row, when the source has it
+    CadaLinha,     // every row, from the first
+    PrimeiraLinha, // only the first row, when there is one
+    LinhaSemTeste, // the one row of a source that always has one; no row is an error
+    LinhaSeHouver, // the one row, when the source has it
 };
 
 // How a row becomes a line: every field after the leading "|" is followed by "|".
@@ -81,6 +84,7 @@ struct Registro {
     Condicao condicao;
     std::vector<Parametro> parametros;
     AntesDeAbrir antesDeAbrir;
+    DepoisDaLinha depoisDaLinha;
     // Sources written under each line of this one, in this order.
     std::vector<std::string> filhos;
     // The counter of another record code: several sources that write one record (K235).

@@ -13,6 +13,18 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+class Mensagens : public ui::ScriptedDialogs {
+protected:
+    int show(const ui::Message& m) override {
+        std::printf("efd-316-demo: %s\n", ui::describe(m).c_str());
+        return (m.buttons & ui::mbNo) ? ui::mrNo : ui::mrOk;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::string conninfo, pasta = ".";
@@ -37,9 +49,8 @@ int main(int argc, char** argv) {
         const std::string mes = q.FieldByName("DATA_INICIAL").AsString().substr(3, 2);
         const std::string caminho = pasta + "/EFD-" + mes + ".txt";
 
-        // The clerk answers No to the inconsistency question; every message is printed.
-        ui::ScriptedDialogs dialogs;
-        dialogs.OnFailure = [](const std::string& f) { std::printf("efd-316-demo: %s\n", f.c_str()); };
+        // The clerk reads every message (printed here) and answers No to the inconsistency question.
+        Mensagens dialogs;
         auto* f = ui::CreateForm<TF_ExportacaoEFD316>(
             nullptr, static_cast<int>(q.FieldByName("CODIGO_EMPRESA").AsInteger()),
             static_cast<int>(q.FieldByName("ID_APURACAO_ICMS").AsInteger()),

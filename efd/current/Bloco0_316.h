@@ -1,0 +1,52 @@
+#pragma once
+
+// Block 0 of layout 3.1.6 after its header records: the registrations as tax substitute (0015),
+// the participants (0150), units (0190), items (0200, 0205, 0220), fixed assets (0300, 0305),
+// operation natures (0400), texts (0450, 0460), accounts and cost centres (0500, 0600).
+//
+// What the later blocks name must be declared here, so their pre-passes run inside block 0 and
+// leave their participants, items, materials and units in scratch keys 13, 10, 6 and 11. Each
+// pre-pass is a named working step that does nothing until its block fills it
+// (Layout::passo replaces a step by its name):
+
+#include "efd/engine/Layout.h"
+#include "platform/db/Variant.h"
+
+#include <string>
+#include <vector>
+
+namespace efd316 {
+
+// Before the file's first block (after the guard): the inventory's items, materials, units and
+// participants when block H is chosen.
+inline constexpr const char* kPrePassoBlocoH = "prePassoBlocoH";
+// Block 0, in this order: units of record 1400 (after 0000), block K's keys, the participants of
+// 1601, of 1100 to 1110 and of C160, and the participants and items of block E's E113 (the last
+// four before 0150 is filled).
+inline constexpr const char* kPrePasso1400 = "prePasso1400";
+inline constexpr const char* kPrePassoBlocoK = "prePassoBlocoK";
+inline constexpr const char* kPrePasso1601 = "prePasso1601";
+inline constexpr const char* kPrePasso1100 = "prePasso1100";
+inline constexpr const char* kPrePassoC160 = "prePassoC160";
+inline constexpr const char* kPrePassoE113 = "prePassoE113";
+
+// Options of the form the block-0 and block-H sources read.
+inline constexpr const char* kGeraBlocoH = "gera_bloco_h";                  // CheckBox2: 1 or 0
+inline constexpr const char* kEnviarInventario = "enviar_inventario";       // CheckBox2: "S" or "N"
+inline constexpr const char* kDataBase = "data_base";                       // cxdDataBase
+inline constexpr const char* kUltimoProcessamento = "ultimo_processamento"; // "S" stored inventory, "N" system
+inline constexpr const char* kSituacao = "situacao";                        // "B" leaves inactive items out, "T"
+
+// The state registration chosen for a participant row of 0015 or 0150: the row's own, or its
+// entity's when the check of registrations is on and the row's fails (or, in "PE", differs from
+// the entity's). An entity registration that fails too is listed under key 7.
+std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
+                             const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade);
+
+// Declares the records of block 0 from 0015 on (and the CIAP movement source of block G, whose
+// rows decide 0300 to 0600); the header records 0000 to 0100 are the layout's.
+void DeclaraBloco0(efd::Layout& l);
+// The steps of block 0 in file order, from 0000 to the clearing of key 3 before 0990.
+std::vector<efd::Passo> PassosBloco0();
+
+} // namespace efd316
