@@ -50,12 +50,6 @@ ALTER TABLE norda_pec.propriedade_rural
     ADD COLUMN IF NOT EXISTS cnpj               varchar(20),
     ADD COLUMN IF NOT EXISTS inscricao_produtor varchar(20);
 
--- Customers: the entity's customer code.
-CREATE TABLE norda_fin.cliente (
-    codigo_cliente varchar(20) PRIMARY KEY,
-    id_entidade    numeric(10) NOT NULL UNIQUE REFERENCES norda_ven.entidade (codigo_entidade)
-);
-
 -- Bank agencies (the card receipts' intermediaries of record 1601).
 CREATE TABLE norda_fin.agencia (
     codigo_agencia varchar(20) PRIMARY KEY,

@@ -103,7 +103,8 @@ std::string colunasParticipante(const std::string& cnpj, const std::string& cpf,
            " substr(trim(en.bairro), 1, 60) AS bairro, en.tipo_entidade AS tipo, " +
            origem + " AS origem, " + uf +
            " AS uf, en.codigo_entidade AS id_entidade,"
-           " (SELECT min(cl.codigo_cliente) FROM norda_fin.cliente cl WHERE cl.id_entidade = en.codigo_entidade)"
+           " (SELECT CAST(cl.codigo_cliente AS varchar) FROM norda_fin.cliente cl"
+           "   WHERE cl.codigo_cliente = en.codigo_entidade)"
            "   AS codigo_cliente";
 }
 
