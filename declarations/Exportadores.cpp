@@ -3,6 +3,7 @@
 #include "declarations/dma/U_ExportacaoDMA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
+#include "declarations/sintegra/U_ExportacaoSintegra.h"
 
 namespace declaracoes {
 
@@ -13,6 +14,8 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
     fabrica.Registra(Declaracao::GIA0210, exportacao::EntradaCampos<TF_ExportacaoNovaGIA0210>(
                                               "TF_ExportacaoNovaGIA0210", &F_ExportacaoNovaGIA0210));
     fabrica.Registra(Declaracao::DMA, exportacao::EntradaCreate6<TF_ExportacaoDMA>("TF_ExportacaoDMA", &F_ExportacaoDMA));
+    fabrica.Registra(Declaracao::Sintegra, exportacao::EntradaCampos<TF_ExportacaoSintegra>("TF_ExportacaoSintegra",
+                                                                                            &F_ExportacaoSintegra));
 }
 
 } // namespace declaracoes
