@@ -54,14 +54,12 @@ std::string bensComCiap(const std::string& b) {
 // state, else the one it holds there as tax substitute.
 std::string inscricoes0015() {
     return std::string("SELECT DISTINCT ON (n.uf)"
-                       "       en.tipo_entidade AS tipo_dest, n.origem, "
                        "       CASE WHEN n.uf = e.uf THEN translate(e.inscricao_estadual, '.', '')"
                        "            ELSE st.inscricao_estadual END AS id_st,"
-                       "       n.uf AS uf_st, n.id_entidade AS id_entidade_dest"
+                       "       n.uf AS uf_st"
                        "  FROM norda_nfe.nota_fiscal n"
                        "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
                        "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf"
-                       "  LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
                        " WHERE n.codigo_empresa IN ") +
            grupo() + " AND " + noPeriodo(kDataNota) +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
@@ -629,7 +627,9 @@ std::string texto(const db::Variant& v) {
     return v.isNull() ? std::string() : v.toString();
 }
 
-// The work table's rows: empties it, then one row per participant or state with its registration.
+// The work table's rows: empties it, then one row per state with the company's registration there.
+// The registration is the company's own, so it is written as recorded: the participant of the
+// note that brought the state in has nothing to replace it with.
 void preencheInscricoes0015(efd::Execucao& e) {
     db::Query limpa(e.Banco());
     limpa.Name = "Q_DeleteTable0015";
@@ -639,12 +639,8 @@ void preencheInscricoes0015(efd::Execucao& e) {
     inclui.Name = "Q_Incluir_inscricao_estadual_0015";
     inclui.SQL.SetText(kIncluirInscricao0015);
     e.Percorre("Q_inscricao_estadual_0015", [&](db::Query& q) {
-        const std::string escolhida =
-            EscolheInscricao(e, texto(q.FieldByName("tipo_dest").AsVariant()),
-                             texto(q.FieldByName("origem").AsVariant()), texto(q.FieldByName("id_st").AsVariant()),
-                             texto(q.FieldByName("uf_st").AsVariant()), q.FieldByName("id_entidade_dest").AsVariant());
         inclui.ParamByName("uf_dest").AsVariant(q.FieldByName("uf_st").AsVariant());
-        inclui.ParamByName("inscricao_estadual_dest").AsString(escolhida);
+        inclui.ParamByName("inscricao_estadual_dest").AsVariant(q.FieldByName("id_st").AsVariant());
         inclui.ExecSQL();
     });
 }

@@ -37,9 +37,9 @@ inline constexpr const char* kDataBase = "data_base";                       // c
 inline constexpr const char* kUltimoProcessamento = "ultimo_processamento"; // "S" stored inventory, "N" system
 inline constexpr const char* kSituacao = "situacao";                        // "B" leaves inactive items out, "T"
 
-// The state registration chosen for a participant row of 0015 or 0150: the row's own, or its
-// entity's when the check of registrations is on and the row's fails (or, in "PE", differs from
-// the entity's). An entity registration that fails too is listed under key 7.
+// The state registration chosen for a participant row of 0150: the row's own, or its entity's when
+// the check of registrations is on and the row's fails (or, in "PE", differs from the entity's).
+// An entity registration that fails too is listed under key 7.
 std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
                              const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade);
 
