@@ -1,9 +1,6 @@
 #include "frame/ConexaoConfig.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include "platform/io/Settings.h"
 
 #include <stdexcept>
 #include <sys/stat.h>
@@ -11,21 +8,17 @@
 namespace frame {
 
 std::string CaminhoConexaoConfig() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(base).filePath(QStringLiteral("norda/conexao.ini")).toStdString();
+    return io::UserConfigFile("norda/conexao.ini");
 }
 
 ConexaoConfig LeConexaoConfig() {
     const std::string path = CaminhoConexaoConfig();
-    const QString file = QString::fromStdString(path);
+    auto valores = io::ReadIniGroup(path, "Conexao");
     ConexaoConfig c;
-    if (!QFileInfo::exists(file)) return c;
-    QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Conexao"));
-    c.servidor = ini.value(QStringLiteral("servidor")).toString().toStdString();
-    c.usuario = ini.value(QStringLiteral("usuario")).toString().toStdString();
-    c.senha = ini.value(QStringLiteral("senha")).toString().toStdString();
-    c.senhaPapel = ini.value(QStringLiteral("senha_papel")).toString().toStdString();
+    c.servidor = valores["servidor"];
+    c.usuario = valores["usuario"];
+    c.senha = valores["senha"];
+    c.senhaPapel = valores["senha_papel"];
     if (!c.senha.empty() || !c.senhaPapel.empty()) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)))

@@ -10,29 +10,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 
-#include <QApplication>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyle>
-
 #include <exception>
 
 namespace frame {
 
 TF_Erro* F_Erro = nullptr;
-
-namespace {
-// A plain white card with a thin frame and a band on the left, behind the message.
-QPixmap fundo(int w, int h) {
-    QPixmap p(w, h);
-    p.fill(Qt::white);
-    QPainter painter(&p);
-    painter.fillRect(0, 0, 8, h, QColor(0x2f, 0x5d, 0x8a));
-    painter.setPen(QColor(0x9a, 0xa8, 0xb8));
-    painter.drawRect(0, 0, w - 1, h - 1);
-    return p;
-}
-} // namespace
 
 TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner, "F_Erro") {
     SetCaption("Mensagem");
@@ -44,12 +26,15 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner, "F_Erro") {
 
     Image1 = new ui::Image(this, "Image1");
     Image1->SetAlign(ui::Align::Client);
-    Image1->SetPixmap(fundo(479, 208));
+    // A plain white card with a thin frame and a band on the left, behind the message.
+    Image1->NewPicture(479, 208, ui::clWhite);
+    Image1->FillRect(0, 0, 8, 208, ui::rgb(0x2f, 0x5d, 0x8a));
+    Image1->FrameRect(0, 0, 479, 208, ui::rgb(0x9a, 0xa8, 0xb8));
     Image1->SetStretch(true);
 
     Image2 = new ui::Image(this, "Image2");
     Image2->SetBounds(28, 28, 48, 48);
-    Image2->SetPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    Image2->SetStandardIcon(ui::DialogIcon::Warning, 48);
 
     Memo1 = new ui::Memo(this, "Memo1");
     Memo1->SetBounds(100, 30, 305, 90);

@@ -1,9 +1,7 @@
 #include "frame/U_Preview.h"
 
 #include "platform/text/Format.h"
-
-#include <QScrollBar>
-#include <QTimer>
+#include "platform/ui/Application.h"
 
 #include <cmath>
 #include <string>
@@ -125,7 +123,7 @@ void TF_Preview::FormShow(ui::Object*) {
     // The page box is the first control to take the focus once the window is up. A control that
     // already holds the focus of a hidden window gets no enter step when the window shows, so it
     // is run here when nothing ran it.
-    QTimer::singleShot(0, this, [this] {
+    ui::PostCall(this, [this] {
         if (!Visible() || Executed) return;
         ui::dispatch(NumEdit1, [this] {
             if (ActiveControl() == NumEdit1)
@@ -148,53 +146,52 @@ void TF_Preview::NumEdit1Exit(ui::Object*) {
 }
 
 void TF_Preview::NumEdit1KeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift) {
-    QScrollBar* vertical = ppViewer1->verticalScrollBar();
-    QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
-    // The scroll range less the visible height is Qt's maximum of the bar.
-    const int fundo = vertical->maximum();
+    auto vertical = ppViewer1->verticalScroll();
+    auto horizontal = ppViewer1->horizontalScroll();
+    const int fundo = vertical.last();
     switch (Key) {
     case ui::vk::Return:
         NumEdit1Exit(Sender);
         break;
     case ui::vk::Prior:
-        if (vertical->value() != 0) {
-            vertical->setValue(vertical->value() - 10 * vertical->singleStep());
+        if (vertical.position() != 0) {
+            vertical.setPosition(vertical.position() - 10 * vertical.step());
         } else {
             ppViewer1->priorPage();
-            vertical->setValue(vertical->maximum());
+            vertical.setPosition(vertical.last());
         }
         break;
     case ui::vk::Next:
-        if (vertical->value() == fundo) {
+        if (vertical.position() == fundo) {
             ppViewer1->nextPage();
-            vertical->setValue(0);
+            vertical.setPosition(0);
         } else {
-            vertical->setValue(vertical->value() + 10 * vertical->singleStep());
+            vertical.setPosition(vertical.position() + 10 * vertical.step());
         }
         break;
     case ui::vk::Home:
         if (Shift == ui::ssCtrl)
             ppViewer1->firstPage();
         else
-            vertical->setValue(0);
+            vertical.setPosition(0);
         break;
     case ui::vk::End:
         if (Shift == ui::ssCtrl)
             ppViewer1->lastPage();
         else
-            vertical->setValue(vertical->maximum());
+            vertical.setPosition(vertical.last());
         break;
     case ui::vk::Up:
-        vertical->setValue(vertical->value() - vertical->singleStep());
+        vertical.setPosition(vertical.position() - vertical.step());
         break;
     case ui::vk::Down:
-        vertical->setValue(vertical->value() + vertical->singleStep());
+        vertical.setPosition(vertical.position() + vertical.step());
         break;
     case ui::vk::Left:
-        horizontal->setValue(horizontal->value() - horizontal->singleStep());
+        horizontal.setPosition(horizontal.position() - horizontal.step());
         break;
     case ui::vk::Right:
-        horizontal->setValue(horizontal->value() + horizontal->singleStep());
+        horizontal.setPosition(horizontal.position() + horizontal.step());
         break;
     default:
         break;

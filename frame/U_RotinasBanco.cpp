@@ -3,8 +3,6 @@
 #include "platform/db/Error.h"
 #include "platform/text/Strings.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -145,7 +143,7 @@ std::string RetornaNomeEmpresa(double CodigoEmpresa) {
     return nome;
 }
 
-std::unique_ptr<QImage> RetornaLogotipoEmpresa() {
+std::unique_ptr<report::Picture> RetornaLogotipoEmpresa() {
     try {
         db::Query q(kDatabase);
         q.SQL.Add("SELECT LOGOTIPO FROM NORDA_FIS.EMPRESA");
@@ -153,10 +151,8 @@ std::unique_ptr<QImage> RetornaLogotipoEmpresa() {
         q.Open();
         if (q.IsEmpty() || q.Fields(0).IsNull()) return nullptr;
         const std::string bytes = q.Fields(0).AsBlob().bytes;
-        auto image = std::make_unique<QImage>();
-        if (!image->loadFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP") ||
-            image->isNull())
-            return nullptr;
+        auto image = std::make_unique<report::Picture>(report::decodePicture(bytes, "BMP"));
+        if (image->isNull()) return nullptr;
         return image;
     } catch (...) {
         // A heading without a logo is better than no report at all.

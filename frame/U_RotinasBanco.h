@@ -6,9 +6,8 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Variant.h"
+#include "platform/report/Picture.h"
 #include "platform/text/PlatformText.h"
-
-#include <QImage>
 
 #include <memory>
 #include <string>
@@ -39,7 +38,7 @@ PermissoesUsuario LePermissoesUsuario();
 void GravaLogAuditoria(std::string& Log, const std::string& Acao, const std::string& Form);
 std::string RetornaNomeEmpresa(double CodigoEmpresa);
 // The session company's logo, or null when there is none or it cannot be read.
-std::unique_ptr<QImage> RetornaLogotipoEmpresa();
+std::unique_ptr<report::Picture> RetornaLogotipoEmpresa();
 std::string RetornaUsuario();
 // Tabela, Campo and CampoChave must be plain (optionally qualified) names; CondicaoExtra is the
 // caller's own SQL condition.

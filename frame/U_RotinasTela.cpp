@@ -9,8 +9,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -18,20 +16,6 @@
 #include <string>
 
 namespace {
-
-// The controls that sit directly in `w`, in their order; widgets of the platform that are no
-// controls of their own (a tab widget's page stack) are looked through.
-void filhos(QWidget* w, std::vector<ui::Control*>& out) {
-    for (QObject* o : w->children()) {
-        auto* cw = qobject_cast<QWidget*>(o);
-        if (!cw || cw->isWindow()) continue;
-        ui::Control* c = ui::Control::of(cw);
-        if (c && c->widget() == cw)
-            out.push_back(c);
-        else
-            filhos(cw, out);
-    }
-}
 
 // Edits that become read-only rather than disabled.
 const std::set<std::string, std::less<>> kSomenteLeitura = {"TEdit", "TDBEdit"};
@@ -51,12 +35,8 @@ const std::set<std::string, std::less<>> kHabilitados = {
     "TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox", "TcxGrid"};
 
 void aplica(QWidget* container, bool habilita) {
-    std::vector<ui::Control*> controles;
-    filhos(container, controles);
-    for (ui::Control* c : controles) {
-        std::vector<ui::Control*> netos;
-        filhos(c->widget(), netos);
-        if (!netos.empty()) aplica(c->widget(), habilita);
+    for (ui::Control* c : ui::Control::childrenOf(container)) {
+        if (!ui::Control::childrenOf(c->widget()).empty()) aplica(c->widget(), habilita);
 
         const std::string classe = c->ClassName();
         if (kSomenteLeitura.count(classe)) {

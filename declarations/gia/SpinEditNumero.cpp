@@ -1,14 +1,12 @@
 #include "declarations/gia/SpinEditNumero.h"
 
-#include <QRegularExpressionValidator>
-
 #include <charconv>
 
 TSpinEditNumero::TSpinEditNumero(QWidget* parent, std::string_view name, int digits, int minValue, int maxValue)
     : ui::Edit(parent, name), digits_(digits), min_(minValue), max_(maxValue) {
     SetClassName("TcxSpinEdit");
     // A key the handlers turned into a blank is refused here, as the numeric box refuses it.
-    setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), this));
+    SetNumbersOnly(true);
     SetAlignment(ui::Alignment::Right);
 }
 

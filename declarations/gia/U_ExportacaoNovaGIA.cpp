@@ -7,8 +7,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QLineEdit>
-
 #include <chrono>
 #include <ctime>
 #include <stdexcept>

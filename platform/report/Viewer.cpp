@@ -201,6 +201,22 @@ void Viewer::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+int Viewer::Scroll::position() const {
+    return bar_->value();
+}
+
+int Viewer::Scroll::last() const {
+    return bar_->maximum();
+}
+
+int Viewer::Scroll::step() const {
+    return bar_->singleStep();
+}
+
+void Viewer::Scroll::setPosition(int position) {
+    bar_->setValue(position);
+}
+
 void Viewer::print(QPrinter& printer) {
     setStatus("Imprimindo...");
     report::print(document_, printer);

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QScrollBar;
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +65,23 @@ public:
     // Asks for the printer with the print dialog, then prints; false when cancelled.
     bool printWithDialog(bool allowPrintToFile = true);
     void saveAsPdf(const std::string& path);
+
+    // A scroll bar of the viewer as keys move it: where it stands, its last position (the scroll
+    // range less the visible part) and one step.
+    class Scroll {
+    public:
+        int position() const;
+        int last() const;
+        int step() const;
+        void setPosition(int position);
+
+    private:
+        friend class Viewer;
+        explicit Scroll(QScrollBar* bar) : bar_(bar) {}
+        QScrollBar* bar_;
+    };
+    Scroll verticalScroll() const { return Scroll(verticalScrollBar()); }
+    Scroll horizontalScroll() const { return Scroll(horizontalScrollBar()); }
 
     // "Página 3 de 12", or what the generation is doing.
     const QString& statusText() const { return status_; }

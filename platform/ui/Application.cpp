@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -17,6 +18,10 @@ namespace ui {
 
 void Abort() {
     throw SilentAbort();
+}
+
+void PostCall(QObject* context, std::function<void()> call) {
+    QTimer::singleShot(0, context, std::move(call));
 }
 
 Application::Application() : Component(nullptr, "Application") {}

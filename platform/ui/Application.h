@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class QObject;
+
 namespace ui {
 
 class Form;
@@ -60,6 +62,9 @@ private:
     bool terminated_ = false;
     int depth_ = 0;
 };
+
+// Runs `call` once the waiting messages are through, unless `context` is gone by then.
+void PostCall(QObject* context, std::function<void()> call);
 
 // The plug-in's one application object.
 Application& application();

@@ -2,10 +2,12 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/StdControls.h"
+#include "platform/ui/Style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 
@@ -347,6 +349,50 @@ void Image::SetStretch(bool stretch) {
 
 void Image::SetCenter(bool center) {
     setAlignment(center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignTop));
+}
+
+void Image::NewPicture(int width, int height, ui::Color fill) {
+    QPixmap p(width, height);
+    p.fill(detail::toQColor(fill));
+    setPixmap(p);
+}
+
+void Image::FillRect(int left, int top, int width, int height, ui::Color color) {
+    QPixmap p = pixmap();
+    QPainter painter(&p);
+    painter.fillRect(left, top, width, height, detail::toQColor(color));
+    painter.end();
+    setPixmap(p);
+}
+
+void Image::FrameRect(int left, int top, int width, int height, ui::Color color) {
+    QPixmap p = pixmap();
+    QPainter painter(&p);
+    painter.setPen(detail::toQColor(color));
+    painter.drawRect(left, top, width - 1, height - 1);
+    painter.end();
+    setPixmap(p);
+}
+
+void Image::SetStandardIcon(DialogIcon icon, int size) {
+    QStyle::StandardPixmap which = QStyle::SP_MessageBoxInformation;
+    switch (icon) {
+    case DialogIcon::Warning:
+        which = QStyle::SP_MessageBoxWarning;
+        break;
+    case DialogIcon::Error:
+        which = QStyle::SP_MessageBoxCritical;
+        break;
+    case DialogIcon::Question:
+        which = QStyle::SP_MessageBoxQuestion;
+        break;
+    case DialogIcon::None:
+        setPixmap(QPixmap());
+        return;
+    case DialogIcon::Information:
+        break;
+    }
+    setPixmap(style()->standardIcon(which).pixmap(size, size));
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 // Containers and plain pictures: panels, group boxes, bevels, page controls with tab sheets (a tab
 // can be hidden), the progress bar and the image.
 #include "platform/ui/Control.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -149,6 +150,14 @@ public:
     void SetPixmap(const QPixmap& pixmap);
     void SetStretch(bool stretch);
     void SetCenter(bool center);
+
+    // Drawing on the image's canvas: a new picture of that size and colour, then rectangles filled
+    // or framed (one pixel) in it.
+    void NewPicture(int width, int height, ui::Color fill);
+    void FillRect(int left, int top, int width, int height, ui::Color color);
+    void FrameRect(int left, int top, int width, int height, ui::Color color);
+    // The desktop's message icon of that kind, `size` pixels square.
+    void SetStandardIcon(DialogIcon icon, int size);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

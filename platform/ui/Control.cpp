@@ -243,6 +243,28 @@ Control* Control::of(const QWidget* widget) {
     return nullptr;
 }
 
+namespace {
+
+void collectChildren(const QWidget* w, std::vector<Control*>& out) {
+    for (QObject* o : w->children()) {
+        auto* cw = qobject_cast<QWidget*>(o);
+        if (!cw || cw->isWindow()) continue;
+        Control* c = Control::of(cw);
+        if (c && c->widget() == cw)
+            out.push_back(c);
+        else
+            collectChildren(cw, out);
+    }
+}
+
+} // namespace
+
+std::vector<Control*> Control::childrenOf(const QWidget* container) {
+    std::vector<Control*> out;
+    collectChildren(container, out);
+    return out;
+}
+
 std::vector<Control*> Control::chainOf(const QWidget* widget) {
     std::vector<Control*> chain;
     for (const QWidget* w = widget; w; w = w->parentWidget()) {

@@ -152,6 +152,10 @@ public:
     static Control* of(const QWidget* widget);
     // The control and the controls it sits in, innermost first.
     static std::vector<Control*> chainOf(const QWidget* widget);
+    // The controls that sit directly in `container`, in their order (the platform's Controls[]);
+    // widgets of the layer that are no controls of their own (a tab widget's page stack) are looked
+    // through, windows left out.
+    static std::vector<Control*> childrenOf(const QWidget* container);
 
 protected:
     // Key events before the widget sees them; true when the key was used up.

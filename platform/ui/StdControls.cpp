@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -160,6 +161,10 @@ void Edit::SetReadOnly(bool readOnly) {
 void Edit::SetMaxLength(int length) {
     maxLength_ = length;
     setMaxLength(length > 0 ? length : 32767);
+}
+
+void Edit::SetNumbersOnly(bool numbersOnly) {
+    setValidator(numbersOnly ? new QRegularExpressionValidator(QRegularExpression("\\d*"), this) : nullptr);
 }
 
 void Edit::SetPasswordChar(char32_t ch) {

@@ -73,6 +73,8 @@ public:
     void SetCharCase(ui::CharCase charCase) { charCase_ = charCase; }
     // Shows this character for every one typed (0: the text itself).
     void SetPasswordChar(char32_t ch);
+    // Takes only the digits 0 to 9 (the platform's NumbersOnly); whatever else comes is refused.
+    void SetNumbersOnly(bool numbersOnly);
     void SetAlignment(ui::Alignment alignment);
     void SelectAll() { selectAll(); }
     // True once the user typed since the text was last set.
