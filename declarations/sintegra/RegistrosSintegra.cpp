@@ -389,6 +389,7 @@ const FonteRegistro& Registro74() {
     return r;
 }
 
+// A note typed without lines has no product to list.
 const FonteRegistro& Registro75() {
     const std::string comum = ", v.codigo_ncm AS ncm, v.unidade_medida AS unidade, COALESCE(v.aliquota_ipi, 0) AS"
                               " aliquota_ipi, COALESCE(v.aliquota_icms, 0) AS aliquota_icms,"
@@ -408,11 +409,12 @@ const FonteRegistro& Registro75() {
             comum + ", 0 AS base_st" +
             saidas(" LEFT JOIN norda_ven.produto pr ON pr.codigo_produto = v.codigo_produto"
                    " LEFT JOIN norda_mat.material mt ON mt.codigo_material = v.codigo_material") +
-            kNaoCancelada + " AND v.registro_75 = 1 AND v.tipo_registro_75 = 'I'"
+            kNaoCancelada + " AND v.registro_75 = 1 AND v.tipo_registro_75 = 'I' AND v.id_item_nota IS NOT NULL"
             // 2. incoming items
             " UNION ALL SELECT " +
             codigo + " AS codigo, v.descricao" + comum + ", COALESCE(v.base_calculo_icms_st, 0)" + entradas() +
-            kNaoCancelada + " AND v.registro_75 = 1 AND v.tipo_registro_75 IN ('I', 'L', 'E', 'A')" + kRestringe +
+            kNaoCancelada + " AND v.registro_75 = 1 AND v.tipo_registro_75 IN ('I', 'L', 'E', 'A')" +
+            " AND v.id_item_nota IS NOT NULL" + kRestringe +
             // 3. the inventory's products
             " UNION ALL SELECT p.codigo_produto, p.descricao, cf.codigo_ncm, mat.unidade_medida, 0, 0, 0, 0" +
             estoque(" LEFT JOIN norda_mat.classificacao_fiscal cf ON cf.id_classificacao_fiscal ="

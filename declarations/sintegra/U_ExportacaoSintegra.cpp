@@ -36,6 +36,14 @@ std::vector<text::FieldValue> valores(db::Query& query, const Registro& registro
     return v;
 }
 
+// A line break or other control character inside a value would split the line: each becomes a blank,
+// so the line keeps its 126 characters.
+void grava(declaracoes::ArquivoDeclaracao& arquivo, std::string linha) {
+    for (char& c : linha)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    arquivo.Linha(linha);
+}
+
 text::FieldValue numero(int n) {
     return text::Decimal::fromInt(n);
 }
@@ -272,7 +280,7 @@ void TF_ExportacaoSintegra::abre(db::Query& query) {
 int TF_ExportacaoSintegra::escreve(declaracoes::ArquivoDeclaracao& arquivo, db::Query& query, const Registro& registro) {
     int n = 0;
     for (query.First(); !query.Eof(); query.Next(), ++n)
-        arquivo.Linha(registro.Linha(query));
+        grava(arquivo, registro.Linha(query));
     linhas_[registro.Nome()] += n;
     return n;
 }
@@ -313,7 +321,7 @@ void TF_ExportacaoSintegra::escreve54(declaracoes::ArquivoDeclaracao& arquivo) {
     try {
         for (Q_Registro54.First(); !Q_Registro54.Eof(); Q_Registro54.Next()) {
             const std::string linha = r.Linha(Q_Registro54);
-            arquivo.Linha(linha);
+            grava(arquivo, linha);
             ++Contador54;
             if (campo(linha, r, 5) != "0000") continue;
             lista.Linha("REGISTRO: " + campo(linha, r, 0) + " " + "ORIGEM: " +
@@ -335,7 +343,7 @@ void TF_ExportacaoSintegra::escreve71(declaracoes::ArquivoDeclaracao& arquivo) {
     try {
         for (Q_Registro71.First(); !Q_Registro71.Eof(); Q_Registro71.Next(), ++n) {
             const std::string linha = r.Linha(Q_Registro71);
-            arquivo.Linha(linha);
+            grava(arquivo, linha);
             if (!Q_Registro71.FieldByName("SEQUENCIAL_NOTA").IsNull()) continue;
             lista.Linha("CTRC SEM NOTA FISCAL(" + Q_Registro71.FieldByName("TIPO_MOV").AsString() +
                         ") QUE ACOBERTA A CARGA TRANSPORTADA" + " " + "NÚMERO CTRC: " + campo(linha, r, 8));
@@ -357,7 +365,7 @@ void TF_ExportacaoSintegra::escreve75(declaracoes::ArquivoDeclaracao& arquivo) {
         const std::string descricao = text::Trim(JuntaLinhas(Q_Registro75.FieldByName("CAMPO06").AsString()));
         v[5] = descricao.empty() ? ValorCampo(Q_Registro75.FieldByName("CAMPO06_1").AsVariant())
                                  : text::FieldValue(CompletaDireita(descricao, 53));
-        arquivo.Linha(r.Linha(v));
+        grava(arquivo, r.Linha(v));
         ++Contador75;
     }
 }
@@ -382,7 +390,7 @@ void TF_ExportacaoSintegra::escreveMS(declaracoes::ArquivoDeclaracao& arquivo) {
          {"sintegra_sf_nome", "sintegra_sf_cnpj", "sintegra_sf_cpf_tecnico", "sintegra_sf_fone", "sintegra_sf_email"})
         sf.push_back(ValorCampo(BuscaConfiguracao(coluna)));
     sf.emplace_back(std::string("1"));
-    arquivo.Linha(sintegra::Registro88SF().Linha(sf));
+    grava(arquivo, sintegra::Registro88SF().Linha(sf));
     ++Contador88;
 }
 
@@ -400,7 +408,7 @@ void TF_ExportacaoSintegra::escreveGRF(declaracoes::ArquivoDeclaracao& arquivo) 
     }
     abre(Q_Registro88M_GRF);
     const Registro& m = sintegra::Registro88M().registro;
-    arquivo.Linha(Q_Registro88M_GRF.Eof()
+    grava(arquivo, Q_Registro88M_GRF.Eof()
                       ? m.Linha({std::string("88"), std::string("M"), {}, std::string("Sem Movimento de Entradas/Saídas"), {}})
                       : m.Linha(Q_Registro88M_GRF));
     ++Contador88;
@@ -437,8 +445,8 @@ void TF_ExportacaoSintegra::escreve90(declaracoes::ArquivoDeclaracao& arquivo) {
         v.emplace_back(std::string("2"));
         return (ultima ? sintegra::Registro90Segundo() : sintegra::Registro90Primeiro()).Linha(v);
     };
-    arquivo.Linha(linha(primeiro, false));
-    arquivo.Linha(linha(segundo, true));
+    grava(arquivo, linha(primeiro, false));
+    grava(arquivo, linha(segundo, true));
 }
 
 void TF_ExportacaoSintegra::B_VisualizaClick(ui::Object* Sender) {
@@ -510,7 +518,7 @@ void TF_ExportacaoSintegra::B_VisualizaClick(ui::Object* Sender) {
 
     linhas_["10"] = 0;
     for (Q_Registro10.First(); !Q_Registro10.Eof(); Q_Registro10.Next(), ++linhas_["10"])
-        arquivo.Linha(linha10());
+        grava(arquivo, linha10());
     for (auto [query, fonte] : {std::pair{&Q_Registro11, &sintegra::Registro11()},
                                 std::pair{&Q_Registro50, &sintegra::Registro50()},
                                 std::pair{&Q_Registro51, &sintegra::Registro51()},

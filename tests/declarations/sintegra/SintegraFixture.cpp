@@ -28,6 +28,9 @@ void SintegraTest::SetUp() {
           "norda_fis.configuracao_exercicio", "norda_mat.categoria_nota_entrada", "norda_fis.filial"})
         exec(std::string("DELETE FROM ") + t);
     exec("DELETE FROM norda_fis.empresa WHERE codigo_empresa IN (301, 302, 303)");
+    exec("INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES"
+         " (5303, 'Prestação de serviço de comunicação', 'S'), (5353, 'Prestação de serviço de transporte', 'S'),"
+         " (6353, 'Prestação de serviço de transporte', 'S') ON CONFLICT DO NOTHING");
     exec("UPDATE norda.config_norda SET sintegra_sf_nome = NULL, sintegra_sf_cnpj = NULL,"
          " sintegra_sf_cpf_tecnico = NULL, sintegra_sf_fone = NULL, sintegra_sf_email = NULL");
     fx.empresa({.codigo = kSP, .uf = "SP", .razaoSocial = "ATACADO PAULISTA DE CARNES LTDA",
