@@ -27,6 +27,9 @@ void SintegraTest::SetUp() {
           "norda_ven.parametros", "norda_fis.produto_sefaz_grf", "norda_ven.produto", "norda_mat.material",
           "norda_fis.configuracao_exercicio", "norda_mat.categoria_nota_entrada", "norda_fis.filial"})
         exec(std::string("DELETE FROM ") + t);
+    exec("DELETE FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms IN"
+         " (SELECT id_apuracao_icms FROM norda_fis.apuracao_icms WHERE codigo_empresa IN (301, 302, 303))");
+    exec("DELETE FROM norda_fis.apuracao_icms WHERE codigo_empresa IN (301, 302, 303)");
     exec("DELETE FROM norda_fis.empresa WHERE codigo_empresa IN (301, 302, 303)");
     exec("INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES"
          " (5303, 'Prestação de serviço de comunicação', 'S'), (5353, 'Prestação de serviço de transporte', 'S'),"
