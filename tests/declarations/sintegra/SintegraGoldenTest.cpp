@@ -39,9 +39,9 @@ void verificaTotais(const std::vector<std::string>& linhas) {
 
 class SintegraGoldenTest : public SintegraTest {
 protected:
-    // The MS month: sales with an accessory expense, a cancelled sale, a complementary note, a
+    // The MS month: sales with an accessory expense and under substitution, a cancelled sale, a complementary note, a
     // transport document without its book row, a telecommunication note, cash-register sales, an
-    // export; purchases with freight, a purchase typed without lines, a cattle purchase; stock at
+    // export; purchases with freight and with IPI, a purchase typed without lines, a cattle purchase; stock at
     // the base date; a voided CT-e number; the software house's settings.
     void mesMS() {
         const long sp = participante("SP", 'J', "60.746.948/0001-12", "110.042.490.114");
@@ -92,6 +92,12 @@ protected:
                         .entrada = "2024-03-03"})
             .item({.produto = sebo, .quantidade = "500", .valorUnitario = "3.00", .frete = "80.00"});
         fx.notaEntrada({.empresa = kMS, .entidade = ms, .numero = "44002", .emissao = "2024-03-11"});
+        // Packaging bought with IPI from SP, and a sale to SP under substitution.
+        fx.notaEntrada({.empresa = kMS, .entidade = sp, .numero = "44003", .emissao = "2024-03-14"})
+            .item({.produto = sebo, .quantidade = "100", .valorUnitario = "2.00", .aliquotaIpi = "10"});
+        fx.notaSaida({.empresa = kMS, .entidade = sp, .numero = "5004", .emissao = "2024-03-15"})
+            .item({.produto = carne, .quantidade = "10", .valorUnitario = "30.00", .baseSt = "390.00",
+                   .aliquotaSt = "18", .valorSt = "34.20"});
         const long gado = fx.notaEntrada({.empresa = kMS, .entidade = produtor, .modelo = "04", .numero = "7788",
                                           .emissao = "2024-03-12"})
                               .item({.produto = boi, .quantidade = "18", .valorUnitario = "3150.00",
@@ -240,6 +246,29 @@ TEST_F(SintegraGoldenTest, GrfMonthWithoutEntriesWritesAWholeNoMovementLine) {
     verificaTotais(l);
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[2], "88M61585865000151Sem Movimento de Entradas/Sa" "\xED" "das  " + std::string(75, ' '));
+    f->Release();
+}
+
+// The accountant of the head company's fiscal year that holds the period's end, with the entity of
+// the same name.
+TEST_F(SintegraGoldenTest, TheAccountantOfTheHeadCompanysFiscalYear) {
+    fx.empresa({.codigo = 303, .uf = "MS", .razaoSocial = "FRIGORIFICO PANTANAL MATRIZ S/A",
+                .cnpj = "03.774.819/0002-85", .inscricao = "28.346.218-1"});
+    exec("INSERT INTO norda_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (303, 302)");
+    exec("INSERT INTO norda_fis.configuracao_exercicio (codigo_empresa, exercicio, data_inicio, data_final,"
+         " contador_nome, contador_crc) VALUES (303, 2024, '2024-01-01', '2024-12-31', 'MARIA CONTADORA',"
+         " 'MS-012345'), (303, 2023, '2023-01-01', '2023-12-31', 'JOAO ANTIGO', 'MS-000001')");
+    const long e = fx.entidade({.tipo = 'F', .nome = "MARIA CONTADORA", .documento = "529.982.247-25"});
+    exec("UPDATE norda_ven.entidade SET telefone = '(67) 3321-4000', email = 'maria@contab.com.br'"
+         " WHERE codigo_entidade = " + std::to_string(e));
+    auto* f = forma(kMS);
+    gera(*f);
+    std::vector<std::string> ec;
+    for (const auto& linha : linhas(arquivo()))
+        if (linha.starts_with("88EC")) ec.push_back(linha);
+    ASSERT_EQ(ec.size(), 1u);
+    EXPECT_EQ(ec[0], "88ECMARIA CONTADORA" + std::string(24, ' ') + "52998224725MS-012345 06733214000" +
+                         "maria@contab.com.br" + std::string(31, ' ') + "1");
     f->Release();
 }
 
