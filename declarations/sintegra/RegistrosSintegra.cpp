@@ -818,32 +818,28 @@ const std::string& SqlTotais() {
 
 namespace {
 
-std::vector<Campo> totais(int pares) {
+// A totals line: type, CNPJ and registration, the pairs of a type and its count, and a closing
+// field right-aligned in `fim` characters.
+Registro totais(int pares, int fim) {
     std::vector<Campo> c{A("TIPO", 2), A("CGC", 14), A("INSCRICAO_ESTADUAL", 14)};
     for (int i = 0; i < pares; ++i) {
         c.push_back(A("PAR", 2));
         c.push_back(N("TOTAL", 8));
     }
-    return c;
+    c.push_back({"FIM", FixedFormat::textRight(fim)});
+    return registro("90", std::move(c));
 }
 
 } // namespace
 
 const declaracoes::Registro& Registro90Primeiro() {
-    static const Registro r = [] {
-        auto c = totais(9);
-        c.push_back({"FIM", FixedFormat::textRight(6)});
-        return registro("90", std::move(c));
-    }();
+    static const Registro r = totais(9, 6);
     return r;
 }
 
+// Its last pair is "99" and the grand total.
 const declaracoes::Registro& Registro90Segundo() {
-    static const Registro r = [] {
-        auto c = totais(7);
-        c.push_back({"FIM", FixedFormat::textRight(26)});
-        return registro("90", std::move(c));
-    }();
+    static const Registro r = totais(7, 26);
     return r;
 }
 

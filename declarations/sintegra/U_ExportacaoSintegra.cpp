@@ -21,12 +21,25 @@ using declaracoes::ValorCampo;
 constexpr const char* kSaida[] = {"N", "S", "S"};
 constexpr const char* kEntrada[] = {"S", "N", "S"};
 
-// The text of field `indice` in a line of the record (the fields before it are single-byte).
+// The byte where the character `n` of a UTF-8 text begins.
+std::size_t posicao(const std::string& texto, std::size_t n) {
+    std::size_t i = 0;
+    for (; i < texto.size() && n > 0; --n) {
+        ++i;
+        while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return i;
+}
+
+// The text of field `indice` in a line of the record.
 std::string campo(const std::string& linha, const Registro& registro, std::size_t indice) {
     std::size_t inicio = 0;
     for (std::size_t i = 0; i < indice; ++i)
         inicio += static_cast<std::size_t>(registro.Campos()[i].formato.width());
-    return linha.substr(inicio, static_cast<std::size_t>(registro.Campos()[indice].formato.width()));
+    const std::size_t de = posicao(linha, inicio);
+    const std::size_t ate = posicao(linha, inicio + static_cast<std::size_t>(registro.Campos()[indice].formato.width()));
+    return linha.substr(de, ate - de);
 }
 
 std::vector<text::FieldValue> valores(db::Query& query, const Registro& registro) {
