@@ -386,6 +386,22 @@ std::string registro0200() {
            "    LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
            "    LEFT JOIN norda_mat.classificacao_fiscal cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal"
            "    LEFT JOIN norda_mat.classificacao_fiscal cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal),"
+           // record 0220: the units each material's lines use besides the material's own, with the
+           // factor of its conversion table (1 without one) and a barcode: the line's GTIN, else the
+           // product's barcode unless the material's pattern says it is none
+           " conv AS ("
+           "  SELECT l.codigo_material, l.unidade_medida AS unid, coalesce(max(cu.fator_conversao), 1) AS fat,"
+           "         max(CASE WHEN nullif(trim(l.codigo_gtin), '') IS NOT NULL"
+           "                       AND upper(trim(l.codigo_gtin)) <> 'SEM GTIN' THEN trim(l.codigo_gtin)"
+           "                  WHEN coalesce(m.padrao_codigo_barras, ' ') <> 'UI' THEN nullif(trim(p.codigo_barras), '')"
+           "             END) AS barra"
+           "    FROM linhas l"
+           "    JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
+           "    LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "    LEFT JOIN norda_mat.conversao_unidade cu"
+           "           ON cu.codigo_material = m.codigo_material AND cu.unidade_medida = l.unidade_medida"
+           "   WHERE l.unidade_medida IS NOT NULL AND l.unidade_medida <> m.unidade_medida"
+           "   GROUP BY l.codigo_material, l.unidade_medida),"
            " g AS ("
            "  SELECT cod_item, min(codigo_produto) AS codigo_produto, min(codigo_material) AS codigo_material,"
            "         max(descricao) AS descricao_linha, max(unidade_medida) AS unidade_linha,"
@@ -418,6 +434,8 @@ std::string registro0200() {
            "END"
            "          AS marca_ncm,"
            "        x.descr_item AS descricao,"
+           "        (SELECT CAST(json_agg(json_build_object('unid', c.unid, 'fat', c.fat, 'barra', c.barra)) AS text)"
+           "           FROM conv c WHERE c.codigo_material = x.codigo_material) AS conversoes,"
            "        CAST(:id_apuracao_icms AS numeric) AS id_apuracao_icms,"
            "        CAST(:gera_bloco_1400 AS integer) AS gera_bloco_1400"
            "   FROM x"
@@ -451,29 +469,13 @@ SELECT '0205' AS reg,
  LIMIT 1
 )";
 
-// The units the material's lines of the period use besides its own, with the conversion factor
-// of the material's table (1 without one) and a barcode.
-std::string registro0220() {
-    return "SELECT '0220' AS reg, l.unidade_medida AS unid_conv, coalesce(max(cu.fator_conversao), 1) AS fat_conv,"
-           "       max(CASE WHEN nullif(trim(l.codigo_gtin), '') IS NOT NULL AND upper(trim(l.codigo_gtin)) <> 'SEM "
-           "GTIN'"
-           "                THEN trim(l.codigo_gtin)"
-           "                WHEN coalesce(m.padrao_codigo_barras, ' ') <> 'UI' THEN nullif(trim(p.codigo_barras), '')"
-           "           END) AS cod_barra,"
-           "       CAST(:id_apuracao_icms AS numeric) AS id_apuracao_icms,"
-           "       CAST(:gera_bloco_1400 AS integer) AS gera_bloco_1400"
-           "  FROM (" +
-           linhasDosItens() +
-           ") l"
-           "  JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
-           "  LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
-           "  LEFT JOIN norda_mat.conversao_unidade cu"
-           "         ON cu.codigo_material = m.codigo_material AND cu.unidade_medida = l.unidade_medida"
-           " WHERE l.codigo_material = CAST(:codigo_material AS numeric)"
-           "   AND l.unidade_medida IS NOT NULL AND l.unidade_medida <> m.unidade_medida"
-           " GROUP BY l.unidade_medida"
-           " ORDER BY l.unidade_medida COLLATE ucs_basic";
-}
+// The units the item's material is used in besides its own, as its 0200 row gathered them (the
+// month's lines are read once for every item, not once per item).
+const char* const kRegistro0220 = R"(
+SELECT '0220' AS reg, c.unid AS unid_conv, c.fat AS fat_conv, c.barra AS cod_barra
+  FROM json_to_recordset(CAST(:conversoes AS json)) AS c(unid varchar, fat numeric, barra varchar)
+ ORDER BY c.unid COLLATE ucs_basic
+)";
 
 // ---------------------------------------------------------------------------------------------
 // 0300, 0305, 0500, 0600 and the CIAP movement block G reads
@@ -750,12 +752,9 @@ void DeclaraBloco0(Layout& l) {
                         {"DATA_FINAL", efd::dataFinal()}};
     l.com(r0205);
 
-    Registro r0220 = comPeriodo(Registro::de("0220", "Q_Registro0220", registro0220(),
-                                             Campos::formatados({F::text(), F::text(6), F::plain(), F::text()})));
-    r0220.parametros.push_back({"codigo_material", efd::coluna("Q_Registro0200", "CODIGO_MATERIAL")});
-    r0220.parametros.push_back({"id_apuracao_icms", efd::apuracao()});
-    r0220.parametros.push_back({"gera_bloco_1400", efd::coluna("Q_Registro0000", "GERA_BLOCO_1400")});
-    r0220.condicao = [](efd::Execucao& e) { return !e.Coluna("Q_Registro0200", "CODIGO_MATERIAL").isNull(); };
+    Registro r0220 = Registro::de("0220", "Q_Registro0220", kRegistro0220,
+                                  Campos::formatados({F::text(), F::text(6), F::plain(), F::text()}));
+    r0220.parametros = {{"conversoes", efd::coluna("Q_Registro0200", "CONVERSOES")}};
     l.com(r0220);
 
     Registro g110 = Registro::de("G110", "Q_RegistroG110", registroG110(), Campos::texto(3));
