@@ -5,6 +5,7 @@
 #include "efd/current/Bloco0_316.h"
 #include "efd/current/Leiaute316.h"
 #include "efd/engine/Execucao.h"
+#include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -94,6 +95,7 @@ int apuracao(db::Database& banco, const std::string& sql) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    CaminhoDllInscricao = DLLINSC_DIR;
     ui::ScriptedDialogs dialogs;
     db::Database database("Data_Base");
     database.Params = {"SERVER NAME=" + conninfo()};

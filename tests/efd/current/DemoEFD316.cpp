@@ -2,6 +2,7 @@
 // its exporter window as the workbench will start it, with a picture of the window.
 //   efd-316-demo --conninfo LINE --out FOLDER
 #include "efd/current/U_ExportacaoEFD316.h"
+#include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -27,6 +28,7 @@ protected:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    CaminhoDllInscricao = DLLINSC_DIR;
     std::string conninfo, pasta = ".";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--conninfo") == 0) conninfo = argv[i + 1];
