@@ -2,8 +2,10 @@
 // for byte, and the rules behind its participants, items and fixed assets.
 #include "efd/current/Bloco0_316.h"
 #include "efd/current/Leiaute316.h"
+#include "efd/current/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/U_RotinasBanco.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
@@ -269,6 +271,44 @@ TEST_F(Bloco0Test, AComponentNamesItsPrincipalAsset) {
               (std::vector<std::string>{
                   "|0300|IMOB-000730|1|SALA DE DESOSSA||1.2.03.001|48|",
                   "|0300|IMOB-000731|2|CAMARA FRIGORIFICA 40M3 DA DESOSSA|IMOB-000730|1.2.03.001|48|"}));
+}
+
+// Items the file had to mark for lack of NCM are what "Inconsistências NCM" lists: a material by its
+// code, a product without material by its lines' description.
+TEST_F(Bloco0Test, ItemsMarkedForLackOfNcmAreListed) {
+    const int id = mesCompleto();
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, gera_registro_0200)"
+         " VALUES (7, 'SERVICOS INDUSTRIAIS', 1)");
+    exec("INSERT INTO norda_ven.produto (codigo_produto, descricao) VALUES ('SV01', 'DESOSSA TERCEIRIZADA')");
+    const long nota = fx.notaEntrada({.emissao = "2024-03-15"}).id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 7 WHERE id_nota_fiscal = " +
+         std::to_string(nota));
+    exec("INSERT INTO norda_mat.item_entrada (id_nota_fiscal, numero_item, codigo_produto, descricao, unidade_medida,"
+         " cfop, quantidade, valor_unitario, total_item, valor_contabil)"
+         " VALUES (" +
+         std::to_string(nota) + ", 1, 'SV01', 'DESOSSA TERCEIRIZADA', 'KG', 1101, 100, 2.5, 250, 250)");
+    auto* f = ui::CreateForm<TF_ExportacaoEFD316>(nullptr, 1, id, 0, *text::strToDateTime("2024-03-01"),
+                                                  *text::strToDateTime("2024-03-31"), (pasta / "EFD-03.txt").string(),
+                                                  db::Variant());
+    dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+        .answer(ui::mrNo);
+    dialogs.expectInformation("Processamento Concluído!");
+    f->B_ImprimeClick(nullptr);
+    EXPECT_NE(testsupport::readFile((pasta / "EFD-03.txt").string())
+                  .find("|0200|SV01|DESOSSA TERCEIRIZADA|||KG|04|IDESOSSA||"),
+              std::string::npos);
+    f->Q_Inscricao.ParamByName("codigo_empresa").AsInteger(1);
+    f->Q_Inscricao.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
+    f->Q_Inscricao.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
+    f->Q_Inscricao.Open();
+    std::vector<std::string> ncm;
+    for (; !f->Q_Inscricao.Eof(); f->Q_Inscricao.Next())
+        if (f->Q_Inscricao.FieldByName("RELATORIO").AsString() == "Inconsistências NCM")
+            ncm.push_back(f->Q_Inscricao.FieldByName("CODIGO").AsString() + " " +
+                          f->Q_Inscricao.FieldByName("NOME").AsString());
+    f->Q_Inscricao.Close();
+    EXPECT_EQ(ncm, (std::vector<std::string>{"1 MIUDOS BOVINOS TEMPERADOS", " DESOSSA TERCEIRIZADA"}));
+    f->Free();
 }
 
 // ---------------------------------------------------------------------------------------------
