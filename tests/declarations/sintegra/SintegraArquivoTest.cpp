@@ -201,4 +201,25 @@ TEST_F(SintegraArquivoTest, EntradaGivesTheNoSalesLineWhateverWasSold) {
     f->Release();
 }
 
+// The state edit keeps the rows of one participant state; the MS lines need the state exactly "MS".
+TEST_F(SintegraArquivoTest, TheStateFilterAndTheExactStateOfTheMsLines) {
+    const long sp = participante("SP", 'J', "60.746.948/0001-12", "110.042.490.114");
+    const long ms = participante("MS", 'J', "33.000.167/0001-01", "28.346.217-3");
+    fx.notaEntrada({.empresa = kMS, .entidade = sp, .numero = "10"}).item();
+    fx.notaEntrada({.empresa = kMS, .entidade = ms, .numero = "11"}).item();
+    auto* f = forma(kMS);
+    f->Edit1->SetText("SP");
+    f->v_uf_empresa = "ms";
+    gera(*f);
+    std::vector<std::string> tipos;
+    for (const auto& linha : linhas(arquivo())) {
+        tipos.push_back(linha.substr(0, 2));
+        if (linha.starts_with("50")) {
+            EXPECT_EQ(linha.substr(38, 2), "SP");
+        }
+    }
+    EXPECT_EQ(tipos, (std::vector<std::string>{"10", "11", "50", "90", "90"}));
+    f->Release();
+}
+
 } // namespace

@@ -9,6 +9,22 @@ using namespace sintegratest;
 
 class SintegraFormTest : public SintegraTest {};
 
+// The dialogs and shell requests in the order they came.
+class DialogosEmOrdem : public ui::ScriptedDialogs {
+public:
+    std::vector<std::string> ordem;
+
+protected:
+    int show(const ui::Message& m) override {
+        ordem.push_back("mensagem " + m.text);
+        return ScriptedDialogs::show(m);
+    }
+    void shellOpen(const std::string& alvo) override {
+        ordem.push_back("abre " + alvo);
+        ScriptedDialogs::shellOpen(alvo);
+    }
+};
+
 TEST_F(SintegraFormTest, TheGrfBoxIsShownOnlyWhenACategoryIsFlagged) {
     auto* sem = forma(kSP);
     EXPECT_FALSE(sem->CheckBox3->Visible());
@@ -89,6 +105,20 @@ TEST_F(SintegraFormTest, TheInconsistencyButtonOpensEachListOrSaysItIsMissing) {
 
 // A run without inconsistent rows removes the lists it writes; with record 54 off the earlier
 // record-54 list stays.
+// Only the record-71 list exists: the record-54 message comes first, then the record-71 list opens.
+TEST_F(SintegraFormTest, TheButtonAnswersTheRecord54ListFirst) {
+    auto* f = forma(kSP);
+    const std::string l71 = lista(TF_ExportacaoSintegra::kArquivoInconsistencia71);
+    std::ofstream(l71, std::ios::binary) << "x\r\n";
+    DialogosEmOrdem emOrdem;
+    emOrdem.OnFailure = [](const std::string& falha) { ADD_FAILURE() << falha; };
+    emOrdem.expectInformation("Arquivo de Inconsistência do Registro54 não encontrado!");
+    f->b_InconsistenciaClick(f);
+    EXPECT_EQ(emOrdem.ordem, (std::vector<std::string>{
+                                 "mensagem Arquivo de Inconsistência do Registro54 não encontrado!", "abre " + l71}));
+    f->Release();
+}
+
 TEST_F(SintegraFormTest, ARunRemovesTheListsItWritesAnew) {
     const std::string l54 = lista(TF_ExportacaoSintegra::kArquivoInconsistencia54);
     const std::string l71 = lista(TF_ExportacaoSintegra::kArquivoInconsistencia71);
