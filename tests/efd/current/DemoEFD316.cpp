@@ -4,6 +4,8 @@
 #include "efd/current/U_ExportacaoEFD316.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
         ui::SaveScreenshot(*f, pasta + "/90-F_ExportacaoEFD316.png", true);
         static_cast<QToolButton*>(f->B_Imprime)->click();
         const bool gerado = f->Resultado() == frame::ResultadoExportacao::Gerado;
+        // The inconsistency report the clerk declined, as it would print (its first page), on the
+        // parameters of the run.
+        f->Q_Inscricao.Open();
+        if (!f->Q_Inscricao.Eof()) report::savePng(report::layOut(f->RB_Inscricao), 0, pasta + "/91-RB_Inscricao.png");
+        f->Q_Inscricao.Close();
         f->Free();
         std::printf("efd-316-demo: %s %s\n", gerado ? "generated" : "did not generate", caminho.c_str());
         return gerado ? 0 : 1;
