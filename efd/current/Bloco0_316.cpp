@@ -482,17 +482,9 @@ SELECT '0220' AS reg, c.unid AS unid_conv, c.fat AS fat_conv, c.barra AS cod_bar
 
 // One row when the company group has CIAP movement in the period; block G writes its fields.
 std::string registroG110() {
-    return "SELECT 'G110' AS reg, CAST(:DATA_INICIAL AS timestamp) AS dt_ini, CAST(:DATA_FINAL AS timestamp) AS dt_fin"
-           " WHERE EXISTS (SELECT 1 FROM norda_fis.bem b"
-           "                WHERE b.codigo_empresa IN (" +
-           frame::SqlGrupoEmpresas("codigo_empresa") +
-           ")"
-           "                  AND (b.data_baixa IS NULL OR b.data_baixa >= CAST(:DATA_INICIAL AS timestamp))"
-           "                  AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc"
-           "                               WHERE cc.id_bem = b.id_bem"
-           "                                 AND cc.data_referencia >= CAST(:DATA_INICIAL AS timestamp)"
-           "                                 AND cc.data_referencia < CAST(:DATA_FINAL AS timestamp) + interval '1 "
-           "day'))";
+    return "SELECT 'G110' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS dt_fin"
+           " WHERE EXISTS (SELECT 1 FROM norda_fis.bem b WHERE " +
+           bensComCiap("b") + ")";
 }
 
 // The assets with CIAP movement and the principal assets they are part of. A component (an asset
@@ -757,10 +749,7 @@ void DeclaraBloco0(Layout& l) {
     r0220.parametros = {{"conversoes", efd::coluna("Q_Registro0200", "CONVERSOES")}};
     l.com(r0220);
 
-    Registro g110 = Registro::de("G110", "Q_RegistroG110", registroG110(), Campos::texto(3));
-    g110.parametros = {
-        {"codigo_empresa", efd::empresa()}, {"DATA_INICIAL", efd::dataInicial()}, {"DATA_FINAL", efd::dataFinal()}};
-    l.com(g110);
+    l.com(comPeriodo(Registro::de("G110", "Q_RegistroG110", registroG110(), Campos::texto(3))));
 
     Registro r0300 = comPeriodo(Registro::de(
         "0300", "Q_Registro0300", registro0300(),
