@@ -2,14 +2,13 @@
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "declarations/Exportadores.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
+#include "tests/declarations/common/BancadaSupport.h"
 #include "tests/declarations/gia/GiaFixture.h"
 #include "tests/frame/FormBasesSupport.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
 
-#include <QApplication>
-#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -522,40 +521,13 @@ protected:
     // the GIA tab; `modal` gets a window shown over the workbench meanwhile (without it such a window
     // is a failure), which is closed afterwards if still open.
     void geraNaBancada(int empresa, int id, std::function<void(QWidget*)> modal = {}) {
-        lista.reset(ui::CreateForm<TF_ApuracaoIcmsIPI>(nullptr));
-        lista->FormShow(nullptr);
-        ASSERT_TRUE(lista->QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(empresa)));
-        ASSERT_TRUE(lista->MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
-        bool rodou = false;
-        // The list shows the workbench modally: the steps run in its loop.
-        QTimer::singleShot(0, [&] {
-            auto& d = *lista->Detalhe;
-            d.Exportadores = &fabrica;
-            d.EdtSalvarEmGIA->SetText(arquivo());
-            // Looks, while the click runs, for the first window shown modally over the workbench.
-            QTimer espia;
-            QObject::connect(&espia, &QTimer::timeout, [&] {
-                QWidget* w = QApplication::activeModalWidget();
-                if (!w || w->objectName() == "F_ApuracaoIcmsIPIDetalhe") return;
-                espia.stop();
-                if (modal) modal(w);
-                else ADD_FAILURE() << "a window over the workbench: " << w->objectName().toStdString();
-                if (w->isVisible()) w->close();
-            });
-            espia.start(10);
-            try {
+        bancadatest::GeraNaBancada(
+            lista, fabrica, empresa, id,
+            [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+                d.EdtSalvarEmGIA->SetText(arquivo());
                 d.b_GerarArquivoGIA->Click();
-            } catch (const ui::SilentAbort&) {
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "in the workbench: " << e.what();
-            }
-            espia.stop();
-            rodou = true;
-            d.Cancela();
-            d.Close();
-        });
-        lista->B_AlteraClick(nullptr);
-        EXPECT_TRUE(rodou);
+            },
+            modal);
     }
 
     std::string selo(int id) {

@@ -1,12 +1,10 @@
 #include "assessment/U_ApuracaoIcmsIPI.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "declarations/Exportadores.h"
+#include "tests/declarations/common/BancadaSupport.h"
 #include "tests/declarations/sintegra/SintegraFixture.h"
 #include "platform/text/Format.h"
 #include "tests/support/SmallDisk.h"
-
-#include <QApplication>
-#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -46,38 +44,18 @@ protected:
 
     // Opens the month on the workbench, puts the path in and clicks the Sintegra tab's "Gerar Arquivo";
     // `janela` gets the Sintegra window shown over the workbench, which is closed afterwards.
-    void geraNaBancada(int id, std::function<void(TF_ExportacaoSintegra&)> janela) {
-        lista.reset(ui::CreateForm<TF_ApuracaoIcmsIPI>(nullptr));
-        lista->FormShow(nullptr);
-        ASSERT_TRUE(lista->QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(kMS)));
-        ASSERT_TRUE(lista->MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
+    void geraNaBancada(int id, const std::function<void(TF_ExportacaoSintegra&)>& janela) {
         bool mostrada = false;
-        QTimer::singleShot(0, [&] {
-            auto& d = *lista->Detalhe;
-            d.Exportadores = &fabrica;
-            d.EdtSalvarEmSintegra->SetText(arquivo());
-            QTimer espia;
-            QObject::connect(&espia, &QTimer::timeout, [&] {
-                QWidget* w = QApplication::activeModalWidget();
-                if (!w || w->objectName() != "F_ExportacaoSintegra") return;
-                espia.stop();
-                mostrada = true;
-                ASSERT_NE(F_ExportacaoSintegra, nullptr);
-                janela(*F_ExportacaoSintegra);
-                w->close();
-            });
-            espia.start(10);
-            try {
+        bancadatest::GeraNaBancada(
+            lista, fabrica, kMS, id,
+            [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+                d.EdtSalvarEmSintegra->SetText(arquivo());
                 d.SpeedButton12->Click();
-            } catch (const ui::SilentAbort&) {
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "in the workbench: " << e.what();
-            }
-            espia.stop();
-            d.Cancela();
-            d.Close();
-        });
-        lista->B_AlteraClick(nullptr);
+            },
+            [&](QWidget* w) {
+                mostrada = w->objectName() == "F_ExportacaoSintegra" && F_ExportacaoSintegra;
+                if (mostrada) janela(*F_ExportacaoSintegra);
+            });
         EXPECT_TRUE(mostrada);
     }
 
