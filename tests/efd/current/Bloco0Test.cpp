@@ -374,6 +374,21 @@ TEST_F(Bloco0Test, InvalidParticipantsAreListedOnceAndKeepTheirEntitysRegistrati
     EXPECT_EQ(linhas(arquivo, "0015"), std::vector<std::string>{std::string("|0015|MS|") + kIeMsValida + "|"});
 }
 
+// Without the registration library the run fails whole: no file, and nothing it wrote into the work
+// tables or the scratch keys stays behind.
+TEST_F(Bloco0Test, ARunWhoseRegistrationCheckCannotLoadLeavesNothing) {
+    const int id = mesCompleto();
+    CaminhoDllInscricao = "/nonexistent-folder/";
+    const auto p = parametros(id);
+    efd::Execucao e(efd316::Leiaute316(), database, p);
+    EXPECT_THROW(e.Executa(), std::runtime_error);
+    EXPECT_FALSE(fs::exists(p.caminho));
+    EXPECT_EQ(value("SELECT count(*) FROM norda_nfe.temp_inscricao_estadual_0015"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM norda_nfe.temp_inscricao_estadual_0150"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in"), "0");
+    EXPECT_FALSE(database.InTransaction());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two clerks at once
 
