@@ -49,9 +49,9 @@ std::string bensComCiap(const std::string& b) {
 // ---------------------------------------------------------------------------------------------
 // 0015
 
-// One row per state of the company group's notes with an ICMS-ST rate, incoming by the later of
-// entry and issue date and outgoing by issue date: the company's own registration for its own
-// state, else the one it holds there as tax substitute.
+// One row per state of the company group's notes with an ICMS-ST rate, incoming ones issued by
+// third parties by the later of entry and issue date and outgoing ones by issue date: the company's own registration
+// for its own state, else the one it holds there as tax substitute.
 std::string inscricoes0015() {
     return std::string("SELECT DISTINCT ON (n.uf)"
                        "       CASE WHEN n.uf = e.uf THEN translate(e.inscricao_estadual, '.', '')"
@@ -61,7 +61,7 @@ std::string inscricoes0015() {
                        "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
                        "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf"
                        " WHERE n.codigo_empresa IN ") +
-           grupo() + " AND " + noPeriodo(kDataNota) +
+           grupo() + " AND " + noPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
            "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
            " ORDER BY n.uf, " +

@@ -139,7 +139,8 @@ SELECT 'E110' AS reg,
            AND a.tipo = 'P') v
 )";
 
-// The states of the assessment's DIFAL rows, or the company's own state when it has none.
+// The states of the assessment's DIFAL rows, or the company's own state when it has none, and the
+// states block 0 declared a substitute registration for (record 0015's work table).
 const char* const kE300 = R"(
 SELECT 'E300' AS reg, d.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, a.id_apuracao_icms
   FROM norda_fis.apuracao_icms a
@@ -151,6 +152,12 @@ SELECT 'E300', e.uf, a.data_inicial, a.data_final, a.id_apuracao_icms
   JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
  WHERE a.id_apuracao_icms = :id_apuracao_icms
    AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = a.id_apuracao_icms)
+UNION
+SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
+  FROM norda_fis.apuracao_icms a, norda_nfe.temp_inscricao_estadual_0015 t
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d
+                    WHERE d.id_apuracao_icms = a.id_apuracao_icms AND d.uf = t.uf_dest)
  ORDER BY 2
 )";
 
