@@ -1,5 +1,6 @@
 #include "declarations/Exportadores.h"
 
+#include "declarations/dief/U_ExportacaoDIEF.h"
 #include "declarations/dma/U_ExportacaoDMA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
@@ -13,6 +14,8 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
                      exportacao::EntradaCampos<TF_ExportacaoNovaGIA>("TF_ExportacaoNovaGIA", &F_ExportacaoNovaGIA));
     fabrica.Registra(Declaracao::GIA0210, exportacao::EntradaCampos<TF_ExportacaoNovaGIA0210>(
                                               "TF_ExportacaoNovaGIA0210", &F_ExportacaoNovaGIA0210));
+    fabrica.Registra(Declaracao::DIEF,
+                     exportacao::EntradaSozinho<TF_ExportacaoDIEF>("TF_ExportacaoDIEF", &F_ExportacaoDIEF));
     fabrica.Registra(Declaracao::DMA, exportacao::EntradaCreate6<TF_ExportacaoDMA>("TF_ExportacaoDMA", &F_ExportacaoDMA));
     fabrica.Registra(Declaracao::Sintegra, exportacao::EntradaCampos<TF_ExportacaoSintegra>("TF_ExportacaoSintegra",
                                                                                             &F_ExportacaoSintegra));
