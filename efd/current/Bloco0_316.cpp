@@ -693,6 +693,16 @@ bool temCiap(efd::Execucao& e) {
 
 } // namespace
 
+void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o) {
+    auto poe = [&](const char* nome, db::Variant valor) { p.opcoes.insert_or_assign(nome, std::move(valor)); };
+    poe(kGeraBlocoH, db::Variant(o.geraBlocoH ? 1 : 0));
+    poe(kEnviarInventario, db::Variant(std::string(o.geraBlocoH ? "S" : "N")));
+    if (!o.geraBlocoH) return;
+    if (o.dataBase) poe(kDataBase, db::Variant(*o.dataBase));
+    poe(kUltimoProcessamento, db::Variant(std::string(o.editaItens && o.inclusao != 0 ? "S" : "N")));
+    poe(kSituacao, db::Variant(std::string(o.semInativos ? "B" : "T")));
+}
+
 std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
                              const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade) {
     if (tipo != "J" || origem == "FE") return inscricao;

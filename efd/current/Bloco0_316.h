@@ -9,9 +9,11 @@
 // pre-pass is a named working step that does nothing until its block fills it
 // (Layout::passo replaces a step by its name):
 
+#include "efd/engine/Execucao.h"
 #include "efd/engine/Layout.h"
 #include "platform/db/Variant.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,18 @@ inline constexpr const char* kEnviarInventario = "enviar_inventario";       // C
 inline constexpr const char* kDataBase = "data_base";                       // cxdDataBase
 inline constexpr const char* kUltimoProcessamento = "ultimo_processamento"; // "S" stored inventory, "N" system
 inline constexpr const char* kSituacao = "situacao";                        // "B" leaves inactive items out, "T"
+
+// The form's block-H options as the sources read them. The stored inventory ("S") is taken only when
+// the clerk edits the inventory and chose a stored one; the units of 0190 follow the same choice as
+// the inventory lines of H010.
+struct OpcoesInventario {
+    bool geraBlocoH = false;                  // CheckBox2
+    std::optional<text::DateTime> dataBase{}; // cxdDataBase
+    bool editaItens = false;                  // chkRegistroH010
+    int inclusao = 0;                         // cxRadioGroup3: 0 system values, 1 last processing, 2 empty
+    bool semInativos = true;                  // chkItensInativos
+};
+void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o);
 
 // The state registration chosen for a participant row of 0150: the row's own, or its entity's when
 // the check of registrations is on and the row's fails (or, in "PE", differs from the entity's).

@@ -229,17 +229,11 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
     p.dataFinal = v_DataFinal;
     p.caminho = v_caminhoArquivo;
     p.opcoes[efd316::kCodigoFinalidade] = cxRadioGroup1->ItemIndex();
-    const bool blocoH = CheckBox2->Checked();
-    p.opcoes[efd316::kGeraBlocoH] = blocoH ? 1 : 0;
-    p.opcoes[efd316::kEnviarInventario] = std::string(blocoH ? "S" : "N");
-    if (blocoH) {
-        if (const auto data = cxdDataBase->Date()) p.opcoes[efd316::kDataBase] = *data;
-        // The stored inventory only when the clerk edits it and chose it; the units of 0190 follow
-        // the same choice as the inventory lines.
-        p.opcoes[efd316::kUltimoProcessamento] =
-            std::string(chkRegistroH010->Checked() && cxRadioGroup3->ItemIndex() != 0 ? "S" : "N");
-        p.opcoes[efd316::kSituacao] = std::string(chkItensInativos->Checked() ? "B" : "T");
-    }
+    efd316::IncluiOpcoesInventario(p, {.geraBlocoH = CheckBox2->Checked(),
+                                       .dataBase = cxdDataBase->Date(),
+                                       .editaItens = chkRegistroH010->Checked(),
+                                       .inclusao = cxRadioGroup3->ItemIndex(),
+                                       .semInativos = chkItensInativos->Checked()});
     try {
         db::Database& banco = *db::Database::Find("Data_Base");
         efd::Execucao execucao(efd316::Leiaute316(), banco, p);

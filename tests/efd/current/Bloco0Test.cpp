@@ -389,6 +389,27 @@ TEST_F(Bloco0Test, ARunWhoseRegistrationCheckCannotLoadLeavesNothing) {
     EXPECT_FALSE(database.InTransaction());
 }
 
+// The units of 0190 come from the stored inventory only when H010 does: the clerk edits the
+// inventory and chose an option other than the system's values.
+TEST_F(Bloco0Test, TheInventoryUnitsFollowTheInventoryLinesChoice) {
+    struct Caso {
+        bool gera, edita;
+        int inclusao;
+        std::string enviar, ultimo;
+    } casos[] = {
+        {false, false, 1, "N", "<null>"}, {true, false, 0, "S", "N"}, {true, false, 1, "S", "N"},
+        {true, true, 0, "S", "N"},        {true, true, 1, "S", "S"},  {true, true, 2, "S", "S"},
+    };
+    for (const auto& c : casos) {
+        efd::ParametrosExecucao p;
+        efd316::IncluiOpcoesInventario(p, {.geraBlocoH = c.gera, .editaItens = c.edita, .inclusao = c.inclusao});
+        efd::Execucao e(efd316::Leiaute316(), database, p);
+        const auto ultimo = e.Opcao(efd316::kUltimoProcessamento);
+        EXPECT_EQ(e.Opcao(efd316::kEnviarInventario).toString(), c.enviar);
+        EXPECT_EQ(ultimo.isNull() ? "<null>" : ultimo.toString(), c.ultimo) << c.gera << c.edita << c.inclusao;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two clerks at once
 
