@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     database.StartTransaction();
     database.Execute("SELECT count(*) FROM demo.gera_mes(3, DATE '2023-06-01', 100000)");
     database.Execute("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, mes, ano,"
-                     " data_inicial, data_final, valor_saida, valor_entrada, nome_contador_dief)"
-                     " VALUES (990001, 3, 'P', 6, 2023, '2023-06-01', '2023-06-30', 1000, 500, 'CONTADORA')");
+                     " data_inicial, data_final, valor_saida, valor_entrada)"
+                     " VALUES (990001, 3, 'P', 6, 2023, '2023-06-01', '2023-06-30', 1000, 500)");
     ui::ScriptedDialogs dialogs;
 
     database.Execute("UPDATE norda_fis.empresa SET uf = 'BA', cep = '40020000' WHERE codigo_empresa = 3");
@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
 
     database.Execute("UPDATE norda_fis.empresa SET uf = 'PA', cep = '66010000' WHERE codigo_empresa = 3");
     database.Execute("UPDATE norda_mat.natureza_operacao SET operacao_st_dief = '1'");
+    database.Execute("INSERT INTO norda_fis.configuracao_exercicio (codigo_empresa, exercicio, data_inicio, data_final,"
+                     " contador_nome) VALUES (3, 2023, '2023-01-01', '2023-12-31', 'CONTADORA')"
+                     " ON CONFLICT (codigo_empresa, exercicio) DO UPDATE SET data_inicio = EXCLUDED.data_inicio,"
+                     " contador_nome = EXCLUDED.contador_nome");
     {
         const std::string caminho = (pasta / "DIEF-06.txt").string();
         Formularios formularios(caminho);

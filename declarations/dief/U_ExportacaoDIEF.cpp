@@ -261,8 +261,9 @@ void TF_ExportacaoDIEF::monta() {
     auto apuracao = [&](const char* nome, const char* titulo, db::DataSource* fonte, int left, ui::TableView*& view) {
         rotulo(tbsApuracaoICMS, (std::string("lbl") + nome).c_str(), titulo, left, 8);
         ui::Grid* g = grade(tbsApuracaoICMS, nome, fonte, left, 24, 270, 330, view);
-        coluna(view, "DISCRIMINACAO", "Discriminação", 180);
-        coluna(view, "VALOR", "Valor", 80, "#,0.00");
+        coluna(view, "DISCRIMINACAO", "Discriminação", 150);
+        // Room for the amounts of a large month ("12.345.678,90").
+        coluna(view, "VALOR", "Valor", 110, "#,0.00")->SetMinWidth(100);
         return g;
     };
     grdDebitos = apuracao("grdDebitos", "Débito do Imposto", &DS_18, 4, tvDebitos);
