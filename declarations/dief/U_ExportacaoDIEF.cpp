@@ -7,7 +7,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
-#include "platform/io/AtomicFile.h"
 #include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -32,11 +31,11 @@ Campo t(const char* nome, int largura) {
 Campo a14(const char* nome) {
     return {nome, FixedFormat::signedCents(14)};
 }
-std::vector<Campo> valores(const char* c2, int n) {
-    std::vector<Campo> c{t("C1", 2), {"C2", FixedFormat::text(2)}};
+// "88", the subtype and n amounts V1 ... Vn.
+std::vector<Campo> valores(int n) {
+    std::vector<Campo> c{t("C1", 2), t("C2", 2)};
     static const char* const nomes[] = {"V1", "V2",  "V3",  "V4",  "V5",  "V6",  "V7",  "V8",  "V9",
                                         "V10", "V11", "V12", "V13", "V14", "V15", "V16", "V17"};
-    (void)c2;
     for (int i = 0; i < n; ++i)
         c.push_back(a14(nomes[i]));
     return c;
@@ -86,9 +85,9 @@ const Registro R8811{"88-11",
                      {t("C1", 2), t("C2", 2), {"CFOP", FixedFormat::zeroLeft(4)}, a14("VALOR_CONTABIL"),
                       a14("BASE_CALCULO_ICMS"), a14("VALOR_ICMS"), a14("VALOR_ICMS_ISENTAS"), a14("VALOR_ICMS_OUTRAS")},
                      78};
-const Registro R8818{"88-18", valores("18", 10), 144};
-const Registro R8819{"88-19", valores("19", 17), 242};
-const Registro R8820{"88-20", valores("20", 9), 130};
+const Registro R8818{"88-18", valores(10), 144};
+const Registro R8819{"88-19", valores(17), 242};
+const Registro R8820{"88-20", valores(9), 130};
 const Registro R8821{"88-21",
                      {t("C1", 2), t("C2", 2), t("MES_ANO", 6), {"CODIGO", FixedFormat::zeroLeft(4)}, a14("VALOR"),
                       a14("RESSARCIMENTO"), a14("VALOR_TOTAL")},
