@@ -1,4 +1,6 @@
 #include "assessment/Exportadores.h"
+#include "assessment/U_ApuracaoIcmsIPI.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "declarations/Exportadores.h"
 #include "declarations/dief/U_ExportacaoDIEF.h"
 #include "declarations/dief/U_ExportarDIEFDetImpostosDevidos.h"
@@ -516,5 +518,80 @@ TEST_F(DiefTest, PicturesOfTheWindowAndTheAnnexIIIDialog) {
     EXPECT_EQ(erro, "");
     EXPECT_TRUE(std::filesystem::exists(fotos + "TF_ExportarDIEFDetImpostosDevidos.png"));
 }
+
+
+// ---- Through the workbench's DIEF button ---------------------------------------------------------
+
+namespace bancada {
+
+// The DIEF button of a closed month, the window shown over the workbench and its file generated there:
+// the row gets the stamp and the file and no edit of it is left for the workbench to save.
+class DiefBancadaTest : public DiefTest {
+protected:
+    void SetUp() override {
+        DiefTest::SetUp();
+        exportacao::setFormulariosApuracao(nullptr);
+        declaracoes::RegistraExportadores(fabrica);
+    }
+    void TearDown() override {
+        lista.reset();
+        DiefTest::TearDown();
+    }
+    exportacao::Fabrica fabrica;
+    std::unique_ptr<TF_ApuracaoIcmsIPI> lista;
+};
+
+TEST_F(DiefBancadaTest, GeneratesFromTheWorkbenchAndStoresTheFileWithTheStamp) {
+    contador();
+    const int id = apuracao();
+    exec("UPDATE norda_fis.apuracao_icms SET usuario_fechamento = 'ANA', crc_contador = 'CRC-1',"
+         " nome_contador = 'CONTADORA', cpf_contador = 52998224725");
+    lista.reset(ui::CreateForm<TF_ApuracaoIcmsIPI>(nullptr));
+    lista->FormShow(nullptr);
+    ASSERT_TRUE(lista->QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(kBelem)));
+    ASSERT_TRUE(lista->MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
+    bool rodou = false, mostrada = false;
+    esperaSucesso(dialogs);
+    QTimer::singleShot(0, [&] {
+        auto& d = *lista->Detalhe;
+        d.Exportadores = &fabrica;
+        d.edtSalvarEmDIEF->SetText(arquivo());
+        // Waits, while the click runs, for the DIEF window to be shown over the workbench.
+        QTimer espia;
+        QObject::connect(&espia, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != "F_ExportacaoDIEF" || !F_ExportacaoDIEF) return;
+            espia.stop();
+            mostrada = true;
+            EXPECT_EQ(F_ExportacaoDIEF->dbeContador->Text(), "Raimundo Nonato Ferreira");
+            try {
+                F_ExportacaoDIEF->B_Visualiza->Click();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            F_ExportacaoDIEF->Close();
+        });
+        espia.start(10);
+        try {
+            d.b_GerarArquivoDIEF->Click();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "in the workbench: " << e.what();
+        }
+        espia.stop();
+        EXPECT_NE(d.MainTable->State(), db::DataSetState::Edit);
+        EXPECT_FALSE(d.MainTable->FieldByName("USUARIO_GERACAO_DIEF").IsNull());
+        rodou = true;
+        d.Cancela();
+        d.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(rodou);
+    EXPECT_TRUE(mostrada);
+    const std::string bytes = readFile(arquivo());
+    ASSERT_TRUE(bytes.starts_with("8810")) << bytes;
+    EXPECT_EQ(selo(id), value("SELECT norda.usuario_sessao()") + " 12/03/2024 10:20:30 " + std::to_string(bytes.size()));
+}
+
+} // namespace bancada
 
 } // namespace
