@@ -162,7 +162,10 @@ std::function<void()> Walk::ready(const WalkStep& step) {
         auto* edit = qobject_cast<QLineEdit*>(target);
         if (!edit) return {};
         return [e = QPointer<QLineEdit>(edit), text = step.args.value(1)] {
-            if (e) e->setText(text);
+            if (!e) return;
+            // As typed: the edit's change handlers run, as they do for the clerk's keys.
+            e->setText(text);
+            Q_EMIT e->textEdited(text);
         };
     }
     if (step.verb == QLatin1String("row")) {

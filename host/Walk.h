@@ -8,7 +8,7 @@
 //   click NAME         clicks the button, check box or radio button NAME of the current window
 //   row NAME N         makes row N (from 0) of the grid view NAME current
 //   tab NAME           brings the tab sheet NAME to the front of its page control
-//   type NAME TEXT     puts TEXT (no blanks) into the edit NAME of the current window
+//   type NAME TEXT     puts TEXT (no blanks) into the edit NAME of the current window, as typed
 //   answer TEXT        presses the button captioned TEXT ("&" left out) of the message box shown
 //   shot FILE          saves a picture of the current window as FILE.png in the pictures folder
 //   close              closes the current window

@@ -162,11 +162,9 @@ void applyRewrites(std::vector<Tok>& t) {
     for (size_t i = 0; i < t.size(); ++i) {
         Tok& tok = t[i];
         if (tok.type == T::QuotedIdent) {
-            const bool hasLower =
-                std::any_of(tok.text.begin(), tok.text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-            if (!hasLower)
-                for (auto& c : tok.text)
-                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            // A quoted name in capitals is the host's folded form of an unquoted one: the server's
+            // folded form is the same name in small letters (the one meaning of case both use).
+            if (text::UpperCase(tok.text) == tok.text) tok.text = text::LowerCase(tok.text);
             continue;
         }
         if (tok.type != T::Word || !identStart(tok.text[0])) continue;

@@ -14,6 +14,12 @@ namespace db {
 
 namespace {
 
+// A column's name as the host's database gives it: the server folds unquoted names to lower case,
+// where the host's folds them to upper case; a name with a capital letter was quoted and is kept.
+std::string fieldNameOf(std::string_view name) {
+    return text::LowerCase(name) == name ? text::UpperCase(name) : std::string(name);
+}
+
 FieldType typeOf(unsigned oid) {
     switch (oid) {
     case 16:
@@ -235,7 +241,7 @@ void Query::buildFields(PGresult* r) {
             type = typeOf(base);
             if (type == FieldType::Unknown) type = FieldType::String;
         }
-        fields_.push_back(std::make_unique<Field>(*this, i, text::UpperCase(PQfname(r, i)), type,
+        fields_.push_back(std::make_unique<Field>(*this, i, fieldNameOf(PQfname(r, i)), type,
                                                   sizeOf(oid, PQfmod(r, i)), oids[i]));
     }
 }

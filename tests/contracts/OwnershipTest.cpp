@@ -109,6 +109,8 @@ TEST(Ownership, DestroyingATripFreesTheWholeTree) {
     // Destroyed through the base, as the run time holds it.
     std::unique_ptr<soap::TRemotable> owner(viagem);
     owner.reset();
+    // AddressSanitizer is the assertion: this binary is built with it and leak detection on, so a
+    // node left behind, freed twice or read after its free fails the run.
     SUCCEED();
 }
 
@@ -145,6 +147,8 @@ TEST(Ownership, ANestedListOfTheSameTypeIsFreedToTheBottom) {
     apisul::SMPPontoReprogramacaoModeloIntegracao reprogramado;
     reprogramado.SetCoordenadas({new apisul::Coordenada_Type, nullptr});
     reprogramado.SetJanelaFinal(When("2024-05-01T10:00:00"));
+    // AddressSanitizer is the assertion: the lists above, with their null entries, are freed at the
+    // end of the scope, and a leak, a double free or a use after free fails the run.
     SUCCEED();
 }
 

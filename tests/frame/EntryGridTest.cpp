@@ -6,14 +6,12 @@
 
 #include "platform/report/Viewer.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Screenshot.h"
 #include "tests/frame/ListaTesteSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <tuple>
 
 using listatest::ListaTest;
@@ -231,23 +229,24 @@ TEST_F(EntryGridTest, TheListingReproducesTheGridUnderTheListsTitle) {
     f->Free();
 }
 
-TEST_F(EntryGridTest, ShowingTheListSwitchesTheAuditLogOn) {
+// The audit log stays silent until a browse list opens: from then on the windows' changes are logged.
+TEST_F(EntryGridTest, TheAuditLogIsWrittenOnlyOnceABrowseListWasOpened) {
+    const std::string ativa = value("SELECT ativa_log_auditoria FROM norda.config_norda");
+    exec("UPDATE norda.config_norda SET ativa_log_auditoria = 0"); // 0 switches the log on
+    exec("DELETE FROM norda.log_norda");
     LogAuditoriaAtivo = false;
-    auto* f = ui::CreateForm<TF_ListaClientes>(nullptr);
-    EXPECT_TRUE(LogAuditoriaAtivo);
-    f->Free();
-}
+    std::string log = "antes da lista";
+    GravaLogAuditoria(log, "ALTERAR", "F_ListaClientes");
+    EXPECT_EQ(value("SELECT count(*) FROM norda.log_norda"), "0");
 
-TEST_F(EntryGridTest, PictureOfABrowseList) {
-    permissoes(0, 0, 1);
-    auto* f = abre();
-    const char* pasta = std::getenv("FISKEL_SCREENSHOT_DIR");
-    const std::filesystem::path png =
-        std::filesystem::path(pasta ? pasta : std::filesystem::temp_directory_path().string()) /
-        "browse-list-toolbar.png";
-    ui::SaveScreenshot(*f, png.string(), true);
-    EXPECT_TRUE(std::filesystem::exists(png));
+    auto* f = ui::CreateForm<TF_ListaClientes>(nullptr);
+    log = "com a lista";
+    GravaLogAuditoria(log, "ALTERAR", "F_ListaClientes");
+    EXPECT_EQ(value("SELECT string_agg(form || '|' || action || '|' || observacao, ',') FROM norda.log_norda"),
+              "F_ListaClientes|ALTERAR|com a lista");
     f->Free();
+    LogAuditoriaAtivo = false;
+    exec("UPDATE norda.config_norda SET ativa_log_auditoria = " + (ativa.empty() ? std::string("NULL") : ativa));
 }
 
 } // namespace

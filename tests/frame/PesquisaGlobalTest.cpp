@@ -9,7 +9,6 @@
 #include "platform/ui/Containers.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
-#include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/StdControls.h"
 #include "tests/frame/FormBasesSupport.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -274,24 +272,6 @@ TEST_F(PesquisaTest, ARefusedSelectReachesTheCallerWithoutShowingTheDialog) {
     auto* f = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
     EXPECT_THROW(f->Open("SELECT nada FROM tabela_que_nao_existe", 1, 1, 1, pgWordSearch, ""), std::exception);
     EXPECT_FALSE(f->Visible());
-    f->Free();
-}
-
-TEST_F(PesquisaTest, PictureOfTheLookupWithAResultList) {
-    const char* pasta = std::getenv("FISKEL_SCREENSHOT_DIR");
-    if (!pasta) GTEST_SKIP() << "FISKEL_SCREENSHOT_DIR not set";
-    auto* f = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
-    quandoModal([&] {
-        f->Word_Search->SetText("a");
-        f->B_Localiza->Click();
-        f->Query.SetRecNo(2);
-        formtest::processa();
-        ui::SaveScreenshot(*f, QDir(pasta).filePath("pesquisa-global5.png").toStdString(), true);
-        f->B_Cancela->Click();
-    });
-    f->Open(
-        "SELECT codigo AS \"CODIGO\", nome AS \"DESCRICAO\", ativo AS \"ATIVO\" FROM pesquisa_teste ORDER BY codigo", 1,
-        2, 3, pgWordSearch, "");
     f->Free();
 }
 

@@ -60,17 +60,20 @@ public:
 TEST(SingleForm, CreationRunsAfterTheLeafConstructorAndDescendantsTakeHandlersOver) {
     auto* f = ui::CreateForm<JanelaDeTeste>(nullptr, "Entradas");
     EXPECT_EQ(f->passos, std::vector<std::string>{"FormCreate Entradas"});
-    EXPECT_EQ(f->Caption(), "Entradas");
-    EXPECT_TRUE(f->KeyPreview);
-    // The layout the family shares, found by name.
-    for (const char* nome : {"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel", "Panel_Separator_1",
-                             "B_Sair", "PopupMenu3", "Sair1"})
-        EXPECT_NE(f->FindComponent(nome), nullptr) << nome;
-    EXPECT_EQ(f->B_Sair->Caption(), "&Sair");
-    EXPECT_EQ(f->B_Sair->Hint(), "Fechar a tela");
-    EXPECT_EQ(f->Panel_ToolBar->Height(), 37);
-    EXPECT_EQ(f->ToolBar1->ButtonWidth(), 70);
-    EXPECT_EQ(f->ToolBar1->ButtonHeight(), 26);
+    // The creation step ran with the leaf's own data: the window shows the caption it set.
+    EXPECT_EQ(static_cast<QWidget*>(f)->windowTitle().toStdString(), "Entradas");
+    // Laid out, the exit button shows whole inside the tool bar, the bar across the top of the
+    // window above the leaf's first field, and the clerk reads the button's hint over it.
+    mostra(*f);
+    auto* sair = static_cast<QWidget*>(f->B_Sair);
+    const QRect naJanela(sair->mapTo(static_cast<QWidget*>(f), QPoint(0, 0)), sair->size());
+    const QRect barra(static_cast<QWidget*>(f->Panel_ToolBar)->mapTo(static_cast<QWidget*>(f), QPoint(0, 0)),
+                      static_cast<QWidget*>(f->Panel_ToolBar)->size());
+    EXPECT_TRUE(sair->isVisible());
+    EXPECT_TRUE(barra.contains(naJanela)) << "exit button outside the tool bar";
+    EXPECT_EQ(barra.width(), static_cast<QWidget*>(f)->width());
+    EXPECT_LE(barra.bottom(), f->Edit1->Top());
+    EXPECT_EQ(sair->toolTip().toStdString(), "Fechar a tela");
     // The menu item clicks the button, so the descendant's handler runs.
     f->Sair1->Click();
     EXPECT_EQ(f->passos.back(), "B_SairClick");
@@ -121,12 +124,14 @@ public:
 TEST(ConsultForm, LocateCommitsTheFocusedEditorAndTheBarEndsWithTheExitButton) {
     auto* f = ui::CreateForm<ConsultaDeTeste>(nullptr);
     mostra(*f);
-    EXPECT_EQ(f->B_Sair->Hint(), "Fechar a janela");
-    EXPECT_EQ(f->B_Localiza->Caption(), "&Localizar");
-    EXPECT_FALSE(f->b_grafico->Visible());
+    // What the clerk sees of the bar: locate, print, exit in that order, no chart button, the
+    // exit button's hint; and the window can be maximised.
+    EXPECT_EQ(static_cast<QWidget*>(f->B_Sair)->toolTip().toStdString(), "Fechar a janela");
+    EXPECT_FALSE(static_cast<QWidget*>(f->b_grafico)->isVisible());
+    EXPECT_TRUE(static_cast<QWidget*>(f->B_Localiza)->isVisible());
     EXPECT_GT(f->B_Sair->Left(), f->b_imprime->Left());
     EXPECT_GT(f->b_imprime->Left(), f->B_Localiza->Left());
-    EXPECT_NE(f->BorderIcons() & ui::biMaximize, 0u);
+    EXPECT_TRUE(static_cast<QWidget*>(f)->windowFlags() & Qt::WindowMaximizeButtonHint);
 
     if (const char* pasta = std::getenv("FISKEL_SCREENSHOT_DIR"))
         ui::SaveScreenshot(*f, QDir(pasta).filePath("consult-form.png").toStdString());

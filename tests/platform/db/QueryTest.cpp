@@ -153,9 +153,18 @@ TEST_F(QueryTest, SixtyFourBitIntegersSurvive) {
 }
 
 TEST_F(QueryTest, FieldsByIndexAndByNameWithoutRegardToCase) {
-    auto q = query("select id, nome as \"Nome\", valor from qt_item where id = 1");
+    // Unquoted names come in capitals, as the host's database folds them; a quoted name with small
+    // and capital letters keeps them, so the name can be quoted back into SQL (accents too).
+    auto q = query("select id, nome as \"Nome\", valor, nome as \"Razão Social\", nome as \"CÓDIGO\" "
+                   "from qt_item where id = 1");
     q->Open();
-    EXPECT_EQ(q->FieldNames(), (std::vector<std::string>{"ID", "NOME", "VALOR"}));
+    EXPECT_EQ(q->FieldNames(), (std::vector<std::string>{"ID", "Nome", "VALOR", "Razão Social", "CÓDIGO"}));
+    for (const char* nome : {"\"Razão Social\"", "\"CÓDIGO\"", "\"VALOR\"", "\"Nome\""}) {
+        auto v = query(std::string("select * from (select id, nome as \"Nome\", valor, nome as \"Razão Social\", "
+                                   "nome as \"CÓDIGO\" from qt_item) t where ") + nome + " is not null and id = 1");
+        v->Open();
+        EXPECT_EQ(v->RecordCount(), 1) << nome;
+    }
     EXPECT_EQ(&q->FieldByName("valor"), &q->Fields(2));
     EXPECT_EQ(q->FieldByName("Id").AsInteger(), 1);
     EXPECT_EQ(q->FieldByName("nome").AsString(), "Ária");
