@@ -1,10 +1,11 @@
 // The lookup dialogs on the test database: every operator on a text and a number column, the
 // search word bound and never in the SQL text, cancel, the single match, ROWID, the sort by a
-// column title, the old dialogs' differences and the multi-select lookup.
+// column title, the old dialogs' differences, the multi-select lookup and hostile search words.
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/C_PesquisaGlobal5Report.h"
+#include "frame/U_Erro.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Grid.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -553,6 +557,255 @@ TEST_F(PesquisaTest, ARefusedOrTooWideSelectGivesNoListAndNoError) {
         EXPECT_FALSE(f->Visible());
         EXPECT_EQ(f->parametrosPesquisa.DefaultField, 2);
     }
+    f->Free();
+}
+
+// ---- hostile search words, in every lookup ----
+
+// What a careless or hostile clerk types into the search box of each lookup: a backslash is a
+// character, "%" and "_" stay wildcards as on the host's database, a NUL is refused with the error
+// form, and afterwards the dialog still searches and the table is as it was.
+class PesquisaHostilTest : public PesquisaTest {
+protected:
+    void SetUp() override {
+        PesquisaTest::SetUp();
+        // A path, a backslash before a quote, a trailing backslash, a percent sign, an underscore
+        // and, inactive, a look-alike of it.
+        exec("INSERT INTO pesquisa_teste VALUES (30, 'C:\\dados', 1), (31, 'aspa \\'' aqui', 1), (32, 'fim\\', 1), "
+             "(33, '100%', 1), (34, 'a_b', 1), (35, 'aXb', 0)");
+        ASSERT_EQ(value("SELECT string_agg(nome, '|' ORDER BY codigo) FROM pesquisa_teste WHERE codigo >= 30"),
+                  "C:\\dados|aspa \\' aqui|fim\\|100%|a_b|aXb");
+        antes = conteudo();
+        erro = ui::CreateForm<frame::TF_Erro>(&ui::application());
+        anterior = ui::application().OnException;
+        ui::application().OnException = [this](ui::Object* s, const std::exception& e) { erro->Translate(s, e); };
+    }
+    void TearDown() override {
+        ui::application().OnException = anterior;
+        erro->Free();
+        EXPECT_EQ(conteudo(), antes) << "the table changed";
+        PesquisaTest::TearDown();
+    }
+    std::string conteudo() { return value("SELECT string_agg(codigo || '=' || nome || '=' || ativo, '|' ORDER BY codigo) FROM pesquisa_teste"); }
+
+    struct Palavra {
+        const char* caso;
+        std::string texto;
+        const char* operador;          // "Contendo" or "Finalizado"
+        std::vector<std::string> achados; // every row the word meets, active or not
+    };
+    static std::vector<Palavra> palavras() {
+        const std::vector<std::string> todos{"1", "2", "3", "10", "25", "30", "31", "32", "33", "34", "35"};
+        return {
+            {"a path", "C:\\dados", "Contendo", {"30"}},
+            {"a backslash before a quote", "\\'", "Contendo", {"31"}},
+            {"a backslash", "\\", "Contendo", {"30", "31", "32"}},
+            {"a trailing backslash", "\\", "Finalizado", {"32"}},
+            {"a quote", "'", "Contendo", {"10", "31"}},
+            {"a quoted condition", "x' OR '1'='1", "Contendo", {}},
+            {"a percent sign is a wildcard", "%", "Contendo", todos},
+            {"a percent sign after a digit", "0%", "Contendo", {"33"}},
+            {"an underscore is a wildcard", "_", "Contendo", todos},
+            {"an underscore between letters", "a_b", "Contendo", {"34", "35"}},
+            {"a word of 100,000 letters", std::string(100000, 'a'), "Contendo", {}},
+        };
+    }
+    // The rows of a lookup that start with active ones only (the multi-select lookup).
+    static std::vector<std::string> ativos(const std::vector<std::string>& codigos) {
+        std::vector<std::string> out;
+        for (const auto& c : codigos)
+            if (c != "3" && c != "25" && c != "35") out.push_back(c);
+        return out;
+    }
+
+    static void escolhe(ui::ComboBox* combo, const std::string& item) {
+        const auto itens = combo->Items();
+        const auto it = std::find(itens.begin(), itens.end(), item);
+        ASSERT_NE(it, itens.end()) << item;
+        combo->SetItemIndex(static_cast<int>(it - itens.begin()));
+    }
+    // A click as the clerk makes it, with the mouse: what goes wrong reaches the error form.
+    static void clica(ui::SpeedButton* b) {
+        QTest::mouseClick(static_cast<QWidget*>(static_cast<QToolButton*>(b)), Qt::LeftButton);
+    }
+    // Clicks, reads the error form that comes up and closes it with OK; the form's text, or
+    // nothing when none came.
+    std::string clicaComErro(ui::SpeedButton* b) {
+        std::string texto;
+        QTimer vigia;
+        vigia.setInterval(10);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() == static_cast<QWidget*>(erro) && texto.empty()) {
+                texto = erro->Memo1->Text();
+                erro->SpeedButton1->Click();
+            }
+        });
+        vigia.start();
+        clica(b);
+        return texto;
+    }
+
+    frame::TF_Erro* erro = nullptr;
+    std::function<void(ui::Object*, const std::exception&)> anterior;
+    std::string antes;
+};
+
+const std::string PalavraComNul("Porca\0 or 1=1", 13);
+
+// The error form says what the clerk did wrong; then the same dialog finds "sextav".
+void confereNul(const std::string& mensagem) {
+    EXPECT_NE(mensagem.find("contém o caractere nulo (NUL)"), std::string::npos) << mensagem;
+}
+
+TEST_F(PesquisaHostilTest, TheLookup) {
+    for (const auto& p : palavras()) {
+        SCOPED_TRACE(p.caso);
+        auto* f = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
+        std::vector<std::string> lista;
+        quandoModal([&] {
+            f->RadioMaiuscula->SetChecked(true);
+            escolhe(f->ComboBox1, "NOME");
+            escolhe(f->ComboBox2, p.operador);
+            f->Word_Search->SetText(p.texto);
+            clica(f->B_Localiza);
+            // One row is chosen at once; several or none wait for the clerk.
+            if (f->ModalResult() != ui::mrOk) {
+                lista = coluna(f->Query, "CODIGO");
+                f->B_Cancela->Click();
+            }
+        });
+        const db::Variant r = f->Open(SqlItens, 1, 2, 1, pgWordSearch, "");
+        if (!r.isNull()) lista = {r.toString()};
+        EXPECT_EQ(lista, p.achados);
+        f->Free();
+    }
+    auto* f = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
+    std::string mensagem;
+    std::vector<std::string> depois;
+    quandoModal([&] {
+        escolhe(f->ComboBox1, "NOME");
+        escolhe(f->ComboBox2, "Contendo");
+        f->Word_Search->SetText(PalavraComNul);
+        mensagem = clicaComErro(f->B_Localiza);
+        EXPECT_TRUE(f->Visible());
+        f->Word_Search->SetText("sextav");
+        clica(f->B_Localiza);
+        depois = coluna(f->Query, "CODIGO");
+        f->B_Cancela->Click();
+    });
+    f->Open(SqlItens, 1, 2, 1, pgWordSearch, "");
+    confereNul(mensagem);
+    EXPECT_EQ(depois, (std::vector<std::string>{"1", "2"}));
+    f->Free();
+}
+
+TEST_F(PesquisaHostilTest, TheSecondLookup) {
+    auto* f = ui::CreateForm<TF_PesquisaGlobal2>(nullptr);
+    std::string mensagem;
+    std::vector<std::string> depois;
+    quandoModal([&] {
+        f->RadioMaiuscula->SetChecked(true);
+        escolhe(f->ComboBox1, "NOME");
+        // It never takes a row by itself: every word is searched in the one session.
+        for (const auto& p : palavras()) {
+            SCOPED_TRACE(p.caso);
+            escolhe(f->ComboBox2, p.operador);
+            f->Word_Search->SetText(p.texto);
+            clica(f->B_Pesquisa);
+            std::vector<std::string> lista = coluna(f->Query, "CODIGO");
+            std::sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return std::stoi(a) < std::stoi(b); });
+            EXPECT_EQ(lista, p.achados);
+        }
+        escolhe(f->ComboBox2, "Contendo");
+        f->Word_Search->SetText(PalavraComNul);
+        mensagem = clicaComErro(f->B_Pesquisa);
+        f->Word_Search->SetText("sextav");
+        clica(f->B_Pesquisa);
+        depois = coluna(f->Query, "CODIGO");
+        f->B_Cancela->Click();
+    });
+    f->Open("SELECT codigo, nome FROM pesquisa_teste ORDER BY codigo", 1, 2, 1, pgWordSearch);
+    confereNul(mensagem);
+    EXPECT_EQ(depois, (std::vector<std::string>{"1", "2"}));
+    f->Free();
+}
+
+TEST_F(PesquisaHostilTest, TheOldestLookup) {
+    auto* f = ui::CreateForm<TF_PesquisaGlobal>(nullptr);
+    // The caller's own LIKE, as its callers write it.
+    f->Query.SQL.SetText("SELECT codigo, nome FROM pesquisa_teste WHERE upper(nome) LIKE :WordSearch ORDER BY codigo");
+    f->ResultField = 1;
+    f->WordSearch = true;
+    std::string mensagem;
+    std::vector<std::string> depois;
+    quandoModal([&] {
+        for (const auto& p : palavras()) {
+            SCOPED_TRACE(p.caso);
+            (std::string_view(p.operador) == "Finalizado" ? f->RadioButton3 : f->RadioButton1)->SetChecked(true);
+            f->Word_Search->SetText(p.texto);
+            clica(f->B_Pesquisa);
+            EXPECT_EQ(coluna(f->Query, "CODIGO"), p.achados);
+        }
+        f->RadioButton1->SetChecked(true);
+        f->Word_Search->SetText(PalavraComNul);
+        mensagem = clicaComErro(f->B_Pesquisa);
+        f->Word_Search->SetText("sextav");
+        clica(f->B_Pesquisa);
+        depois = coluna(f->Query, "CODIGO");
+        f->B_Cancela->Click();
+    });
+    f->Open();
+    confereNul(mensagem);
+    EXPECT_EQ(depois, (std::vector<std::string>{"1", "2"}));
+    f->Free();
+}
+
+// The multi-select lookup shows the active rows first ("Ativos" ticked), so every word meets only
+// those; one row found is taken at once.
+TEST_F(PesquisaHostilTest, TheMultiSelectLookup) {
+    auto abre = [] {
+        auto* f = ui::CreateForm<TF_PesquisaGlobal5Report>(nullptr);
+        f->parametrosPesquisa.Sql = SqlMarcas;
+        f->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        return f;
+    };
+    for (const auto& p : palavras()) {
+        SCOPED_TRACE(p.caso);
+        auto* f = abre();
+        std::vector<std::string> lista;
+        quandoModal([&] {
+            f->RadioMaiuscula->SetChecked(true);
+            escolhe(f->ComboBox1, "NOME");
+            escolhe(f->ComboBox2, p.operador);
+            f->Word_Search->SetText(p.texto);
+            clica(f->B_Localiza);
+            if (f->ModalResult() != ui::mrOk) {
+                lista = coluna(f->Query, "CODIGO");
+                f->B_Cancela->Click();
+            }
+        });
+        const auto r = f->Open();
+        if (r) lista = *r;
+        EXPECT_EQ(lista, ativos(p.achados));
+        f->Free();
+    }
+    auto* f = abre();
+    std::string mensagem;
+    std::vector<std::string> depois;
+    quandoModal([&] {
+        escolhe(f->ComboBox1, "NOME");
+        escolhe(f->ComboBox2, "Contendo");
+        f->Word_Search->SetText(PalavraComNul);
+        mensagem = clicaComErro(f->B_Localiza);
+        EXPECT_TRUE(f->Visible());
+        f->Word_Search->SetText("sextav");
+        clica(f->B_Localiza);
+        depois = coluna(f->Query, "CODIGO");
+        f->B_Cancela->Click();
+    });
+    f->Open();
+    confereNul(mensagem);
+    EXPECT_EQ(depois, (std::vector<std::string>{"1", "2"}));
     f->Free();
 }
 
