@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QWidget>
 
-class QScrollBar;
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +17,7 @@ class QScrollBar;
 class QComboBox;
 class QLabel;
 class QPrinter;
+class QScrollBar;
 class QSpinBox;
 class QToolButton;
 
