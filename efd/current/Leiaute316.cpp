@@ -1,6 +1,7 @@
 #include "efd/current/Leiaute316.h"
 
 #include "efd/current/Bloco0_316.h"
+#include "efd/current/BlocoC_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
@@ -331,8 +332,10 @@ Layout monta() {
     l.com(Registro::de("B001", "Q_RegistroB001", "SELECT 'B001' AS reg, '1' AS ind_dad", Campos::texto(2),
                        Laco::LinhaSemTeste));
 
-    // Blocks C, D, G and H: their openers until their records are written.
-    for (const char* codigo : {"C001", "D001", "G001", "H001", "K001"})
+    DeclaraBlocoC(l);
+
+    // Blocks D, G, H and K: their openers until their records are written.
+    for (const char* codigo : {"D001", "G001", "H001", "K001"})
         l.com(comMovimento(codigo, semMovimento));
 
     // Block E
@@ -404,7 +407,7 @@ Layout monta() {
     l.blocos = {
         Bloco{"0", PassosBloco0(), {}},
         Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
-        vazio("C"),
+        Bloco{"C", PassosBlocoC(), {}},
         vazio("D"),
         Bloco{"E",
               {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE300"),
