@@ -131,6 +131,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     btnReabrir = new ui::Button(GrpFechamento, "btnReabrir", "Fechar");
     btnReabrir->SetBounds(8, 20, 96, 27);
     montaArquivos();
+    montaResultado();
 
     // "Parâmetros": the accountant and the EFD options on the left, the activity and the credit
     // options on the right.
@@ -392,7 +393,13 @@ void TF_ApuracaoIcmsIPIDetalhe::CarregaTela() {
     // 4.
     update();
     // 5. The review queries of the invoices reopen here for the period of the two date edits.
-    // 6. The result queries of the taxes reopen here.
+    // 6.
+    for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL, &Q_ResumoFCP, &Q_ResumoFundersul})
+        reabreResultado(*q);
+    reabreFundeinfra();
+    Q_TabelaObrigacaoIcms.Close();
+    Q_TabelaObrigacaoIcms.Open();
+    mostraAbasImpostos();
     // 7.
     if (idApuracao() != 0) {
         const bool aberta = ApuracaoFechada(idApuracao());
@@ -401,7 +408,22 @@ void TF_ApuracaoIcmsIPIDetalhe::CarregaTela() {
         for (ui::Object* o : std::initializer_list<ui::Object*>{B_IncluiApuracaoParcial, B_ModificaApuracaoParcial,
                                                                 B_ExcluiApuracaoParcial, Adiciona1, Modifica1, Exclui1})
             Habilita(o, aberta);
-        // The totals, the partial assessments and the result panels of each tax reopen here.
+        reabreResumo();
+        // The partial assessments reopen here with the month's id.
+        const bool semFechamento = MainTable->FieldByName("DATA_FECHAMENTO").IsNull();
+        auto aPagar = [&](db::Query& q, const char* campo) {
+            const text::Decimal v = q.FieldByName(campo).AsDecimal();
+            return semFechamento && !v.isZero() && !v.isNegative();
+        };
+        const std::tuple<ui::Control*, db::Query*, const char*, const char*> paineis[] = {
+            {Panel12, &QryResumo, "ICMS", "IMPOSTO_RECOLHER_ICMS"},
+            {dcgICMSST, &Q_ResumoIcmsST, "ST", "IMPOSTO_RECOLHER_ICMS"},
+            {DBCtrlGrid1, &Q_ResumoDIFAL, "DIFAL", "IMPOSTO_RECOLHER_DIFAL"},
+            {grdFCP, &Q_ResumoFCP, "FCP", "IMPOSTO_RECOLHER_DIFAL"}};
+        for (const auto& [painel, q, tipo, campo] : paineis) {
+            Habilita(painel, !q->IsEmpty());
+            if (!q->IsEmpty()) AtivaDesativaCampos(tipo, aPagar(*q, campo));
+        }
         AtivaDesativaCampos("PARAMETROS", btnReabrir->Caption() == "Fechar");
         update();
     }
@@ -413,8 +435,11 @@ void TF_ApuracaoIcmsIPIDetalhe::AtivaDesativaCampos(std::string Tipo, bool ativa
     if (ativa) {
         const bool aberta = MainTable->FieldByName("DATA_FECHAMENTO").IsNull();
         const bool imposto = Tipo == "ST" || Tipo == "ICMS" || Tipo == "DIFAL" || Tipo == "FCP" || Tipo == "FUNDERSUL";
-        for (const char* nome : kCamposPagamento)
-            if (auto* campo = Find<ui::Control>(nome)) {
+        // The state panels repeat their fields with a suffix ("_2", "_3", ...).
+        for (const std::string nome : kCamposPagamento)
+            for (int n = 1;; ++n) {
+                auto* campo = Find<ui::Control>(n == 1 ? nome : nome + "_" + std::to_string(n));
+                if (!campo) break;
                 Habilita(campo, true);
                 ui::Font fonte = campo->Font();
                 fonte.color = aberta || imposto ? ui::clBlack : ui::clWindow;
@@ -429,16 +454,24 @@ void TF_ApuracaoIcmsIPIDetalhe::AtivaDesativaCampos(std::string Tipo, bool ativa
         Habilita(b_entidade, ativa);
         Habilita(rgpAtividade, ativa);
     }
-    // 3. The result panels follow the month's state (open: every panel; closed: only FUNDERSUL).
+    // 3. An open month may change every panel; a closed one only its FUNDERSUL due date.
+    const bool aberta = ApuracaoFechada(idApuracao());
+    for (ui::Control* painel : std::initializer_list<ui::Control*>{Panel12, dcgICMSST, DBCtrlGrid1, grdFCP})
+        Habilita(painel, aberta);
+    Habilita(DBCtrlGrid2, true);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::PageControl1Change(ui::Object*) {
     PageControlSaidas->SetActivePageIndex(0);
     PageControlEntradas->SetActivePageIndex(0);
-    if (PageControl1->ActivePage() == TabSheet4 && btnReabrir->CanFocus()) btnReabrir->SetFocus();
-    // On "Fechamento" the inconsistency indicator is refreshed and the invoice queries are posted;
-    // on "Débitos" and "Créditos" their editable columns follow the closing state; on "Apuração
-    // Parcial" the partial assessments are read again.
+    if (PageControl1->ActivePage() == TabSheet4) {
+        if (btnReabrir->CanFocus()) btnReabrir->SetFocus();
+        if (!MainTable->FieldByName("DATA_APURACAO").IsNull()) VerificaInconsistencias();
+        // The tab's own show step: the result panels read again.
+        TabSheet4Show(TabSheet4);
+    }
+    // On "Fechamento" the invoice queries are posted; on "Débitos" and "Créditos" their editable
+    // columns follow the closing state; on "Apuração Parcial" the partial assessments are read again.
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::dtpDataInicialEnter(ui::Object*) {

@@ -10,10 +10,13 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Containers.h"
+#include "platform/ui/CtrlGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class TF_ApuracaoIcmsIPI;
@@ -56,9 +59,42 @@ public:
     ui::SpeedButton* B_ExcluiApuracaoParcial;
     ui::TabSheet* TabSheet4;
     ui::Button* btnApurar;
+    ui::Label* lblUltimaApuracao;
+    ui::DBText* DBTextUsuarioApuracao;
+    ui::DBText* DBTextDataApuracao;
     ui::Panel* pnlPeriodoInconsistencia;
     ui::Label* lblPeriodoInconsistencia;
     ui::SpeedButton* btnVisualizarDocInconsistencias;
+    // "Resultado da Apuração": the ICMS and IPI totals side by side, and a tab per further tax with
+    // a panel per state.
+    ui::GroupBox* GrpResultado;
+    ui::Panel* Panel12;
+    ui::DBLookupCombo* rcbCodigoObrigacaoIcms;
+    ui::DBEdit* dbeCodigoReceita;
+    ui::DBDateEdit* ddeDataVencimentoIcms;
+    // The "Detalhes" labels of the ICMS and IPI lines (they open the adjustment entries).
+    ui::Label *Label15, *Label16, *Label1, *Label2, *Label10, *Label32;
+    ui::Label *Label17, *Label18, *Label20, *Label21, *Label22;
+    ui::PageControl* PgcImpostos;
+    ui::TabSheet* tbsICMSST;
+    ui::DBCtrlGrid* dcgICMSST;
+    ui::TabSheet* tbsDIFAL;
+    ui::DBCtrlGrid* DBCtrlGrid1;
+    ui::TabSheet* tbsFCP;
+    ui::DBCtrlGrid* grdFCP;
+    ui::TabSheet* tbsFundersul;
+    ui::DBCtrlGrid* DBCtrlGrid2;
+    ui::TabSheet* tbsFundeInfra;
+    ui::DBCtrlGrid* DBCtrlGrid3;
+    // The first state panel's payment controls (the other panels' carry a "_n" suffix); null while
+    // the tax has no row.
+    ui::ComboBox* rcbCodigoObrigacaoSt() { return Find<ui::ComboBox>("rcbCodigoObrigacaoSt"); }
+    ui::ComboBox* cmbCodigoObrigadoDIFAL() { return Find<ui::ComboBox>("cmbCodigoObrigadoDIFAL"); }
+    ui::ComboBox* cmbCodigoObrigadoFCP() { return Find<ui::ComboBox>("cmbCodigoObrigadoFCP"); }
+    ui::ComboBox* RxDBComboBox1() { return Find<ui::ComboBox>("RxDBComboBox1"); }
+    ui::Edit* DBEdit1() { return Find<ui::Edit>("DBEdit1"); }
+    ui::DateEdit* DBDateEdit1() { return Find<ui::DateEdit>("DBDateEdit1"); }
+    ui::DateEdit* DBDateEdit2() { return Find<ui::DateEdit>("DBDateEdit2"); }
     ui::GroupBox* GrpFechamento;
     ui::Button* btnReabrir;
     ui::GroupBox* GrpArquivo;
@@ -135,6 +171,29 @@ public:
     ui::DBText* DBTextDescricaoHistorico;
     ui::DBCheckBox* CK_DevolucaoSaida_e111;
 
+    // The totals of ICMS and IPI, the per-state results and the funds' rows, the obligation codes and
+    // the DIFAL of incoming invoices that needs payment parameters.
+    db::Query QryResumo{"Data_Base"};
+    db::DataSource DS_QryResumo{QryResumo};
+    db::Query Q_ResumoIcmsST{"Data_Base"};
+    db::DataSource DS_ResumoIcmsST{Q_ResumoIcmsST};
+    db::UpdateSql upd_ResumoIcmsST;
+    db::Query Q_ResumoDIFAL{"Data_Base"};
+    db::DataSource DS_ResumoDIFAL{Q_ResumoDIFAL};
+    db::UpdateSql upd_ResumoDIFAL;
+    db::Query Q_ResumoFCP{"Data_Base"};
+    db::DataSource DS_ResumoFCP{Q_ResumoFCP};
+    db::UpdateSql upd_ResumoFCP;
+    db::Query Q_ResumoFundersul{"Data_Base"};
+    db::DataSource DS_ResumoFundersul{Q_ResumoFundersul};
+    db::UpdateSql upd_ResumoFundersul;
+    db::Query Q_ResumoFundeinfra{"Data_Base"};
+    db::DataSource DS_ResumoFundeinfra{Q_ResumoFundeinfra};
+    db::UpdateSql upd_ResumoFundeinfra;
+    db::Query Q_TabelaObrigacaoIcms{"Data_Base"};
+    db::DataSource DS_TabelaObrigacaoIcms{Q_TabelaObrigacaoIcms};
+    db::Query Q_DiferencialAliquota{"Data_Base"};
+
     // The production orders of the period still open past their production days.
     db::Query Q_ValidaOps{"Data_Base"};
     // The exporters the generate buttons start (the plug-in's own unless a test hands another).
@@ -169,6 +228,29 @@ public:
     virtual void chkGeraBlocoKClick(ui::Object* Sender);
     virtual void rdgBlocoKCompletoClick(ui::Object* Sender);
     virtual void BTN_InformacaoClick(ui::Object* Sender);
+
+    // The run and its result panels.
+    virtual void btnApurarClick(ui::Object* Sender);
+    void GerarApuracaoIcmsFeef(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
+                               text::DateTime DataInicial, text::DateTime DataFinal);
+    void GerarApuracaoFundersul(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
+                                text::DateTime DataInicial, text::DateTime DataFinal);
+    void GerarApuracaoFundeinfra(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
+                                 text::DateTime DataInicial, text::DateTime DataFinal,
+                                 std::optional<text::DateTime> DataVencimento);
+    void GravaAtualizaApuracaoIPI(int idCodigoApuracao, text::DateTime dataApuracao);
+    void GerarApuracaoIcmsST(int idCodigoApuracao);
+    void GerarApuracaoDIFAL(int idCodigoApuracao);
+    void GerarApuracaoICMS(int P_CodigoEmpresa, int P_IdCodigoApuracaoICMS, int P_IdCodigoApuracaoParcial,
+                           text::DateTime P_DataInicial, text::DateTime P_DataFinal);
+    void VerificaInconsistencias();
+    virtual void btnVisualizarDocInconsistenciasClick(ui::Object* Sender);
+    virtual void TabSheet4Show(ui::Object* Sender);
+    bool GeraContribuicaoFundeinfra();
+    void GravaAtualizaApuracaoIcmsST();
+    void GravaAtualizaApuracaoDIFAL();
+    void AtualizaListTabelaObrigacao(ui::ComboBox* comBo);
+    virtual void DBDateEdit1Exit(ui::Object* Sender);
 
     // "Arquivos".
     virtual void b_diretorioEFDClick(ui::Object* Sender);
@@ -209,6 +291,9 @@ public:
     // True while the month is open (also when there is no row).
     bool ApuracaoFechada(double idApuracao);
 
+    // An information box with the workbench's title.
+    static void informa(const std::string& texto);
+
     // The delete of the assessment list: refuses a closed month.
     void ExcluiRegistro(db::Query& MTable);
     using TF_DetailGrid5::ExcluiRegistro;
@@ -216,6 +301,20 @@ public:
 private:
     TF_ApuracaoIcmsIPI& lista() const { return *lista_; }
     void montaArquivos();
+    void montaResultado();
+    void preparaConsultas();
+    // One state panel of a tax: its lines, payment data and "Detalhes" labels.
+    void montaPainelEstado(ui::DBCtrlGrid& grade, ui::Panel* painel, int linha, const std::string& imposto);
+    // A database step of the run: the block in its own transaction with the row's stamp.
+    void executaPasso(const std::string& bloco, const std::function<void(db::Query&)>& binds);
+    // Reopens a state result query and puts it into edit when it has a row.
+    void reabreResultado(db::Query& q);
+    void reabreResumo();
+    void reabreFundeinfra();
+    void mostraAbasImpostos();
+    void gravaPagamentoEstado(db::Query& q, const char* tabela, const char* chave);
+    void verificaDiferencialAliquota();
+
     // The proposed name in the save dialog, then the chosen path into the edit.
     void escolheArquivo(ui::Edit* edit, const std::string& nome);
     std::string mesInicial();

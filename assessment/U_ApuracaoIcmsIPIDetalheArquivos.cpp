@@ -31,10 +31,6 @@ constexpr const char* kSqlValidaOpsFim = R"()
    AND t.data_programacao + l.dias_producao < :data
  ORDER BY t.data_programacao, t.id_tabela_pcp)";
 
-void informa(const std::string& texto) {
-    ui::dialogs().MessageBox(texto, kInformacao, ui::MB_OK | ui::MB_ICONINFORMATION);
-}
-
 // The two launchers' first checks: a company and a file to write.
 bool empresaECaminhoInformados(int codigoEmpresa, const std::string& caminhoArquivo) {
     if (codigoEmpresa <= 0) {
@@ -42,7 +38,7 @@ bool empresaECaminhoInformados(int codigoEmpresa, const std::string& caminhoArqu
         return false;
     }
     if (text::Trim(caminhoArquivo).empty()) {
-        informa("Por favor especifique o arquivo antes de continuar.");
+        TF_ApuracaoIcmsIPIDetalhe::informa("Por favor especifique o arquivo antes de continuar.");
         return false;
     }
     return true;
@@ -189,6 +185,10 @@ void TF_ApuracaoIcmsIPIDetalhe::b_DiretorioDIEFClick(ui::Object*) {
 
 // ---- The common steps.
 
+void TF_ApuracaoIcmsIPIDetalhe::informa(const std::string& texto) {
+    ui::dialogs().MessageBox(texto, kInformacao, ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
 void TF_ApuracaoIcmsIPIDetalhe::verificaPermissao() {
     // The buttons are locked for a user who may only look; a click that reaches here anyway stops.
     if (SomenteLeitura()) {
@@ -301,12 +301,6 @@ void TF_ApuracaoIcmsIPIDetalhe::gravaGeracao(const std::string& tipo, const std:
 // ---- EFD.
 
 int TF_ApuracaoIcmsIPIDetalhe::contaInconsistencias(const std::string& filtro, bool contingencia) {
-    db::Query existe("Data_Base");
-    existe.SQL = "SELECT count(*) HA FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                 "WHERE n.nspname = 'pkg_inconsistencia_fiscal' AND p.proname = 'ppl_inconsistencia_fiscal'";
-    existe.Open();
-    // The inconsistency list of the host is not installed in every database yet: nothing to count there.
-    if (existe.FieldByName("HA").AsInteger() == 0) return 0;
     db::Query q("Data_Base");
     q.SQL = std::string("SELECT COUNT(1) TOTAL FROM NORDA_FIS.PKG_INCONSISTENCIA_FISCAL.PPL_INCONSISTENCIA_FISCAL("
                         ":P_CODIGO_EMPRESA, :P_DATA_INICIAL, :P_DATA_FINAL, :P_CONSOLIDAR_EMPRESA_CNPJ) "

@@ -373,8 +373,9 @@ DBText::DBText(QWidget* parent, std::string_view name, db::DataSource* source, s
 }
 
 void DBText::load() {
+    // As shown: the field's display format applies.
     db::Field* f = link_.Field();
-    SetCaption(f ? f->AsString() : std::string());
+    SetCaption(f ? f->DisplayText() : std::string());
 }
 
 // ---- LookupCombo ----

@@ -1,5 +1,7 @@
 #include "platform/ui/StdControls.h"
 
+#include <QAbstractItemView>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Icons.h"
@@ -813,6 +815,10 @@ void ComboBox::SetReadOnly(bool readOnly) {
 
 void ComboBox::userChanged() {
     dispatchEvent(this, OnChange, this);
+}
+
+void ComboBox::SetDropDownWidth(int width) {
+    view()->setMinimumWidth(width);
 }
 
 void ComboBox::showPopup() {

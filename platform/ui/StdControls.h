@@ -296,6 +296,8 @@ public:
     void SetStyle(ComboStyle style);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
+    // The width of the list that drops down (the box's own width when narrower).
+    void SetDropDownWidth(int width);
 
     NotifyEvent OnChange;
     NotifyEvent OnSelect;

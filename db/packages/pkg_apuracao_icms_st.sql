@@ -1,0 +1,151 @@
+-- ICMS-ST and DIFAL/FCP steps of the assessment run. Both work on the principal row they are given
+-- (refused when closed), over the documents in force of its registration group (one state
+-- registration declares once) and its whole period, and keep one row per state (DIFAL: per state
+-- and origin) across re-runs: a re-run updates the figures of the existing rows and adds rows for
+-- new states, so the clerk's entries and typed payment data on them stay; a state without
+-- documents any more keeps its row with zero figures.
+CREATE SCHEMA IF NOT EXISTS pkg_apuracao_icms_st;
+CREATE SCHEMA IF NOT EXISTS pkg_apuracao_difal;
+
+-- Per destination state: valor_saida = the ST withheld on outgoing lines to that state, valor_entrada
+-- = the ST of incoming lines from it (returns aside), valor_devolucao_icms_st = the ST of incoming
+-- returns from it; saldo_credor_periodo_anterior = that state's credit carried by last month's
+-- principal assessment (0 when it has none).
+CREATE FUNCTION pkg_apuracao_icms_st.apurar_icms_st(p_id_apuracao_icms numeric)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    a norda_fis.apuracao_icms;
+    v_empresas integer[];
+BEGIN
+    PERFORM norda.falha_simulada('pkg_apuracao_icms_st.apurar_icms_st');
+    a := pkg_apuracao_icms.apuracao_para_apurar(p_id_apuracao_icms, 0);
+    v_empresas := pkg_apuracao_icms.empresas_grupo(a.codigo_empresa, 1);
+    CREATE TEMP TABLE st_estado ON COMMIT DROP AS
+    SELECT m.uf, round(sum(m.saida), 2) AS saida, round(sum(m.entrada), 2) AS entrada,
+           round(sum(m.devolucao), 2) AS devolucao
+      FROM (SELECT s.uf, s.valor_icms_st AS saida, 0 AS entrada, 0 AS devolucao
+              FROM pkg_apuracao_icms.saidas(a, v_empresas) s
+             WHERE s.valor_icms_st <> 0
+            UNION ALL
+            SELECT e.uf, 0, CASE WHEN e.finalidade = 4 THEN 0 ELSE e.valor_icms_st END,
+                   CASE WHEN e.finalidade = 4 THEN e.valor_icms_st ELSE 0 END
+              FROM pkg_apuracao_icms.entradas(a, v_empresas) e
+             WHERE e.valor_icms_st <> 0) m
+     GROUP BY m.uf;
+
+    UPDATE norda_fis.apuracao_icms_st t
+       SET valor_saida = 0, valor_entrada = 0, valor_devolucao_icms_st = 0
+     WHERE t.id_apuracao_icms = a.id_apuracao_icms AND t.uf NOT IN (SELECT uf FROM st_estado);
+    INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida, valor_entrada,
+                                            valor_devolucao_icms_st)
+    SELECT nextval('norda_fis.sq_apuracao_icms_st'), a.id_apuracao_icms, s.uf, s.saida, s.entrada, s.devolucao
+      FROM st_estado s
+     WHERE NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_icms_st t
+                        WHERE t.id_apuracao_icms = a.id_apuracao_icms AND t.uf = s.uf)
+     ORDER BY s.uf;
+    UPDATE norda_fis.apuracao_icms_st t
+       SET valor_saida = s.saida, valor_entrada = s.entrada, valor_devolucao_icms_st = s.devolucao
+      FROM st_estado s
+     WHERE t.id_apuracao_icms = a.id_apuracao_icms AND t.uf = s.uf;
+    DROP TABLE st_estado;
+
+    UPDATE norda_fis.apuracao_icms_st t
+       SET saldo_credor_periodo_anterior = coalesce((
+               SELECT coalesce(ant.saldo_credor_transportar, 0)
+                 FROM norda_fis.apuracao_icms pa
+                 JOIN norda_fis.apuracao_icms_st ant ON ant.id_apuracao_icms = pa.id_apuracao_icms AND ant.uf = t.uf
+                WHERE pa.codigo_empresa = a.codigo_empresa AND pa.data_inicial = add_months(a.data_inicial, -1)
+                  AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                                   WHERE r.id_apuracao_icms_parcial = pa.id_apuracao_icms)
+                LIMIT 1), 0)
+     WHERE t.id_apuracao_icms = a.id_apuracao_icms;
+END;
+$$;
+
+-- Per state and origin: D (DIFAL) valor_saida_difal = the destination state's share on outgoing
+-- lines to consumers of that state, F (FCP) valor_saida_fcp = the poverty fund of those lines;
+-- valor_devolucao_difal = the same amounts of incoming returns from that state. With the row's
+-- entries counted (other debits D/0, credit reversals C/1, other credits C/0, debit reversals D/1,
+-- deductions E/0) and last month's carry of the state and origin:
+--   saldo = debits - credits; saldo_devedor = saldo when positive, else 0;
+--   imposto_recolher = saldo_devedor - deductions, floored at 0, or the (negative) saldo itself when
+--   the credits exceed the debits (its absolute value is the credit carried to next month).
+CREATE FUNCTION pkg_apuracao_difal.apurar_difal(p_id_apuracao_icms numeric)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    a norda_fis.apuracao_icms;
+    v_empresas integer[];
+BEGIN
+    PERFORM norda.falha_simulada('pkg_apuracao_difal.apurar_difal');
+    a := pkg_apuracao_icms.apuracao_para_apurar(p_id_apuracao_icms, 0);
+    v_empresas := pkg_apuracao_icms.empresas_grupo(a.codigo_empresa, 1);
+    CREATE TEMP TABLE difal_estado ON COMMIT DROP AS
+    SELECT m.uf, m.origem, round(sum(m.saida), 2) AS saida, round(sum(m.devolucao), 2) AS devolucao
+      FROM (SELECT s.uf, o.origem, CASE o.origem WHEN 'D' THEN s.valor_icms_inter_uf_destino
+                                                 ELSE s.valor_fcp_uf_destino END AS saida, 0 AS devolucao
+              FROM pkg_apuracao_icms.saidas(a, v_empresas) s
+             CROSS JOIN (VALUES ('D'), ('F')) o(origem)
+             WHERE s.valor_icms_inter_uf_destino <> 0 OR s.valor_fcp_uf_destino <> 0
+            UNION ALL
+            SELECT e.uf, o.origem, 0, CASE o.origem WHEN 'D' THEN e.valor_icms_inter_uf_destino
+                                                    ELSE e.valor_fcp_uf_destino END
+              FROM pkg_apuracao_icms.entradas(a, v_empresas) e
+             CROSS JOIN (VALUES ('D'), ('F')) o(origem)
+             WHERE e.finalidade = 4 AND (e.valor_icms_inter_uf_destino <> 0 OR e.valor_fcp_uf_destino <> 0)) m
+     GROUP BY m.uf, m.origem
+    HAVING sum(m.saida) <> 0 OR sum(m.devolucao) <> 0;
+
+    UPDATE norda_fis.apuracao_difal t
+       SET valor_saida_difal = 0, valor_saida_fcp = 0, valor_devolucao_difal = 0
+     WHERE t.id_apuracao_icms = a.id_apuracao_icms
+       AND NOT EXISTS (SELECT 1 FROM difal_estado s WHERE s.uf = t.uf AND s.origem = t.origem);
+    INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem)
+    SELECT nextval('norda_fis.sq_apuracao_difal'), a.id_apuracao_icms, s.uf, s.origem
+      FROM difal_estado s
+     WHERE NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal t
+                        WHERE t.id_apuracao_icms = a.id_apuracao_icms AND t.uf = s.uf AND t.origem = s.origem)
+     ORDER BY s.origem, s.uf;
+    UPDATE norda_fis.apuracao_difal t
+       SET valor_saida_difal = CASE WHEN s.origem = 'D' THEN s.saida ELSE 0 END,
+           valor_saida_fcp = CASE WHEN s.origem = 'F' THEN s.saida ELSE 0 END,
+           valor_devolucao_difal = s.devolucao
+      FROM difal_estado s
+     WHERE t.id_apuracao_icms = a.id_apuracao_icms AND t.uf = s.uf AND t.origem = s.origem;
+    DROP TABLE difal_estado;
+
+    UPDATE norda_fis.apuracao_difal t
+       SET saldo_credor_periodo_anterior = coalesce((
+               SELECT coalesce(ant.saldo_credor_transportar, 0)
+                 FROM norda_fis.apuracao_icms pa
+                 JOIN norda_fis.apuracao_difal ant ON ant.id_apuracao_icms = pa.id_apuracao_icms
+                                                  AND ant.uf = t.uf AND ant.origem = t.origem
+                WHERE pa.codigo_empresa = a.codigo_empresa AND pa.data_inicial = add_months(a.data_inicial, -1)
+                  AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                                   WHERE r.id_apuracao_icms_parcial = pa.id_apuracao_icms)
+                LIMIT 1), 0)
+     WHERE t.id_apuracao_icms = a.id_apuracao_icms;
+
+    UPDATE norda_fis.apuracao_difal t
+       SET saldo_devedor = greatest(c.saldo, 0),
+           imposto_recolher = CASE WHEN c.saldo > 0 THEN greatest(c.saldo - c.deducao, 0) ELSE c.saldo END
+      FROM (SELECT d.id_apuracao_difal,
+                   d.valor_saida_difal + d.valor_saida_fcp + coalesce(j.outro_debito, 0) + coalesce(j.estorno_credito, 0)
+                   - (d.valor_entrada_difal + coalesce(j.estorno_debito, 0) + coalesce(j.outro_credito, 0)
+                      + d.saldo_credor_periodo_anterior + d.valor_devolucao_difal) AS saldo,
+                   coalesce(j.deducao, 0) AS deducao
+              FROM norda_fis.apuracao_difal d
+              LEFT JOIN (SELECT i.id_apuracao_difal,
+                                sum(i.valor) FILTER (WHERE h.tipo = 'D' AND coalesce(h.estorno, 0) = 0) AS outro_debito,
+                                sum(i.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1) AS estorno_credito,
+                                sum(i.valor) FILTER (WHERE h.tipo = 'C' AND coalesce(h.estorno, 0) = 0) AS outro_credito,
+                                sum(i.valor) FILTER (WHERE h.tipo = 'D' AND h.estorno = 1) AS estorno_debito,
+                                sum(i.valor) FILTER (WHERE h.tipo = 'E' AND coalesce(h.estorno, 0) = 0) AS deducao
+                           FROM norda_fis.apuracao_difal_item i
+                           JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+                          GROUP BY i.id_apuracao_difal) j ON j.id_apuracao_difal = d.id_apuracao_difal
+             WHERE d.id_apuracao_icms = a.id_apuracao_icms) c
+     WHERE t.id_apuracao_difal = c.id_apuracao_difal;
+END;
+$$;
