@@ -136,11 +136,12 @@ CREATE TABLE norda_fis.parametro_livros_cfop_fundersul (
 
 -- The sales parameters of a company: FUNDEINFRA is charged when gerar_contribuicao_fundeinfra is 1
 -- and recolhimento_fundeinfra is A (assessed by the fiscal books).
-CREATE TABLE norda_ven.parametros (
-    codigo_empresa                integer PRIMARY KEY REFERENCES norda_fis.empresa,
-    gerar_contribuicao_fundeinfra numeric(1) DEFAULT 0,
-    recolhimento_fundeinfra       char(1)
+CREATE TABLE IF NOT EXISTS norda_ven.parametros (
+    codigo_empresa integer PRIMARY KEY REFERENCES norda_fis.empresa
 );
+ALTER TABLE norda_ven.parametros
+    ADD COLUMN IF NOT EXISTS gerar_contribuicao_fundeinfra numeric(1) DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS recolhimento_fundeinfra       char(1);
 
 -- The EFD adjustments a sales-order category's invoices carry, per state; finalidade FI is the
 -- FUNDEINFRA contribution, aliquota its rate (percent) on the invoices' ICMS.

@@ -264,7 +264,8 @@ protected:
              "(4, 10, 15, 0.5, 16, '100102', 1)");
         exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER') ON CONFLICT DO NOTHING");
         exec("INSERT INTO norda_fis.parametro_livros_cfop_fundersul VALUES (4, 5101)");
-        exec("INSERT INTO norda_ven.parametros VALUES (4, 1, 'A')");
+        exec("INSERT INTO norda_ven.parametros (codigo_empresa, gerar_contribuicao_fundeinfra, recolhimento_fundeinfra) "
+             "VALUES (4, 1, 'A')");
         exec("INSERT INTO norda_ven.categoria_ajustes_efd VALUES (77, 'MS', 'FI', 17, 'MS40000001', 2)");
         apuracao(1, 4, "2024-03-01");
         exec("UPDATE norda_fis.apuracao_icms SET saida_credito_registro_e110 = 1 WHERE id_apuracao_icms = 1");
