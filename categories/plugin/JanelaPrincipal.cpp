@@ -1,13 +1,12 @@
-// entrak's main window. The category list is not part of the library yet: the export says so to
-// the host instead of opening an empty window.
+// entrak's main window: the list of the categories of incoming invoices.
+#include "categories/U_Categoria_Nota_Entrada.h"
 #include "categories/plugin/EntrakPlugin.h"
-
-#include <stdexcept>
+#include "platform/ui/Application.h"
 
 namespace categories {
 
-ui::Form* CriaJanelaPrincipalEntrak(ui::Component*) {
-    throw std::runtime_error("A lista de categorias de nota de entrada ainda não está disponível nesta versão.");
+ui::Form* CriaJanelaPrincipalEntrak(ui::Component* owner) {
+    return ui::CreateForm<TF_Categoria_Nota_Entrada>(owner);
 }
 
 } // namespace categories

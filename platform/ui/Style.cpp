@@ -29,6 +29,8 @@ QColor toQColor(Color color) {
             return QColor(0x64, 0x64, 0x64);
         case 8:
             return QColor(0, 0, 0);
+        case 11: // inactive border
+            return QColor(0xF4, 0xF7, 0xFC);
         case 13:
             return QColor(0x33, 0x99, 0xFF);
         case 14:

@@ -39,6 +39,7 @@ inline constexpr Color clMenu = clSystemColor | 4;
 inline constexpr Color clWindow = clSystemColor | 5;
 inline constexpr Color clWindowFrame = clSystemColor | 6;
 inline constexpr Color clWindowText = clSystemColor | 8;
+inline constexpr Color clInactiveBorder = clSystemColor | 11;
 inline constexpr Color clHighlight = clSystemColor | 13;
 inline constexpr Color clHighlightText = clSystemColor | 14;
 inline constexpr Color clBtnFace = clSystemColor | 15;
