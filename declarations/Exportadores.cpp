@@ -1,6 +1,7 @@
 #include "declarations/Exportadores.h"
 
 #include "declarations/dief/U_ExportacaoDIEF.h"
+#include "declarations/dime/U_ExportacaoDIME.h"
 #include "declarations/dma/U_ExportacaoDMA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
@@ -19,6 +20,8 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
     fabrica.Registra(Declaracao::DMA, exportacao::EntradaCreate6<TF_ExportacaoDMA>("TF_ExportacaoDMA", &F_ExportacaoDMA));
     fabrica.Registra(Declaracao::Sintegra, exportacao::EntradaCampos<TF_ExportacaoSintegra>("TF_ExportacaoSintegra",
                                                                                             &F_ExportacaoSintegra));
+    fabrica.Registra(Declaracao::DIME,
+                     exportacao::EntradaCreate6<TF_ExportacaoDIME>("TF_ExportacaoDIME", &F_ExportacaoDIME));
 }
 
 } // namespace declaracoes

@@ -61,6 +61,9 @@ public:
     // or time; empty shows AsString. Kept while the query reopens with the same columns.
     const std::string& DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(std::string format) { displayFormat_ = std::move(format); }
+    // The edit mask a grid's editor of the field types through ("!99/99/0000;1;_"); empty for none.
+    const std::string& EditMask() const { return editMask_; }
+    void SetEditMask(std::string mask) { editMask_ = std::move(mask); }
     // The caption of the field's column where it has none of its own; the field name unless set.
     const std::string& DisplayLabel() const { return displayLabel_.empty() ? name_ : displayLabel_; }
     void SetDisplayLabel(std::string label) { displayLabel_ = std::move(label); }
@@ -81,6 +84,7 @@ private:
     int size_;
     unsigned typeOid_;
     std::string displayFormat_;
+    std::string editMask_;
     std::string displayLabel_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridParts.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/StdControls.h"
 #include "platform/ui/Style.h"
 
 #include <QAction>
@@ -1106,7 +1107,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     case EditorKind::CheckBox:
         return nullptr;
     default:
-        editor = new QLineEdit(parent);
+        // A field with an edit mask is typed through it, its literals and blanks kept as the mask says.
+        if (const db::Field* f = c->Field(); f && !f->EditMask().empty())
+            editor = new MaskEdit(parent, {}, f->EditMask());
+        else
+            editor = new QLineEdit(parent);
         break;
     }
     editor->installEventFilter(const_cast<GridDelegate*>(this));
@@ -1127,6 +1132,9 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         }
         combo->setCurrentIndex(i);
         if (combo->isEditable()) combo->setEditText(raw);
+    } else if (auto* masked = dynamic_cast<MaskEdit*>(editor)) {
+        masked->SetText(raw.toStdString());
+        masked->selectAll();
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(raw);
         edit->selectAll();
@@ -1143,6 +1151,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
                 i >= 0 && i < static_cast<int>(c->Values.size()) ? qs(c->Values[static_cast<size_t>(i)]) : QString();
         else
             value = combo->currentText();
+    } else if (auto* masked = dynamic_cast<MaskEdit*>(editor)) {
+        value = QString::fromStdString(masked->Text());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         value = edit->text();
     }
