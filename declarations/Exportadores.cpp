@@ -5,6 +5,7 @@
 #include "declarations/dma/U_ExportacaoDMA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
+#include "declarations/pgvat/U_ExportacaoPGVAT.h"
 #include "declarations/sintegra/U_ExportacaoSintegra.h"
 
 namespace declaracoes {
@@ -22,6 +23,8 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
                                                                                             &F_ExportacaoSintegra));
     fabrica.Registra(Declaracao::DIME,
                      exportacao::EntradaCreate6<TF_ExportacaoDIME>("TF_ExportacaoDIME", &F_ExportacaoDIME));
+    fabrica.Registra(Declaracao::PGVAT,
+                     exportacao::EntradaCreate6<TF_ExportacaoPGVAT>("TF_ExportacaoPGVAT", &F_ExportacaoPGVAT), "01");
 }
 
 } // namespace declaracoes

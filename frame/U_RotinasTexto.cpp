@@ -153,6 +153,26 @@ std::string TiraBrancosEsquerda(const std::string& Texto) {
     return b == std::string::npos ? std::string() : Texto.substr(b);
 }
 
+namespace {
+bool controle(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+} // namespace
+
+std::string LimpaValor(std::string v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto c = static_cast<unsigned char>(v[i]);
+        if (c == '|' || controle(c)) {
+            v[i] = ' ';
+        } else if (c == 0xC2 && i + 1 < v.size() && static_cast<unsigned char>(v[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(v[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F, the second set of control characters.
+            v.replace(i, 2, " ");
+        }
+    }
+    return v;
+}
+
 std::string TiraBrancos(const std::string& Texto) {
     return TiraBrancosEsquerda(TiraBrancosDireita(Texto));
 }

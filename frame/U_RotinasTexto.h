@@ -98,6 +98,10 @@ void GravaLinhaArquivo(db::Query& Query, int Quantidade, const std::string& Sepa
 void GravaLinhaArquivo(const FonteLinha& Fonte, int Quantidade, const std::string& Separador, TextFile& Arquivo,
                        int Tipo);
 
+// Each "|" and each control character inside a value becomes a blank: a value of a delimited file
+// never adds a field or a line.
+std::string LimpaValor(std::string valor);
+
 std::string CompletaDireita(const std::string& Texto, int Tamanho);
 std::string TiraBrancos(const std::string& Texto);
 std::string TiraBrancosEsquerda(const std::string& Texto);

@@ -304,7 +304,9 @@ SELECT n.*,
        CASE WHEN n.modelo = '22' THEN 1 ELSE 0 END AS tipo_registro_76,
        CASE WHEN n.modelo = '22' THEN 1 ELSE 0 END AS tipo_registro_77,
        CASE WHEN n.tipo_documento = 1 AND n.finalidade = 4 AND k.tipo_linha = 'I' THEN 'R'
-            ELSE k.tipo_linha END::char(1) AS tipo_registro_88
+            ELSE k.tipo_linha END::char(1) AS tipo_registro_88,
+       -- The PGVAT file's document type: 31 an NF-e, 32 a CT-e, any other model its own code.
+       CASE n.modelo WHEN '55' THEN '31' WHEN '57' THEN '32' ELSE n.modelo END::varchar(2) AS codigo_chave
   FROM norda_nfe.nota_fiscal n
   JOIN norda_fis.empresa emp ON emp.codigo_empresa = n.codigo_empresa
   LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade

@@ -19,7 +19,7 @@ CREATE TABLE norda_nfe.temp_inscricao_estadual_0150_sessao (
     inscricao_estadual_dest varchar(20),
     id_entidade_dest        varchar(20),
     tipo_dest               char(1),
-    nome_dest               varchar(60),
+    nome_dest               varchar(100),
     codigo_pais_dest        varchar(5),
     cnpj_dest               varchar(14),
     cpf_dest                varchar(11),
@@ -28,7 +28,11 @@ CREATE TABLE norda_nfe.temp_inscricao_estadual_0150_sessao (
     logradouro_dest         varchar(60),
     numero_dest             varchar(10),
     bairro_dest             varchar(60),
-    codigo_cliente          varchar(20)
+    codigo_cliente          varchar(20),
+    -- the PGVAT file's participants also carry their state, postal code and phone
+    uf_dest                 char(2),
+    cep                     varchar(10),
+    fone                    varchar(20)
 );
 SELECT norda.torna_privada_sessao('norda_nfe.temp_inscricao_estadual_0150_sessao',
                                   'norda_nfe.temp_inscricao_estadual_0150');

@@ -2,6 +2,7 @@
 
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
+#include "frame/InscricaoParticipante.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/text/Strings.h"
 
@@ -209,12 +210,6 @@ std::string inscricao0150() {
            "         ORDER BY cod_part, data NULLS LAST, id_nota_fiscal NULLS LAST, fonte) p"
            " ORDER BY cod_part COLLATE ucs_basic";
 }
-
-const char* const kEntidade = R"(
-SELECT trim(regexp_replace(translate(e.rg_inscricao, './-', ''), 'isento', ' ', 'gi')) AS id_st, e.uf AS uf_st
-  FROM norda_ven.entidade e
- WHERE e.id_entidade = CAST(:id_entidade AS numeric)
-)";
 
 const char* const kIncluirInscricao0015 = R"(
 INSERT INTO norda_nfe.temp_inscricao_estadual_0015 (uf_dest, inscricao_estadual_dest)
@@ -705,22 +700,7 @@ void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& 
 
 std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
                              const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade) {
-    if (tipo != "J" || origem == "FE") return inscricao;
-    const db::Variant validar = BuscaConfiguracao("validar_inscricao_estadual");
-    if (validar.isNull() || validar.toInt() != 1) return inscricao;
-    const bool invalida = ValidaInscricaoEstadual(inscricao, uf) == 1;
-    if (!invalida && uf != "PE") return inscricao;
-
-    db::Query& ent = e.Fonte("Q_entidade");
-    ent.Close();
-    ent.ParamByName("id_entidade").AsVariant(idEntidade);
-    ent.Open();
-    const std::string idSt = ent.Eof() ? std::string() : texto(ent.FieldByName("id_st").AsVariant());
-    const std::string ufSt = ent.Eof() ? std::string() : texto(ent.FieldByName("uf_st").AsVariant());
-    ent.Close();
-    if (!invalida && text::Trim(idSt) == text::Trim(inscricao)) return inscricao;
-    if (ValidaInscricaoEstadual(idSt, ufSt) == 1) efd::IncluiClausulaIN(e.Banco(), 7, db::Variant("I"), idEntidade);
-    return idSt;
+    return frame::EscolheInscricao(e.Banco(), tipo, origem, inscricao, uf, idEntidade);
 }
 
 void DeclaraBloco0(Layout& l) {
@@ -729,7 +709,6 @@ void DeclaraBloco0(Layout& l) {
     l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));
     l.com(Registro::de("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
 
-    l.com(Registro::de("", "Q_entidade", kEntidade, Campos::texto(0)));
 
     Registro r0190 = comPeriodo(Registro::de("0190", "Q_Registro0190", registro0190(), Campos::texto(3)));
     for (const char* o : {kEnviarInventario, kDataBase, kUltimoProcessamento, kSituacao})

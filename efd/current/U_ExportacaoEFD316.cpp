@@ -4,6 +4,7 @@
 #include "efd/current/Leiaute316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
+#include "frame/InscricaoParticipante.h"
 #include "frame/U_Preview.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
@@ -159,31 +160,7 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
 TF_ExportacaoEFD316::~TF_ExportacaoEFD316() = default;
 
 void TF_ExportacaoEFD316::montaRelatorio() {
-    RB_Inscricao.data = &linhasInscricao_;
-    auto& grupo = RB_Inscricao.addGroup("RELATORIO");
-    auto& titulo = grupo.header().add<report::DataText>("Titulo", 0, 0, 718, 18);
-    titulo.field = "RELATORIO";
-    titulo.font.bold = true;
-    const struct {
-        const char* nome;
-        const char* legenda;
-        const char* valor;
-        double esquerda, largura;
-    } colunas[] = {{"Codigo", "COLUNA_CODIGO", "CODIGO", 0, 90},
-                   {"Nome", "COLUNA_NOME", "NOME", 95, 380},
-                   {"Detalhe", "COLUNA_DETALHE", "RG_INSCRICAO", 480, 170},
-                   {"UF", "COLUNA_UF", "UF", 655, 60}};
-    for (const auto& c : colunas) {
-        grupo.header().add<report::DataText>(std::string("Legenda") + c.nome, c.esquerda, 20, c.largura, 16).field =
-            c.legenda;
-        RB_Inscricao.detail().add<report::DataText>(c.nome, c.esquerda, 0, c.largura, 16).field = c.valor;
-    }
-    grupo.header().height = 40;
-    grupo.footer().height = 24;
-    grupo.footer().add<report::Label>("Rotulo", 0, 0, 300, 16).caption = "Numero de inconsistências encontradas: ";
-    auto& soma = grupo.footer().add<report::Calc>("Soma", 302, 0, 80, 16);
-    soma.field = "CONTADOR";
-    soma.resetGroup = &grupo;
+    frame::MontaRelatorioInscricao(RB_Inscricao, linhasInscricao_);
 }
 
 void TF_ExportacaoEFD316::FormShow(ui::Object* Sender) {

@@ -1,5 +1,6 @@
 #include "efd/engine/Execucao.h"
 
+#include "frame/InscricaoParticipante.h"
 #include "platform/db/FieldValue.h"
 
 #include <stdexcept>
@@ -43,33 +44,10 @@ private:
     const std::vector<std::string>& campos_;
 };
 
-bool controle(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-
 } // namespace
 
-std::string LimpaValor(std::string v) {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const auto c = static_cast<unsigned char>(v[i]);
-        if (c == '|' || controle(c)) {
-            v[i] = ' ';
-        } else if (c == 0xC2 && i + 1 < v.size() && static_cast<unsigned char>(v[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(v[i + 1]) <= 0x9F) {
-            // U+0080 to U+009F, the second set of control characters.
-            v.replace(i, 2, " ");
-        }
-    }
-    return v;
-}
-
 void IncluiClausulaIN(db::Database& banco, int chave, const db::Variant& caracter, const db::Variant& numero) {
-    db::Query q(banco);
-    q.SQL.Add("INSERT INTO norda.clausula_in (chave, caracter, numero) VALUES (:chave, :caracter, :numero)");
-    q.ParamByName("chave").AsInteger(chave);
-    q.ParamByName("caracter").AsVariant(caracter.isNull() ? caracter : db::Variant(caracter.toString()));
-    q.ParamByName("numero").AsVariant(numero.isNull() ? numero : db::Variant(numero.toDecimal()));
-    q.ExecSQL();
+    frame::IncluiClausulaIN(banco, chave, caracter, numero);
 }
 
 Execucao::Execucao(const Layout& layout, db::Database& banco, ParametrosExecucao parametros)

@@ -107,9 +107,8 @@ Valor coluna(std::string fonte, std::string nome);
 // 1 when the test holds, else 0 (the openers' tem_movimento).
 Valor indicador(Condicao c);
 
-// Each "|" and each control character inside a value becomes a blank: a value never adds a field
-// or a line. The line writer then trims the blanks at both ends.
-std::string LimpaValor(std::string valor);
+// The line writer then trims the blanks LimpaValor leaves at both ends.
+using ::LimpaValor;
 
 // One scratch row with its number bound as a number; no commit.
 void IncluiClausulaIN(db::Database& banco, int chave, const db::Variant& caracter, const db::Variant& numero);

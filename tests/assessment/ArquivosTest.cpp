@@ -631,7 +631,9 @@ TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
     ASSERT_NE(f.Busca(exportacao::Declaracao::DMA), nullptr);
     EXPECT_EQ(f.Busca(exportacao::Declaracao::DMA)->formulario, "TF_ExportacaoDMA");
     EXPECT_EQ(f.Busca(exportacao::Declaracao::DMA)->forma, exportacao::Forma::Create6);
-    EXPECT_EQ(f.Busca(exportacao::Declaracao::PGVAT, "01"), nullptr);
+    ASSERT_NE(f.Busca(exportacao::Declaracao::PGVAT, "01"), nullptr);
+    EXPECT_EQ(f.Busca(exportacao::Declaracao::PGVAT, "01")->formulario, "TF_ExportacaoPGVAT");
+    EXPECT_EQ(f.Busca(exportacao::Declaracao::PGVAT, "01")->forma, exportacao::Forma::Create6);
     // An entry must be the window of its code, in its start shape; 019 and PGVAT 02 have none.
     using exportacao::Forma;
     EXPECT_THROW(f.RegistraEFD("019", exportacao::EntradaEFD<FakeExportador>("TF_ExportacaoEFD316", Forma::Create8)),

@@ -1,0 +1,410 @@
+// The PGVAT file of a company of Pernambuco: a small month byte for byte with its block 9, a month
+// without documents, the company without postal code, the registration library missing, and the
+// inconsistency report of a participant whose registrations both fail.
+#include "assessment/U_ApuracaoIcmsIPI.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "declarations/Exportadores.h"
+#include "declarations/pgvat/U_ExportacaoPGVAT.h"
+#include "tests/declarations/common/BancadaSupport.h"
+#include "frame/U_RotinasBanco.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "tests/frame/FrameDbFixture.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/Golden.h"
+#include "tests/support/SmallDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+
+// Registrations of Pernambuco with their check digits right.
+const char* const kIeEmpresa = "0182736-70";
+const char* const kIeEntidade = "032141840";
+const char* const kIeNota = "012345601";
+
+std::vector<std::string> campos(const std::string& linha) {
+    std::vector<std::string> r;
+    std::string c;
+    std::istringstream in(linha);
+    while (std::getline(in, c, '|'))
+        r.push_back(c);
+    if (!linha.empty() && linha.back() == '|') r.push_back("");
+    return r;
+}
+
+std::vector<std::string> linhas(const std::string& bytes) {
+    std::vector<std::string> r;
+    for (std::size_t p = 0; p < bytes.size();) {
+        const auto fim = bytes.find("\r\n", p);
+        if (fim == std::string::npos) {
+            ADD_FAILURE() << "a line without CR LF at byte " << p;
+            break;
+        }
+        r.push_back(bytes.substr(p, fim - p));
+        p = fim + 2;
+    }
+    return r;
+}
+
+// What every PGVAT file must hold whatever its content: fields without a leading "|",
+// CR LF after every line; 0990 and 5990 count their blocks; one 9900 line per record code present,
+// with its real count and never a zero; 9900/9900 = the table's lines + 3; 9990 counts 9001, the
+// 9900 lines and itself (not 9999); 9999 the lines of the file.
+::testing::AssertionResult Bloco9Consistente(const std::string& bytes) {
+    const auto ls = linhas(bytes);
+    if (ls.empty()) return ::testing::AssertionFailure() << "empty file";
+    std::map<std::string, int> contagem;
+    for (const auto& l : ls) {
+        if (l.empty() || l.front() == '|')
+            return ::testing::AssertionFailure() << "line with a leading separator: " << l;
+        ++contagem[campos(l)[0]];
+    }
+    auto linha = [&](const std::string& reg) -> std::vector<std::string> {
+        for (const auto& l : ls)
+            if (campos(l)[0] == reg) return campos(l);
+        return {};
+    };
+    auto conta = [&](const std::string& de, const std::string& ate) {
+        int n = 0;
+        bool dentro = false;
+        for (const auto& l : ls) {
+            const auto reg = campos(l)[0];
+            if (reg == de) dentro = true;
+            if (dentro) ++n;
+            if (reg == ate) break;
+        }
+        return n;
+    };
+    if (linha("0990").at(1) != std::to_string(conta("0000", "0990")))
+        return ::testing::AssertionFailure() << "0990 is " << linha("0990")[1];
+    if (linha("5990").at(1) != std::to_string(conta("5001", "5990")))
+        return ::testing::AssertionFailure() << "5990 is " << linha("5990")[1];
+    std::map<std::string, std::string> tabela;
+    int linhas9900 = 0;
+    for (const auto& l : ls) {
+        const auto c = campos(l);
+        if (c[0] != "9900") continue;
+        ++linhas9900;
+        if (c.size() != 3) return ::testing::AssertionFailure() << "9900 of " << c.size() << " fields: " << l;
+        if (tabela.count(c[1])) return ::testing::AssertionFailure() << "9900 twice for " << c[1];
+        tabela[c[1]] = c[2];
+    }
+    for (const auto& [reg, n] : contagem)
+        if (tabela[reg] != std::to_string(n))
+            return ::testing::AssertionFailure() << "9900 says " << tabela[reg] << " for " << reg << ", the file has " << n;
+    if (tabela.size() != contagem.size()) return ::testing::AssertionFailure() << "9900 lists a code the file lacks";
+    if (tabela["9900"] != std::to_string(linhas9900)) return ::testing::AssertionFailure() << "9900|9900 wrong";
+    if (linha("9990").at(1) != std::to_string(linhas9900 + 2))
+        return ::testing::AssertionFailure() << "9990 is " << linha("9990")[1];
+    if (ls.back() != "9999|" + std::to_string(ls.size()))
+        return ::testing::AssertionFailure() << "last line " << ls.back() << " of " << ls.size();
+    return ::testing::AssertionSuccess();
+}
+
+class PgvatTest : public frametest::FrameDbTest {
+protected:
+    void SetUp() override {
+        FrameDbTest::SetUp();
+        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
+        CaminhoDllInscricao = DLLINSC_DIR;
+        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
+             " norda_mat.material, norda_mat.classificacao_fiscal, norda_fis.historico_icms,"
+             " norda_fis.apuracao_icms CASCADE");
+        for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota"})
+            exec(std::string("SELECT setval('") + s + "', 1, false)");
+        exec("UPDATE norda.config_norda SET validar_inscricao_estadual = 1");
+        pasta = fs::temp_directory_path() /
+                ("pgvat_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        fx.empresa({.codigo = 1,
+                    .uf = "PE",
+                    .razaoSocial = "DOCES DO AGRESTE INDUSTRIA LTDA",
+                    .cnpj = "11.444.777/0001-61",
+                    .inscricao = kIeEmpresa});
+    }
+    void TearDown() override {
+        exec("UPDATE norda.config_norda SET validar_inscricao_estadual = 0");
+        CaminhoDllInscricao.clear();
+        fs::remove_all(pasta);
+        FrameDbTest::TearDown();
+    }
+
+    int apuracao() {
+        return std::stoi(value(
+            "INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final,"
+            " ano, mes, valor_saida, valor_entrada, total_debito, total_credito, estorno_credito, estorno_debito,"
+            " deducao, saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar)"
+            " VALUES (71, 1, 'P', '2024-03-01', '2024-03-31', 2024, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"
+            " RETURNING id_apuracao_icms"));
+    }
+    // An adjustment of the assessment; `tipo` "C" is a credit of record 5800.
+    void ajuste(int apuracao, int id, const char* tipo, const char* valor, const char* fundamento) {
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno,"
+             " descricao_fundamentacao_legal) VALUES (" +
+             std::to_string(id) + ", 'Ajuste', '" + tipo + "', 0, '" + fundamento + "')");
+        exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
+             " valor) VALUES (" +
+             std::to_string(id) + ", " + std::to_string(apuracao) + ", " + std::to_string(id) + ", " + valor + ")");
+    }
+
+    // The golden month: a purchase from a supplier of Pernambuco whose note names another valid
+    // registration than the supplier's own (two lines, one a material without product), a sale to
+    // a customer of Mato Grosso do Sul and a cancelled one, another month's sale, one credit and one
+    // debit of the assessment.
+    int mes() {
+        const int a = apuracao();
+        ajuste(a, 801, "C", "1234.5", "Lei 11.675/1999 | art. 5");
+        ajuste(a, 802, "D", "99.99", "Débito");
+        const long fornecedor = fx.entidade({.uf = "PE", .nome = "ACUCAR DA MATA LTDA", .inscricao = kIeEntidade});
+        const long cliente = fx.entidade({.nome = "DISTRIBUIDORA PANTANAL LTDA"});
+        const long cacau = fx.material({.descricao = "CACAU EM PO", .unidade = "KG", .ncm = "18050000"});
+        const std::string doce = fx.produto({.descricao = "DOCE DE LEITE PASTOSO 400G", .unidade = "UN", .ncm = "0404.90.00"});
+        const long compra = fx.notaEntrada({.entidade = fornecedor, .numero = "4512", .emissao = "2024-03-04",
+                                            .entrada = "2024-03-06"})
+                                .item({.quantidade = "120.5", .valorUnitario = "3.333"})
+                                .item({.material = cacau, .quantidade = "12.3456", .valorUnitario = "10.00"})
+                                .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET rg_inscricao = '" + std::string(kIeNota) +
+             "' WHERE id_nota_fiscal = " + std::to_string(compra));
+        fx.notaSaida({.entidade = cliente, .numero = "901", .emissao = "2024-03-12"})
+            .item({.produto = doce, .quantidade = "48", .valorUnitario = "7.25", .frete = "12.40"});
+        fx.notaSaida({.entidade = cliente, .numero = "902", .emissao = "2024-03-13",
+                      .situacao = testsupport::Situacao::Cancelada})
+            .item({.produto = doce});
+        fx.notaSaida({.entidade = cliente, .numero = "880", .emissao = "2024-02-28"}).item({.produto = doce});
+        return a;
+    }
+
+    std::string arquivo() const { return (pasta / "PGVAT-03.txt").string(); }
+
+    std::unique_ptr<TF_ExportacaoPGVAT> forma(int id) {
+        return std::unique_ptr<TF_ExportacaoPGVAT>(ui::CreateForm<TF_ExportacaoPGVAT>(
+            nullptr, 1, id, text::makeDateTime(2024, 3, 1), text::makeDateTime(2024, 3, 31), " " + arquivo() + "  "));
+    }
+    std::string gera(int id) {
+        auto f = forma(id);
+        dialogs.expectInformation("Processamento Concluído!").buttons(ui::mbOK);
+        f->B_ImprimeClick(nullptr);
+        EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+        return readFile(arquivo());
+    }
+
+    ui::ScriptedDialogs dialogs;
+    testsupport::Fixture fx;
+    fs::path pasta;
+};
+
+TEST_F(PgvatTest, PernambucoMonthByteForByte) {
+    const std::string bytes = gera(mes());
+    EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/pgvat/golden/pe-marco.txt"));
+    EXPECT_TRUE(Bloco9Consistente(bytes));
+    const auto ls = linhas(bytes);
+    ASSERT_GE(ls.size(), 9u);
+    EXPECT_EQ(ls[0], "0000|PRODCRED|01|01|032024|DOCES DO AGRESTE INDUSTRIA LTDA|11444777000161|018273670");
+    EXPECT_EQ(ls[7], "0990|8");
+    // The supplier of Pernambuco keeps its own registration, not the note's.
+    int fornecedores = 0;
+    for (const auto& l : ls)
+        if (l.starts_with("0150|") && l.find("ACUCAR DA MATA LTDA") != std::string::npos) {
+            EXPECT_EQ(campos(l).at(5), kIeEntidade) << l;
+            ++fornecedores;
+        }
+    EXPECT_EQ(fornecedores, 1);
+    // The credit, its "|" a blank; the debit is not a credit.
+    EXPECT_NE(bytes.find("\r\n5800|1234,50|Lei 11.675/1999   art. 5\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("99,99"), std::string::npos);
+    // The count rows of key 2, zeros included.
+    EXPECT_EQ(value("SELECT string_agg(caracter || '=' || trunc(numero), ',' ORDER BY caracter) FROM norda.clausula_in"
+                    " WHERE chave = 2"),
+              "0000=1,0001=1,0150=2,0300=3,0990=1,5001=1,5200=1,5220=2,5400=1,5440=1,5800=1,5990=1,9001=1");
+}
+
+TEST_F(PgvatTest, MonthWithoutDocumentsStillWritesTheCredits) {
+    const int a = apuracao();
+    ajuste(a, 803, "C", "10", "Credito presumido");
+    const auto ls = linhas(gera(a));
+    const std::vector<std::string> esperado = {
+        "0000|PRODCRED|01|01|032024|DOCES DO AGRESTE INDUSTRIA LTDA|11444777000161|018273670",
+        "0001|0",
+        "0990|3",
+        "5001|1",
+        "5800|10,00|Credito presumido",
+        "5990|3",
+        "9001|0",
+        "9900|0000|1",
+        "9900|0001|1",
+        "9900|0990|1",
+        "9900|5001|1",
+        "9900|5800|1",
+        "9900|5990|1",
+        "9900|9001|1",
+        "9900|9900|10",
+        "9900|9990|1",
+        "9900|9999|1",
+        "9990|12",
+        "9999|19"};
+    EXPECT_EQ(ls, esperado);
+}
+
+TEST_F(PgvatTest, SubstituteFileIsPurposeTwo) {
+    const int a = apuracao();
+    auto f = forma(a);
+    f->cxRadioGroup1->SetItemIndex(1);
+    dialogs.expectInformation("Processamento Concluído!");
+    f->B_ImprimeClick(nullptr);
+    EXPECT_TRUE(readFile(arquivo()).starts_with("0000|PRODCRED|01|02|032024|"));
+}
+
+// Without postal code (or its city) the file cannot carry its 0000 line: the run fails, the
+// earlier file stays, nothing is generated.
+TEST_F(PgvatTest, CompanyWithoutPostalCodeFails) {
+    const int a = mes();
+    exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+    { std::ofstream(arquivo(), std::ios::binary) << "anterior\r\n"; }
+    auto f = forma(a);
+    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+    try {
+        f->B_ImprimeClick(nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Empresa sem CEP/cidade cadastrados! O registro 0000 não pode ser gerado.");
+    }
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+    EXPECT_EQ(readFile(arquivo()), "anterior\r\n");
+}
+
+TEST_F(PgvatTest, RegistrationLibraryMissingFailsTheRun) {
+    const int a = mes();
+    CaminhoDllInscricao = (pasta / "nenhuma/").string();
+    { std::ofstream(arquivo(), std::ios::binary) << "anterior\r\n"; }
+    auto f = forma(a);
+    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+    EXPECT_ANY_THROW(f->B_ImprimeClick(nullptr));
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+    EXPECT_EQ(readFile(arquivo()), "anterior\r\n");
+}
+
+// A supplier whose note's and own registrations both fail is reported; rows other exporters left
+// under keys 8, 9 and 12 are not.
+TEST_F(PgvatTest, ReportListsOnlyThisRunsFindings) {
+    const int a = apuracao();
+    const long ruim = fx.entidade({.uf = "PE", .nome = "ENGENHO VELHO LTDA", .inscricao = "032141841"});
+    const long compra = fx.notaEntrada({.entidade = ruim, .numero = "77"}).item().id();
+    exec("UPDATE norda_nfe.nota_fiscal SET rg_inscricao = '012345602' WHERE id_nota_fiscal = " + std::to_string(compra));
+    exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (12, " + std::to_string(compra) + ")");
+    auto f = forma(a);
+    dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+        .answer(ui::mrNo);
+    dialogs.expectInformation("Processamento Concluído!");
+    f->B_ImprimeClick(nullptr);
+    EXPECT_EQ(column("SELECT caracter || trunc(numero) FROM norda.clausula_in WHERE chave IN (7, 12)"),
+              (std::vector<std::string>{"I" + std::to_string(ruim)}));
+    auto q = query(f->Q_Inscricao.SQL.Text());
+    q->ParamByName("codigo_empresa").AsInteger(1);
+    q->ParamByName("data_inicial").AsDateTime(text::makeDateTime(2024, 3, 1));
+    q->ParamByName("data_final").AsDateTime(text::makeDateTime(2024, 3, 31));
+    q->Open();
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName("RELATORIO").AsString(), "Inconsistências Inscrição Estadual");
+    EXPECT_EQ(q->FieldByName("COLUNA_DETALHE").AsString(), "Inscrição");
+    EXPECT_EQ(q->FieldByName("NOME").AsString(), "ENGENHO VELHO LTDA");
+    EXPECT_EQ(q->FieldByName("RG_INSCRICAO").AsString(), "032141841");
+    EXPECT_EQ(q->FieldByName("CONTADOR").AsInteger(), 1);
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+}
+
+// The workbench's PGVAT button: the window is shown over it; a generated file stamps the row and
+// is stored with it, a failed run leaves both and the earlier file.
+class PgvatBancadaTest : public PgvatTest {
+protected:
+    void SetUp() override {
+        PgvatTest::SetUp();
+        exec("DELETE FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()");
+        exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES (norda.usuario_sessao(), 1)");
+        exec("DELETE FROM norda.usuario_permissao WHERE usuario = norda.usuario_sessao()");
+        exec("INSERT INTO norda.usuario_permissao SELECT norda.usuario_sessao(), 0, 0, 0");
+        exec("SET norda.agora = '2024-04-05 14:03:09'");
+        declaracoes::RegistraExportadores(fabrica);
+    }
+    void TearDown() override {
+        lista.reset();
+        exec("DELETE FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()");
+        PgvatTest::TearDown();
+    }
+    int mesFechado() {
+        const int id = mes();
+        exec("UPDATE norda_fis.apuracao_icms SET data_fechamento = DATE '2024-04-02', usuario_fechamento = 'ANA',"
+             " crc_contador = 'PE-012345/O-1', nome_contador = 'CONTADORA', cpf_contador = 52998224725"
+             " WHERE id_apuracao_icms = " + std::to_string(id));
+        return id;
+    }
+    void geraNaBancada(int id, const std::function<void(TF_ExportacaoPGVAT&)>& janela) {
+        bool mostrada = false;
+        bancadatest::GeraNaBancada(
+            lista, fabrica, 1, id,
+            [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+                d.EdtSalvarEmPGVAT->SetText(arquivo());
+                d.b_GerarArquivoPGVAT->Click();
+            },
+            [&](QWidget* w) {
+                mostrada = w->objectName() == "F_ExportacaoPGVAT" && F_ExportacaoPGVAT;
+                if (mostrada) janela(*F_ExportacaoPGVAT);
+            });
+        EXPECT_TRUE(mostrada);
+    }
+    std::string selo(int id) {
+        return value("SELECT coalesce(usuario_geracao_pgvat, '-') || ' ' ||"
+                     " coalesce(to_char(data_geracao_pgvat, 'DD/MM/YYYY'), '-') || ' ' ||"
+                     " coalesce(encode(arquivo_pgvat, 'hex'), '-') FROM norda_fis.apuracao_icms"
+                     " WHERE id_apuracao_icms = " + std::to_string(id));
+    }
+
+    exportacao::Fabrica fabrica;
+    std::unique_ptr<TF_ApuracaoIcmsIPI> lista;
+};
+
+TEST_F(PgvatBancadaTest, AGeneratedFileIsStampedAndStored) {
+    const int id = mesFechado();
+    geraNaBancada(id, [&](TF_ExportacaoPGVAT& f) {
+        EXPECT_EQ(f.Caption(), "PGVAT Versão 1.0.0.2");
+        EXPECT_EQ(f.v_caminhoArquivo, arquivo());
+        dialogs.expectInformation("Processamento Concluído!").buttons(ui::mbOK);
+        f.B_Imprime->Click();
+    });
+    const std::string bytes = readFile(arquivo());
+    ASSERT_TRUE(bytes.starts_with("0000|PRODCRED|")) << bytes;
+    static const char* d = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += {d[c >> 4], d[c & 15]};
+    EXPECT_EQ(selo(id), value("SELECT norda.usuario_sessao()") + " 05/04/2024 " + hex);
+}
+
+TEST_F(PgvatBancadaTest, AFailedRunStampsAndStoresNothing) {
+    const int id = mesFechado();
+    exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+    { std::ofstream(arquivo(), std::ios::binary) << "anterior\r\n"; }
+    geraNaBancada(id, [&](TF_ExportacaoPGVAT& f) {
+        dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+        EXPECT_ANY_THROW(f.B_Imprime->Click());
+    });
+    EXPECT_EQ(selo(id), "- - -");
+    EXPECT_EQ(readFile(arquivo()), "anterior\r\n");
+}
+
+} // namespace
