@@ -117,6 +117,8 @@ const char* const kCodigoItem = "CASE WHEN v.codigo_produto LIKE 'M%' THEN '99' 
                                 "     WHEN v.codigo_produto IS NULL THEN '99' || CAST(v.codigo_material AS varchar)"
                                 "     ELSE v.codigo_produto END";
 
+const char* const kCodigoBem = "coalesce(v.codigo_produto, '99' || CAST(v.codigo_material AS varchar))";
+
 const char* const kRegistro0000 = R"(
 SELECT '0000', 'PRODCRED', '01', lpad(CAST(:codigo_finalidade AS varchar), 2, '0'), a.data_inicial,
        substr(e.razao_social, 1, 100),
@@ -129,40 +131,69 @@ SELECT '0000', 'PRODCRED', '01', lpad(CAST(:codigo_finalidade AS varchar), 2, '0
  WHERE a.id_apuracao_icms = CAST(:id_apuracao_icms AS numeric)
 )";
 
-// The participants of the month's documents, one row per code: the one of its earliest document.
+// The assets of the company on the CIAP in the period and not written off in it: their entry
+// notes name participants and items too.
+// `juncao` joins what the source reads to the asset `b`.
+std::string bensDoPeriodo(const std::string& juncao) {
+    return "  FROM norda_fis.bem b" + juncao + " WHERE b.codigo_empresa IN " +
+           grupo() +
+           "   AND NOT (coalesce(b.data_baixa, CAST(:data_final AS timestamp) + interval '1 day') >="
+           "              CAST(:data_inicial AS timestamp)"
+           "        AND coalesce(b.data_baixa, CAST(:data_final AS timestamp) + interval '1 day') <"
+           "              CAST(:data_final AS timestamp) + interval '1 day')"
+           "   AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc JOIN norda_fis.bem cb ON cb.id_bem = cc.id_bem"
+           "                WHERE cc.id_bem = b.id_bem AND cb.codigo_empresa = CAST(:codigo_empresa AS integer)"
+           "                  AND " +
+           noPeriodo("cc.data_referencia") + ")";
+}
+
+// The participants of the month's documents and of the assets' entries, one row per code: the
+// one of its earliest document. `vazio` is what an empty column holds (the assets' rows have
+// empty texts where the documents' have a blank).
 std::string inscricao0150() {
-    auto fonte = [](const std::string& onde, int ordem, const char* data) {
+    auto fonte = [](const std::string& origem, int ordem, const char* data, const std::string& vazio) {
         return "SELECT CAST(en.codigo_entidade AS varchar) AS cod_part, en.codigo_entidade AS id_entidade,"
                "       substr(trim(en.nome), 1, 100) AS nome,"
                "       lpad(CAST(coalesce(en.codigo_pais, 1058) AS varchar), 5, '0') AS cod_pais,"
-               "       CASE WHEN en.tipo_entidade = 'J' THEN translate(v.cpf_cnpj, './-', '') ELSE ' ' END AS cnpj,"
-               "       CASE WHEN en.tipo_entidade = 'F' THEN translate(v.cpf_cnpj, './-', '') ELSE ' ' END AS cpf,"
-               "       CASE WHEN upper(trim(v.rg_inscricao)) = 'ISENTO' THEN ' '"
-               "            WHEN en.tipo_entidade = 'J' THEN coalesce(translate(v.rg_inscricao, './-', ''), ' ')"
-               "            ELSE ' ' END AS ie,"
-               "       CASE WHEN en.tipo_entidade = 'E' THEN ' '"
-               "            ELSE lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0') END AS cod_mun,"
-               "       ' ' AS suframa, trim(en.endereco) AS \"END\", substr(trim(en.numero), 1, 10) AS num,"
-               "       en.tipo_entidade AS tipo, ' ' AS compl, coalesce(v.uf, en.uf) AS uf, v.origem,"
+               "       CASE WHEN en.tipo_entidade = 'J' THEN translate(v.cpf_cnpj, './-', '') ELSE " +
+               vazio +
+               " END AS cnpj,"
+               "       CASE WHEN en.tipo_entidade = 'F' THEN translate(v.cpf_cnpj, './-', '') ELSE " +
+               vazio +
+               " END AS cpf,"
+               "       CASE WHEN upper(trim(v.rg_inscricao)) = 'ISENTO' THEN " +
+               vazio + "            WHEN en.tipo_entidade = 'J' THEN coalesce(translate(v.rg_inscricao, './-', ''), " +
+               vazio + ")            ELSE " + vazio +
+               " END AS ie,"
+               "       CASE WHEN en.tipo_entidade = 'E' THEN " +
+               vazio +
+               "            ELSE lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0') END AS cod_mun, " +
+               vazio + " AS suframa, trim(en.endereco) AS \"END\", substr(trim(en.numero), 1, 10) AS num," +
+               "       en.tipo_entidade AS tipo, " + vazio +
+               " AS compl, coalesce(v.uf, en.uf) AS uf, v.origem,"
                "       trim(en.bairro) AS bairro,"
                "       (SELECT CAST(cl.codigo_cliente AS varchar) FROM norda_fin.cliente cl"
                "         WHERE cl.codigo_cliente = en.codigo_entidade) AS codigo_cliente,"
                "       en.cep AS cep_dest, en.telefone AS fone, " +
-               std::to_string(ordem) + " AS fonte, v." + data +
-               " AS data, v.id_nota_fiscal"
-               "  FROM norda_fis.v_nota_item_icms v"
-               "  JOIN norda_ven.entidade en ON en.codigo_entidade = v.id_entidade"
-               "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
-               " WHERE " +
-               onde;
+               std::to_string(ordem) + " AS fonte, v." + data + " AS data, v.id_nota_fiscal" + origem;
     };
+    const std::string participante = "  JOIN norda_ven.entidade en ON en.codigo_entidade = v.id_entidade"
+                                     "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade";
+    const std::string documentos = "  FROM norda_fis.v_nota_item_icms v" + participante + " WHERE ";
+    // The asset's entry note, as `v`.
+    const std::string bens = bensDoPeriodo("  JOIN norda_mat.item_entrada bi ON bi.id_item_nota = b.sequencial_item_entrada"
+                                           "  JOIN norda_nfe.nota_fiscal v ON v.id_nota_fiscal = bi.id_nota_fiscal" +
+                                           participante);
     return "SELECT cod_part, id_entidade, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, \"END\", num, tipo, compl,"
            "       uf, origem, bairro, codigo_cliente, cep_dest, fone"
            "  FROM (SELECT DISTINCT ON (cod_part) *"
            "          FROM (" +
-           fonte("v.tipo_documento = 0 AND " + entradas() + " AND v.cod_sit <> '02'", 1, "data_saida_entrada") +
+           fonte(documentos + "v.tipo_documento = 0 AND " + entradas() + " AND v.cod_sit <> '02'", 1,
+                 "data_saida_entrada", "' '") +
            " UNION ALL " +
-           fonte("v.tipo_documento = 1 AND " + saidas() + " AND v.cod_sit NOT IN " + kCancelada, 2, "data_emissao") +
+           fonte(documentos + "v.tipo_documento = 1 AND " + saidas() + " AND v.cod_sit NOT IN " + kCancelada, 2,
+                 "data_emissao", "' '") +
+           " UNION ALL " + fonte(bens, 3, "data_saida_entrada", "''") +
            "               ) p"
            "         ORDER BY cod_part, fonte, data, id_nota_fiscal) u"
            " ORDER BY cod_part COLLATE ucs_basic";
@@ -199,24 +230,28 @@ SELECT '0150', id_entidade_dest, nome_dest, codigo_pais_dest,
 
 // The items of the month's documents, one row per item code: the first line that names it.
 std::string registro0300() {
-    auto linhas = [](const std::string& onde, int ordem) {
-        return std::string("SELECT ") + kCodigoItem +
+    auto linhas = [](const std::string& origem, int ordem, const char* codigo = kCodigoItem) {
+        return std::string("SELECT ") + codigo +
                " AS cod_item, v.cfop,"
                "       coalesce(nullif(trim(v.codigo_ncm), ''), fp.codigo_ncm, fm.codigo_ncm) AS ncm,"
                "       coalesce(te.codigo, CASE WHEN v.codigo_produto IS NULL THEN '07' ELSE '04' END) AS tipo_item,"
                "       coalesce(p.descricao, m.nome, v.descricao) AS descricao, m.codigo_material,"
                "       coalesce(v.unidade_medida, m.unidade_medida) AS unidade, " +
                std::to_string(ordem) +
-               " AS fonte, v.id_item_nota"
-               "  FROM norda_fis.v_nota_item_icms v"
+               " AS fonte, v.id_item_nota" +
+               origem.substr(0, origem.find(" WHERE ")) +
                "  LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto"
                "  LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.codigo_material, p.codigo_material)"
                "  LEFT JOIN norda_mat.classificacao_fiscal fp ON fp.id_classificacao_fiscal = p.id_classificacao_fiscal"
                "  LEFT JOIN norda_mat.classificacao_fiscal fm ON fm.id_classificacao_fiscal = m.id_classificacao_fiscal"
-               "  LEFT JOIN norda_fis.tipo_item_efd te ON te.id_tipo_item_efd = m.id_tipo_item_efd"
-               " WHERE v.id_item_nota IS NOT NULL AND " +
-               onde;
+               "  LEFT JOIN norda_fis.tipo_item_efd te ON te.id_tipo_item_efd = m.id_tipo_item_efd" +
+               origem.substr(origem.find(" WHERE "));
     };
+    const std::string documentos = "  FROM norda_fis.v_nota_item_icms v WHERE v.id_item_nota IS NOT NULL AND ";
+    // An asset's line keeps its product code as stored.
+    // The asset's own line, as `v`.
+    const std::string linhasBens =
+        bensDoPeriodo("  JOIN norda_mat.item_entrada v ON v.id_item_nota = b.sequencial_item_entrada");
     const std::string servico = "cfop IN (2356, 1356, 3356, 1306, 2306)";
     return "SELECT '0300', cod_item,"
            "       CASE WHEN " +
@@ -234,10 +269,12 @@ std::string registro0300() {
            " THEN '' ELSE substr(replace(unidade, ' ', ''), 1, 6) END"
            "  FROM (SELECT DISTINCT ON (cod_item) *"
            "          FROM (" +
-           linhas("v.tipo_documento = 0 AND " + entradas() + " AND v.cod_sit <> '02'", 1) + " UNION ALL " +
-           linhas("v.tipo_documento = 1 AND " + saidas("v", "('C100', 'C400', 'C500', 'D100', 'D500')") +
+           linhas(documentos + "v.tipo_documento = 0 AND " + entradas() + " AND v.cod_sit <> '02'", 1) +
+           " UNION ALL " +
+           linhas(documentos + "v.tipo_documento = 1 AND " + saidas("v", "('C100', 'C400', 'C500', 'D100', 'D500')") +
                       " AND v.cod_sit NOT IN " + kCancelada,
                   2) +
+           " UNION ALL " + linhas(linhasBens, 3, kCodigoBem) +
            "               ) l"
            "         ORDER BY cod_item, fonte, id_item_nota) i"
            " ORDER BY cod_item COLLATE ucs_basic";

@@ -709,7 +709,6 @@ void DeclaraBloco0(Layout& l) {
     l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));
     l.com(Registro::de("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
 
-
     Registro r0190 = comPeriodo(Registro::de("0190", "Q_Registro0190", registro0190(), Campos::texto(3)));
     for (const char* o : {kEnviarInventario, kDataBase, kUltimoProcessamento, kSituacao})
         r0190.parametros.push_back({o, efd::opcao(o)});

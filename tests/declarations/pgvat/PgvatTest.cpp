@@ -7,9 +7,13 @@
 #include "declarations/pgvat/U_ExportacaoPGVAT.h"
 #include "tests/declarations/common/BancadaSupport.h"
 #include "frame/U_RotinasBanco.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/frame/FrameDbFixture.h"
+#include "tests/frame/ModalWatch.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
@@ -130,6 +134,11 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(pasta);
         fs::create_directories(pasta);
+        // Recife with a postal code: the company's and its suppliers' city.
+        exec("INSERT INTO norda_fin.cidade (id_cidade, nome, uf, codigo_municipio_ibge)"
+             " VALUES (2611606, 'RECIFE', 'PE', 2611606) ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_fin.cep (cep, id_cidade, logradouro, bairro)"
+             " VALUES ('50010000', 2611606, 'RUA DO IMPERADOR', 'SANTO ANTONIO') ON CONFLICT DO NOTHING");
         fx.empresa({.codigo = 1,
                     .uf = "PE",
                     .razaoSocial = "DOCES DO AGRESTE INDUSTRIA LTDA",
@@ -307,10 +316,25 @@ TEST_F(PgvatTest, ReportListsOnlyThisRunsFindings) {
     exec("UPDATE norda_nfe.nota_fiscal SET rg_inscricao = '012345602' WHERE id_nota_fiscal = " + std::to_string(compra));
     exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (12, " + std::to_string(compra) + ")");
     auto f = forma(a);
+    const std::string fotos = std::string(FISKEL_BUILD_DIR) + "/screenshots/";
+    fs::create_directories(fotos);
+    ui::SaveScreenshot(*f, fotos + "TF_ExportacaoPGVAT.png", true);
     dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
-        .answer(ui::mrNo);
+        .answer(ui::mrYes);
     dialogs.expectInformation("Processamento Concluído!");
-    f->B_ImprimeClick(nullptr);
+    EXPECT_TRUE(frametest::onModal([&] { f->B_ImprimeClick(nullptr); },
+                                   [&](QWidget* w) {
+                                       ui::SaveScreenshot(*w, fotos + "TF_ExportacaoPGVAT-inconsistencias.png");
+                                       w->close();
+                                   }));
+    // The report's first page, as it prints.
+    f->Q_Inscricao.Close();
+    f->Q_Inscricao.ParamByName("codigo_empresa").AsInteger(1);
+    f->Q_Inscricao.ParamByName("data_inicial").AsDateTime(text::makeDateTime(2024, 3, 1));
+    f->Q_Inscricao.ParamByName("data_final").AsDateTime(text::makeDateTime(2024, 3, 31));
+    f->Q_Inscricao.Open();
+    report::savePng(report::layOut(f->RB_Inscricao), 0, fotos + "RB_Inscricao-PGVAT.png");
+    f->Q_Inscricao.Close();
     EXPECT_EQ(column("SELECT caracter || trunc(numero) FROM norda.clausula_in WHERE chave IN (7, 12)"),
               (std::vector<std::string>{"I" + std::to_string(ruim)}));
     auto q = query(f->Q_Inscricao.SQL.Text());
@@ -326,6 +350,59 @@ TEST_F(PgvatTest, ReportListsOnlyThisRunsFindings) {
     EXPECT_EQ(q->FieldByName("CONTADOR").AsInteger(), 1);
     q->Next();
     EXPECT_TRUE(q->Eof());
+}
+
+// An asset on the CIAP in the month names the supplier of its entry (with empty texts where the
+// documents' participants have blanks) and its item; one written off in the month does not.
+TEST_F(PgvatTest, AssetsOnTheCiapNameTheirSupplierAndItem) {
+    const int a = apuracao();
+    auto bem = [&](int id, const std::string& fornecedor, const char* baixa) {
+        const long e = fx.entidade({.uf = "PE", .nome = fornecedor, .inscricao = kIeEntidade});
+        const long m = fx.material({.descricao = "CAMARA FRIA " + fornecedor, .unidade = "UN", .ncm = "84186999",
+                                    .tipoItem = 8});
+        const long nota = fx.notaEntrada({.entidade = e, .numero = std::to_string(300 + id), .emissao = "2023-06-10"})
+                              .item({.material = m, .quantidade = "1", .valorUnitario = "48000.00", .cfop = "1551"})
+                              .id();
+        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
+             " data_aquisicao, data_baixa) SELECT " + std::to_string(id) + ", 1, 'CF-" + std::to_string(id) +
+             "', 'CAMARA FRIA', id_item_nota, '2023-06-10', " + baixa +
+             " FROM norda_mat.item_entrada WHERE id_nota_fiscal = " + std::to_string(nota));
+        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia, valor)"
+             " VALUES (" + std::to_string(id) + ", " + std::to_string(id) + ", '2024-03-01', 1000)");
+        return std::make_pair(e, m);
+    };
+    const auto [fornecedor, camara] = bem(1, "REFRIGERACAO RECIFE LTDA", "NULL");
+    bem(2, "SUCATAS DO CABO LTDA", "'2024-03-15'");
+    const std::string bytes = gera(a);
+    EXPECT_TRUE(Bloco9Consistente(bytes));
+    std::vector<std::string> registros;
+    for (const auto& l : linhas(bytes))
+        if (l.starts_with("0150|") || l.starts_with("0300|")) registros.push_back(l);
+    const std::string cnpj = value("SELECT norda.so_numero(cpf_cnpj) FROM norda_ven.entidade WHERE codigo_entidade = " +
+                                   std::to_string(fornecedor));
+    EXPECT_EQ(registros, (std::vector<std::string>{
+                             "0150|" + std::to_string(fornecedor) + "|REFRIGERACAO RECIFE LTDA|01058|" + cnpj +
+                                 "|032141840|PE|50010000|AVENIDA BRASIL|100| |CENTRO|2611606|",
+                             "0300|99" + std::to_string(camara) + "|84186999|CAMARA FRIA REFRIGERACAO RECIFE LTDA|UN"}));
+}
+
+// Another clerk's run at the same time keeps its participant rows and count rows: both tables are
+// private to the database session.
+TEST_F(PgvatTest, AnotherSessionsWorkRowsStay) {
+    const int a = mes();
+    auto& outra = fx.sessao();
+    outra.exec("INSERT INTO norda_nfe.temp_inscricao_estadual_0150 (id_entidade_dest, nome_dest) VALUES ('9', 'OUTRA')");
+    outra.exec("INSERT INTO norda.clausula_in (chave, caracter, numero) VALUES (2, '0150', 40), (7, 'I', 9)");
+    gera(a);
+    EXPECT_EQ(outra.value("SELECT string_agg(id_entidade_dest || nome_dest, ',') FROM"
+                          " norda_nfe.temp_inscricao_estadual_0150"),
+              "9OUTRA");
+    EXPECT_EQ(outra.value("SELECT string_agg(chave || caracter || trunc(numero), ',' ORDER BY chave)"
+                          " FROM norda.clausula_in"),
+              "20150" "40,7I9");
+    EXPECT_EQ(value("SELECT count(*) FROM norda_nfe.temp_inscricao_estadual_0150"), "2");
+    outra.exec("DELETE FROM norda_nfe.temp_inscricao_estadual_0150");
+    outra.exec("DELETE FROM norda.clausula_in");
 }
 
 // The workbench's PGVAT button: the window is shown over it; a generated file stamps the row and
