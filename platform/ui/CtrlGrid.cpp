@@ -29,7 +29,9 @@ DBCtrlGrid::DBCtrlGrid(QWidget* parent, std::string_view name, db::DataSource* s
     SetDataSource(source);
 }
 
-DBCtrlGrid::~DBCtrlGrid() = default;
+DBCtrlGrid::~DBCtrlGrid() {
+    for (QPointer<QWidget>& p : retired_) delete p.data();
+}
 
 void DBCtrlGrid::formDestroying() {
     Control::formDestroying();
@@ -94,8 +96,10 @@ void DBCtrlGrid::rebuild() {
         r.panel->hide();
         r.panel->setParent(nullptr);
         r.panel->deleteLater();
+        retired_.emplace_back(r.panel);
     }
     panels_.clear();
+    std::erase_if(retired_, [](const QPointer<QWidget>& p) { return p.isNull(); });
     db::Query* q = DataSource() ? DataSource()->DataSet() : nullptr;
     const int rows = q && q->Active() ? q->RecordCount() : 0;
     for (int i = 0; i < rows; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/ui/DataLink.h"
 #include "platform/ui/StdControls.h"
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -76,6 +77,9 @@ private:
     SourceSubscription subscription_;
     QWidget* strip_;
     std::vector<Row> panels_;
+    // Panels taken down but not yet deleted; the grid deletes what is left when it goes, so none
+    // outlives the library that made it.
+    std::vector<QPointer<QWidget>> retired_;
     int colCount_ = 4;
     int panelWidth_ = 200;
     int panelHeight_ = 200;

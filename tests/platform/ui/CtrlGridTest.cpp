@@ -6,6 +6,7 @@
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -116,6 +117,17 @@ TEST_F(CtrlGridTest, ReopeningBuildsThePanelsAgain) {
     ASSERT_EQ(grade->PanelCount(), 1);
     EXPECT_EQ(achado<ui::Label>("Uf0")->Caption(), "MT");
     EXPECT_EQ(achado<ui::Label>("Uf1"), nullptr);
+}
+
+// The host unloads the plug-in after its event loop has ended: a panel taken down by a reopen must
+// go with the grid, not wait for a deferred delete that never runs (it crashed Qt's exit).
+TEST_F(CtrlGridTest, PanelsTakenDownGoWithTheGridWithoutAnEventLoop) {
+    QPointer<QWidget> antigo = grade->Panels(0);
+    q.Close();
+    ASSERT_FALSE(antigo.isNull());
+    form->Free();
+    form = nullptr;
+    EXPECT_TRUE(antigo.isNull());
 }
 
 } // namespace
