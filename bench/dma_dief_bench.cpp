@@ -2,6 +2,7 @@
 // taken for a company of Bahia (DMA) and of Pará (DIEF) inside a transaction that is rolled back, so
 // the demo stays as it was. Prints, per file, its lines, bytes and the wall time of the run, and the
 // peak RSS at the end.
+#include "bench/BenchSupport.h"
 #include "assessment/Exportadores.h"
 #include "declarations/dief/U_ExportacaoDIEF.h"
 #include "declarations/dma/U_ExportacaoDMA.h"
@@ -11,8 +12,6 @@
 
 #include <QApplication>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,15 +23,6 @@
 #include <string>
 
 namespace {
-
-std::string conninfo() {
-    const char* path = std::getenv("FISKEL_DB_INFO");
-    if (!path) throw std::runtime_error("FISKEL_DB_INFO is not set: run through scripts/bench dma_dief");
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line)) throw std::runtime_error(std::string("cannot read ") + path);
-    return line + " dbname=fiskel_demo";
-}
 
 // The assessment row and the path, as the workbench hands them to the DIEF window.
 class Formularios : public exportacao::FormulariosApuracao {
@@ -71,7 +61,7 @@ double segundos(std::chrono::steady_clock::time_point inicio) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     db::Database database("Data_Base");
-    database.Params = {"SERVER NAME=" + conninfo()};
+    database.Params = {"SERVER NAME=" + bench::conninfo("dma_dief")};
     database.Open();
     const auto pasta = std::filesystem::temp_directory_path() / "dma_dief_bench";
     std::filesystem::create_directories(pasta);
@@ -120,8 +110,6 @@ int main(int argc, char** argv) {
         exportacao::setFormulariosApuracao(nullptr);
     }
     database.Rollback();
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("peak RSS %.1f MB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+    bench::printPeakRss();
     std::printf("files in %s\n", pasta.c_str());
 }

@@ -2,6 +2,7 @@
 // generated item lines of the same company group (made inside a transaction that is rolled back, so
 // the demo stays as it was). Prints, per file, its lines, bytes, the block-0 lines and the wall time
 // of the run, and the peak RSS at the end.
+#include "bench/BenchSupport.h"
 #include "efd/current/Bloco0_316.h"
 #include "efd/current/Leiaute316.h"
 #include "efd/engine/Execucao.h"
@@ -11,8 +12,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,15 +24,6 @@
 #include <string>
 
 namespace {
-
-std::string conninfo() {
-    const char* path = std::getenv("FISKEL_DB_INFO");
-    if (!path) throw std::runtime_error("FISKEL_DB_INFO is not set: run through scripts/bench efd");
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line)) throw std::runtime_error(std::string("cannot read ") + path);
-    return line + " dbname=fiskel_demo";
-}
 
 void gera(db::Database& banco, int id, const std::string& caminho, const char* titulo) {
     db::Query q(banco);
@@ -98,7 +88,7 @@ int main(int argc, char** argv) {
     CaminhoDllInscricao = DLLINSC_DIR;
     ui::ScriptedDialogs dialogs;
     db::Database database("Data_Base");
-    database.Params = {"SERVER NAME=" + conninfo()};
+    database.Params = {"SERVER NAME=" + bench::conninfo("efd")};
     database.Open();
     const auto pasta = std::filesystem::temp_directory_path() / "efd_bench";
     std::filesystem::create_directories(pasta);
@@ -118,8 +108,6 @@ int main(int argc, char** argv) {
                   " AND data_inicial = DATE '2024-11-01' RETURNING id_apuracao_icms");
     gera(database, id, (pasta / "EFD-06-2023.txt").string(), "MS June 2023, 100,000 item lines");
     database.Rollback();
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("peak RSS %.1f MB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+    bench::printPeakRss();
     std::printf("files in %s\n", pasta.c_str());
 }

@@ -2,13 +2,12 @@
 // do Sul company's November 2024, then a São Paulo month of 100,000 generated item lines (made inside
 // a transaction that is rolled back, so the demo stays as it was). Prints, per file, its lines, bytes
 // and the wall time of the generator, and the peak RSS at the end.
+#include "bench/BenchSupport.h"
 #include "declarations/gia/U_ExportacaoNovaGIA0210.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,15 +19,6 @@
 #include <string>
 
 namespace {
-
-std::string conninfo() {
-    const char* path = std::getenv("FISKEL_DB_INFO");
-    if (!path) throw std::runtime_error("FISKEL_DB_INFO is not set: run through scripts/bench gia");
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line)) throw std::runtime_error(std::string("cannot read ") + path);
-    return line + " dbname=fiskel_demo";
-}
 
 void gera(int empresa, int ano, int mes, const std::string& caminho, const char* titulo) {
     ui::ScriptedDialogs dialogs;
@@ -55,7 +45,7 @@ void gera(int empresa, int ano, int mes, const std::string& caminho, const char*
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     db::Database database("Data_Base");
-    database.Params = {"SERVER NAME=" + conninfo()};
+    database.Params = {"SERVER NAME=" + bench::conninfo("gia")};
     database.Open();
     const auto pasta = std::filesystem::temp_directory_path() / "gia_bench";
     std::filesystem::create_directories(pasta);
@@ -65,8 +55,6 @@ int main(int argc, char** argv) {
     database.Execute("SELECT count(*) FROM demo.gera_mes(3, DATE '2023-06-01', 100000)");
     gera(3, 2023, 6, (pasta / "NOVAGIA-06-SP.txt").string(), "SP June 2023, 100,000 item lines");
     database.Rollback();
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("peak RSS %.1f MB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+    bench::printPeakRss();
     std::printf("files in %s\n", pasta.c_str());
 }

@@ -2,13 +2,12 @@
 // 54, 74 and 75, then an MS month of 10,000 generated item lines with records 54 and 75 (made inside a
 // transaction that is rolled back, so the demo stays as it was). Prints, per file, its lines, bytes
 // and the wall time of the run, and the peak RSS at the end.
+#include "bench/BenchSupport.h"
 #include "declarations/sintegra/U_ExportacaoSintegra.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,15 +20,6 @@
 #include <string>
 
 namespace {
-
-std::string conninfo() {
-    const char* path = std::getenv("FISKEL_DB_INFO");
-    if (!path) throw std::runtime_error("FISKEL_DB_INFO is not set: run through scripts/bench sintegra");
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line)) throw std::runtime_error(std::string("cannot read ") + path);
-    return line + " dbname=fiskel_demo";
-}
 
 void gera(int empresa, int ano, int mes, bool inventario, const std::string& caminho, const char* titulo) {
     ui::ScriptedDialogs dialogs;
@@ -62,7 +52,7 @@ void gera(int empresa, int ano, int mes, bool inventario, const std::string& cam
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     db::Database database("Data_Base");
-    database.Params = {"SERVER NAME=" + conninfo()};
+    database.Params = {"SERVER NAME=" + bench::conninfo("sintegra")};
     database.Open();
     const auto pasta = std::filesystem::temp_directory_path() / "sintegra_bench";
     std::filesystem::create_directories(pasta);
@@ -71,8 +61,6 @@ int main(int argc, char** argv) {
     database.Execute("SELECT count(*) FROM demo.gera_mes(1, DATE '2023-06-01', 10000)");
     gera(1, 2023, 6, false, (pasta / "Sintegra-06-MS.txt").string(), "MS June 2023, 10,000 item lines, 54/75");
     database.Rollback();
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("peak RSS %.1f MB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+    bench::printPeakRss();
     std::printf("files in %s\n", pasta.c_str());
 }
