@@ -130,6 +130,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     GrpFechamento->SetBounds(8, 44, 300, 60);
     btnReabrir = new ui::Button(GrpFechamento, "btnReabrir", "Fechar");
     btnReabrir->SetBounds(8, 20, 96, 27);
+    ui::on(btnReabrir->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::btnReabrirClick);
     montaArquivos();
     montaResultado();
 

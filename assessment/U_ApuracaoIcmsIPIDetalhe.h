@@ -291,6 +291,15 @@ public:
     // True while the month is open (also when there is no row).
     bool ApuracaoFechada(double idApuracao);
 
+    // Closing and reopening the month ("Fechar" / "Reabrir").
+    virtual void btnReabrirClick(ui::Object* Sender);
+    // Another month of the company that ends before dataInicial is still open.
+    bool ExisteApuracaoAnterior(text::DateTime dataInicial);
+    // Another month of the company that starts after dataFinal is closed.
+    bool ExisteApuracaoPosterior(text::DateTime dataFinal);
+    // An earlier month of the company was closed after this month's last run.
+    bool ExisteApuracaoAnteriorDataFechamento();
+
     // An information box with the workbench's title.
     static void informa(const std::string& texto);
 
@@ -313,6 +322,15 @@ private:
     void reabreFundeinfra();
     void mostraAbasImpostos();
     void gravaPagamentoEstado(db::Query& q, const char* tabela, const char* chave);
+    // The totals of every row of a state result query written back to its table.
+    void gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave, const std::string& sufixo);
+    // The closing's steps: the payment checks, the one transaction of its writes, the states after it.
+    void verificaPagamentos();
+    void verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto);
+    void fechaApuracao();
+    void reabreApuracao();
+    void AtualizaBotoesFechamento();
+    void estadoAposFechamento();
     void verificaDiferencialAliquota();
 
     // The proposed name in the save dialog, then the chosen path into the edit.

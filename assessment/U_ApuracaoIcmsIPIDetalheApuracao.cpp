@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -482,65 +483,51 @@ void TF_ApuracaoIcmsIPIDetalhe::DBDateEdit1Exit(ui::Object*) {
     Q_ResumoFundersul.Edit();
 }
 
-// The closing writes the totals of every state row back.
+// The closing writes the totals of every state row back, inside its own transaction: the rows are
+// read again without going into edit, whose post would store the payment data with a commit of its own.
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIcmsST() {
-    reabreResultado(Q_ResumoIcmsST);
-    if (Q_ResumoIcmsST.State() == db::DataSetState::Edit) Q_ResumoIcmsST.Post();
-    for (Q_ResumoIcmsST.First(); !Q_ResumoIcmsST.Eof(); Q_ResumoIcmsST.Next()) {
-        db::Query q("Data_Base");
-        q.SQL = "begin\n update norda_fis.apuracao_icms_st set total_debito = :p_total_debito, outro_debito = "
-                ":p_outro_debito, total_credito = :p_total_credito, outro_credito = :p_outro_credito, estorno_credito "
-                "= :p_estorno_credito, estorno_debito = :p_estorno_debito, saldo_devedor = :p_saldo_devedor, "
-                "imposto_recolher = :p_imposto_recolher, saldo_credor_transportar = :p_saldo_credor_transportar, "
-                "deducao = :p_valor_deducao where id_apuracao_icms_st = :p_id_Apuracao_Icms_St;\n commit;\nend;";
-        auto valor = [&](const char* p, const char* campo) {
-            q.ParamByName(p).AsDecimal(Q_ResumoIcmsST.FieldByName(campo).AsDecimal());
-        };
-        valor("p_total_debito", "TOTAL_DEBITO_IMPOSTO_ICMS");
-        valor("p_outro_debito", "OUTROS_DEBITOS_ICMS");
-        valor("p_total_credito", "TOTAL_CREDITO_IMPOSTO_ICMS");
-        valor("p_outro_credito", "OUTROS_CREDITO_ICMS");
-        valor("p_estorno_credito", "ESTORNOS_CREDITO_ICMS");
-        valor("p_estorno_debito", "ESTORNOS_DEBITO_ICMS");
-        valor("p_saldo_devedor", "SALDO_DEVEDOR_ICMS");
-        valor("p_imposto_recolher", "IMPOSTO_RECOLHER_ICMS");
-        valor("p_saldo_credor_transportar", "SALDOCR_TRANS_SEGUINTE_ICMS");
-        valor("p_valor_deducao", "DEDUCAO_ICMS");
-        q.ParamByName("p_id_Apuracao_Icms_St").AsInteger(Q_ResumoIcmsST.FieldByName("ID_APURACAO_ICMS_ST").AsInteger());
-        q.ExecSQL();
-    }
-    reabreResultado(Q_ResumoIcmsST);
+    gravaTotaisEstado(Q_ResumoIcmsST, "norda_fis.apuracao_icms_st", "id_apuracao_icms_st", "ICMS");
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoDIFAL() {
-    reabreResultado(Q_ResumoDIFAL);
-    if (Q_ResumoDIFAL.State() == db::DataSetState::Edit) Q_ResumoDIFAL.Post();
-    for (Q_ResumoDIFAL.First(); !Q_ResumoDIFAL.Eof(); Q_ResumoDIFAL.Next()) {
-        db::Query q("Data_Base");
-        q.SQL = "begin\n update norda_fis.apuracao_difal set total_debito = :p_total_debito, outro_debito = "
-                ":p_outro_debito, total_credito = :p_total_credito, outro_credito = :p_outro_credito, estorno_credito "
-                "= :p_estorno_credito, estorno_debito = :p_estorno_debito, saldo_devedor = :p_saldo_devedor, "
-                "imposto_recolher = :p_imposto_recolher, saldo_credor_transportar = :p_saldo_credor_transportar, "
-                "deducao = :p_valor_deducao, valor_devolucao_difal = :p_devolucao_difal "
-                "where id_apuracao_difal = :p_id_apuracao_difal;\n commit;\nend;";
-        auto valor = [&](const char* p, const char* campo) {
-            q.ParamByName(p).AsDecimal(Q_ResumoDIFAL.FieldByName(campo).AsDecimal());
-        };
-        valor("p_total_debito", "TOTAL_DEBITO_IMPOSTO_DIFAL");
-        valor("p_outro_debito", "OUTROS_DEBITOS_DIFAL");
-        valor("p_total_credito", "TOTAL_CREDITO_IMPOSTO_DIFAL");
-        valor("p_outro_credito", "OUTROS_CREDITO_DIFAL");
-        valor("p_estorno_credito", "ESTORNOS_CREDITO_DIFAL");
-        valor("p_estorno_debito", "ESTORNOS_DEBITO_DIFAL");
-        valor("p_saldo_devedor", "SALDO_DEVEDOR_DIFAL");
-        valor("p_imposto_recolher", "IMPOSTO_RECOLHER_DIFAL");
-        valor("p_saldo_credor_transportar", "SALDOCR_TRANS_SEGUINTE_DIFAL");
-        valor("p_valor_deducao", "DEDUCAO_DIFAL");
-        valor("p_devolucao_difal", "DEVOLUCAO_DIFAL");
-        q.ParamByName("p_id_apuracao_difal").AsInteger(Q_ResumoDIFAL.FieldByName("ID_APURACAO_DIFAL").AsInteger());
-        q.ExecSQL();
+    gravaTotaisEstado(Q_ResumoDIFAL, "norda_fis.apuracao_difal", "id_apuracao_difal", "DIFAL");
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave,
+                                                  const std::string& sufixo) {
+    // Column of the table, then the result column's stem (with the tax's suffix).
+    static constexpr std::pair<const char*, const char*> kTotais[] = {
+        {"total_debito", "TOTAL_DEBITO_IMPOSTO_"},   {"outro_debito", "OUTROS_DEBITOS_"},
+        {"total_credito", "TOTAL_CREDITO_IMPOSTO_"}, {"outro_credito", "OUTROS_CREDITO_"},
+        {"estorno_credito", "ESTORNOS_CREDITO_"},    {"estorno_debito", "ESTORNOS_DEBITO_"},
+        {"saldo_devedor", "SALDO_DEVEDOR_"},         {"imposto_recolher", "IMPOSTO_RECOLHER_"},
+        {"saldo_credor_transportar", "SALDOCR_TRANS_SEGUINTE_"}, {"deducao", "DEDUCAO_"}};
+    const bool difal = sufixo == "DIFAL";
+    std::string sql = std::string("UPDATE ") + tabela + " SET ";
+    for (const auto& [coluna, _] : kTotais)
+        sql += std::string(coluna) + " = :p_" + coluna + ", ";
+    if (difal) sql += "valor_devolucao_difal = :p_devolucao, ";
+    sql.resize(sql.size() - 2);
+    sql += std::string(" WHERE ") + chave + " = :p_chave";
+    q.DisableControls();
+    try {
+        if (q.State() != db::DataSetState::Browse) q.Cancel();
+        q.Close();
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            db::Query u("Data_Base");
+            u.SQL = sql;
+            for (const auto& [coluna, campo] : kTotais)
+                u.ParamByName(std::string("p_") + coluna).AsDecimal(q.FieldByName(campo + sufixo).AsDecimal());
+            if (difal) u.ParamByName("p_devolucao").AsDecimal(q.FieldByName("DEVOLUCAO_DIFAL").AsDecimal());
+            u.ParamByName("p_chave").AsInteger(q.FieldByName(chave).AsInteger());
+            u.ExecSQL();
+        }
+    } catch (...) {
+        q.EnableControls();
+        throw;
     }
-    reabreResultado(Q_ResumoDIFAL);
+    q.EnableControls();
 }
 
 // ---- the run ----

@@ -8,6 +8,7 @@
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,6 +91,22 @@ protected:
             }
         });
     }
+
+    // Opens the month in the workbench from the list and runs the steps there.
+    void altera(int id, std::function<void(TF_ApuracaoIcmsIPIDetalhe&)> passos, int empresa = 4) {
+        auto& f = abre();
+        ASSERT_TRUE(f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(empresa)));
+        ASSERT_TRUE(f.MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
+        bool rodou = false;
+        noDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) {
+            passos(d);
+            rodou = true;
+        });
+        f.B_AlteraClick(nullptr);
+        EXPECT_TRUE(rodou);
+    }
+    // The clerk's click: what the handler raises goes to the application's handler (the error form).
+    static void clica(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     // "Novo", then the workbench's save: true when the new month was written.
     bool novoMes(TF_ApuracaoIcmsIPI& f, std::function<void(TF_ApuracaoIcmsIPIDetalhe&)> antes = {}) {

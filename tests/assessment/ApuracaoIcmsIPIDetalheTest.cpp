@@ -21,20 +21,6 @@ protected:
         exec("UPDATE norda.config_norda SET permite_alt_periodo_apuracao = 0");
     }
 
-    // Opens the month in the workbench from the list and runs the steps there.
-    void altera(int id, std::function<void(TF_ApuracaoIcmsIPIDetalhe&)> passos) {
-        auto& f = abre();
-        f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
-        ASSERT_TRUE(f.MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
-        bool rodou = false;
-        noDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) {
-            passos(d);
-            rodou = true;
-        });
-        f.B_AlteraClick(nullptr);
-        EXPECT_TRUE(rodou);
-    }
-
     // Types the date into the start date edit and goes on to the accountant's name.
     static void digitaInicio(TF_ApuracaoIcmsIPIDetalhe& d, const char* digitos) {
         d.dtpDataInicial->SetFocus();

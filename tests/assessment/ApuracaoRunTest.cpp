@@ -44,22 +44,6 @@ protected:
         ApuracaoTest::TearDown();
     }
 
-    // Opens the month in the workbench from the list and runs the steps there.
-    void altera(int id, std::function<void(TF_ApuracaoIcmsIPIDetalhe&)> passos, int empresa = 4) {
-        auto& f = abre();
-        ASSERT_TRUE(f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(empresa)));
-        ASSERT_TRUE(f.MainTable->Locate("ID_APURACAO_ICMS", db::Variant(id)));
-        bool rodou = false;
-        noDetalhe([&](TF_ApuracaoIcmsIPIDetalhe& d) {
-            passos(d);
-            rodou = true;
-        });
-        f.B_AlteraClick(nullptr);
-        EXPECT_TRUE(rodou);
-    }
-    // The clerk's click: what the run raises goes to the application's handler (the error form).
-    static void clica(ui::Button* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
     std::string n(const std::string& sql) { return value(sql); }
 
     // Runs the steps on the window of the class once it is shown (modally, by the click that follows).
