@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ QString withoutAmpersand(QString text) {
 std::vector<WalkStep> Walk::parse(const QString& text) {
     static const QStringList verbs{QStringLiteral("wait"),  QStringLiteral("click"),  QStringLiteral("row"),
                                    QStringLiteral("tab"),   QStringLiteral("answer"), QStringLiteral("shot"),
-                                   QStringLiteral("close"), QStringLiteral("type")};
+                                   QStringLiteral("close"), QStringLiteral("type"),   QStringLiteral("choose")};
     std::vector<WalkStep> steps;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -44,7 +45,9 @@ std::vector<WalkStep> Walk::parse(const QString& text) {
         step.verb = blank < 0 ? line : line.left(blank);
         const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         const int wanted = step.verb == QLatin1String("close")                                       ? 0
-                           : step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ? 2
+                           : step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ||
+                                     step.verb == QLatin1String("choose")
+                               ? 2
                                                                                                      : 1;
         if (step.verb == QLatin1String("answer"))
             step.args = QStringList{rest}; // a caption may hold blanks
@@ -166,6 +169,17 @@ std::function<void()> Walk::ready(const WalkStep& step) {
             // As typed: the edit's change handlers run, as they do for the clerk's keys.
             e->setText(text);
             Q_EMIT e->textEdited(text);
+        };
+    }
+    if (step.verb == QLatin1String("choose")) {
+        // As the clerk picks an item from the list: the combo's own handlers run.
+        auto* combo = qobject_cast<QComboBox*>(target);
+        const int item = step.args.value(1).toInt();
+        if (!combo || item < 0 || item >= combo->count()) return {};
+        return [c = QPointer<QComboBox>(combo), item] {
+            if (!c) return;
+            c->setCurrentIndex(item);
+            emit c->activated(item);
         };
     }
     if (step.verb == QLatin1String("row")) {

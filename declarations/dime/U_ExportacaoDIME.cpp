@@ -291,21 +291,21 @@ void TF_ExportacaoDIME::monta() {
     Label1->SetLeft(8);
     Label1->SetTop(10);
     CheckBox1 = new ui::CheckBox(Panel1, "CheckBox1", "Declaração ICMS");
-    CheckBox1->SetBounds(44, 8, 200, 17);
+    CheckBox1->SetBounds(24, 8, 200, 17);
     CheckBox1->SetChecked(true);
     CheckBox1->SetEnabled(false);
     CheckBox1->Hide();
     CheckBox2 = new ui::CheckBox(Panel1, "CheckBox2", "Declaração Complementar Anual");
-    CheckBox2->SetBounds(44, 30, 204, 17);
+    CheckBox2->SetBounds(24, 30, 202, 17);
     RG_TipoDeclaracao = grupo(Panel1, "RG_TipoDeclaracao", "Tipo de Declaração",
                               {"1 - Normal", "2 - Encerramento de Atividades", "3 - Saída do Regime de Estimativa Fiscal"},
-                              0, 252, 4, 282, 104);
+                              0, 230, 4, 284, 104);
     travaItens(RG_TipoDeclaracao, {1, 2});
     RG_TipoDeclaracao->SetEnabled(false);
     RG_RegimeApuracao = grupo(Panel1, "RG_RegimeApuracao", "Regime de Apuração",
                               {"2 - Normal", "3 - Estimativa Fiscal", "7 - Bares, Restaurantes e Similares",
                                "9 - Produtor Primário (Se o Declarante tiver inscrição no CPP)"},
-                              0, 538, 4, 376, 104);
+                              0, 518, 4, 396, 104);
     travaItens(RG_RegimeApuracao, {1, 2, 3});
     RG_RegimeApuracao->SetEnabled(false);
 

@@ -3,6 +3,7 @@
 #include "host/Walk.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -54,7 +55,7 @@ TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[1].args, (QStringList{"cxGrid1DBTableView1", "2"}));
     EXPECT_EQ(steps[2].args, (QStringList{"&Não sei"}));
     EXPECT_TRUE(steps[4].args.isEmpty());
-    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1"})
+    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1", "choose cmbEmpresa"})
         EXPECT_THROW(host::Walk::parse(QString::fromUtf8(ruim)), std::runtime_error) << ruim;
     try {
         host::Walk::parse("wait W\n\nclick\n");
@@ -72,6 +73,12 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     botao->setObjectName("B");
     auto* caminho = new QLineEdit(&janela);
     caminho->setObjectName("E");
+    // The company box: the item the clerk picks runs the box's own handler.
+    auto* empresas = new QComboBox(&janela);
+    empresas->setObjectName("C");
+    empresas->addItems({"(01) VALE", "(03) PIRATININGA", "(04) SERRA"});
+    int escolhida = -1;
+    QObject::connect(empresas, &QComboBox::activated, [&](int i) { escolhida = i; });
     auto* abas = new QTabWidget(&janela);
     auto* primeira = new QWidget;
     auto* segunda = new QWidget;
@@ -80,6 +87,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     abas->addTab(segunda, "Dois");
     layout->addWidget(botao);
     layout->addWidget(caminho);
+    layout->addWidget(empresas);
     layout->addWidget(abas);
     int resposta = -1;
     QObject::connect(botao, &QPushButton::clicked, [&] {
@@ -90,13 +98,15 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     });
     QTemporaryDir fotos;
     host::Walk walk(
-        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\ntab T2\nshot 02-janela\nclose\n"),
+        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\nchoose C 2\ntab T2\nshot 02-janela\nclose\n"),
         fotos.path());
     janela.show();
     percorre(walk);
     EXPECT_TRUE(walk.failure().isEmpty()) << walk.failure().toStdString();
     EXPECT_EQ(resposta, QMessageBox::No);
     EXPECT_EQ(caminho->text(), "EFD-03.txt");
+    EXPECT_EQ(empresas->currentIndex(), 2);
+    EXPECT_EQ(escolhida, 2);
     EXPECT_EQ(abas->currentWidget(), segunda);
     EXPECT_TRUE(QFile::exists(fotos.path() + "/02-janela.png"));
     EXPECT_FALSE(janela.isVisible());
