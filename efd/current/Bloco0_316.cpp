@@ -1,5 +1,7 @@
 #include "efd/current/Bloco0_316.h"
 
+#include "efd/current/BlocoGH_316.h"
+
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "frame/InscricaoParticipante.h"
@@ -36,15 +38,6 @@ const char* const kDataNota =
 // A registration as the file carries it: dots, hyphens and slashes removed, "ISENTO" (any case) a blank.
 std::string inscricaoLimpa(const std::string& coluna) {
     return "trim(regexp_replace(translate(" + coluna + ", './-', ''), 'isento', ' ', 'gi'))";
-}
-
-// The assets of the company group with a CIAP ledger row in the period that were not written off
-// before it (records 0150, 0190, 0200, 0300, 0500, 0600 and block G's movement test).
-std::string bensComCiap(const std::string& b) {
-    return b + ".codigo_empresa IN " + grupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
-           ".data_baixa >= CAST(:data_inicial AS timestamp))"
-           " AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc WHERE cc.id_bem = " +
-           b + ".id_bem AND " + noPeriodo("cc.data_referencia") + ")";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,7 +173,7 @@ std::string inscricao0150() {
            "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
            "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
            " WHERE " +
-           bensComCiap("b") +
+           SqlBensComCiap("b") +
            " UNION ALL "
            // 4: the entities of key 13
            "SELECT norda.so_numero(CAST(en.codigo_entidade AS varchar)), " +
@@ -258,7 +251,7 @@ std::string linhasDosBens() {
            "       i.aliquota_icms, i.codigo_cest, i.codigo_gtin"
            "  FROM norda_fis.bem b JOIN norda_mat.item_entrada i ON i.id_item_nota = b.sequencial_item_entrada"
            " WHERE " +
-           bensComCiap("b");
+           SqlBensComCiap("b");
 }
 
 // The lines of the notes whose book observations C197 and D197 declare: incoming C100 notes with a
@@ -475,17 +468,10 @@ SELECT '0220' AS reg, c.unid AS unid_conv, c.fat AS fat_conv, c.barra AS cod_bar
 // ---------------------------------------------------------------------------------------------
 // 0300, 0305, 0500, 0600 and the CIAP movement block G reads
 
-// One row when the company group has CIAP movement in the period; block G writes its fields.
-std::string registroG110() {
-    return "SELECT 'G110' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS dt_fin"
-           " WHERE EXISTS (SELECT 1 FROM norda_fis.bem b WHERE " +
-           bensComCiap("b") + ")";
-}
-
 // The assets with CIAP movement and the principal assets they are part of. A component (an asset
 // added to a principal one) is IDENT_MERC 2 with its principal's code; any other asset is 1.
 std::string registro0300() {
-    const std::string comCiap = "SELECT b.id_bem FROM norda_fis.bem b WHERE " + bensComCiap("b");
+    const std::string comCiap = "SELECT b.id_bem FROM norda_fis.bem b WHERE " + SqlBensComCiap("b");
     return "SELECT '0300' AS reg, substr(b.codigo_bem, 1, 15) AS cod_ind_bem,"
            "       CASE WHEN ag.id_bem_principal IS NULL THEN 1 ELSE 2 END AS ident_merc,"
            "       substr(trim(b.descricao), 1, 60) AS descr_item, substr(pr.codigo_bem, 1, 15) AS cod_prnc,"
@@ -526,7 +512,7 @@ std::string registro0500() {
            "                                     JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = "
            "b.id_categoria_bem"
            "                                    WHERE " +
-           bensComCiap("b") +
+           SqlBensComCiap("b") +
            ")"
            " ORDER BY c.conta COLLATE ucs_basic";
 }
@@ -540,7 +526,7 @@ std::string registro0600() {
            "                                FROM norda_fis.bem b"
            "                                JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = b.id_categoria_bem"
            "                               WHERE cb.codigo_conta_aquisicao IS NOT NULL AND " +
-           bensComCiap("b") +
+           SqlBensComCiap("b") +
            ")"
            " ORDER BY oc.codigo COLLATE ucs_basic";
 }
@@ -688,6 +674,13 @@ bool temCiap(efd::Execucao& e) {
 
 } // namespace
 
+std::string SqlBensComCiap(const std::string& b) {
+    return b + ".codigo_empresa IN " + grupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
+           ".data_baixa >= CAST(:data_inicial AS timestamp))"
+           " AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc WHERE cc.id_bem = " +
+           b + ".id_bem AND " + noPeriodo("cc.data_referencia") + ")";
+}
+
 void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o) {
     auto poe = [&](const char* nome, db::Variant valor) { p.opcoes.insert_or_assign(nome, std::move(valor)); };
     poe(kGeraBlocoH, db::Variant(o.geraBlocoH ? 1 : 0));
@@ -696,6 +689,10 @@ void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& 
     if (o.dataBase) poe(kDataBase, db::Variant(*o.dataBase));
     poe(kUltimoProcessamento, db::Variant(std::string(o.editaItens && o.inclusao != 0 ? "S" : "N")));
     poe(kSituacao, db::Variant(std::string(o.semInativos ? "B" : "T")));
+    poe(kCusto, db::Variant(o.custo));
+    poe(kSequencialTabelaPreco, db::Variant(o.tabelaPreco));
+    // The account goes by its classification as text ("1.1.03" keeps its dots and leading zeros).
+    if (!o.conta.empty()) poe(kContaContabil, db::Variant(o.conta));
 }
 
 std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
@@ -736,8 +733,6 @@ void DeclaraBloco0(Layout& l) {
                                   Campos::formatados({F::text(), F::text(6), F::plain(), F::text()}));
     r0220.parametros = {{"conversoes", efd::coluna("Q_Registro0200", "CONVERSOES")}};
     l.com(r0220);
-
-    l.com(comPeriodo(Registro::de("G110", "Q_RegistroG110", registroG110(), Campos::texto(3))));
 
     Registro r0300 = comPeriodo(Registro::de(
         "0300", "Q_Registro0300", registro0300(),

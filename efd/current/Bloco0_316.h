@@ -48,6 +48,9 @@ struct OpcoesInventario {
     bool editaItens = false;                  // chkRegistroH010
     int inclusao = 0;                         // cxRadioGroup3: 0 system values, 1 last processing, 2 empty
     bool semInativos = true;                  // chkItensInativos
+    int custo = 0;                            // cxRadioGroup2ValorUnitario: the valuation basis
+    double tabelaPreco = 0;                   // nSeq_TabelaPreco: the price table, 0 none
+    std::string conta{};                      // the chosen account's classification; empty: none
 };
 void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o);
 
@@ -57,8 +60,12 @@ void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& 
 std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
                              const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade);
 
-// Declares the records of block 0 from 0015 on (and the CIAP movement source of block G, whose
-// rows decide 0300 to 0600); the header records 0000 to 0100 are the layout's.
+// The assets of the company group with a CIAP ledger row in the period that were not written off
+// before it (`b` the alias of norda_fis.bem): block 0's 0150, 0190, 0200, 0300, 0500 and 0600, and
+// block G's movement (its G110 row, which also decides 0300 to 0600, is opened in block 0).
+std::string SqlBensComCiap(const std::string& b);
+
+// Declares the records of block 0 from 0015 on; the header records 0000 to 0100 are the layout's.
 void DeclaraBloco0(efd::Layout& l);
 // The steps of block 0 in file order, from 0000 to the clearing of key 3 before 0990.
 std::vector<efd::Passo> PassosBloco0();

@@ -2,6 +2,7 @@
 
 #include "efd/current/Bloco0_316.h"
 #include "efd/current/BlocoC_316.h"
+#include "efd/current/BlocoGH_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
@@ -334,8 +335,10 @@ Layout monta() {
 
     DeclaraBlocoC(l);
 
-    // Blocks D, G, H and K: their openers until their records are written.
-    for (const char* codigo : {"D001", "G001", "H001", "K001"})
+    DeclaraBlocosGH(l);
+
+    // Blocks D and K: their openers until their records are written.
+    for (const char* codigo : {"D001", "K001"})
         l.com(comMovimento(codigo, semMovimento));
 
     // Block E
@@ -402,7 +405,7 @@ Layout monta() {
             ui::Abort();
         }
     }));
-    l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, {}));
+    l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, PrePassoBlocoH));
 
     l.blocos = {
         Bloco{"0", PassosBloco0(), {}},
@@ -413,8 +416,8 @@ Layout monta() {
               {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE300"),
                Passo::registro("Q_RegistroE500")},
               {}},
-        vazio("G"),
-        vazio("H"),
+        Bloco{"G", PassosBlocoG(), {}},
+        Bloco{"H", PassosBlocoH(), {}},
         Bloco{"K", {Passo::registro("Q_RegistroK001")}, "Q_RegistroK990"},
         Bloco{"1", {Passo::registro("Q_Registro1001"), Passo::registro("Q_Registro1010")}, {}},
     };

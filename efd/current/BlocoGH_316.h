@@ -1,0 +1,41 @@
+#pragma once
+
+// Blocks G and H of layout 3.1.6: the month's CIAP credits on fixed assets (G110 with the asset
+// movements G125, their notes G130 and items G140) and the physical inventory (H005 and its items
+// H010), with the inventory's pre-pass that leaves its participants, items, materials and units in
+// scratch keys 13, 10, 6 and 11 for block 0.
+
+#include "efd/engine/Layout.h"
+
+#include <string>
+#include <vector>
+
+namespace efd316 {
+
+// Options of the form the inventory sources read besides those of block 0.
+inline constexpr const char* kCusto = "custo";                                   // valuation 0 to 3
+inline constexpr const char* kSequencialTabelaPreco = "sequencial_tabela_preco"; // the chosen price table, 0 none
+inline constexpr const char* kContaContabil = "codigo_conta_contabil";           // the account's classification
+
+// COD_CTA of an inventory line without a ledger account.
+inline constexpr const char* kContaSemConta = "246";
+
+// The stock rows the inventory counts for material `material` (an SQL expression): those in
+// warehouses of the company group whose material's family is printed in the inventory, that are
+// not applied directly and whose situation is set and is not `situacao`.
+std::string SqlEstoqueInventariado(const std::string& material);
+
+// The inventory's lines before grouping: each stock row valued by the chosen basis (products and
+// materials, "N"), or the rows the clerk stored for the base date ("S"). Columns: cod_item,
+// descricao, unid, tipo_material, codigo_material, qtd, vl_unit, vl_item (stored rows only),
+// ind_prop, cod_part (entity id), codigo_almoxarifado (a warehouse of another party only).
+std::string SqlLinhasInventario();
+
+// The inventory's pre-pass: the step named kPrePassoBlocoH of the preparation.
+void PrePassoBlocoH(efd::Execucao& e);
+
+void DeclaraBlocosGH(efd::Layout& l);
+std::vector<efd::Passo> PassosBlocoG();
+std::vector<efd::Passo> PassosBlocoH();
+
+} // namespace efd316
