@@ -20,6 +20,8 @@ CREATE SEQUENCE norda_fis.sq_observacao_livro;
 --   cancelada              1 when the host cancelled the document (paper documents have no answer)
 --   finalidade             1 normal, 2 complementary, 3 adjustment, 4 return of goods
 --   escrituracao_extemporanea 1 when the document is booked after its own period
+--   regime_especial_norma_especifica 1 when the document was issued under a special regime or a
+--                          specific rule of the tax authority (EFD situation 08)
 --   uf, cpf_cnpj, rg_inscricao the participant as the document names it
 CREATE TABLE norda_nfe.nota_fiscal (
     id_nota_fiscal                numeric(10) PRIMARY KEY DEFAULT nextval('norda_nfe.sq_nota_fiscal'),
@@ -42,6 +44,7 @@ CREATE TABLE norda_nfe.nota_fiscal (
     cancelada                     numeric(1) NOT NULL DEFAULT 0,
     finalidade                    numeric(1) NOT NULL DEFAULT 1 CHECK (finalidade BETWEEN 1 AND 4),
     escrituracao_extemporanea     numeric(1) NOT NULL DEFAULT 0,
+    regime_especial_norma_especifica numeric(1) NOT NULL DEFAULT 0,
     tipo_emissao                  numeric(1) NOT NULL DEFAULT 1,   -- 1 normal; 2 to 9 contingencies
     origem                        varchar(2),                      -- where the host took the note from
     -- 1: a producer's note whose taxes the books print even where the company's books leave out
@@ -223,7 +226,7 @@ CREATE INDEX nota_fiscal_ajuste_nota ON norda_nfe.nota_fiscal_ajuste (id_nota_fi
 --                 declarations read
 --   COD_SIT       the EFD's document situation: 00 regular, 01 regular booked late, 02 cancelled,
 --                 03 cancelled booked late, 04 denied, 05 number voided, 06 complementary,
---                 07 complementary booked late
+--                 07 complementary booked late, 08 issued under a special regime or specific rule
 --   REGISTRO_EFD  the EFD record group of the model: C100 (01, 1B, 04, 55, 65 and any model the
 --                 EFD has no group for), C400 (02, 2D, 2E), C500 (06, 28, 29, 66), C800 (59),
 --                 D100 (07, 08, 8B, 09, 10, 11, 26, 27, 57, 63, 67), D500 (21, 22)
@@ -252,7 +255,8 @@ SELECT n.*,
            WHEN 'C' THEN CASE WHEN n.escrituracao_extemporanea = 1 THEN '03' ELSE '02' END
            WHEN 'G' THEN '04'
            WHEN 'I' THEN '05'
-           ELSE CASE WHEN n.finalidade = 2 THEN CASE WHEN n.escrituracao_extemporanea = 1 THEN '07' ELSE '06' END
+           ELSE CASE WHEN n.regime_especial_norma_especifica = 1 THEN '08'
+                     WHEN n.finalidade = 2 THEN CASE WHEN n.escrituracao_extemporanea = 1 THEN '07' ELSE '06' END
                      WHEN n.escrituracao_extemporanea = 1 THEN '01'
                      ELSE '00' END
        END::varchar(2) AS cod_sit,

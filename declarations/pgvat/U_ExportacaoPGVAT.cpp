@@ -117,6 +117,7 @@ const char* const kCodigoItem = "CASE WHEN v.codigo_produto LIKE 'M%' THEN '99' 
                                 "     WHEN v.codigo_produto IS NULL THEN '99' || CAST(v.codigo_material AS varchar)"
                                 "     ELSE v.codigo_produto END";
 
+// Export lines and assets keep their product code as stored.
 const char* const kCodigoBem = "coalesce(v.codigo_produto, '99' || CAST(v.codigo_material AS varchar))";
 
 const char* const kRegistro0000 = R"(
@@ -228,7 +229,8 @@ SELECT '0150', id_entidade_dest, nome_dest, codigo_pais_dest,
  ORDER BY id_entidade_dest COLLATE ucs_basic
 )";
 
-// The items of the month's documents, one row per item code: the first line that names it.
+// The items of the month's documents, export shipments and assets, one row per item code: the first line
+// that names it.
 std::string registro0300() {
     auto linhas = [](const std::string& origem, int ordem, const char* codigo = kCodigoItem) {
         return std::string("SELECT ") + codigo +
@@ -248,7 +250,17 @@ std::string registro0300() {
                origem.substr(origem.find(" WHERE "));
     };
     const std::string documentos = "  FROM norda_fis.v_nota_item_icms v WHERE v.id_item_nota IS NOT NULL AND ";
-    // An asset's line keeps its product code as stored.
+    // The lines of the month's exit notes billed for an invoiced order shipped in a container of an
+    // export invoice of the month (by its bill of lading).
+    const std::string exportacoes = "  FROM norda_ven.invoice inv"
+                                    "  JOIN norda_ven.container ct ON ct.id_invoice = inv.id_invoice"
+                                    "  JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = ct.id_ordem_venda"
+                                    "   AND ov.situacao = 'F'"
+                                    "  JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = ov.id_nota_fiscal"
+                                    "  JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = ns.id_nota_fiscal"
+                                    " WHERE v.id_item_nota IS NOT NULL AND " +
+                                    noPeriodo("inv.data_bl") + " AND v.codigo_empresa IN " + grupo() + " AND " +
+                                    noPeriodo("v.data_emissao") + " AND v.cod_sit NOT IN " + kCancelada;
     // The asset's own line, as `v`.
     const std::string linhasBens =
         bensDoPeriodo("  JOIN norda_mat.item_entrada v ON v.id_item_nota = b.sequencial_item_entrada");
@@ -274,7 +286,7 @@ std::string registro0300() {
            linhas(documentos + "v.tipo_documento = 1 AND " + saidas("v", "('C100', 'C400', 'C500', 'D100', 'D500')") +
                       " AND v.cod_sit NOT IN " + kCancelada,
                   2) +
-           " UNION ALL " + linhas(linhasBens, 3, kCodigoBem) +
+           " UNION ALL " + linhas(exportacoes, 3, kCodigoBem) + " UNION ALL " + linhas(linhasBens, 4, kCodigoBem) +
            "               ) l"
            "         ORDER BY cod_item, fonte, id_item_nota) i"
            " ORDER BY cod_item COLLATE ucs_basic";

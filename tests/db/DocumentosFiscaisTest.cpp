@@ -26,6 +26,12 @@ protected:
 
 TEST_F(DocumentosFiscaisTest, NotesLandInTheGroupsAndSituationsOfTheirKind) {
     const int empresa = fx.empresa({.uf = "MS"});
+    // A note issued under a special regime or a specific rule; a cancellation still wins.
+    auto regimeEspecial = [&](long nota) {
+        fx.sessao().exec("UPDATE norda_nfe.nota_fiscal SET regime_especial_norma_especifica = 1 WHERE id_nota_fiscal = " +
+                         std::to_string(nota));
+        return nota;
+    };
     struct Caso {
         const char* oque;
         long nota;
@@ -48,6 +54,11 @@ TEST_F(DocumentosFiscaisTest, NotesLandInTheGroupsAndSituationsOfTheirKind) {
         {"cancelled paper note", fx.notaSaida({.modelo = "01", .situacao = Situacao::Cancelada}).item().id(), true,
          "C100|02|C|1|1|0|I"},
         {"fixed asset bought", fx.notaEntrada().item({.cfop = "1551"}).id(), false, "C100|00|A|1|1|0|A"},
+        {"NF-e under a special regime", regimeEspecial(fx.notaSaida().item().id()), true, "C100|08|A|0|1|0|I"},
+        {"complementary NF-e under a special regime", regimeEspecial(fx.notaSaida({.finalidade = 2}).item().id()),
+         true, "C100|08|A|0|1|0|C"},
+        {"cancelled NF-e under a special regime",
+         regimeEspecial(fx.notaSaida({.situacao = Situacao::Cancelada}).item().id()), true, "C100|02|C|0|1|0|I"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(linha(c.nota,

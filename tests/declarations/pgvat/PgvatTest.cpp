@@ -171,8 +171,9 @@ protected:
     }
 
     // The golden month: a purchase from a supplier of Pernambuco whose note names another valid
-    // registration than the supplier's own (two lines, one a material without product), a sale to
-    // a customer of Mato Grosso do Sul and a cancelled one, another month's sale, one credit and one
+    // registration than the supplier's own (two lines, one a material without product), a second
+    // purchase of the same supplier issued under a special regime (situation 08), a sale to a
+    // customer of Mato Grosso do Sul and a cancelled one, another month's sale, one credit and one
     // debit of the assessment.
     int mes() {
         const int a = apuracao();
@@ -189,6 +190,12 @@ protected:
                                 .id();
         exec("UPDATE norda_nfe.nota_fiscal SET rg_inscricao = '" + std::string(kIeNota) +
              "' WHERE id_nota_fiscal = " + std::to_string(compra));
+        const long regime = fx.notaEntrada({.entidade = fornecedor, .numero = "4520", .emissao = "2024-03-18",
+                                            .entrada = "2024-03-19"})
+                                .item({.produto = doce, .quantidade = "10", .valorUnitario = "7.25"})
+                                .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET regime_especial_norma_especifica = 1 WHERE id_nota_fiscal = " +
+             std::to_string(regime));
         fx.notaSaida({.entidade = cliente, .numero = "901", .emissao = "2024-03-12"})
             .item({.produto = doce, .quantidade = "48", .valorUnitario = "7.25", .frete = "12.40"});
         fx.notaSaida({.entidade = cliente, .numero = "902", .emissao = "2024-03-13",
@@ -233,13 +240,25 @@ TEST_F(PgvatTest, PernambucoMonthByteForByte) {
             ++fornecedores;
         }
     EXPECT_EQ(fornecedores, 1);
+    // The document of situation 08 keeps its issue date and participant, not its dates and amounts.
+    int regime = 0;
+    for (const auto& l : ls)
+        if (l.starts_with("5200|") && campos(l).at(5) == "4520") {
+            const auto c = campos(l);
+            EXPECT_EQ(c.at(2), "18032024") << l;
+            EXPECT_EQ(c.at(6), "1001") << l;
+            for (int i : {7, 8, 9, 10})
+                EXPECT_EQ(c.at(static_cast<std::size_t>(i)), " ") << i << ": " << l;
+            ++regime;
+        }
+    EXPECT_EQ(regime, 1);
     // The credit, its "|" a blank; the debit is not a credit.
     EXPECT_NE(bytes.find("\r\n5800|1234,50|Lei 11.675/1999   art. 5\r\n"), std::string::npos);
     EXPECT_EQ(bytes.find("99,99"), std::string::npos);
     // The count rows of key 2, zeros included.
     EXPECT_EQ(value("SELECT string_agg(caracter || '=' || trunc(numero), ',' ORDER BY caracter) FROM norda.clausula_in"
                     " WHERE chave = 2"),
-              "0000=1,0001=1,0150=2,0300=3,0990=1,5001=1,5200=1,5220=2,5400=1,5440=1,5800=1,5990=1,9001=1");
+              "0000=1,0001=1,0150=2,0300=3,0990=1,5001=1,5200=2,5220=3,5400=1,5440=1,5800=1,5990=1,9001=1");
 }
 
 TEST_F(PgvatTest, MonthWithoutDocumentsStillWritesTheCredits) {
@@ -350,6 +369,88 @@ TEST_F(PgvatTest, ReportListsOnlyThisRunsFindings) {
     EXPECT_EQ(q->FieldByName("CONTADOR").AsInteger(), 1);
     q->Next();
     EXPECT_TRUE(q->Eof());
+}
+
+// Each participant's registration as the file writes it, against the registration library: a
+// supplier of Pernambuco whose note's registration fails and whose own passes gets its own; one whose
+// both fail gets its own and is reported (key 7); a producer's note (origin "FE") keeps its failing
+// registration unchecked and unreported. With the setting off nothing is checked: each note's stands.
+TEST_F(PgvatTest, EachParticipantsRegistrationAsTheLibraryJudgesIt) {
+    struct Participante {
+        const char* nome;
+        const char* daNota;
+        const char* propria;
+        bool produtor;
+        const char* escrita; // with the check on
+        bool relatada;
+        long id = 0;
+    };
+    std::vector<Participante> participantes{
+        {"USINA SERRA GRANDE LTDA", "012345602", kIeEntidade, false, kIeEntidade, false},
+        {"ENGENHO VELHO LTDA", "012345602", "032141841", false, "032141841", true},
+        {"PRODUTOR ENGENHO CANA BRAVA", "012345602", "032141841", true, "012345602", false},
+    };
+    const int a = apuracao();
+    int numero = 500;
+    for (auto& p : participantes) {
+        p.id = fx.entidade({.uf = "PE", .nome = p.nome, .inscricao = p.propria});
+        const long nota = fx.notaEntrada({.entidade = p.id, .numero = std::to_string(++numero)}).item().id();
+        exec(std::string("UPDATE norda_nfe.nota_fiscal SET rg_inscricao = '") + p.daNota + "', origem = " +
+             (p.produtor ? "'FE'" : "NULL") + " WHERE id_nota_fiscal = " + std::to_string(nota));
+    }
+    for (const bool verifica : {true, false}) {
+        exec(std::string("UPDATE norda.config_norda SET validar_inscricao_estadual = ") + (verifica ? "1" : "0"));
+        if (verifica)
+            dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+                .answer(ui::mrNo);
+        const std::string bytes = gera(a);
+        std::vector<std::string> relatadas;
+        for (const auto& p : participantes) {
+            std::string escrita = "-";
+            for (const auto& l : linhas(bytes))
+                if (l.starts_with("0150|" + std::to_string(p.id) + "|")) escrita = campos(l).at(5);
+            EXPECT_EQ(escrita, verifica ? p.escrita : p.daNota) << p.nome << (verifica ? " checked" : " unchecked");
+            if (verifica && p.relatada) relatadas.push_back(std::to_string(p.id));
+        }
+        EXPECT_EQ(column("SELECT trunc(numero) FROM norda.clausula_in WHERE chave = 7 AND caracter = 'I'"), relatadas)
+            << (verifica ? "checked" : "unchecked");
+    }
+}
+
+// Export shipments name their items too, with the product code as stored: the month's export
+// sale whose order (invoiced, "F") was shipped in a container of an invoice dated in the month
+// gives its stored code beside the "99" code of the exit line; a shipment of another month and an
+// order not invoiced give none.
+TEST_F(PgvatTest, ExportShipmentsOfTheMonthNameTheirItemsAsStored) {
+    const int a = apuracao();
+    const long importador = fx.entidade({.uf = "EX", .tipo = 'E', .nome = "DULCES DEL SUR S.A."});
+    int id = 0;
+    auto exportacao = [&](const std::string& codigo, const char* embarque, const char* situacao) {
+        const std::string p = fx.produto({.descricao = "GOIABADA CASCAO " + codigo, .unidade = "CX"});
+        exec("UPDATE norda_ven.produto SET codigo_produto = '" + codigo + "' WHERE codigo_produto = '" + p + "'");
+        const long nota = fx.notaSaida({.entidade = importador, .emissao = "2024-03-20"})
+                              .item({.produto = codigo, .cfop = "7101"})
+                              .id();
+        ++id;
+        const std::string n = std::to_string(nota), i = std::to_string(id);
+        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + n + ")");
+        exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao) VALUES (" + i + ", " + n +
+             ", '" + situacao + "')");
+        exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, data_bl) VALUES (" + i + ", 1, '" +
+             embarque + "')");
+        exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao) VALUES (" + i +
+             ", " + i + ", " + i + ", 'A')");
+    };
+    exportacao("M4410", "2024-03-28", "F");
+    exportacao("M4411", "2024-04-02", "F");
+    exportacao("M4412", "2024-03-28", "A");
+    const std::string bytes = gera(a);
+    EXPECT_TRUE(Bloco9Consistente(bytes));
+    std::vector<std::string> itens;
+    for (const auto& l : linhas(bytes))
+        if (l.starts_with("0300|")) itens.push_back(campos(l).at(1) + " " + campos(l).at(3));
+    EXPECT_EQ(itens, (std::vector<std::string>{"994410 GOIABADA CASCAO M4410", "994411 GOIABADA CASCAO M4411",
+                                               "994412 GOIABADA CASCAO M4412", "M4410 GOIABADA CASCAO M4410"}));
 }
 
 // An asset on the CIAP in the month names the supplier of its entry (with empty texts where the
