@@ -1,8 +1,11 @@
 #include "efd/current/BlocoC_316.h"
 
+#include "efd/current/Bloco0_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace efd316 {
@@ -38,7 +41,7 @@ std::string registroC100() {
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.serie, v.documento,
        v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
-       v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade,
+       v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
        CASE WHEN trim(v.modelo) IN ('01', '1B', '04', '55', '65') THEN trim(v.modelo) ELSE '55' END AS cod_mod,
        v.cod_sit IN ('02', '03') AS cancelada,
        max(coalesce(v.geraregistroitem, 0)) AS geraregistroitem,
@@ -56,7 +59,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
    AND v.cod_sit NOT IN ('04', '05')
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
-          v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade
+          v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes
 )
 SELECT 'C100' AS reg,
        CAST(n.tipo_documento AS varchar) AS ind_oper,
@@ -102,7 +105,8 @@ SELECT 'C100' AS reg,
        CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN '0' END AS vl_cofins_st,
        n.valor_total, n.total_item, n.id_nota_fiscal, n.id_entidade, n.uf,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS data_documento,
-       n.geraregistroitem, n.total_fundo_combate_pobreza, n.cancelada AS cancelada
+       n.geraregistroitem, n.total_fundo_combate_pobreza, n.cancelada AS cancelada,
+       substr(translate(n.observacoes, E'\r\n', '  '), 1, 247) AS observacoes
   FROM n
  ORDER BY n.data_emissao, n.cod_mod, n.serie, n.documento, n.id_nota_fiscal
 )";
@@ -183,16 +187,409 @@ SELECT 'C190' AS reg,
  ORDER BY v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
 )";
 
+// The conditions under which a note declares its share of the interstate ICMS of a consumer sale
+// (C101); such a note declares its poverty fund there and not in C191.
+const char* const kPartilhaInterestadual = R"(
+       v.situacao_nfe NOT IN ('C', 'G') AND v.uf IS DISTINCT FROM v.uf_empresa
+   AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)";
+
+// C101: the note's totals of the poverty fund and of the two states' shares; on an incoming note
+// the sender's share is the other state's.
+std::string registroC101() {
+    return std::string(R"(
+SELECT DISTINCT 'C101' AS reg, t.vl_fcp_uf_dest,
+       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,
+       CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem
+  FROM (SELECT v.tipo_documento, sum(v.valor_fcp_uf_destino) AS vl_fcp_uf_dest,
+               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem
+          FROM norda_fis.v_nota_item_icms v
+         WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND)") +
+           kPartilhaInterestadual + R"(
+         GROUP BY v.tipo_documento) t
+ ORDER BY 2, 3, 4
+)";
+}
+
+// What the observation lines of a document leave out: voided and denied numbers, cancelled notes
+// and outgoing consumer notes.
+const char* const kObservavel = R"(
+   AND v.cod_sit NOT IN ('02', '03', '04', '05') AND NOT (v.tipo_documento = 1 AND v.modelo = '65'))";
+
+// The code of a note's or an observation's complementary information: its id's last six digits.
+#define COD_INF(id) "lpad(right(CAST(" id " AS varchar), 6), 6, '0')"
+
+std::string registroC110() {
+    return std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
+                       " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl"
+                       "  FROM norda_fis.v_nota_item_icms v"
+                       " WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)"
+                       "   AND nullif(trim(v.observacoes), '') IS NOT NULL") +
+           kObservavel + " ORDER BY 3";
+}
+
+// C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
+// come formatted.
+const char* const kC113 = R"(
+WITH atual AS (
+    SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.id_entidade
+      FROM norda_nfe.nota_fiscal n
+     WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+), r AS (
+    -- incoming notes this note gives back
+    SELECT DISTINCT CAST(e.tipo_documento AS varchar) AS ind_oper, CAST(e.emitente AS varchar) AS ind_emit,
+           e.cod_part, coalesce(nullif(trim(e.modelo), ''), '55') AS cod_mod, e.serie, e.documento,
+           e.data_emissao, CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END AS chave
+      FROM atual a
+      JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
+      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = d.id_nota_fiscal_devolvida
+     WHERE e.codigo_empresa = a.codigo_empresa
+    UNION
+    -- the purchase notes of the settlement this complement note belongs to
+    SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
+           coalesce(nullif(trim(e.modelo), ''), '55'), e.serie, e.documento, e.data_emissao,
+           CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END
+      FROM atual a
+      JOIN norda_pec.acerto_nota_fiscal c ON c.id_nota_fiscal = a.id_nota_fiscal AND c.tipo = 'C'
+                                          AND c.id_categoria_complemento IS NOT NULL
+      JOIN norda_pec.acerto_nota_fiscal j ON j.id_acerto = c.id_acerto AND j.tipo = 'J'
+                                          AND j.id_nota_fiscal <> a.id_nota_fiscal
+      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = j.id_nota_fiscal
+    UNION
+    -- the producers' notes of the cattle settlement of this purchase
+    SELECT DISTINCT CASE WHEN o.operacao = 'E' THEN '0' ELSE '1' END,
+           CASE WHEN norda.so_numero(p.cpf_cnpj) = norda.so_numero(emp.cgc) THEN '0' ELSE '1' END,
+           CAST(a.id_entidade AS varchar),
+           CASE WHEN p.modelo = 5 THEN '55' WHEN p.modelo IS NULL THEN '04' ELSE lpad(CAST(p.modelo AS varchar), 2, '0') END,
+           p.serie, p.numero_nota_fiscal_produtor, p.data_emissao, CASE WHEN p.modelo = 5 THEN p.chave_acesso END
+      FROM atual a
+      JOIN norda_fis.empresa emp ON emp.codigo_empresa = a.codigo_empresa
+      JOIN norda_pec.acerto_nota_fiscal an ON an.id_nota_fiscal = a.id_nota_fiscal
+      JOIN norda_pec.acerto ac ON ac.id_acerto = an.id_acerto
+      JOIN norda_pec.ordem_compra_gado og ON og.id_ordem_compra_gado = ac.id_ordem_compra_gado
+      JOIN norda_pec.nota_fiscal_produtor p ON p.id_ordem_compra_gado = og.id_ordem_compra_gado
+      LEFT JOIN norda_mat.natureza_operacao o ON o.codigo_natureza_operacao = p.cfop
+     WHERE a.tipo_documento = 0 AND coalesce(p.modelo, 0) <> 7
+    UNION
+    -- outgoing notes this note gives back
+    SELECT DISTINCT CAST(s.tipo_documento AS varchar), CAST(s.emitente AS varchar), s.cod_part,
+           coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao, s.chave_acesso
+      FROM atual a
+      JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
+      JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = d.id_nota_fiscal_devolvida
+     WHERE s.codigo_empresa = a.codigo_empresa AND s.modelo NOT IN ('65', '59')
+    UNION
+    -- the consumer note (65) a note typed at a terminal stands for
+    SELECT DISTINCT CAST(f.tipo_documento AS varchar), CAST(f.emitente AS varchar), CAST(NULL AS varchar),
+           md.codigo, f.serie, f.documento, f.data_emissao, f.chave_acesso
+      FROM atual a
+      JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal AND ns.digitada = 1
+                                   AND ns.sequencial_pdv IS NOT NULL
+      JOIN norda_nfe.nota_fiscal f ON f.id_nota_fiscal = ns.id_nota_fiscal_referenciada AND f.modelo = '65'
+      JOIN norda_fis.modelo_documento_efd md ON md.codigo = f.modelo
+)
+SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(norda.retira_espacos(r.serie), 1, 3) AS ser,
+       CAST(NULL AS varchar) AS sub, substr(r.documento, 1, 9) AS num_doc, to_char(r.data_emissao, 'DDMMYYYY') AS dt_doc,
+       r.chave AS chv_doce, '#FIM#' AS fim, 'documento referenciado' AS descricao
+  FROM r
+ ORDER BY r.data_emissao, r.cod_mod, r.serie, r.documento
+)";
+
+// C114: the coupon of a terminal the note was issued for.
+const char* const kC114 = R"(
+SELECT DISTINCT 'C114' AS reg, coalesce(md.codigo, '55') AS cod_mod, p.numero_serie AS ecf_fab, p.codigo_pdv AS ecf_cx,
+       ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc
+  FROM norda_mat.nota_saida ns
+  JOIN norda_fin.pdv p ON p.id_pdv = ns.sequencial_pdv
+  LEFT JOIN norda_fis.modelo_documento_efd md ON md.id_modelo_documento_efd = p.id_modelo_documento_efd
+ WHERE ns.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND ns.numero_cupom IS NOT NULL
+   AND coalesce(md.codigo, '55') <> '65'
+ ORDER BY 5, 6
+)";
+
+// C115: the pick-up place (the company) and the delivery place of the note's sales order.
+const char* const kC115 = R"(
+SELECT DISTINCT 'C115' AS reg, '0' AS ind_carga,
+       CASE WHEN e.tipo_pessoa = 'J' THEN norda.so_numero(e.cgc) END AS cnpj_col,
+       norda.so_numero(e.inscricao_estadual) AS ie_col,
+       CASE WHEN e.tipo_pessoa = 'F' THEN norda.so_numero(e.cgc) END AS cpf_col,
+       ce.codigo_municipio_ibge AS cod_mun_col,
+       CASE WHEN en.tipo_entidade = 'J' THEN norda.so_numero(en.cpf_cnpj) END AS cnpj_entg,
+       CASE WHEN en.tipo_entidade <> 'E' THEN norda.so_numero(en.rg_inscricao) END AS ie_entg,
+       CASE WHEN en.tipo_entidade = 'F' THEN norda.so_numero(en.cpf_cnpj) END AS cpf_entg,
+       cg.codigo_municipio_ibge AS cod_mun_entg
+  FROM norda_nfe.nota_fiscal n
+  JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = n.id_nota_fiscal
+  JOIN norda_ven.pedido pe ON pe.id_pedido = ns.id_pedido
+  JOIN norda_fin.cidade cg ON cg.id_cidade = pe.id_cidade_entrega
+  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
+  LEFT JOIN norda_fin.cep cp ON cp.cep = e.cep
+  LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade
+  LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade
+ WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1
+   AND trim(n.modelo) IN ('01', '1B', '04')
+ ORDER BY 7, 8, 9, 10
+)";
+
+// C116: the CF-e (59) a note typed at a terminal stands for.
+const char* const kC116 = R"(
+SELECT DISTINCT 'C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
+       f.chave_acesso AS chv_cfe, f.documento AS num_cfe, f.data_emissao AS dt_doc
+  FROM norda_mat.nota_saida ns
+  JOIN norda_fin.pdv p ON p.id_pdv = ns.sequencial_pdv
+  JOIN norda_nfe.nota_fiscal f ON f.id_nota_fiscal = ns.id_nota_fiscal_referenciada AND f.modelo = '59'
+ WHERE ns.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND ns.digitada = 1
+ ORDER BY 4
+)";
+
+// C120: one line per import declaration and drawback act.
+const char* const kC120 = R"(
+SELECT 'C120' AS reg, CAST(coalesce(v.cod_doc_imp, 0) AS varchar) AS cod_doc_imp,
+       v.numero_declaracao_importacao AS num_doc_imp,
+       sum(v.valor_pis) AS pis_imp, sum(v.valor_cofins) AS cofins_imp, v.num_acdraw
+  FROM norda_fis.v_nota_entrada_icms v
+ WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.importacao = 1
+ GROUP BY coalesce(v.cod_doc_imp, 0), v.numero_declaracao_importacao, v.num_acdraw
+HAVING sum(v.valor_pis + v.valor_cofins) > 0
+ ORDER BY 2, 3, 6
+)";
+
+// C130: the ISSQN, IRRF and social security of an outgoing note's tax rows.
+const char* const kC130 = R"(
+SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
+       sum(CASE WHEN t.codigo_tipo_imposto = 11 THEN t.base_calculo ELSE 0 END) AS vl_bc_issqn,
+       sum(CASE WHEN t.codigo_tipo_imposto = 11 THEN t.imposto_debitado ELSE 0 END) AS vl_issqn,
+       sum(CASE WHEN t.codigo_tipo_imposto = 5 THEN t.base_calculo ELSE 0 END) AS vl_bc_irrf,
+       sum(CASE WHEN t.codigo_tipo_imposto = 5 THEN t.imposto_debitado ELSE 0 END) AS vl_irrf,
+       sum(CASE WHEN t.codigo_tipo_imposto = 6 THEN t.base_calculo ELSE 0 END) AS vl_bc_prev,
+       sum(CASE WHEN t.codigo_tipo_imposto = 6 THEN t.imposto_debitado ELSE 0 END) AS vl_prev
+  FROM norda_nfe.nota_fiscal n
+  JOIN norda_fis.tributacao_saida t ON t.sequencial_nota_saida = n.id_nota_fiscal
+ WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1 AND n.modelo <> '65'
+ GROUP BY n.valor_total
+)";
+
+// The instalments of a note's titles in three branches: receivable titles of an outgoing note,
+// payable titles of an incoming one without a supplier's advance (the title's value), and those
+// with one (the due date's own value, due no earlier than the note). Each branch numbers its rows
+// over the whole note.
+const char* const kParcelas = R"(
+parcelas AS (
+    SELECT 'R' AS tipo, t.numero_titulo AS chave, t.sequencial_especie_titulo, t.data_vencimento, t.valor,
+           row_number() OVER (ORDER BY t.data_vencimento, t.id_titulo_receber) AS num_parc
+      FROM norda_fin.relacionamento_titulo_receber r
+      JOIN norda_fin.titulo_receber t ON t.id_titulo_receber = r.id_titulo_receber
+     WHERE r.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+    UNION ALL
+    SELECT 'P', t.numero_titulo, t.sequencial_especie_titulo, vn.data_vencimento, t.valor,
+           row_number() OVER (ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
+      FROM norda_mat.vencimentos_nota vn
+      JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
+     WHERE vn.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+       AND NOT EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+    UNION ALL
+    SELECT 'P', t.numero_titulo, t.sequencial_especie_titulo, greatest(vn.data_vencimento, CAST(:data_doc AS timestamp)),
+           vn.valor, row_number() OVER (ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
+      FROM norda_mat.vencimentos_nota vn
+      JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
+     WHERE vn.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+       AND EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+))";
+
+// C140: the note's first title.
+std::string registroC140() {
+    return std::string("WITH ") + kParcelas + R"(
+SELECT 'C140' AS reg, CASE p.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
+       CASE et.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
+       et.descricao AS desc_tit, CAST(p.chave AS varchar) AS num_tit, 1 AS qtd_parc, sum(p.valor) AS vl_tit,
+       p.chave, p.tipo
+  FROM parcelas p
+  LEFT JOIN norda_fin.especie_titulo et ON et.sequencial_especie_titulo = p.sequencial_especie_titulo
+ GROUP BY p.tipo, p.chave, et.codigo_especie, et.descricao
+ ORDER BY p.tipo DESC, min(p.data_vencimento), p.chave
+)";
+}
+
+// C141: the instalments of the title of the C140 line, keeping their numbers over the note.
+std::string registroC141() {
+    return std::string("WITH ") + kParcelas + R"(
+SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc
+  FROM parcelas p
+ WHERE p.chave = CAST(:CHAVE_TITULO AS numeric)
+ ORDER BY p.tipo DESC, p.num_parc
+)";
+}
+
+// C160: the volumes of an outgoing 01/04 note; a carrier declares no participant of its own.
+const char* const kC160 = R"(
+SELECT 'C160' AS reg,
+       CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN NULL
+            ELSE CAST(n.id_entidade AS varchar) END AS cod_part,
+       n.placa_veiculo AS veic_id, round(coalesce(n.quantidade_volumes, 0)) AS qtd_vol,
+       n.peso_bruto AS peso_brt, n.peso_liquido AS peso_liq, n.uf_placa AS uf_id,
+       CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN 0
+            ELSE coalesce(n.id_entidade, 0) END AS codigo_participante
+  FROM norda_fis.v_nota_saida_icms n
+  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
+ WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND trim(n.modelo) IN ('01', '04') AND n.cod_sit <> '02'
+ ORDER BY n.id_item_nota
+)";
+
+// C172: an outgoing 01 item carries no ISSQN.
+const char* const kC172 = R"(
+SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn
+  FROM norda_fis.v_nota_saida_icms v
+ WHERE v.id_item_nota = CAST(:ID_ITEM_NOTA AS numeric) AND trim(v.modelo) = '01'
+)";
+
+// C191: the poverty fund of the rows of the C190 line's group, by the kind of its tax situation.
+std::string registroC191() {
+    return std::string(R"(
+SELECT 'C191' AS reg,
+       trunc(sum(CASE WHEN v.cst_icms IN ('000', '010', '020', '051', '070') THEN v.valor_combate_pobreza_total ELSE 0 END), 2)
+         AS vl_fcp_op,
+       trunc(sum(CASE WHEN v.cst_icms IN ('030', '070', '090', '201', '202', '203', '900') THEN v.valor_combate_pobreza_total
+                      ELSE 0 END), 2) AS vl_fcp_st,
+       trunc(sum(CASE WHEN v.cst_icms IN ('060', '500') THEN v.valor_combate_pobreza_total ELSE 0 END), 2) AS vl_fcp_ret
+  FROM norda_fis.v_nota_item_icms v
+ WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
+   AND v.cod_sit NOT IN ('02', '03', '04', '05')
+   AND v.cst_icms IS NOT DISTINCT FROM CAST(:cst_icms AS varchar) AND v.cfop = CAST(:cfop AS numeric)
+   AND coalesce(v.aliquota_icms, 0) = CAST(:aliq_icms AS numeric)
+   AND v.valor_combate_pobreza_total > 0
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v
+                    WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND)") +
+           kPartilhaInterestadual + R"()
+HAVING count(*) > 0
+)";
+}
+
+// C195: the note's book observations, plain ones (no presumed-credit or electric-energy
+// adjustment on them) and those of its PC and EE adjustments; the last column but one is the
+// observation's own id on an adjustment's line, 0 on a plain one.
+std::string registroC195() {
+    return std::string(R"(
+WITH o AS (
+    SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste
+      FROM norda_fis.v_nota_item_icms v
+      JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
+     WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric))") +
+           kObservavel + R"(
+       AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
+                        WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste IN ('PC', 'EE'))
+    UNION
+    SELECT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, ol.id_observacao_livro
+      FROM norda_fis.observacao_livro ol
+      JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro
+     WHERE ol.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND a.tipo_ajuste IN ('PC', 'EE')
+)
+SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
+       substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl, '#FIM#' AS fim,
+       o.id_nota_fiscal, o.id_observacao_livro,
+       CASE WHEN o.descricao LIKE '%Dif. Aliquota no vr de%' THEN 'MS70000001'
+            WHEN o.descricao = 'Recolhimento da contribuição destinada ao FUNDERSUL' THEN 'MS70000002'
+            ELSE 'OUTROS' END AS ordem,
+       o.ajuste AS id_observacao_fiscal_ajuste
+  FROM o
+ WHERE nullif(trim(o.descricao), '') IS NOT NULL
+ ORDER BY 7, 6
+)";
+}
+
+// C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
+// rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
+// an adjustment's observation only its own adjustments.
+const char* const kC197 = R"(
+WITH nota AS (
+    SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
+           e.gerar_registro_c197, e.cons_dif_aliquota_c197,
+           coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item,
+           NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
+                        WHERE a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric)
+                          AND a.tipo_ajuste IN ('PC', 'EE')) AS geral,
+           CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
+      FROM norda_fis.v_nota_item_icms v
+      JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
+      LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
+     WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
+       AND NOT (v.tipo_documento = 0 AND v.cod_sit IN ('02', '03', '04', '05'))
+), ajustes AS (
+    SELECT substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
+           n.base_calculo_icms_diferencial AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
+           CASE WHEN n.cons_dif_aliquota_c197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
+           CASE WHEN n.cons_dif_aliquota_c197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
+      FROM nota n
+     WHERE n.geral AND n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_c197 = 1
+       AND n.cod_difal IS NOT NULL
+    UNION
+    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+      FROM nota n
+     WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+    UNION
+    SELECT substr(n.cod_difal, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido), n.aliquota_credito_presumido,
+           sum(n.valor_credito_presumido), 0
+      FROM nota n
+     WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 0 AND n.aliquota_credito_presumido > 0
+       AND n.valor_credito_presumido > 0 AND n.cod_difal IS NOT NULL
+     GROUP BY substr(n.cod_difal, 1, 10), n.aliquota_credito_presumido
+    UNION
+    SELECT substr(n.cod_ajuste_credito_presumido, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido),
+           n.aliquota_credito_presumido, sum(n.valor_credito_presumido), 0
+      FROM nota n
+     WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01'
+       AND n.aliquota_credito_presumido > 0 AND n.valor_credito_presumido > 0
+       AND nullif(trim(n.cod_ajuste_credito_presumido), '') IS NOT NULL
+     GROUP BY substr(n.cod_ajuste_credito_presumido, 1, 10), n.aliquota_credito_presumido
+    UNION
+    SELECT substr(n.cod_ajuste_icms_desonerado, 1, 10), 'ICMS DESONERADO', NULL, sum(n.base_calculo_desoneracao_icms),
+           n.aliquota_desoneracao_icms, sum(n.valor_desoneracao_icms), 0
+      FROM nota n
+     WHERE n.geral AND n.gerar_registro_c197 = 1 AND n.valor_desoneracao_icms > 0
+       AND nullif(trim(n.cod_ajuste_icms_desonerado), '') IS NOT NULL
+       AND (n.tipo_documento = 0 OR n.data_emissao >= TIMESTAMP '2019-03-01')
+     GROUP BY substr(n.cod_ajuste_icms_desonerado, 1, 10), n.aliquota_desoneracao_icms
+    UNION
+    SELECT a.cod_ajuste, a.decricao, NULL, sum(a.base_calculo_icms), sum(a.aliquota_icms), sum(a.valor_icms),
+           sum(a.outros_valores)
+      FROM norda_nfe.nota_fiscal_ajuste a
+     WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+       AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'
+     GROUP BY a.cod_ajuste, a.decricao
+    UNION
+    SELECT a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto, sum(a.base_calculo_icms), sum(a.aliquota_icms),
+           sum(a.valor_icms), sum(a.outros_valores)
+      FROM norda_nfe.nota_fiscal_ajuste a
+     WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+       AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'EE'
+     GROUP BY a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto
+)
+SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros
+  FROM ajustes a
+ ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
+)";
+
 std::string modelo(efd::Execucao& e) {
     const db::Variant v = e.Coluna("Q_RegistroC100", "COD_MOD");
     return v.isNull() ? std::string() : v.toString();
 }
 
-bool umDe(const std::string& m, std::initializer_list<const char*> modelos) {
-    for (const char* x : modelos)
-        if (m == x) return true;
-    return false;
+efd::Condicao modeloUmDe(std::initializer_list<const char*> modelos) {
+    std::vector<std::string> lista(modelos.begin(), modelos.end());
+    return [lista](efd::Execucao& e) {
+        const std::string m = modelo(e);
+        return std::find(lista.begin(), lista.end(), m) != lista.end();
+    };
 }
+
+// A record written under each note, bound to it.
+Registro filho(const std::string& codigo, const std::string& sql, Campos campos, Laco laco = Laco::CadaLinha,
+               efd::Condicao condicao = {}) {
+    Registro r = Registro::de(codigo, "Q_Registro" + codigo, sql, std::move(campos), laco);
+    r.parametros = {{"id_nota_fiscal", efd::coluna("Q_RegistroC100", "ID_NOTA_FISCAL")}};
+    r.condicao = std::move(condicao);
+    return r;
+}
+
+constexpr const char* kUltimaNotaC197 = "ultimaNotaC197";
 
 } // namespace
 
@@ -206,7 +603,12 @@ void DeclaraBlocoC(efd::Layout& l) {
                                  "SELECT 'C001' AS reg,"
                                  " CASE WHEN CAST(:tem_movimento AS integer) = 1 THEN '0' ELSE '1' END AS ind_mov",
                                  Campos::texto(2), Laco::LinhaSemTeste);
-    c001.parametros = {{"tem_movimento", efd::indicador([](efd::Execucao& e) { return e.TemLinhas("Q_RegistroC100"); })}};
+    c001.parametros = {{"tem_movimento", efd::indicador([](efd::Execucao& e) {
+                            for (const char* fonte : {"Q_RegistroC100", "Q_RegistroC400", "Q_RegistroC500",
+                                                      "Q_RegistroC800", "Q_RegistroC860"})
+                                if (e.layout().tem(fonte) && e.TemLinhas(fonte)) return true;
+                            return false;
+                        })}};
     l.com(c001);
 
     const auto m = F::money();
@@ -216,8 +618,50 @@ void DeclaraBlocoC(efd::Layout& l) {
                                                      F::text(), m, F::text(), m, F::text(), m, F::text(), m, m, m, m,
                                                      m, m, m, m, F::text(), F::text()}));
     c100.parametros = periodo;
-    c100.filhos = {"Q_RegistroC170", "Q_RegistroC190"};
+    c100.filhos = {"Q_RegistroC101", "Q_RegistroC110", "Q_RegistroC120", "Q_RegistroC130", "Q_RegistroC140",
+                   "Q_RegistroC160", "Q_RegistroC170", "Q_RegistroC190", "Q_RegistroC195"};
     l.com(c100);
+
+    // A note of another state than the company's (a note without a state is of the company's).
+    l.com(filho("C101", registroC101(), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha, [](efd::Execucao& e) {
+        const db::Variant uf = e.Coluna("Q_RegistroC100", "UF");
+        const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
+        return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
+    }));
+    Registro c110 = filho("C110", registroC110(), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
+        const db::Variant obs = e.Coluna("Q_RegistroC100", "OBSERVACOES");
+        return !obs.isNull() && !obs.toString().empty();
+    });
+    c110.filhos = {"Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115", "Q_RegistroC116"};
+    l.com(c110);
+    l.com(filho("C113", kC113, Campos::ateFim()));
+    l.com(filho("C114", kC114,
+                Campos::formatados({F::text(), F::text(), F::text(21), F::text(3), F::text(6), F::date()})));
+    l.com(filho("C115", kC115,
+                Campos::formatados({F::text(), F::text(), F::digits(14), F::text(14), F::digits(11), F::plain(),
+                                    F::digits(14), F::text(14), F::digits(11), F::plain()})));
+    l.com(filho("C116", kC116,
+                Campos::formatados({F::text(), F::text(), F::text(9), F::text(), F::text(6), F::date()})));
+    l.com(filho("C120", kC120, Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
+                Laco::CadaLinha, modeloUmDe({"01"})));
+    l.com(filho("C130", kC130,
+                Campos::formatados({F::text(), F::plain(), F::plain(), F::plain(), F::plain(), F::plain(),
+                                    F::plain(), F::plain()}),
+                Laco::PrimeiraLinha));
+    // The instalments follow the first title, bound to it; without a title there are none.
+    Registro c140 = filho("C140", registroC140(),
+                          Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(), m}),
+                          Laco::PrimeiraLinha, modeloUmDe({"01"}));
+    c140.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
+    c140.filhos = {"Q_RegistroC141"};
+    l.com(c140);
+    Registro c141 = filho("C141", registroC141(), Campos::formatados({F::text(), F::plain(), F::date(), m}));
+    c141.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
+    c141.parametros.push_back({"CHAVE_TITULO", efd::coluna("Q_RegistroC140", "CHAVE")});
+    l.com(c141);
+    l.com(filho("C160", kC160,
+                Campos::formatados({F::text(), F::text(), F::text(), F::plain(), m, m, F::text()}),
+                Laco::PrimeiraLinha, modeloUmDe({"01", "04"})));
 
     Registro c170 = Registro::de(
         "C170", "Q_RegistroC170", kC170,
@@ -228,18 +672,69 @@ void DeclaraBlocoC(efd::Layout& l) {
                             F::text(), d2,         F::decimal(4, kArredonda), F::plain(), F::plain(), d2,
                             F::text(), F::text()}));
     c170.parametros = nota;
-    c170.condicao = [](efd::Execucao& e) {
-        return umDe(modelo(e), {"01", "1B", "04", "55"}) &&
+    c170.condicao = [itens = modeloUmDe({"01", "1B", "04", "55"})](efd::Execucao& e) {
+        return itens(e) &&
                e.Coluna("Q_RegistroC100", "GERAREGISTROITEM").toInt() == 1;
     };
+    c170.filhos = {"Q_RegistroC172"};
     l.com(c170);
+    Registro c172 = Registro::de("C172", "Q_RegistroC172", kC172, Campos::texto(4), Laco::PrimeiraLinha);
+    c172.parametros = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
+    c172.condicao = modeloUmDe({"01"});
+    l.com(c172);
 
     Registro c190 = Registro::de("C190", "Q_RegistroC190", kC190,
                                  Campos::formatados({F::text(), F::text(), F::plain(), d2, d2, m, m, m, m, d2, m,
                                                      F::text()}));
     c190.parametros = nota;
-    c190.condicao = [](efd::Execucao& e) { return umDe(modelo(e), {"01", "1B", "04", "55", "65"}); };
+    c190.condicao = modeloUmDe({"01", "1B", "04", "55", "65"});
+    c190.filhos = {"Q_RegistroC191"};
     l.com(c190);
+    // One line under the group whose rows carry the poverty fund.
+    Registro c191 = filho("C191", registroC191(), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
+                          [](efd::Execucao& e) {
+                              return e.Coluna("Q_RegistroC100", "TOTAL_FUNDO_COMBATE_POBREZA").toDouble() > 0;
+                          });
+    for (const char* c : {"cst_icms", "cfop", "aliq_icms"})
+        c191.parametros.push_back({c, efd::coluna("Q_RegistroC190", c)});
+    l.com(c191);
+
+    // An adjustment's observation takes its own adjustments; the first plain observation of a note
+    // takes the note's, a later plain one none. The last note whose own adjustments were written is
+    // kept for the whole run; an adjustment's observation leaves it as it is, so a plain
+    // observation sorted after one still gets the note's lines.
+    Registro c195 = filho("C195", registroC195(), Campos::ateFim());
+    c195.depoisDaLinha = [](db::Query& q, efd::Execucao& e) {
+        if (q.FieldByName("ID_OBSERVACAO_FISCAL_AJUSTE").AsVariant().toDouble() > 0) {
+            e.Escreve("Q_RegistroC197");
+            return;
+        }
+        std::int64_t& ultimaNota = e.Numero(kUltimaNotaC197);
+        const auto notaAtual = static_cast<std::int64_t>(q.FieldByName("ID_NOTA_FISCAL").AsVariant().toDouble());
+        if (notaAtual != ultimaNota) {
+            e.Escreve("Q_RegistroC197");
+            ultimaNota = notaAtual;
+        }
+    };
+    l.com(c195);
+    Registro c197 = filho("C197", kC197,
+                          Campos::formatados({F::text(), F::text(), F::text(), F::text(), m, m, m, m}));
+    c197.parametros.push_back({"ID_OBSERVACAO_LIVRO", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_FISCAL_AJUSTE")});
+    c197.parametros.push_back({"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
+                                   return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
+                               }});
+    l.com(c197);
+}
+
+Passo PrePassoC160() {
+    return Passo::trabalho(kPrePassoC160, [](efd::Execucao& e) {
+        e.Percorre("Q_RegistroC100", [&](db::Query&) {
+            e.Percorre("Q_RegistroC160", [&](db::Query& c160) {
+                const db::Variant participante = c160.FieldByName("CODIGO_PARTICIPANTE").AsVariant();
+                if (participante.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
+            });
+        });
+    });
 }
 
 std::vector<Passo> PassosBlocoC() {

@@ -421,6 +421,7 @@ Layout monta() {
         Bloco{"K", {Passo::registro("Q_RegistroK001")}, "Q_RegistroK990"},
         Bloco{"1", {Passo::registro("Q_Registro1001"), Passo::registro("Q_Registro1010")}, {}},
     };
+    l.passo(PrePassoC160());
     return l;
 }
 

@@ -254,6 +254,7 @@ void Execucao::fechaFontes() {
 
 void Execucao::Executa() {
     contadores_.clear();
+    numeros_.clear();
     linhasBloco_ = 0;
     linhasArquivo_ = 0;
     // Inside a transaction of the caller's the run reads in it and leaves its end to the caller.

@@ -72,6 +72,9 @@ public:
 
     void LimpaChave(int chave);
 
+    // A number a layout keeps for the whole run (0 at its start), by name.
+    std::int64_t& Numero(const std::string& nome) { return numeros_[nome]; }
+
     int LinhasBloco() const { return linhasBloco_; }
     int LinhasArquivo() const { return linhasArquivo_; }
     std::int64_t Contador(const std::string& codigo) const;
@@ -91,6 +94,7 @@ private:
     ParametrosExecucao parametros_;
     std::map<std::string, std::unique_ptr<db::Query>> fontes_;
     std::map<std::string, std::int64_t> contadores_;
+    std::map<std::string, std::int64_t> numeros_;
     int linhasBloco_ = 0;
     int linhasArquivo_ = 0;
     TextFile arquivo_;

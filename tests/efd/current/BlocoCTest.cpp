@@ -31,7 +31,7 @@ protected:
         // Fresh numbering: the participant, note and item numbers the file carries stay the same
         // whatever ran before.
         exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
-             " norda_mat.material, norda_mat.classificacao_fiscal CASCADE");
+             " norda_mat.material, norda_mat.classificacao_fiscal, norda_fin.titulo_receber, norda_ven.pedido CASCADE");
         for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_observacao_livro",
                               "norda_fis.sq_apuracao_icms"})
             exec(std::string("SELECT setval('") + s + "', 1, false)");
@@ -80,6 +80,35 @@ protected:
         return todas;
     }
 
+    // A C100 line and the lines written under it up to the next C100.
+    struct Nota {
+        std::vector<std::string> c100;
+        std::vector<std::vector<std::string>> filhos;
+        std::vector<std::vector<std::string>> de(const std::string& registro) const {
+            std::vector<std::vector<std::string>> out;
+            for (const auto& f : filhos)
+                if (f[0] == registro) out.push_back(f);
+            return out;
+        }
+    };
+    static std::vector<Nota> notas(const std::string& arquivo) {
+        std::vector<Nota> out;
+        for (const auto& l : efdtest::Linhas(arquivo)) {
+            if (l.empty()) continue;
+            if (l[0] == "C100")
+                out.push_back({l, {}});
+            else if (!out.empty() && l[0].size() == 4 && l[0][0] == 'C' && l[0][1] == '1')
+                out.back().filhos.push_back(l);
+        }
+        return out;
+    }
+    // The note issued on that day (DDMMYYYY).
+    static const Nota& nota(const std::vector<Nota>& ns, const std::string& dia) {
+        for (const auto& n : ns)
+            if (n.c100[9] == dia) return n;
+        throw std::runtime_error("no note of " + dia);
+    }
+
     // The fixture month: a purchase with a material without product and an item of quantity 0, a
     // sale the company issued with two tax situations, a cancelled sale, a consumer note (65) and a
     // model 01 purchase.
@@ -93,8 +122,60 @@ protected:
         fx.notaSaida({.emissao = "2024-03-06"}).item().item({.cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
         fx.notaSaida({.emissao = "2024-03-07", .situacao = Situacao::Cancelada}).item();
         fx.notaSaida({.modelo = "65", .emissao = "2024-03-08"}).item({.quantidade = "2"});
-        fx.notaEntrada({.modelo = "01", .emissao = "2024-03-09"}).item({.quantidade = "3", .valorUnitario = "10.00"});
+        const long importacao =
+            fx.notaEntrada({.modelo = "01", .emissao = "2024-03-09"}).item({.quantidade = "3", .valorUnitario = "10.00"}).id();
+        exec("UPDATE norda_nfe.nota_fiscal SET importacao = 1, cod_doc_imp = 0,"
+             " numero_declaracao_importacao = '2403456789' WHERE id_nota_fiscal = " + std::to_string(importacao));
+        familiaC100(id);
         return id;
+    }
+
+    // The rest of the C100 family: a consumer sale to another state (C101), a sale with the poverty
+    // fund in one of its two groups (C191), a model 01 sale with two titles, volumes, an ISSQN row, a
+    // delivery place and a returned purchase (C110 to C172), and a purchase from another state with
+    // a rate difference of a material without product whose plain observation is followed by a
+    // presumed-credit adjustment's (C195, C197).
+    void familiaC100(int apuracao) {
+        exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
+        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
+             std::to_string(apuracao));
+        const long interestadual = fx.notaSaida({.uf = "SP", .emissao = "2024-03-11"})
+                                       .item({.valorFcp = "2.50", .difalDestino = "15.00", .aliquotaInternaDestino = "18"})
+                                       .id();
+        exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = 2.50, valor_icms_inter_uf_rem = 3.75"
+             " WHERE id_nota_fiscal = " + std::to_string(interestadual));
+        fx.notaSaida({.emissao = "2024-03-12"}).item({.valorFcp = "1.99"}).item({.cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
+
+        const long devolvida = fx.notaEntrada({.emissao = "2024-03-01", .entrada = "2024-03-02"}).item({.quantidade = "2"}).id();
+        const long venda = fx.notaSaida({.modelo = "01", .emissao = "2024-03-13", .observacoes = "Entrega na fazenda\r\nSanta Rita"})
+                               .item({.quantidade = "5"})
+                               .id();
+        const std::string v = std::to_string(venda);
+        exec("UPDATE norda_nfe.nota_fiscal SET placa_veiculo = 'HRT4J21', uf_placa = 'MS', quantidade_volumes = 4.6,"
+             " peso_bruto = 1210.5, peso_liquido = 1200 WHERE id_nota_fiscal = " + v);
+        exec("INSERT INTO norda_nfe.nota_fiscal_devolucao VALUES (" + v + ", " + std::to_string(devolvida) + ")");
+        exec("INSERT INTO norda_ven.pedido (id_pedido, id_cidade_entrega) VALUES (70, 1)");
+        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, id_pedido) VALUES (" + v + ", 70)");
+        exec("INSERT INTO norda_fis.tributacao_saida (sequencial_nota_saida, codigo_tipo_imposto, base_calculo,"
+             " imposto_debitado) VALUES (" + v + ", 11, 200, 10)");
+        exec("INSERT INTO norda_fin.especie_titulo VALUES (801, 'DUP', 'DUPLICATA') ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_fin.titulo_receber VALUES (9001, 501, 801, '2024-04-10', 62.50),"
+             " (9002, 501, 801, '2024-05-10', 62.50), (9003, 502, 801, '2024-04-20', 20.00)");
+        exec("INSERT INTO norda_fin.relacionamento_titulo_receber VALUES (9001, " + v + "), (9002, " + v + "),"
+             " (9003, " + v + ")");
+
+        const long tinta = fx.material({.descricao = "TINTA ACRILICA", .unidade = "UN", .ncm = "32091010", .tipoItem = 7});
+        const long difal = fx.notaEntrada({.uf = "SP", .emissao = "2024-03-14"})
+                               .item({.material = tinta, .quantidade = "2", .valorUnitario = "100.00", .cfop = "2556",
+                                      .aliquotaIcms = "12", .valorDiferencial = "10.00", .codAjusteDifal = "MS10000001"})
+                               .observacao("Dif. Aliquota no vr de R$ 10,00")
+                               .observacao("Credito presumido de carne bovina")
+                               .id();
+        exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro,"
+             " tipo_ajuste, cod_ajuste, decricao, aliquota_icms, base_calculo_icms, valor_icms, outros_valores)"
+             " SELECT " + std::to_string(apuracao) + ", o.id_nota_fiscal, o.id_observacao_livro, 'PC', 'MS10990001',"
+             " 'CREDITO PRESUMIDO CARNE', 7, 200, 14, 0 FROM norda_fis.observacao_livro o"
+             " WHERE o.id_nota_fiscal = " + std::to_string(difal) + " AND o.descricao LIKE 'Credito%'");
     }
 
     Fixture fx;
@@ -111,7 +192,9 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
 TEST_F(BlocoCTest, EveryLineHasTheFieldsOfTheLayout) {
     const std::string arquivo = gera(mes());
     const std::map<std::string, std::size_t> esperados = {
-        {"C001", 2}, {"C100", 29}, {"C170", 38}, {"C190", 12}, {"C990", 2}};
+        {"C001", 2}, {"C100", 29}, {"C101", 4},  {"C110", 3},  {"C113", 10}, {"C115", 10}, {"C120", 6},
+        {"C130", 8}, {"C140", 7},  {"C141", 4},  {"C160", 7},  {"C170", 38}, {"C172", 4},  {"C190", 12},
+        {"C191", 4}, {"C195", 3},  {"C197", 8},  {"C990", 2}};
     for (const auto& [registro, n] : esperados) {
         const auto ls = linhas(arquivo, registro);
         EXPECT_FALSE(ls.empty()) << registro;
@@ -123,40 +206,133 @@ TEST_F(BlocoCTest, EveryLineHasTheFieldsOfTheLayout) {
 TEST_F(BlocoCTest, TheRulesOfTheDocumentLines) {
     const std::string arquivo = gera(mes());
     EXPECT_EQ(linhas(arquivo, "C001"), (std::vector<std::vector<std::string>>{{"C001", "0"}}));
-    const auto c100 = linhas(arquivo, "C100");
-    ASSERT_EQ(c100.size(), 5u);
-    std::map<std::string, std::vector<std::string>> porNumero;
-    for (const auto& c : c100)
-        porNumero[c[7]] = c;
-    for (const auto& [numero, c] : porNumero) {
-        SCOPED_TRACE(numero);
+    const auto ns = notas(arquivo);
+    ASSERT_EQ(ns.size(), 10u);
+    for (const auto& n : ns) {
+        const auto& c = n.c100;
+        SCOPED_TRACE(c[7]);
         if (c[5] == "02") {
-            // Cancelled: nothing from DT_DOC on.
+            // Cancelled: nothing from DT_DOC on, and no item-based children.
             EXPECT_FALSE(c[8].empty());
             for (std::size_t i = 9; i < c.size(); ++i)
                 EXPECT_EQ(c[i], "") << i;
+            EXPECT_TRUE(n.filhos.empty());
         } else if (c[4] == "65") {
-            EXPECT_EQ(c[3], "");  // COD_PART
+            EXPECT_EQ(c[3], "");   // COD_PART
             EXPECT_EQ(c[16], "9"); // IND_FRT
             for (std::size_t i : {22, 23, 24, 25, 26, 27, 28})
                 EXPECT_EQ(c[i], "") << i;
+            EXPECT_TRUE(n.de("C170").empty());
+            EXPECT_EQ(n.de("C190").size(), 1u);
         } else {
             EXPECT_FALSE(c[3].empty());
             EXPECT_FALSE(c[9].empty());
         }
+        // Only the note of another state's consumer declares the states' shares.
+        EXPECT_EQ(n.de("C101").size(), c[9] == "11032024" ? 1u : 0u);
     }
-    // Only the third parties' notes list their items: the purchase (two of its three items, the
-    // one of quantity 0 skipped without using a number) and the model 01 purchase.
-    const auto c170 = linhas(arquivo, "C170");
-    ASSERT_EQ(c170.size(), 3u);
+    // The purchase: two of its three items, the one of quantity 0 skipped without using a number.
+    const auto c170 = nota(ns, "04032024").de("C170");
+    ASSERT_EQ(c170.size(), 2u);
     EXPECT_EQ(c170[0][1], "1");
     EXPECT_EQ(c170[0][4], "12,34500");
     EXPECT_EQ(c170[1][1], "2");
-    EXPECT_EQ(c170[1][2].substr(0, 1), "M");
-    EXPECT_EQ(c170[2][1], "1");
-    // Every note but the cancelled one has its totals: the own sale two groups, the purchase two
-    // (its item of quantity 0 has no rate, so a group of its own at 0), the others one.
-    EXPECT_EQ(linhas(arquivo, "C190").size(), 6u);
+    EXPECT_EQ(c170[1][2], "M1");
+    // The own sale has no items in the file but its two groups; the purchase's item of quantity 0
+    // has no rate, so a group of its own at 0.
+    EXPECT_TRUE(nota(ns, "06032024").de("C170").empty());
+    EXPECT_EQ(nota(ns, "06032024").de("C190").size(), 2u);
+    EXPECT_EQ(nota(ns, "04032024").de("C190").size(), 2u);
+}
+
+TEST_F(BlocoCTest, TheChildrenOfTheDocuments) {
+    const std::string arquivo = gera(mes());
+    const auto ns = notas(arquivo);
+    using L = std::vector<std::vector<std::string>>;
+    // The states' shares of the consumer sale to SP, as the sender declares them.
+    EXPECT_EQ(nota(ns, "11032024").de("C101"), (L{{"C101", "2,50", "15,00", "3,75"}}));
+    // The poverty fund under its own group only, and none where C101 declares it.
+    const auto& fcp = nota(ns, "12032024");
+    ASSERT_EQ(fcp.filhos.size(), 3u);
+    EXPECT_EQ(fcp.filhos[0][0], "C190");
+    EXPECT_EQ(fcp.filhos[0][1], "000");
+    EXPECT_EQ(fcp.filhos[1], (std::vector<std::string>{"C191", "1,99", "0,00", "0,00"}));
+    EXPECT_EQ(fcp.filhos[2][1], "040");
+    EXPECT_TRUE(nota(ns, "11032024").de("C191").empty());
+
+    // The model 01 sale: its observation opens the referenced documents; the first title of two
+    // and its instalments, numbered over all the note's instalments (the other title's falls
+    // between them); the volumes; one C172 under its item.
+    const auto& venda = nota(ns, "13032024");
+    std::vector<std::string> ordem;
+    for (const auto& f : venda.filhos)
+        ordem.push_back(f[0]);
+    EXPECT_EQ(ordem, (std::vector<std::string>{"C110", "C113", "C115", "C130", "C140", "C141", "C141", "C160", "C170",
+                                               "C172", "C190"}));
+    EXPECT_EQ(venda.de("C140")[0][4], "501");
+    EXPECT_EQ(venda.de("C141"), (L{{"C141", "1", "10042024", "62,50"}, {"C141", "3", "10052024", "62,50"}}));
+    EXPECT_EQ(venda.de("C160"), (L{{"C160", venda.c100[3], "HRT4J21", "5", "1210,50", "1200,00", "MS"}}));
+    EXPECT_EQ(venda.de("C113")[0][8], "01032024");
+
+    // The purchase with the rate difference: the plain observation takes the note's DIFAL line,
+    // the presumed-credit adjustment's observation only its own line.
+    const auto& difal = nota(ns, "14032024");
+    ASSERT_EQ(difal.de("C195").size(), 2u);
+    EXPECT_EQ(difal.filhos.end()[-4][0], "C195");
+    EXPECT_EQ(difal.filhos.end()[-3], (std::vector<std::string>{"C197", "MS10000001", "", "M3", "200,00", "5,00",
+                                                                 "10,00", "0,00"}));
+    EXPECT_EQ(difal.filhos.end()[-2][0], "C195");
+    EXPECT_EQ(difal.filhos.end()[-1][1], "MS10990001");
+
+    // The sale's participant goes through the C160 pre-pass into key 13 and reaches 0150.
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 13 AND numero = " + venda.c100[3]), "1");
+    EXPECT_FALSE(linhas(arquivo, "0150").empty());
+    bool em0150 = false;
+    for (const auto& l : linhas(arquivo, "0150"))
+        em0150 = em0150 || l[1] == venda.c100[3];
+    EXPECT_TRUE(em0150);
+}
+
+// Which C195 lines of a note are followed by C197 lines: an adjustment's observation by its own,
+// the first plain one by the note's, a later plain one by none. A plain observation sorted after an
+// adjustment's still gets the note's lines (they were lost when the first observation's lines
+// counted for the note).
+TEST_F(BlocoCTest, TheAdjustmentsFollowTheFirstObservationAndEachAdjustmentsOwn) {
+    struct Caso {
+        const char* nome;
+        std::vector<bool> ajuste; // per observation, in order: tied to a PC adjustment
+        std::vector<std::string> esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"two plain", {false, false}, {"C195", "C197", "C195"}},
+        {"plain then PC", {false, true}, {"C195", "C197", "C195", "C197"}},
+        {"PC then plain", {true, false}, {"C195", "C197", "C195", "C197"}},
+        {"PC, plain, plain", {true, false, false}, {"C195", "C197", "C195", "C197", "C195"}},
+        {"one plain", {false}, {"C195", "C197"}},
+    };
+    const int id = apuracao();
+    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1");
+    for (std::size_t c = 0; c < casos.size(); ++c) {
+        auto nb = fx.notaEntrada({.uf = "SP", .emissao = "2024-03-1" + std::to_string(c)})
+                      .item({.cfop = "2556", .aliquotaIcms = "12", .valorDiferencial = "10.00",
+                             .codAjusteDifal = "MS10000001"});
+        for (std::size_t i = 0; i < casos[c].ajuste.size(); ++i) {
+            nb.observacao("OBSERVACAO " + std::to_string(i + 1));
+            if (casos[c].ajuste[i])
+                exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_nota_fiscal, id_observacao_livro, tipo_ajuste,"
+                     " cod_ajuste, base_calculo_icms, valor_icms) SELECT id_nota_fiscal, max(id_observacao_livro),"
+                     " 'PC', 'MS10990001', 100, 7 FROM norda_fis.observacao_livro WHERE id_nota_fiscal = " +
+                     std::to_string(nb.id()) + " GROUP BY id_nota_fiscal");
+        }
+    }
+    const auto ns = notas(gera(id));
+    for (std::size_t c = 0; c < casos.size(); ++c) {
+        SCOPED_TRACE(casos[c].nome);
+        std::vector<std::string> regs;
+        for (const auto& f : nota(ns, "1" + std::to_string(c) + "032024").filhos)
+            if (f[0] == "C195" || f[0] == "C197") regs.push_back(f[0]);
+        EXPECT_EQ(regs, casos[c].esperado);
+    }
 }
 
 } // namespace
