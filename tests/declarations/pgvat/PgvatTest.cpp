@@ -315,15 +315,38 @@ TEST_F(PgvatTest, CompanyWithoutPostalCodeFails) {
     EXPECT_EQ(readFile(arquivo()), "anterior\r\n");
 }
 
-TEST_F(PgvatTest, RegistrationLibraryMissingFailsTheRun) {
+// A failure after the file was begun, the registration library missing or the database failing
+// mid-run (the credits' table gone): "Erro ao tentar gerar o arquivo!", the error goes on to the
+// error form, and the earlier file stays as it was, with no other file beside it.
+TEST_F(PgvatTest, AFailureMidRunKeepsTheEarlierFile) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara, desfaz;
+        const char* erro; // a part of the error's text
+    };
+    const std::vector<Caso> casos{
+        {"library missing", [&] { CaminhoDllInscricao = (pasta / "nenhuma/").string(); },
+         [&] { CaminhoDllInscricao = DLLINSC_DIR; }, "DllInscE32"},
+        {"database", [&] { exec("ALTER TABLE norda_fis.historico_icms RENAME TO historico_icms_fora"); },
+         [&] { exec("ALTER TABLE norda_fis.historico_icms_fora RENAME TO historico_icms"); }, "historico_icms"},
+    };
     const int a = mes();
-    CaminhoDllInscricao = (pasta / "nenhuma/").string();
-    { std::ofstream(arquivo(), std::ios::binary) << "anterior\r\n"; }
-    auto f = forma(a);
-    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
-    EXPECT_ANY_THROW(f->B_ImprimeClick(nullptr));
-    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
-    EXPECT_EQ(readFile(arquivo()), "anterior\r\n");
+    for (const Caso& caso : casos) {
+        { std::ofstream(arquivo(), std::ios::binary) << "anterior\r\n"; }
+        auto f = forma(a);
+        caso.prepara();
+        dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+        try {
+            f->B_ImprimeClick(nullptr);
+            ADD_FAILURE() << caso.nome << ": no error";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.erro), std::string::npos) << caso.nome << ": " << e.what();
+        }
+        caso.desfaz();
+        EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou) << caso.nome;
+        EXPECT_EQ(readFile(arquivo()), "anterior\r\n") << caso.nome;
+        EXPECT_EQ(std::distance(fs::directory_iterator(pasta), {}), 1) << caso.nome;
+    }
 }
 
 // A supplier whose note's and own registrations both fail is reported; rows other exporters left
