@@ -185,6 +185,19 @@ constexpr const char* kSqlExcluiDependentes = R"(BEGIN
    WHERE id_apuracao_difal IN (SELECT id_apuracao_difal FROM norda_fis.apuracao_difal
                                 WHERE id_apuracao_icms = :p_id_Apuracao_Icms);
   DELETE norda_fis.apuracao_difal WHERE id_apuracao_icms = :p_id_Apuracao_Icms;
+  DELETE norda_fis.historico_icms_doc_itens
+   WHERE id_historico_icms_doc IN (SELECT d.id_historico_icms_doc FROM norda_fis.historico_icms_doc d
+                                     JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = d.id_apuracao_icms_item
+                                    WHERE i.id_apuracao_icms = :p_id_Apuracao_Icms);
+  DELETE norda_fis.historico_icms_doc
+   WHERE id_apuracao_icms_item IN (SELECT id_apuracao_icms_item FROM norda_fis.apuracao_icms_item
+                                    WHERE id_apuracao_icms = :p_id_Apuracao_Icms);
+  DELETE norda_fis.historico_icms_inf_adicionais
+   WHERE id_apuracao_icms_item IN (SELECT id_apuracao_icms_item FROM norda_fis.apuracao_icms_item
+                                    WHERE id_apuracao_icms = :p_id_Apuracao_Icms);
+  DELETE norda_fis.ressarcimento
+   WHERE id_apuracao_icms_item IN (SELECT id_apuracao_icms_item FROM norda_fis.apuracao_icms_item
+                                    WHERE id_apuracao_icms = :p_id_Apuracao_Icms);
   DELETE norda_fis.apuracao_icms_item WHERE id_apuracao_icms = :p_id_Apuracao_Icms;
 END;)";
 

@@ -291,6 +291,10 @@ public:
     // True while the month is open (also when there is no row).
     bool ApuracaoFechada(double idApuracao);
 
+    // The adjustment entries of a figure (its "Detalhes" label): the list of the tax kind and figure,
+    // of the month or of the state panel's row (estado, linha); the panel's figures read again after.
+    void AbreLancamentos(const std::string& Tipo, const std::string& Detalhe, db::Query* estado, int linha);
+
     // Closing and reopening the month ("Fechar" / "Reabrir").
     virtual void btnReabrirClick(ui::Object* Sender);
     // Another month of the company that ends before dataInicial is still open.
@@ -324,6 +328,10 @@ private:
     void gravaPagamentoEstado(db::Query& q, const char* tabela, const char* chave);
     // The totals of every row of a state result query written back to its table.
     void gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave, const std::string& sufixo);
+    // The "Detalhes" labels: the ICMS and IPI ones, and the name and click of a state panel's.
+    void ligaDetalhes();
+    static const char* nomeDetalheEstado(const std::string& imposto, const std::string& linha);
+    void ligaDetalheEstado(ui::Label* label, const std::string& imposto, const std::string& linha, int row);
     // The closing's steps: the payment checks, the one transaction of its writes, the states after it.
     void verificaPagamentos();
     void verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto);

@@ -204,6 +204,7 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResultado() {
     for (ui::TabSheet* aba : {tbsICMSST, tbsDIFAL, tbsFCP, tbsFundersul, tbsFundeInfra})
         aba->SetTabVisible(false);
 
+    ligaDetalhes();
     ui::on(btnApurar->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::btnApurarClick);
     ui::on(btnVisualizarDocInconsistencias->OnClick, this,
            &TF_ApuracaoIcmsIPIDetalhe::btnVisualizarDocInconsistenciasClick);
@@ -221,6 +222,11 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPainelEstado(ui::DBCtrlGrid& grade, ui::Pan
         v->SetAlignment(ui::Alignment::Right);
         grade.Bind(linha, v, campo);
     };
+    // A figure's "Detalhes" on the left of its value.
+    auto detalhePainel = [&](const std::string& linhaFigura, int yy) {
+        auto* l = detalhes(painel, nomePainel(nomeDetalheEstado(imposto, linhaFigura), linha), 2, yy);
+        ligaDetalheEstado(l, imposto, linhaFigura, linha);
+    };
     int y = 6;
     if (fundo) {
         rotulo(painel, nomePainel("lblUf" + imposto, linha), imposto, 8, y);
@@ -236,10 +242,12 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPainelEstado(ui::DBCtrlGrid& grade, ui::Pan
                                   : std::string(l.coluna) == "IMPOSTO_RECOLHER_%" ? "VALOR"
                                                                                   : "ZERO";
         valor("lbl" + imposto + std::to_string(y), campo, y);
+        if (l.detalhe && !fundo) detalhePainel(l.detalhe, y);
         y += kLinha;
     }
     if (imposto == "ST") {
         valor("lblExtraApuracaoSt", "DEBITOS_ICMS_EXTRA_APURACAO", y);
+        detalhePainel("Valores recolhidos ou a recolher extra-apuração", y);
         y += kLinha;
     }
     y += 4;

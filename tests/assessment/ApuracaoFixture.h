@@ -8,7 +8,9 @@
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,6 +109,28 @@ protected:
     }
     // The clerk's click: what the handler raises goes to the application's handler (the error form).
     static void clica(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    // Runs the steps on the window of the class once it is shown (modally, by the click that follows).
+    template <class F> static void quandoAberta(std::function<void(F*)> passos) {
+        auto* relogio = new QTimer;
+        auto tentativas = std::make_shared<int>(0);
+        QObject::connect(relogio, &QTimer::timeout, [relogio, tentativas, passos = std::move(passos)] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = dynamic_cast<F*>(ui::Form::of(w));
+                    f && w->isVisible() && QApplication::activeModalWidget() == w) {
+                    relogio->stop();
+                    relogio->deleteLater();
+                    passos(f);
+                    return;
+                }
+            if (++*tentativas > 200) {
+                relogio->stop();
+                relogio->deleteLater();
+                ADD_FAILURE() << "the window was not shown";
+            }
+        });
+        relogio->start(10);
+    }
 
     // "Novo", then the workbench's save: true when the new month was written.
     bool novoMes(TF_ApuracaoIcmsIPI& f, std::function<void(TF_ApuracaoIcmsIPIDetalhe&)> antes = {}) {

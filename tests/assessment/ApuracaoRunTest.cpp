@@ -46,27 +46,6 @@ protected:
 
     std::string n(const std::string& sql) { return value(sql); }
 
-    // Runs the steps on the window of the class once it is shown (modally, by the click that follows).
-    template <class F> static void quandoAberta(std::function<void(F*)> passos) {
-        auto* relogio = new QTimer;
-        auto tentativas = std::make_shared<int>(0);
-        QObject::connect(relogio, &QTimer::timeout, [relogio, tentativas, passos = std::move(passos)] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = dynamic_cast<F*>(ui::Form::of(w)); f && w->isVisible() && QApplication::activeModalWidget() == w) {
-                    relogio->stop();
-                    relogio->deleteLater();
-                    passos(f);
-                    return;
-                }
-            if (++*tentativas > 200) {
-                relogio->stop();
-                relogio->deleteLater();
-                ADD_FAILURE() << "the window was not shown";
-            }
-        });
-        relogio->start(10);
-    }
-
     // The hand-checked March 2024 of the MS group (companies 4 and 5): see each figure's comment.
     void mesConferido() {
         apuracao(3, 4, "2024-02-01", true);

@@ -1,0 +1,423 @@
+// The adjustment entries behind each figure: the "Detalhes" labels of the workbench and the list
+// each opens (tax kind and figure), the list's refusals and deletes, and the entry editor's code
+// check, window and reimbursement lines.
+#include "assessment/U_ApuracaoICMSCadHistorico.h"
+#include "assessment/U_ApuracaoICMSInserirCadHistorico.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "tests/assessment/ApuracaoFixture.h"
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace {
+
+class AjustesTest : public apuracaotest::ApuracaoTest {
+protected:
+    void SetUp() override {
+        ApuracaoTest::SetUp();
+        exec("DELETE FROM norda_fis.controle_fechamento");
+        exec("DELETE FROM norda_fis.historico_ipi");
+        // Codes of each kind, shown in the lookups (efd_gia 1), with sub-items for the reimbursement.
+        exec("UPDATE norda_fis.historico_icms SET efd_gia = 1, descricao_fundamentacao_legal = descricao");
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, descricao_fundamentacao_legal, tipo, "
+             "estorno, extra_apuracao, efd_gia, codigo_subitem) VALUES "
+             "(20, 'RESSARCIMENTO ST', 'Art. 1', 'D', 0, 0, 1, '2.18'), (21, 'RESSARCIMENTO SUBST', 'Art. 2', 'D', 0, "
+             "0, 1, '2.10'), (22, 'SEM GRUPO', 'Art. 3', 'D', 0, 0, 1, '7.03'), (23, 'EXTRA', 'Art. 4', 'D', 0, 1, 1, "
+             "NULL), (24, 'DEDUCAO EXTRA', 'Art. 5', 'E', 0, 1, 1, NULL), (25, 'DEDUCAO', 'Art. 6', 'E', 0, 0, 1, "
+             "NULL)");
+        exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, descricao_fundamentacao_legal, tipo, "
+             "estorno) VALUES (1, 'OUTROS CREDITOS IPI', 'RIPI', 'C', 0)");
+        apuracao(1, 4, "2024-03-01");
+        apuracao(2, 4, "2024-03-01", false, "2024-03-15");
+        exec("INSERT INTO norda_fis.relacionamento_apuracao_icms VALUES (1, 2)");
+        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa) VALUES (1, 4)");
+        exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida) VALUES "
+             "(31, 1, 'SP', 10)");
+        exec("INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem) VALUES "
+             "(41, 1, 'PR', 'D'), (42, 1, 'PR', 'F')");
+        // An entry of the partial and the principal's copy of it; an automatic one.
+        exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
+             "valor, origem, id_apuracao_icms_item_parcial, automatico, codigo_ajuste) VALUES "
+             "(107, 2, 10, 30, 'M', NULL, 0, 'MS000001'), (108, 1, 10, 30, 'M', 107, 0, 'MS000001'), "
+             "(109, 1, 10, 5, 'M', NULL, 1, 'MS000002')");
+    }
+    void TearDown() override {
+        lancamentos.reset();
+        for (const char* t : {"ressarcimento", "historico_icms_doc_itens", "historico_icms_doc",
+                              "historico_icms_inf_adicionais"})
+            exec(std::string("DELETE FROM norda_fis.") + t);
+        ApuracaoTest::TearDown();
+    }
+
+    std::string n(const std::string& sql) { return value(sql); }
+
+    // The list of a figure as the workbench opens it, the assessment list on March.
+    TF_ApuracaoICMSCadHistorico& abreLista(const std::string& tipo, const std::string& detalhe, int id,
+                                           int parcial = 0) {
+        auto& f = abre();
+        f.MainTable->Locate("ID_APURACAO_ICMS", db::Variant(1));
+        lancamentos.reset(ui::CreateForm<TF_ApuracaoICMSCadHistorico>(nullptr, tipo, detalhe, 4, id, parcial));
+        F_ApuracaoICMSCadHistorico = lancamentos.get();
+        lancamentos->FormShow(nullptr);
+        return *lancamentos;
+    }
+    // Runs the steps in the entry editor the list opens with the click that follows.
+    void noEditor(std::function<void(TF_ApuracaoICMSInserirCadHistorico&)> passos) {
+        quandoAberta<TF_ApuracaoICMSInserirCadHistorico>([passos](TF_ApuracaoICMSInserirCadHistorico* e) {
+            try {
+                passos(*e);
+            } catch (const std::exception& ex) {
+                ADD_FAILURE() << "in the editor: " << ex.what();
+            }
+            if (e->Visible()) {
+                e->Cancela();
+                e->Close();
+            }
+        });
+    }
+
+    std::unique_ptr<TF_ApuracaoICMSCadHistorico> lancamentos;
+};
+
+TEST_F(AjustesTest, EveryDetalhesLabelOpensTheListOfItsFigure) {
+    struct Caso {
+        const char* label;
+        const char* aba; // the tax tab of a state panel's label
+        const char* caption;
+        const char* tabela;
+        const char* tipo;
+        int estorno;
+        int extra;
+        int id;
+    };
+    const Caso casos[] = {
+        {"Label15", nullptr, "Outros Débitos - ICMS", "ICMS", "D", 0, 0, 1},
+        {"Label16", nullptr, "Estorno de Créditos - ICMS", "ICMS", "C", 1, 0, 1},
+        {"Label1", nullptr, "Outros Créditos - ICMS", "ICMS", "C", 0, 0, 1},
+        {"Label2", nullptr, "Estorno de Débitos - ICMS", "ICMS", "D", 1, 0, 1},
+        {"Label10", nullptr, "Deduções - ICMS", "ICMS", "E", 0, 0, 1},
+        {"Label32", nullptr, "Valores recolhidos ou a recolher extra-apuração - ICMS", "ICMS", "D", 0, 1, 1},
+        {"Label17", nullptr, "Outros Débitos - IPI", "IPI", "D", 0, 0, 1},
+        {"Label18", nullptr, "Estorno de Créditos - IPI", "IPI", "C", 1, 0, 1},
+        {"Label20", nullptr, "Outros Créditos - ICMS IPI", "IPI", "C", 0, 0, 1},
+        {"Label21", nullptr, "Estorno de Débitos - IPI", "IPI", "D", 1, 0, 1},
+        {"Label22", nullptr, "Deduções - IPI", "IPI", "E", 0, 0, 1},
+        {"lblDetalheDebitosST", "tbsICMSST", "Outros Débitos - ICMS ST", "ST", "D", 0, 0, 31},
+        {"lblDetalheEstornoCreditoST", "tbsICMSST", "Estorno de Créditos - ICMS ST", "ST", "C", 1, 0, 31},
+        {"lblDetalheCreditosST", "tbsICMSST", "Outros Créditos - ICMS ST", "ST", "C", 0, 0, 31},
+        {"lblDetalheEstornoCreditosST", "tbsICMSST", "Estorno de Débitos - ICMS ST", "ST", "D", 1, 0, 31},
+        {"lblDetalheDeducoesST", "tbsICMSST", "Deduções - ICMS ST", "ST", "E", 0, 0, 31},
+        {"Lbl_DetalheExtraApuracaoSt", "tbsICMSST", "Valores recolhidos ou a recolher extra-apuração - ICMS-ST", "ST",
+         "D", 0, 1, 31},
+        {"lblDetalheDebitoDIFAL", "tbsDIFAL", "Outros Débitos - DIFAL", "DIFAL", "D", 0, 0, 41},
+        {"lblDetalheEstornoCreditoDIFAL", "tbsDIFAL", "Estorno de Créditos - DIFAL", "DIFAL", "C", 1, 0, 41},
+        {"lblDetalheOutrosCreditosDIFAL", "tbsDIFAL", "Outros Créditos - DIFAL", "DIFAL", "C", 0, 0, 41},
+        {"lblDetalheEstornoDebitoDIFAL", "tbsDIFAL", "Estorno de Débitos - DIFAL", "DIFAL", "D", 1, 0, 41},
+        {"lblDetalheDeducoesDIFAL", "tbsDIFAL", "Deduções - DIFAL", "DIFAL", "E", 0, 0, 41},
+        {"Label27", "tbsFCP", "Outros Débitos - FCP", "DIFAL", "D", 0, 0, 42},
+        {"Label28", "tbsFCP", "Estorno de Créditos - FCP", "DIFAL", "C", 1, 0, 42},
+        {"Label29", "tbsFCP", "Outros Créditos - FCP", "DIFAL", "C", 0, 0, 42},
+        {"Label30", "tbsFCP", "Estorno de Débitos - FCP", "DIFAL", "D", 1, 0, 42},
+        {"Label31", "tbsFCP", "Deduções - FCP", "DIFAL", "E", 0, 0, 42},
+    };
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.PageControl1->SetActivePage(d.TabSheet4);
+        d.TabSheet4Show(d.TabSheet4);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.label);
+            if (c.aba) d.PgcImpostos->SetActivePage(d.Find<ui::TabSheet>(c.aba));
+            auto* label = d.Find<ui::Label>(c.label);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->Caption(), "Detalhes");
+            bool aberta = false;
+            quandoAberta<TF_ApuracaoICMSCadHistorico>([&](TF_ApuracaoICMSCadHistorico* l) {
+                aberta = true;
+                EXPECT_EQ(l->Caption(), std::string("Detalhes ") + c.caption);
+                EXPECT_EQ(l->vTabela, c.tabela);
+                EXPECT_EQ(l->vIdApuracao, c.id);
+                EXPECT_EQ(l->MainTable->ParamByName("TIPO").AsString(), c.tipo);
+                EXPECT_EQ(l->MainTable->ParamByName("ESTORNO").AsInteger(), c.estorno);
+                EXPECT_EQ(l->MainTable->ParamByName("EXTRA_APURACAO").AsInteger(), c.extra);
+                l->Close();
+            });
+            clica(label);
+            QApplication::processEvents();
+            EXPECT_TRUE(aberta);
+        }
+    });
+}
+
+TEST_F(AjustesTest, TheFigureTextDecidesTheCodesInTheTablesOrder) {
+    const std::tuple<const char*, const char*, int, int> casos[] = {
+        {"Outros Débitos - ICMS", "D", 0, 0},
+        {"Estorno de Créditos e Outros Créditos", "C", 1, 0},
+        {"Outros Créditos - ICMS IPI", "C", 0, 0},
+        {"Estorno de Débitos - DIFAL", "D", 1, 0},
+        {"Valores recolhidos ou a recolher extra-apuração - ICMS-ST", "D", 0, 1},
+        {"Deduções - FCP", "E", 0, 0},
+        {"qualquer outro texto", "E", 0, 0},
+    };
+    for (const auto& [texto, tipo, estorno, extra] : casos) {
+        const FiguraAjuste f = ClassificaFigura(texto);
+        EXPECT_EQ(f.tipo, tipo) << texto;
+        EXPECT_EQ(f.estorno, estorno) << texto;
+        EXPECT_EQ(f.extraApuracao, extra) << texto;
+    }
+}
+
+TEST_F(AjustesTest, TheConstructorRefusesWhatItCannotList) {
+    const std::tuple<const char*, const char*, int, int, const char*> casos[] = {
+        {"", "Outros Débitos - ICMS", 4, 1, "Campos não foram preenchidos.(Tipo)"},
+        {"ICMS", "", 4, 1, "Campos não foram preenchidos.(Detalhe)"},
+        {"ICMS", "Outros Débitos - ICMS", 0, 1, "Código da empresa é obrigatório"},
+        {"ICMS", "Outros Débitos - ICMS", 4, 0, "Id da Apuração é obrigatório"},
+        {"PIS", "Outros Débitos - PIS", 4, 1,
+         "Os Tipos de Apuração só podem ser :\"ICMS,ST,IPI,DIFAL\". Por favor verifique!"},
+    };
+    for (const auto& [tipo, detalhe, empresa, id, texto] : casos) {
+        try {
+            std::unique_ptr<TF_ApuracaoICMSCadHistorico> l(
+                ui::CreateForm<TF_ApuracaoICMSCadHistorico>(nullptr, tipo, detalhe, empresa, id, 0));
+            ADD_FAILURE() << "created: " << texto;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), texto);
+        }
+    }
+}
+
+TEST_F(AjustesTest, AClosedMonthRefusesItsStateListsToo) {
+    exec("UPDATE norda_fis.apuracao_icms SET data_fechamento = DATE '2024-04-10' WHERE id_apuracao_icms IN (1, 2)");
+    exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st, "
+         "id_apuracao_icms, id_historico_icms, valor) VALUES (1, 31, 1, 10, 3)");
+    // One stamp is enough: the month is open only while both are empty.
+    for (const char* tipo : {"ST", "ICMS", "DIFAL"}) {
+        SCOPED_TRACE(tipo);
+        const int id = std::string(tipo) == "ST" ? 31 : std::string(tipo) == "DIFAL" ? 41 : 1;
+        auto& l = abreLista(tipo, std::string("Outros Débitos - ") + tipo, id);
+        for (ui::SpeedButton* b : {l.B_Novo, l.B_Altera, l.B_Exclui}) {
+            if (!b->Enabled()) continue;
+            dialogs.expectMessageBox("Apuração já está fechada.", "Informação");
+            EXPECT_THROW(b->Click(), ui::SilentAbort);
+        }
+    }
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_st_item"), "1");
+}
+
+TEST_F(AjustesTest, ACopyFromAPartialOpensButIsNotDeletedFromThePrincipalsList) {
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);
+    ASSERT_EQ(l.MainTable->RecordCount(), 2);
+    ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(108)));
+    l.dbgrid_PricipalCellClick(nullptr);
+    EXPECT_FALSE(l.B_Exclui->Enabled());
+    EXPECT_FALSE(l.Exclui1->Enabled());
+    EXPECT_TRUE(l.B_Altera->Enabled());
+    bool aberto = false;
+    noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        aberto = true;
+        // Only leaving is possible.
+        EXPECT_TRUE(e.edt_Codigo->ReadOnly());
+        EXPECT_FALSE(e.Grava1->Enabled());
+        EXPECT_TRUE(e.B_Sair->Enabled());
+    });
+    l.B_AlteraClick(nullptr);
+    EXPECT_TRUE(aberto);
+    l.B_ExcluiClick(nullptr);
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item = 108"), "1");
+    // The user's permissions still hold on an entry of the month's own.
+    exec("UPDATE norda.usuario_permissao SET no_delete = 1");
+    auto& m = abreLista("ICMS", "Outros Débitos - ICMS", 1);
+    ASSERT_TRUE(m.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(109)));
+    m.dbgrid_PricipalCellClick(nullptr);
+    EXPECT_FALSE(m.B_Exclui->Enabled());
+}
+
+TEST_F(AjustesTest, DeletingAnEntryTakesItsCopiesAndWhatHangsOnThem) {
+    exec("INSERT INTO norda_fis.ressarcimento (id_ressarcimento, id_apuracao_icms_item, tipo_tabela, valor) VALUES "
+         "(1, 107, 'Q25', 2), (2, 108, 'Q25', 2)");
+    exec("INSERT INTO norda_fis.historico_icms_inf_adicionais (id_hist_icms_adicionais, id_apuracao_icms_item, "
+         "numero_processo) VALUES (1, 108, '123')");
+    exec("INSERT INTO norda_fis.historico_icms_doc (id_historico_icms_doc, id_apuracao_icms_item, numero_documento, "
+         "tipo, modelo) VALUES (1, 108, 77, 'E', 1)");
+    exec("INSERT INTO norda_mat.unidade_medida VALUES ('KG', 'Quilo') ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_mat.material (codigo_material, nome, unidade_medida) VALUES (900, 'SAL', 'KG') "
+         "ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_doc, codigo_material, "
+         "valor_ajuste) VALUES (1, 1, 900, 30)");
+    // The partial's own list deletes its entry, with the principal's copy.
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 2, 1);
+    ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(107)));
+    dialogs.expectConfirmation("Deseja excluir registro?").answer(ui::mrYes);
+    l.B_ExcluiClick(nullptr);
+    EXPECT_EQ(n("SELECT string_agg(id_apuracao_icms_item::text, ',' ORDER BY 1) FROM norda_fis.apuracao_icms_item"),
+              "109");
+    for (const char* t : {"ressarcimento", "historico_icms_inf_adicionais", "historico_icms_doc",
+                          "historico_icms_doc_itens"})
+        EXPECT_EQ(n(std::string("SELECT count(*) FROM norda_fis.") + t), "0") << t;
+}
+
+TEST_F(AjustesTest, AnAutomaticEntryIsDeletedOnlyAfterTwoYeses) {
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);
+    ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(109)));
+    dialogs.expectConfirmation("Este registro foi gerado automaticamente pelo processo de apuração. Confirma a "
+                               "exclusão?")
+        .answer(ui::mrNo);
+    l.B_ExcluiClick(nullptr);
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item = 109"), "1");
+    dialogs.expectConfirmation("Este registro foi gerado automaticamente pelo processo de apuração. Confirma a "
+                               "exclusão?")
+        .answer(ui::mrYes);
+    dialogs.expectConfirmation("Deseja excluir registro?").answer(ui::mrYes);
+    l.B_ExcluiClick(nullptr);
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item = 109"), "0");
+}
+
+TEST_F(AjustesTest, ACodeTheFigureDoesNotCountIsRefused) {
+    struct Caso {
+        const char* tipo;
+        const char* detalhe;
+        int id;
+        int codigo;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"ICMS", "Outros Débitos - ICMS", 1, 10, true},
+        {"ICMS", "Outros Débitos - ICMS", 1, 11, false},  // a credit
+        {"ICMS", "Outros Débitos - ICMS", 1, 23, false},  // a debit outside the assessment
+        {"ICMS", "Outros Débitos - ICMS", 1, 999, false}, // no such code
+        {"ICMS", "Valores recolhidos ou a recolher extra-apuração - ICMS", 1, 23, true},
+        {"ICMS", "Valores recolhidos ou a recolher extra-apuração - ICMS", 1, 24, false}, // would count as a deduction
+        {"ICMS", "Deduções - ICMS", 1, 25, true},
+        {"ICMS", "Deduções - ICMS", 1, 24, false},
+        {"IPI", "Outros Créditos - ICMS IPI", 1, 1, true},
+        {"ST", "Outros Débitos - ICMS ST", 31, 23, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.detalhe) + " " + std::to_string(c.codigo));
+        exec("DELETE FROM norda_fis.apuracao_icms_st_item");
+        auto& l = abreLista(c.tipo, c.detalhe, c.id);
+        const int antes = l.MainTable->RecordCount();
+        noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            e.edt_Codigo->SetFocus();
+            uitest::type(e.edt_Codigo, QString::fromStdString(std::to_string(c.codigo)));
+            if (!c.aceito) dialogs.expectMessageBox("Histórico não cadastrado.", "Advertência");
+            e.edt_Valor->SetFocus();
+            uitest::type(e.edt_Valor, "12,50");
+            if (e.edtCodAjuste->Visible()) {
+                e.edtCodAjuste->SetFocus();
+                uitest::type(e.edtCodAjuste, "MS020001");
+            }
+            if (!c.aceito) dialogs.expectMessageBox("Histórico não cadastrado.", "Advertência");
+            clica(e.B_Grava);
+        });
+        clica(l.B_Novo);
+        l.MainTable->Close();
+        l.MainTable->Open();
+        EXPECT_EQ(l.MainTable->RecordCount(), antes + (c.aceito ? 1 : 0));
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+    EXPECT_EQ(n("SELECT string_agg(id_historico_icms || ':' || valor || ':' || origem, ' ' ORDER BY "
+                "id_apuracao_icms_item) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item NOT IN (107, 108, 109)"),
+              "10:12.50:M 23:12.50:M 25:12.50:M");
+    EXPECT_EQ(n("SELECT id_historico_ipi || ':' || valor FROM norda_fis.apuracao_ipi_item"), "1:12.50");
+}
+
+TEST_F(AjustesTest, TheEditorsWindowFollowsTheTaxKindAndTheEntrysOrigin) {
+    exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor) "
+         "VALUES (1, 1, 1, 4)");
+    auto& ipi = abreLista("IPI", "Outros Créditos - ICMS IPI", 1);
+    ASSERT_EQ(ipi.MainTable->RecordCount(), 1);
+    noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        EXPECT_EQ(e.Width(), 642);
+        EXPECT_EQ(e.Height(), 245);
+        EXPECT_FALSE(e.PageControl1->isVisible());
+        EXPECT_FALSE(e.edtCodAjuste->isVisible());
+        EXPECT_FALSE(e.txtSubItem->isVisible());
+    });
+    ipi.B_AlteraClick(nullptr);
+
+    // An ICMS entry has its three tabs; one of origin "U" keeps only the reimbursement tab.
+    auto& icms = abreLista("ICMS", "Outros Débitos - ICMS", 1);
+    for (bool origemU : {false, true}) {
+        SCOPED_TRACE(origemU);
+        if (origemU) exec("UPDATE norda_fis.apuracao_icms_item SET origem = 'U' WHERE id_apuracao_icms_item = 108");
+        ASSERT_TRUE(icms.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(108)));
+        noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            EXPECT_EQ(e.Width(), 699);
+            EXPECT_EQ(e.Height(), 606);
+            EXPECT_TRUE(e.PageControl1->isVisible());
+            EXPECT_TRUE(e.TabRessarcimento->TabVisible());
+            EXPECT_EQ(e.TabInfoAdicional->TabVisible(), !origemU);
+            EXPECT_EQ(e.TabDocumentos->TabVisible(), !origemU);
+        });
+        icms.B_AlteraClick(nullptr);
+    }
+}
+
+TEST_F(AjustesTest, TheReimbursementLinesFollowTheCodesSubItem) {
+    auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);
+    struct Caso {
+        int codigo;
+        const char* tabela;       // empty: nothing added
+        bool colunas[5];          // I.E., Nota Fiscal, Data, Código Autorização, Valor
+        bool editaveis[6];        // I.E., NF, Inicial, Final, Autorização, Valor
+    };
+    const Caso casos[] = {
+        {20, "Q25", {true, false, false, false, true}, {true, false, false, false, false, true}},
+        {21, "Q26", {true, true, true, false, true}, {true, true, true, true, false, true}},
+        {22, "", {false, false, false, false, false}, {false, false, false, false, false, false}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            e.edt_Codigo->SetFocus();
+            uitest::type(e.edt_Codigo, QString::fromStdString(std::to_string(c.codigo)));
+            e.edt_Valor->SetFocus();
+            uitest::type(e.edt_Valor, "100,00");
+            e.edtCodAjuste->SetFocus();
+            uitest::type(e.edtCodAjuste, "MS020001");
+            e.edt_Valor->SetFocus();
+            e.B_AdicionaClick(nullptr);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(e.DBGrid1->Columns(i)->Visible(), c.colunas[i]) << "column " << i;
+            int k = 0;
+            for (ui::Control* campo : std::initializer_list<ui::Control*>{e.edt_IE, e.edt_NF, e.dte_Inicial,
+                                                                          e.dte_Final, e.edt_CodAutorizacao,
+                                                                          e.edt_ValorRessarcimento})
+                EXPECT_EQ(campo->Enabled(), c.editaveis[k++]) << "field " << k - 1;
+            if (*c.tabela) {
+                if (std::string(c.tabela) == "Q26") {
+                    EXPECT_EQ(e.DBGrid1->Columns(0)->Caption(), "I.E.Substituído");
+                }
+                e.edt_IE->SetFocus();
+                uitest::type(e.edt_IE, "123456789012");
+                e.edt_ValorRessarcimento->SetFocus();
+                uitest::type(e.edt_ValorRessarcimento, "40,00");
+                e.B_GravaRessarcimentoClick(nullptr);
+            }
+            clica(e.B_Grava);
+        });
+        clica(l.B_Novo);
+    }
+    // Lines refer to the saved entry and come with their table; the month's period stays where the
+    // group takes dates.
+    EXPECT_EQ(n("SELECT string_agg(r.tipo_tabela || ':' || r.ie || ':' || r.valor || ':' || i.id_historico_icms || ':' "
+                "|| coalesce(to_char(r.data_inicial, 'DD/MM'), '-'), ' ' ORDER BY r.id_ressarcimento) FROM norda_fis.ressarcimento r "
+                "JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = r.id_apuracao_icms_item"),
+              "Q25:123456789012:40.00:20:- Q26:123456789012:40.00:21:01/03");
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_historico_icms = 22"), "1");
+
+    // A code without sub-item takes no line.
+    ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(109)));
+    exec("UPDATE norda_fis.apuracao_icms_item SET automatico = 0 WHERE id_apuracao_icms_item = 109");
+    l.MainTable->Close();
+    l.MainTable->Open();
+    ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(109)));
+    noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        dialogs.expectError("Não existe SubItem para ressarcimento!");
+        EXPECT_THROW(e.B_AdicionaClick(nullptr), ui::SilentAbort);
+    });
+    l.B_AlteraClick(nullptr);
+}
+
+} // namespace
