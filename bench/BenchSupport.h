@@ -1,12 +1,15 @@
 // What every benchmark program shares: the demo database's connection text, found through the
-// file scripts/bench points FISKEL_DB_INFO at, and the peak-memory line printed at the end.
+// file scripts/bench points FISKEL_DB_INFO at, the line a written file is reported with, and the
+// peak-memory line printed at the end.
 #pragma once
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +23,16 @@ inline std::string conninfo(const char* benchName) {
     std::string line;
     if (!std::getline(in, line)) throw std::runtime_error(std::string("cannot read ") + path);
     return line + " dbname=fiskel_demo";
+}
+
+// One file a run wrote: its title, lines, bytes and the run's wall time.
+inline void printFile(const char* title, const std::string& path, double seconds) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string b = bytes.str();
+    std::printf("%-44s %6ld lines %9zu bytes %8.3f s\n", title, static_cast<long>(std::count(b.begin(), b.end(), '\n')),
+                b.size(), seconds);
 }
 
 inline void printPeakRss() {

@@ -17,8 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -42,15 +40,6 @@ public:
 private:
     std::string caminho_;
 };
-
-void relata(const char* titulo, const std::string& caminho, double s) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string b = bytes.str();
-    std::printf("%-36s %6ld lines %9zu bytes %8.3f s\n", titulo,
-                static_cast<long>(std::count(b.begin(), b.end(), '\n')), b.size(), s);
-}
 
 double segundos(std::chrono::steady_clock::time_point inicio) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -80,7 +69,7 @@ int main(int argc, char** argv) {
                                                    text::makeDateTime(2023, 6, 30), caminho);
         const auto inicio = std::chrono::steady_clock::now();
         f->GerarArquivo();
-        relata("DMA, 100,000 item lines", caminho, segundos(inicio));
+        bench::printFile("DMA, 100,000 item lines", caminho, segundos(inicio));
         f->Free();
     }
 
@@ -104,7 +93,7 @@ int main(int argc, char** argv) {
             F_ExportacaoDIEF->Close();
         });
         F_ExportacaoDIEF->ShowModal();
-        relata("DIEF, 100,000 item lines", caminho, s);
+        bench::printFile("DIEF, 100,000 item lines", caminho, s);
         F_ExportacaoDIEF->Free();
         F_ExportacaoDIEF = nullptr;
         exportacao::setFormulariosApuracao(nullptr);

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -32,12 +30,7 @@ void gera(int empresa, int ano, int mes, const std::string& caminho, const char*
     f->B_VisualizaClick(f);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     f->Free();
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string b = bytes.str();
-    std::printf("%-40s %6ld lines %9zu bytes %8.3f s\n", titulo,
-                static_cast<long>(std::count(b.begin(), b.end(), '\n')), b.size(), s);
+    bench::printFile(titulo, caminho, s);
 }
 
 } // namespace

@@ -12,12 +12,9 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -42,12 +39,7 @@ void gera(int ano, int mes, const std::string& caminho, const char* titulo) {
     f->B_ImprimeClick(f);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     f->Free();
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string b = bytes.str();
-    std::printf("%-44s %6ld lines %9zu bytes %8.3f s\n", titulo,
-                static_cast<long>(std::count(b.begin(), b.end(), '\n')), b.size(), s);
+    bench::printFile(titulo, caminho, s);
     for (const auto& falha : dialogs.Failures())
         std::printf("  unexpected: %s\n", falha.c_str());
 }
