@@ -298,6 +298,57 @@ TEST_F(DimeTest, NoSubstitutionLeavesRecord32OutAndEmptyListsWriteNoneOfTheirRec
     f->Free();
 }
 
+// Record 32's items of the other two kinds the books list: a return to a supplier (its items through
+// the return's entries, the base only where the item has a rate) and loose items of a customer's
+// note; a note the books mark returned, or of a category that lists no items, adds nothing.
+TEST_F(DimeTest, TheSubstitutionItemsOfReturnsAndLooseItems) {
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, tipo_registro_54,"
+         " registro_54) VALUES (1, 'VENDA', 'I', 1), (3, 'REMESSA SEM ITENS', 'I', 0) ON CONFLICT DO NOTHING");
+    const long fornecedor = fx.entidade({.uf = "SC"});
+    const long cliente = fx.entidade({.uf = "SC"});
+    exec("INSERT INTO norda_mat.fornecedor (id_entidade, situacao) VALUES (" + std::to_string(fornecedor) +
+         ", 'A') ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_fin.cliente (codigo_cliente) VALUES (" + std::to_string(cliente) + ")");
+    const long devolucao = saida(kEmpresa, fornecedor, "5202", "1.00");
+    const long avulsa = fx.notaSaida({.empresa = kEmpresa, .entidade = cliente, .emissao = "2024-03-21"})
+                            .item({.quantidade = "2", .valorUnitario = "30.00", .aliquotaIcms = "17", .servico = true})
+                            .id();
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + std::to_string(avulsa) + ")");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 1 WHERE id_nota_fiscal IN (" +
+         std::to_string(devolucao) + ", " + std::to_string(avulsa) + ")");
+    const std::string material = std::to_string(fx.material({.descricao = "EMBALAGEM DEVOLVIDA"}));
+    exec("INSERT INTO norda_mat.nota_devolucao (id_nota_devolucao, sequencial_nota_saida) VALUES (1, " +
+         std::to_string(devolucao) + ")");
+    exec("INSERT INTO norda_mat.entrada_nota_devolucao (id_entrada_nota_devolucao, id_nota_devolucao) VALUES (1, 1)");
+    exec("INSERT INTO norda_mat.item_nota_devolucao (id_item_nota_devolucao, id_entrada_nota_devolucao,"
+         " codigo_material, quantidade, valor_unitario, valor_ipi_nfe, base_calculo_icms, aliquota_icms_nfe,"
+         " valor_icms_nfe, base_calculo_icms_st) VALUES (1, 1, " + material + ", 2, 50, 5, 100, 17, 17, 120),"
+         " (2, 1, " + material + ", 1, 10, 0, 10, 0, 0, 0)");
+    struct Caso {
+        const char* oque;
+        const char* muda;
+        std::vector<std::string> esperado;
+    };
+    for (const Caso& caso : std::vector<Caso>{
+             {"both", "",
+              {"321101000000000000017000", "321102000000000000000500", "321104000000000000016000",
+               "321105000000000000002720", "321106000000000000012000"}},
+             {"the return marked returned in the books",
+              "UPDATE norda_mat.nota_saida SET situacao = 'R' WHERE id_nota_fiscal = ",
+              {"321101000000000000006000", "321104000000000000006000", "321105000000000000001020"}},
+             {"the loose items' category lists no items",
+              "UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 3 WHERE id_nota_fiscal = ",
+              {}}}) {
+        if (*caso.muda)
+            exec(caso.muda + std::to_string(caso.esperado.empty() ? avulsa : devolucao));
+        auto* f = forma();
+        dialogs.expectInformation("Processamento Concluído!");
+        gera(*f);
+        EXPECT_EQ(linhas("32"), caso.esperado) << caso.oque;
+        f->Free();
+    }
+}
+
 // Every refusal comes before any file work: an earlier file at the path stays as it was.
 TEST_F(DimeTest, TheChecksBeforeTheFile) {
     struct Caso {
