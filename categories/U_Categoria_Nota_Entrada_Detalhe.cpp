@@ -178,6 +178,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(ui::Compone
     marca(TabUsuarios, "UTILIZA_PERMISSAO_USUARIO", "Utiliza Permissão Usuário", 8, 8, 300);
 
     montaLookups();
+    montaDEPARA();
     ligaDependencias();
     FirstTabField = edt_DESCRICAO;
 }
@@ -720,6 +721,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow(ui::Object* Sender) {
     if (marcado("SERVICOS"))
         for (const char* c : kFechamentos)
             Marca(c)->Show();
+    // 11.
+    abreDEPARA();
     // 12.
     habilitaTipoOrdemServico();
     habilitaApontamentoRetorno();

@@ -12,7 +12,10 @@
 #include "categories/C_DetailGrid2.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Containers.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/StdControls.h"
 
@@ -108,6 +111,38 @@ public:
     db::DataSource DSQr_MotivoDesoneracaoICMS{Qr_MotivoDesoneracaoICMS};
     db::Query Q_ContaContabil{"Data_Base"};
 
+    // "Importação XML": the four code conversions (CFOP, CST ICMS, CST IPI, CST PIS/COFINS), each
+    // written in its own transaction by the conversion dialog.
+    db::Query q_NatOperacao{"Data_Base"};
+    db::UpdateSql upd_NatOperacao;
+    db::DataSource DSq_NatOperacao{q_NatOperacao};
+    db::Query q_CSTICMS{"Data_Base"};
+    db::UpdateSql upd_CSTICMS;
+    db::DataSource DSq_CSTICMS{q_CSTICMS};
+    db::Query q_CSTIPI{"Data_Base"};
+    db::UpdateSql Upd_CSTIPI;
+    db::DataSource DSq_CSTIPI{q_CSTIPI};
+    db::Query q_CstPisCofins{"Data_Base"};
+    db::UpdateSql upd_CstPisCofins;
+    db::DataSource DSq_CstPisCofins{q_CstPisCofins};
+    // One tab of code conversions: its kind, list, grid, buttons and the columns it writes.
+    struct ListaDEPARA {
+        std::string tipo;
+        db::Query* query = nullptr;
+        ui::DBGrid* grid = nullptr;
+        ui::SpeedButton* adiciona = nullptr;
+        ui::SpeedButton* modifica = nullptr;
+        ui::SpeedButton* exclui = nullptr;
+        ui::PopupMenu* menu = nullptr;
+        std::string chave, sequencia, de, para;
+        bool numerico = false;
+    };
+    ListaDEPARA ListasDEPARA[4];
+    ListaDEPARA& DEPARA(std::string_view tipo);
+    void AdicionaDEPARA(ListaDEPARA& lista);
+    void ModificaDEPARA(ListaDEPARA& lista);
+    void ExcluiDEPARA(ListaDEPARA& lista);
+
     // The unified chart of accounts (1: the freight commitment is an account), read at every show.
     int plano_contas_unificado = 0;
     // The DE and PARA codes last typed in the code-conversion dialog.
@@ -128,11 +163,26 @@ public:
     double TotalContaContabil(std::string_view coluna);
     void habilitaTipoOrdemServico();
 
+    void FormCreate(ui::Object* Sender) override;
     void FormShow(ui::Object* Sender) override;
     void FormActivate(ui::Object* Sender) override;
     void B_NovoClick(ui::Object* Sender) override;
 
 private:
+    // The child lists: their layout, their reopening for the row shown, and the deletion of a
+    // category's rows in the delete's own transaction.
+    void montaDEPARA();
+    void abreDEPARA();
+    void antesDeGravarDEPARA(ListaDEPARA& lista);
+    void excluiFilhos(double chave);
+    // The category row may take child rows: not in the viewer mode, the row in edit or insert and
+    // with its key.
+    bool podeAlterarFilhos() const;
+    // Saves the category (its child rows need it stored) and puts it back into edit.
+    void gravaCategoria();
+    double chaveCategoria() const;
+    double chaveExcluida_ = 0;
+
     void habilitaApontamentoRetorno();
     TF_Categoria_Nota_Entrada& lista() const { return *lista_; }
     db::Query& linha() const;

@@ -98,3 +98,39 @@ UPDATE norda_mat.categoria_nota_entrada
        informar_qtde_aux_mov_estoque = 0, valida_fechamento_frete_compra = 0, portaria_cat108_2013 = 0,
        realizar_apontamento_ret_rem = 0, nfe_produtor_rural = CASE WHEN sequencial_categoria_entrada = 2 THEN 1 ELSE 0 END,
        nota_transferencia_icms = 0;
+
+-- The clerks are database users of the product (roles are the cluster's: made once, kept).
+DO $$
+DECLARE
+    r text;
+BEGIN
+    FOREACH r IN ARRAY ARRAY['ana.fiscal', 'carlos.sp', 'auditor'] LOOP
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r) THEN
+            EXECUTE format('CREATE ROLE %I LOGIN', r);
+        END IF;
+        EXECUTE format('GRANT norda_user TO %I', r);
+    END LOOP;
+END;
+$$;
+
+-- The stock purchase converts the supplier's codes of an outgoing sale into the buyer's entry.
+INSERT INTO norda_mat.depara_natureza_operacao VALUES (1, 1, 5102, 1102), (2, 1, 6102, 2102);
+INSERT INTO norda_mat.depara_situacao_tributaria VALUES (1, 1, '000', '090');
+INSERT INTO norda_mat.depara_situacao_tributaria_ipi VALUES (1, 1, '50', '00');
+INSERT INTO norda_mat.depara_st_pis_cofins VALUES (1, 1, '01', '50');
+SELECT setval('norda_mat.sq_depara_natureza_operacao', 2), setval('norda_mat.sq_depara_situacao_tributaria', 1),
+       setval('norda_mat.sq_depara_st_ipi', 1), setval('norda_mat.sq_depara_st_pis_cofins', 1);
+
+-- Its presumed credit of meat in Mato Grosso do Sul.
+INSERT INTO norda_mat.categoria_ajustes_efd VALUES (1, 1, 'CP', 'MS', 'MS10000001', 11, 'MS020001');
+SELECT setval('norda_mat.sq_categoria_ajustes_efd', 1);
+
+-- The CT-e freight may be bought from São Paulo carriers; its PIS/COFINS credit as a purchase's freight,
+-- and only Ana enters it.
+UPDATE norda_mat.categoria_nota_entrada SET permitir_transp_interestadual = 1, utiliza_permissao_usuario = 1
+ WHERE sequencial_categoria_entrada = 4;
+INSERT INTO norda_mat.categoria_excecao_uf_cfop VALUES (1, 4, 'SP');
+INSERT INTO norda_mat.categoria_entrada_nat_frete VALUES (1, 4, 3, '50', 2);
+INSERT INTO norda_mat.categoria_entrada_usuario VALUES (1, 'ANA.FISCAL', 4);
+SELECT setval('norda_mat.sq_categoria_excecao_uf_cfop', 1), setval('norda_mat.sq_categoria_entrada_nat_frete', 1),
+       setval('norda_mat.sq_categoria_entrada_usuario', 1);
