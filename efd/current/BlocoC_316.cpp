@@ -567,6 +567,323 @@ SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.al
  ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
 )";
 
+// ---------------------------------------------------------------------------------------------
+// The fiscal printers (C400 to C490)
+
+// The group's outgoing coupons of the period, with the terminal their exit names, if any.
+std::string cuponsDoPeriodo() {
+    return "SELECT DISTINCT v.id_nota_fiscal, v.serie, v.data_emissao, ns.sequencial_pdv"
+           "  FROM norda_fis.v_nota_saida_icms v"
+           "  LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal"
+           " WHERE " +
+           documentosDoPeriodo("C400");
+}
+
+// C400: the terminals with coupons of the period, tied to them or of their series on a day they
+// closed with a Z reduction.
+std::string registroC400() {
+    return "WITH c AS (" + cuponsDoPeriodo() + R"()
+SELECT 'C400' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.modelo_ecf AS ecf_mod, p.numero_serie AS ecf_fab,
+       p.codigo_pdv AS ecf_cx, p.id_pdv AS sequencial_pdv
+  FROM norda_fin.pdv p
+  LEFT JOIN norda_fis.modelo_documento_efd md ON md.id_modelo_documento_efd = p.id_modelo_documento_efd
+ WHERE EXISTS (SELECT 1 FROM c WHERE c.sequencial_pdv = p.id_pdv)
+    OR EXISTS (SELECT 1 FROM c
+                WHERE c.sequencial_pdv IS NULL AND c.serie = p.serie_nota
+                  AND EXISTS (SELECT 1 FROM norda_fis.reducao_z z
+                               WHERE z.sequencial_pdv = p.id_pdv AND CAST(z.data AS date) = CAST(c.data_emissao AS date)))
+ ORDER BY p.id_pdv
+)";
+}
+
+// C405: the terminal's Z reductions of the period.
+std::string registroC405() {
+    return "SELECT 'C405' AS reg, z.data AS dt_doc, CAST(z.cro AS varchar) AS cro, CAST(z.crz AS varchar) AS crz,"
+           "       CAST(z.numero_coo AS varchar) AS num_coo_fin, z.grande_total AS gt_fin, z.venda_bruta AS vl_brt,"
+           "       z.id_reducao_z"
+           "  FROM norda_fis.reducao_z z"
+           " WHERE z.sequencial_pdv = CAST(:sequencial_pdv AS numeric)"
+           "   AND z.codigo_empresa IN (" +
+           frame::SqlGrupoEmpresas("codigo_empresa") +
+           ")"
+           "   AND z.data >= CAST(:data_inicial AS timestamp)"
+           "   AND z.data < CAST(:data_final AS timestamp) + interval '1 day'"
+           " ORDER BY z.data, z.numero_coo, z.id_reducao_z";
+}
+
+// The rows of the coupons of a Z reduction (`membros`): the coupons of its day tied to its terminal
+// or of the terminal's series and tied to none. With several reductions that day a coupon belongs
+// to the one with the lowest COO at or above its number, or to the last one when it is above them
+// all; each coupon falls under one reduction.
+std::string cuponsDaReducao() {
+    return R"(
+z AS (
+    SELECT r.*, p.serie_nota,
+           (SELECT max(o.numero_coo) FROM norda_fis.reducao_z o
+             WHERE o.sequencial_pdv = r.sequencial_pdv AND CAST(o.data AS date) = CAST(r.data AS date)
+               AND o.id_reducao_z <> r.id_reducao_z AND o.numero_coo < r.numero_coo) AS coo_anterior,
+           NOT EXISTS (SELECT 1 FROM norda_fis.reducao_z o
+                        WHERE o.sequencial_pdv = r.sequencial_pdv AND CAST(o.data AS date) = CAST(r.data AS date)
+                          AND o.id_reducao_z <> r.id_reducao_z AND o.numero_coo > r.numero_coo) AS ultima
+      FROM norda_fis.reducao_z r
+      JOIN norda_fin.pdv p ON p.id_pdv = r.sequencial_pdv
+     WHERE r.id_reducao_z = CAST(:id_reducao_z AS numeric)
+), membros AS (
+    SELECT v.*
+      FROM z
+      JOIN norda_fis.v_nota_saida_icms v ON v.registro_efd = 'C400'
+                                        AND CAST(v.data_emissao AS date) = CAST(z.data AS date)
+      LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal
+     WHERE v.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+       AND (ns.sequencial_pdv = z.sequencial_pdv OR (ns.sequencial_pdv IS NULL AND v.serie = z.serie_nota))
+       AND (z.coo_anterior IS NULL OR CAST(norda.so_numero(v.documento) AS numeric) > z.coo_anterior)
+       AND (z.ultima OR CAST(norda.so_numero(v.documento) AS numeric) <= z.numero_coo)
+))";
+}
+
+// C410: one line per reduction; no coupon leaves both values empty.
+std::string registroC410() {
+    return "WITH " + cuponsDaReducao() + R"(
+SELECT 'C410' AS reg, trunc(sum(m.valor_pis), 2) AS vl_pis, trunc(sum(m.valor_cofins), 2) AS vl_cofins
+  FROM z LEFT JOIN membros m ON true
+)";
+}
+
+const char* const kC420 = R"(
+SELECT 'C420' AS reg, substr(t.codigo, 1, 7) AS cod_tot_par, sum(i.valor_acumulado) AS vlr_acum_tot,
+       CASE WHEN t.possui_carga_tributaria <> 0 THEN substr(t.codigo, 2, 1) END AS nr_tot,
+       CASE WHEN t.possui_carga_tributaria <> 0 THEN substr(t.codigo, 2, 1) || ' - ' || t.descricao END AS descr_nr_tot
+  FROM norda_fis.reducao_z_item i
+  JOIN norda_fis.tipo_totalizador_ecf t ON t.id_tipo_totalizador_ecf = i.id_tipo_totalizador_ecf
+ WHERE i.id_reducao_z = CAST(:id_reducao_z AS numeric)
+ GROUP BY t.codigo, t.possui_carga_tributaria, t.descricao
+ ORDER BY t.codigo
+)";
+
+// C460: the reduction's coupons; a cancelled one keeps its number only.
+std::string registroC460() {
+    return "WITH " + cuponsDaReducao() + R"(
+SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_doc,
+       CASE WHEN m.cod_sit <> '02' THEN m.data_emissao END AS dt_doc,
+       CASE WHEN m.cod_sit <> '02' THEN m.valor_total END AS vl_doc,
+       CASE WHEN m.cod_sit <> '02' THEN sum(trunc(m.valor_pis, 2)) END AS vl_pis,
+       CASE WHEN m.cod_sit <> '02' THEN sum(trunc(m.valor_cofins, 2)) END AS vl_cofins,
+       CAST(NULL AS varchar) AS cpf_cnpj, CAST(NULL AS varchar) AS nom_adq, m.id_nota_fiscal
+  FROM membros m
+ WHERE m.cod_sit NOT IN ('04', '05')
+ GROUP BY m.id_nota_fiscal, m.modelo, m.cod_sit, m.documento, m.data_emissao, m.valor_total
+ ORDER BY CAST(norda.so_numero(m.documento) AS numeric), m.id_nota_fiscal
+)";
+}
+
+const char* const kC470 = R"(
+SELECT 'C470' AS reg, v.codigo_produto AS cod_item, trunc(v.quantidade, 3) AS qtd, '000' AS qtd_canc,
+       trim(v.unidade_medida) AS unid, round(v.valor_contabil, 2) AS vl_item, v.cst_icms, v.cfop,
+       v.aliquota_icms AS aliq_icms, v.valor_pis AS vl_pis, v.valor_cofins AS vl_cofins
+  FROM norda_fis.v_nota_saida_icms v
+ WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL AND v.quantidade > 0
+   AND v.cod_sit NOT IN ('02', '03', '04', '05')
+ ORDER BY v.numero_item, v.id_item_nota
+)";
+
+// The totals of item rows `r` per tax situation, CFOP and rate (C490, C850, C890).
+std::string resumo(const std::string& codigo, const std::string& comeco) {
+    return comeco + R"(
+SELECT ')" + codigo + R"(' AS reg, r.cst_icms, r.cfop, coalesce(r.aliquota_icms, 0) AS aliq_icms,
+       sum(round(r.valor_contabil, 2)) AS vl_opr, sum(r.base_calculo_icms) AS vl_bc_icms, sum(r.valor_icms) AS vl_icms,
+       CAST(NULL AS varchar) AS cod_obs
+  FROM r
+ WHERE r.id_item_nota IS NOT NULL AND r.cod_sit NOT IN ('02', '03', '04', '05')
+ GROUP BY r.cst_icms, r.cfop, coalesce(r.aliquota_icms, 0)
+ ORDER BY r.cst_icms, r.cfop, coalesce(r.aliquota_icms, 0)
+)";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Utility bills (C500 to C590)
+
+// C500: electricity, water and gas bills with a total; the company's own bills of 06, 28 and 29
+// only for profile A. Incoming bills count from the later of entry and issue.
+std::string registroC500() {
+    return R"(
+WITH n AS (
+SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
+       v.documento, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.tipo_ligacao,
+       v.cod_grupo_tensao, v.chave_acesso, v.codigo_municipio,
+       v.cod_sit IN ('02', '03') AS cancelada,
+       sum(v.valor_desconto) AS vl_desc, sum(v.despesas_acessorias) AS vl_da, sum(v.base_calculo_icms) AS vl_bc_icms,
+       sum(v.valor_icms) AS vl_icms, sum(v.valor_pis) AS vl_pis, sum(v.valor_cofins) AS vl_cofins
+  FROM norda_fis.v_nota_item_icms v
+  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
+ WHERE v.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+   AND v.registro_efd = 'C500' AND v.valor_total > 0 AND v.cod_sit NOT IN ('04', '05')
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       >= CAST(:data_inicial AS timestamp)
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       < CAST(:data_final AS timestamp) + interval '1 day'
+   AND NOT (v.tipo_documento = 1 AND trim(v.modelo) IN ('06', '28', '29') AND coalesce(e.perfil_efd, 'B') <> 'A')
+ GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
+          v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.tipo_ligacao, v.cod_grupo_tensao,
+          v.chave_acesso, v.codigo_municipio
+)
+SELECT 'C500' AS reg, CAST(n.tipo_documento AS varchar) AS ind_oper, CAST(n.emitente AS varchar) AS ind_emit,
+       CASE WHEN NOT n.cancelada THEN n.cod_part END AS cod_part, n.cod_mod, n.cod_sit,
+       substr(n.serie, 1, 3) AS ser, CAST(NULL AS varchar) AS sub, CAST(NULL AS varchar) AS cod_cons,
+       substr(n.documento, 1, 9) AS num_doc, n.data_emissao AS dt_doc,
+       CASE WHEN NOT n.cancelada THEN greatest(n.data_saida_entrada, n.data_emissao) END AS dt_e_s,
+       CASE WHEN NOT n.cancelada THEN n.valor_total END AS vl_doc,
+       CASE WHEN NOT n.cancelada THEN n.vl_desc END AS vl_desc,
+       CASE WHEN NOT n.cancelada THEN n.valor_total END AS vl_forn,
+       CASE WHEN NOT n.cancelada THEN '0' END AS vl_serv_nt,
+       CASE WHEN NOT n.cancelada THEN '0' END AS vl_terc,
+       CASE WHEN NOT n.cancelada THEN n.vl_da END AS vl_da,
+       CASE WHEN NOT n.cancelada THEN n.vl_bc_icms END AS vl_bc_icms,
+       CASE WHEN NOT n.cancelada THEN n.vl_icms END AS vl_icms,
+       CASE WHEN NOT n.cancelada THEN '0' END AS vl_bc_icms_st,
+       CASE WHEN NOT n.cancelada THEN '0' END AS vl_icms_st,
+       CASE WHEN NOT n.cancelada AND nullif(trim(n.observacoes), '') IS NOT NULL
+            THEN )" COD_INF("n.id_nota_fiscal") R"( END AS cod_inf,
+       CASE WHEN NOT n.cancelada THEN n.vl_pis END AS vl_pis,
+       CASE WHEN NOT n.cancelada THEN n.vl_cofins END AS vl_cofins,
+       CASE WHEN n.tipo_ligacao > 0 THEN CAST(n.tipo_ligacao AS varchar) END AS tp_ligacao,
+       CASE WHEN n.tipo_ligacao > 0 THEN lpad(n.cod_grupo_tensao, 2, '0') END AS cod_grupo_tensao,
+       CASE WHEN n.cod_mod = '66' THEN n.chave_acesso END AS chv_doce,
+       CASE WHEN n.cod_mod = '66' THEN '1' END AS fin_doce,
+       CAST(NULL AS varchar) AS chv_doce_ref,
+       CASE WHEN n.tipo_documento = 1 THEN '1' END AS ind_dest,
+       CASE WHEN n.tipo_documento = 1 THEN n.codigo_municipio END AS cod_mun_dest,
+       CAST(NULL AS varchar) AS cod_cta, CAST(NULL AS varchar) AS cod_mod_doc_ref,
+       CAST(NULL AS varchar) AS hash_doc_ref, CAST(NULL AS varchar) AS ser_doc_ref,
+       CAST(NULL AS varchar) AS num_doc_ref, CAST(NULL AS varchar) AS mes_doc_ref,
+       CAST(NULL AS varchar) AS energ_injet, CAST(NULL AS varchar) AS outras_ded,
+       n.id_nota_fiscal
+  FROM n
+ ORDER BY n.data_emissao, n.cod_mod, n.serie, n.documento, n.id_nota_fiscal
+)";
+}
+
+// C510: the items of a bill the company issued, with their item classification.
+const char* const kC510 = R"(
+SELECT 'C510' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item,
+       coalesce(cp.codigo, cm.codigo) AS cod_class, trunc(v.quantidade, 3) AS qtd, trim(v.unidade_medida) AS unid,
+       round(v.total_item, 2) AS vl_item, v.valor_desconto AS vl_desc, v.cst_icms, v.cfop,
+       v.base_calculo_icms AS vl_bc_icms, v.aliquota_icms AS aliq_icms, v.valor_icms AS vl_icms,
+       v.base_calculo_icms_st AS vl_bc_icms_st, v.aliquota_icms_st AS aliq_st, v.valor_icms_st AS vl_icms_st,
+       '0' AS ind_rec, CAST(v.id_entidade AS varchar) AS cod_part, v.valor_pis AS vl_pis, v.valor_cofins AS vl_cofins,
+       CAST(NULL AS varchar) AS cod_cta
+  FROM norda_fis.v_nota_item_icms v
+  LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto
+  LEFT JOIN norda_mat.material mp ON mp.codigo_material = p.codigo_material
+  LEFT JOIN norda_fis.classificacao_item_nfe cp ON cp.id_classificacao_item_nfe = mp.id_classificacao_item_nfe
+  LEFT JOIN norda_mat.material mm ON mm.codigo_material = v.codigo_material
+  LEFT JOIN norda_fis.classificacao_item_nfe cm ON cm.id_classificacao_item_nfe = mm.id_classificacao_item_nfe
+ WHERE v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1
+ ORDER BY v.numero_item, v.id_item_nota
+)";
+
+// C590: the bill's rows per tax situation, CFOP and rate.
+const char* const kC590 = R"(
+SELECT 'C590' AS reg, v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
+       sum(round(v.total_item, 2)) AS vl_opr, sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
+       sum(v.base_calculo_icms_st) AS vl_bc_icms_st, sum(v.valor_icms_st) AS vl_icms_st,
+       sum(coalesce(v.valor_reducao_base_calculo, 0)) AS vl_red_bc, CAST(NULL AS varchar) AS cod_obs
+  FROM norda_fis.v_nota_item_icms v
+ WHERE v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL
+   AND v.cod_sit NOT IN ('02', '03', '04', '05')
+ GROUP BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
+ ORDER BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
+)";
+
+// ---------------------------------------------------------------------------------------------
+// CF-e (C800 to C895)
+
+// The group's outgoing CF-e of the period of companies of the given profiles, with the SAT
+// equipment of their coupon's terminal.
+std::string cfeDoPeriodo(const std::string& perfis) {
+    return "SELECT v.*, p.sat_numero_serie_equipamento AS nr_sat"
+           "  FROM norda_fis.v_nota_saida_icms v"
+           "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+           "  LEFT JOIN norda_pdv.cupom cu ON cu.id_nota_fiscal = v.id_nota_fiscal"
+           "  LEFT JOIN norda_fin.pdv p ON p.id_pdv = cu.sequencial_pdv"
+           " WHERE " +
+           documentosDoPeriodo("C800") + " AND e.perfil_efd IN (" + perfis + ")";
+}
+
+// C800: one line per CF-e of a profile A company; one the authority cancelled has no values.
+std::string registroC800() {
+    return "WITH n AS (SELECT d.id_nota_fiscal, trim(d.modelo) AS cod_mod, d.cod_sit, d.situacao_nfe, d.documento,"
+           "       d.data_emissao, d.valor_total, d.emitente, d.chave_acesso, d.nr_sat,"
+           "       sum(d.valor_pis) AS vl_pis, sum(d.valor_cofins) AS vl_cofins, sum(d.valor_desconto) AS vl_desc,"
+           "       sum(d.total_item) AS vl_merc, sum(d.despesas_acessorias) AS vl_out_da, sum(d.valor_icms) AS vl_icms"
+           "  FROM (" +
+           cfeDoPeriodo("'A'") + R"() d
+ WHERE d.cod_sit NOT IN ('04', '05')
+ GROUP BY d.id_nota_fiscal, d.modelo, d.cod_sit, d.situacao_nfe, d.documento, d.data_emissao, d.valor_total,
+          d.emitente, d.chave_acesso, d.nr_sat)
+SELECT 'C800' AS reg, n.cod_mod, n.cod_sit, substr(n.documento, 1, 9) AS num_cfe,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_sit NOT IN ('02', '03', '04', '05') THEN n.data_emissao END AS dt_doc,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_sit NOT IN ('02', '03', '04', '05', '08') THEN n.valor_total END AS vl_cfe,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_mod <> '65' THEN n.vl_pis END AS vl_pis,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_mod <> '65' THEN n.vl_cofins END AS vl_cofins,
+       CAST(NULL AS varchar) AS cnpj_cpf, n.nr_sat,
+       CASE WHEN n.cod_mod NOT IN ('01', '1B', '04')
+                 AND (CAST(:data_inicial AS timestamp) >= TIMESTAMP '2012-04-01' OR n.emitente = 0)
+            THEN n.chave_acesso END AS chv_cfe,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_sit NOT IN ('02', '03', '04', '05', '08') THEN n.vl_desc END AS vl_desc,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_sit NOT IN ('02', '03', '04', '05', '08') THEN n.vl_merc END AS vl_merc,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_sit NOT IN ('02', '03', '04', '05', '08') THEN n.vl_out_da END AS vl_out_da,
+       CASE WHEN n.situacao_nfe <> 'C' AND n.cod_sit NOT IN ('02', '03', '04', '05', '08') THEN n.vl_icms END AS vl_icms,
+       CASE WHEN n.situacao_nfe <> 'C' THEN '0' END AS vl_pis_st,
+       CASE WHEN n.situacao_nfe <> 'C' THEN '0' END AS vl_cofins_st,
+       n.id_nota_fiscal
+  FROM n
+ ORDER BY n.data_emissao, n.cod_mod, n.documento, n.id_nota_fiscal
+)";
+}
+
+// A book observation's line of the CF-e groups (C855, C895) over rows `o` of ids and texts.
+std::string linhaObservacao(const std::string& codigo, const std::string& o) {
+    return "SELECT '" + codigo + "' AS reg, " COD_INF("o.id_observacao_livro") " AS cod_obs,"
+           " substr(translate(o.descricao, E'\\r\\n', '  '), 1, 247) AS txt_compl, '#FIM#' AS fim"
+           "  FROM (" + o + ") o ORDER BY o.id_observacao_livro";
+}
+
+// C860: the CF-e of profile B and C companies per model, SAT equipment, day and company, from the
+// lowest to the highest number (compared as numbers).
+std::string registroC860() {
+    return "SELECT 'C860' AS reg, trim(d.modelo) AS cod_mod, d.nr_sat,"
+           "       CASE WHEN bool_or(d.cod_sit NOT IN ('02', '03', '04', '05')) THEN CAST(d.data_emissao AS date) END AS dt_doc,"
+           "       substr((array_agg(d.documento ORDER BY CAST(norda.so_numero(d.documento) AS numeric)))[1], 1, 9) AS doc_ini,"
+           "       substr((array_agg(d.documento ORDER BY CAST(norda.so_numero(d.documento) AS numeric) DESC))[1], 1, 9)"
+           "         AS doc_fim,"
+           "       CAST(CAST(d.data_emissao AS date) AS timestamp) AS data_emissao, d.codigo_empresa"
+           "  FROM (" +
+           cfeDoPeriodo("'B', 'C'") +
+           ") d"
+           " GROUP BY trim(d.modelo), d.nr_sat, CAST(d.data_emissao AS date), d.codigo_empresa"
+           " ORDER BY CAST(d.data_emissao AS date), trim(d.modelo), d.nr_sat, d.codigo_empresa";
+}
+
+// The CF-e of a C860 line's day in its company's group.
+std::string cfeDoDia(const std::string& alemDisso) {
+    return "SELECT v.* FROM norda_fis.v_nota_saida_icms v"
+           "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+           " WHERE v.registro_efd = 'C800' AND e.perfil_efd IN ('B', 'C')"
+           "   AND CAST(v.data_emissao AS date) = CAST(CAST(:DATA_EMISSAO AS timestamp) AS date)"
+           "   AND v.codigo_empresa IN (" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + ") " + alemDisso;
+}
+
+const char* const kObservacoesC855 =
+    "SELECT DISTINCT ol.id_observacao_livro, ol.descricao"
+    "  FROM norda_fis.v_nota_item_icms v"
+    "  JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal"
+    " WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+    "   AND NOT (v.tipo_documento = 1 AND v.modelo = '65') AND nullif(trim(ol.descricao), '') IS NOT NULL";
+
 std::string modelo(efd::Execucao& e) {
     const db::Variant v = e.Coluna("Q_RegistroC100", "COD_MOD");
     return v.isNull() ? std::string() : v.toString();
@@ -724,6 +1041,126 @@ void DeclaraBlocoC(efd::Layout& l) {
                                    return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
                                }});
     l.com(c197);
+
+    // The fiscal printers: each terminal, its Z reductions and under each reduction its totals,
+    // totalizers, coupons with their items and its totals per tax situation.
+    const auto d3 = F::decimal(3);
+    Registro c400 = Registro::de("C400", "Q_RegistroC400", registroC400(),
+                                 Campos::formatados({F::text(), F::text(), F::text(20), F::text(21), F::text(3)}));
+    c400.parametros = periodo;
+    c400.filhos = {"Q_RegistroC405"};
+    l.com(c400);
+    Registro c405 = Registro::de("C405", "Q_RegistroC405", registroC405(),
+                                 Campos::formatados({F::text(), F::date(), F::text(3), F::text(6), F::text(6), m, m}));
+    c405.parametros = periodo;
+    c405.parametros.push_back({"sequencial_pdv", efd::coluna("Q_RegistroC400", "SEQUENCIAL_PDV")});
+    c405.filhos = {"Q_RegistroC410", "Q_RegistroC420", "Q_RegistroC460", "Q_RegistroC490"};
+    l.com(c405);
+    const auto reducao = std::vector<efd::Parametro>{{"codigo_empresa", efd::empresa()},
+                                                     {"id_reducao_z", efd::coluna("Q_RegistroC405", "ID_REDUCAO_Z")}};
+    const auto resumoCampos = Campos::formatados({F::text(), F::text(), F::plain(), m, m, m, m, F::text()});
+    Registro c410 = Registro::de("C410", "Q_RegistroC410", registroC410(), Campos::formatados({F::text(), m, m}),
+                                 Laco::LinhaSemTeste);
+    c410.parametros = reducao;
+    l.com(c410);
+    Registro c420 = Registro::de("C420", "Q_RegistroC420", kC420,
+                                 Campos::formatados({F::text(), F::text(), m, F::text(), F::text()}));
+    c420.parametros = {reducao[1]};
+    l.com(c420);
+    Registro c460 = Registro::de("C460", "Q_RegistroC460", registroC460(),
+                                 Campos::formatados({F::text(), F::text(), F::text(), F::text(6), F::date(), m, m, m,
+                                                     F::text(), F::text()}));
+    c460.parametros = reducao;
+    c460.filhos = {"Q_RegistroC470"};
+    l.com(c460);
+    Registro c470 = Registro::de("C470", "Q_RegistroC470", kC470,
+                                 Campos::formatados({F::text(), F::text(), d3, F::text(), F::text(), m, F::text(),
+                                                     F::plain(), m, m, m}));
+    c470.parametros = {{"id_nota_fiscal", efd::coluna("Q_RegistroC460", "ID_NOTA_FISCAL")}};
+    l.com(c470);
+    Registro c490 = Registro::de("C490", "Q_RegistroC490",
+                                 resumo("C490", "WITH " + cuponsDaReducao() + ", r AS (SELECT * FROM membros)"),
+                                 resumoCampos);
+    c490.parametros = reducao;
+    l.com(c490);
+
+    // Utility bills with their items and their totals per tax situation.
+    Registro c500 = Registro::de(
+        "C500", "Q_RegistroC500", registroC500(),
+        Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
+                            F::text(), F::text(), F::date(), F::date(), m,         m,         m,         F::text(),
+                            F::text(), m,         m,         m,         F::text(), F::text(), F::text(), m,
+                            m,         F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(),
+                            F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text()}));
+    c500.parametros = periodo;
+    c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
+    l.com(c500);
+    const auto conta = std::vector<efd::Parametro>{{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")}};
+    Registro c510 = Registro::de("C510", "Q_RegistroC510", kC510,
+                                 Campos::formatados({F::text(), F::plain(), F::text(), F::text(), d3, F::text(), m, m,
+                                                     F::text(), F::plain(), m, m, m, m, m, m, F::text(), F::text(), m,
+                                                     m, F::text()}));
+    c510.parametros = conta;
+    l.com(c510);
+    Registro c590 = Registro::de("C590", "Q_RegistroC590", kC590,
+                                 Campos::formatados({F::text(), F::text(), F::plain(), m, m, m, m, m, m, d2, F::text()}));
+    c590.parametros = conta;
+    l.com(c590);
+
+    // CF-e: one line each for profile A, a summary per equipment and day for profiles B and C.
+    Registro c800 = Registro::de("C800", "Q_RegistroC800", registroC800(),
+                                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, m,
+                                                     F::text(), F::text(), F::text(), m, m, m, m, F::text(),
+                                                     F::text()}));
+    c800.parametros = periodo;
+    c800.filhos = {"Q_RegistroC850", "Q_RegistroC855"};
+    l.com(c800);
+    const auto cfe = std::vector<efd::Parametro>{{"id_nota_fiscal", efd::coluna("Q_RegistroC800", "ID_NOTA_FISCAL")}};
+    Registro c850 = Registro::de(
+        "C850", "Q_RegistroC850",
+        resumo("C850", "WITH r AS (SELECT * FROM norda_fis.v_nota_saida_icms"
+                       " WHERE id_nota_fiscal = CAST(:id_nota_fiscal AS numeric))"),
+        resumoCampos);
+    c850.parametros = cfe;
+    l.com(c850);
+    Registro c855 =
+        Registro::de("C855", "Q_RegistroC855", linhaObservacao("C855", kObservacoesC855), Campos::ateFim());
+    c855.parametros = cfe;
+    l.com(c855);
+    Registro c860 = Registro::de("C860", "Q_RegistroC860", registroC860(),
+                                 Campos::formatados({F::text(), F::text(), F::text(), F::date(), F::text(), F::text()}));
+    c860.parametros = periodo;
+    c860.filhos = {"Q_RegistroC890", "Q_RegistroC895"};
+    l.com(c860);
+    Registro c890 = Registro::de(
+        "C890", "Q_RegistroC890",
+        resumo("C890", "WITH r AS (" +
+                           cfeDoDia("AND EXISTS (SELECT 1 FROM norda_pdv.cupom cu"
+                                    "  JOIN norda_fin.pdv p ON p.id_pdv = cu.sequencial_pdv"
+                                    " WHERE cu.id_nota_fiscal = v.id_nota_fiscal"
+                                    "   AND p.sat_numero_serie_equipamento = CAST(:nr_sat AS varchar))") +
+                           ")"),
+        resumoCampos);
+    c890.parametros = {{"data_emissao", efd::coluna("Q_RegistroC860", "DATA_EMISSAO")},
+                       {"codigo_empresa", efd::coluna("Q_RegistroC860", "CODIGO_EMPRESA")},
+                       {"nr_sat", efd::coluna("Q_RegistroC860", "NR_SAT")}};
+    l.com(c890);
+    // One line per text of the day's CF-e of the model, under the text's last id.
+    Registro c895 = Registro::de(
+        "C895", "Q_RegistroC895",
+        linhaObservacao("C895", "SELECT max(ol.id_observacao_livro) AS id_observacao_livro, ol.descricao"
+                                "  FROM (" +
+                                    cfeDoDia("AND trim(v.modelo) = CAST(:cod_mod AS varchar)"
+                                             " AND v.cod_sit NOT IN ('02', '03', '04', '05')") +
+                                    ") v"
+                                    "  JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal"
+                                    " WHERE nullif(trim(ol.descricao), '') IS NOT NULL"
+                                    " GROUP BY ol.descricao"),
+        Campos::ateFim());
+    c895.parametros = {{"data_emissao", efd::coluna("Q_RegistroC860", "DATA_EMISSAO")},
+                       {"codigo_empresa", efd::coluna("Q_RegistroC860", "CODIGO_EMPRESA")},
+                       {"cod_mod", efd::coluna("Q_RegistroC860", "COD_MOD")}};
+    l.com(c895);
 }
 
 Passo PrePassoC160() {
@@ -738,7 +1175,8 @@ Passo PrePassoC160() {
 }
 
 std::vector<Passo> PassosBlocoC() {
-    return {Passo::registro("Q_RegistroC001"), Passo::registro("Q_RegistroC100")};
+    return {Passo::registro("Q_RegistroC001"), Passo::registro("Q_RegistroC100"), Passo::registro("Q_RegistroC400"),
+            Passo::registro("Q_RegistroC500"), Passo::registro("Q_RegistroC800"), Passo::registro("Q_RegistroC860")};
 }
 
 } // namespace efd316

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -31,7 +32,8 @@ protected:
         // Fresh numbering: the participant, note and item numbers the file carries stay the same
         // whatever ran before.
         exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
-             " norda_mat.material, norda_mat.classificacao_fiscal, norda_fin.titulo_receber, norda_ven.pedido CASCADE");
+             " norda_mat.material, norda_mat.classificacao_fiscal, norda_fin.titulo_receber, norda_ven.pedido,"
+             " norda_fin.pdv, norda_fis.tipo_totalizador_ecf CASCADE");
         for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_observacao_livro",
                               "norda_fis.sq_apuracao_icms"})
             exec(std::string("SELECT setval('") + s + "', 1, false)");
@@ -48,7 +50,7 @@ protected:
         fx.empresa({.codigo = 1, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA", .cnpj = "47391258000120"});
         exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
              " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
-             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1)");
+             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
         return std::stoi(
             value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
                   " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
@@ -127,7 +129,50 @@ protected:
         exec("UPDATE norda_nfe.nota_fiscal SET importacao = 1, cod_doc_imp = 0,"
              " numero_declaracao_importacao = '2403456789' WHERE id_nota_fiscal = " + std::to_string(importacao));
         familiaC100(id);
+        grupos();
         return id;
+    }
+
+    // The terminals: an ECF of series ECF1 and a SAT equipment.
+    void terminais() {
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao, serie_nota, id_modelo_documento_efd,"
+             " modelo_ecf, numero_serie, codigo_pdv, sat_numero_serie_equipamento) VALUES"
+             " (1, 1, 'CAIXA 1', 'ECF1', 4, 'ECF-IF MP-4000 TH FI', 'BE091010100011200456', '001', NULL),"
+             " (2, 1, 'CAIXA SAT', NULL, 26, NULL, NULL, '002', '900001234')");
+    }
+
+    // A CF-e sold through the SAT terminal.
+    testsupport::NotaBuilder cfe(testsupport::NotaDados d) {
+        d.modelo = "59";
+        auto nb = fx.notaSaida(d);
+        nb.item({.quantidade = "3", .valorUnitario = "12.00"});
+        exec("INSERT INTO norda_pdv.cupom VALUES (" + std::to_string(nb.id()) + ", " + std::to_string(nb.id()) + ", 2)");
+        return nb;
+    }
+
+    // The other groups of the block: a day with two Z reductions of the ECF (coupons 50, 150 and 250
+    // and one of a series no terminal has), a day with a reduction and no coupon, a bought
+    // electricity bill and a cancelled one, and two CF-e of the company (profile A), one cancelled.
+    void grupos() {
+        terminais();
+        exec("INSERT INTO norda_fis.tipo_totalizador_ecf VALUES (1, '01T1700', 'TRIBUTADO ICMS 17%', 1),"
+             " (2, 'F1', 'SUBSTITUICAO TRIBUTARIA', 0)");
+        exec("INSERT INTO norda_fis.reducao_z VALUES (1, 1, 1, '2024-03-15', 1, 31, 100, 150120.00, 120.00),"
+             " (2, 1, 1, '2024-03-15', 1, 32, 200, 150620.00, 500.00), (3, 1, 1, '2024-03-16', 1, 33, 210, 150620.00, 0)");
+        exec("INSERT INTO norda_fis.reducao_z_item VALUES (1, 1, 1, 100.00), (2, 1, 2, 20.00), (3, 2, 1, 480.00),"
+             " (4, 2, 1, 20.00)");
+        for (const char* numero : {"50", "150", "250"})
+            fx.notaSaida({.modelo = "2D", .serie = "ECF1", .numero = numero, .emissao = "2024-03-15"})
+                .item({.quantidade = "2", .valorUnitario = "30.00"});
+        fx.notaSaida({.modelo = "2D", .serie = "XX9", .numero = "60", .emissao = "2024-03-15"}).item();
+
+        fx.notaEntrada({.modelo = "06", .serie = "U", .emissao = "2024-03-04", .entrada = "2024-03-06"})
+            .item({.quantidade = "1", .valorUnitario = "380.00"});
+        exec("UPDATE norda_nfe.nota_fiscal SET tipo_ligacao = 3, cod_grupo_tensao = '8' WHERE modelo = '06'");
+        fx.notaEntrada({.modelo = "06", .serie = "U", .emissao = "2024-03-20", .situacao = Situacao::Cancelada}).item();
+
+        cfe({.emissao = "2024-03-18"}).observacao("VENDA AO CONSUMIDOR\r\nPROGRAMA DE FIDELIDADE");
+        cfe({.emissao = "2024-03-19", .situacao = Situacao::Cancelada});
     }
 
     // The rest of the C100 family: a consumer sale to another state (C101), a sale with the poverty
@@ -194,7 +239,9 @@ TEST_F(BlocoCTest, EveryLineHasTheFieldsOfTheLayout) {
     const std::map<std::string, std::size_t> esperados = {
         {"C001", 2}, {"C100", 29}, {"C101", 4},  {"C110", 3},  {"C113", 10}, {"C115", 10}, {"C120", 6},
         {"C130", 8}, {"C140", 7},  {"C141", 4},  {"C160", 7},  {"C170", 38}, {"C172", 4},  {"C190", 12},
-        {"C191", 4}, {"C195", 3},  {"C197", 8},  {"C990", 2}};
+        {"C191", 4}, {"C195", 3},  {"C197", 8},  {"C400", 5},  {"C405", 7},  {"C410", 3},  {"C420", 5},
+        {"C460", 10}, {"C470", 11}, {"C490", 8}, {"C500", 40}, {"C590", 11}, {"C800", 17}, {"C850", 8},
+        {"C855", 3}, {"C990", 2}};
     for (const auto& [registro, n] : esperados) {
         const auto ls = linhas(arquivo, registro);
         EXPECT_FALSE(ls.empty()) << registro;
@@ -332,6 +379,88 @@ TEST_F(BlocoCTest, TheAdjustmentsFollowTheFirstObservationAndEachAdjustmentsOwn)
         for (const auto& f : nota(ns, "1" + std::to_string(c) + "032024").filhos)
             if (f[0] == "C195" || f[0] == "C197") regs.push_back(f[0]);
         EXPECT_EQ(regs, casos[c].esperado);
+    }
+}
+
+// Profile A writes each CF-e (C800); profiles B and C a summary per model, equipment, day and
+// company (C860), whose first and last numbers are compared as numbers, with the day's totals and
+// observations.
+TEST_F(BlocoCTest, TheCfeOfProfileAAgainstProfilesBAndC) {
+    for (const char* perfil : {"A", "B", "C"}) {
+        SCOPED_TRACE(perfil);
+        exec("TRUNCATE norda_fis.empresa, norda_nfe.nota_fiscal, norda_fin.pdv CASCADE");
+        exec("SELECT setval('norda_fis.sq_observacao_livro', 1, false)");
+        const int id = apuracao();
+        exec(std::string("UPDATE norda_fis.empresa SET perfil_efd = '") + perfil + "'");
+        terminais();
+        cfe({.numero = "999", .emissao = "2024-03-18"}).observacao("PROGRAMA DE FIDELIDADE");
+        cfe({.numero = "1000", .emissao = "2024-03-18"}).observacao("PROGRAMA DE FIDELIDADE");
+        const std::string arquivo = gera(id);
+        EXPECT_EQ(linhas(arquivo, "C001")[0][1], "0");
+        if (std::string(perfil) == "A") {
+            EXPECT_EQ(linhas(arquivo, "C800").size(), 2u);
+            EXPECT_EQ(linhas(arquivo, "C855").size(), 2u);
+            EXPECT_TRUE(linhas(arquivo, "C860").empty());
+            continue;
+        }
+        EXPECT_TRUE(linhas(arquivo, "C800").empty());
+        using L = std::vector<std::vector<std::string>>;
+        EXPECT_EQ(linhas(arquivo, "C860"), (L{{"C860", "59", "900001234", "18032024", "999", "1000"}}));
+        EXPECT_EQ(linhas(arquivo, "C890"), (L{{"C890", "000", "5101", "17,00", "72,00", "72,00", "12,24", ""}}));
+        // One line per text, under its last id.
+        const auto c895 = linhas(arquivo, "C895");
+        ASSERT_EQ(c895.size(), 1u);
+        EXPECT_EQ(c895[0], (std::vector<std::string>{"C895", "000002", "PROGRAMA DE FIDELIDADE"}));
+        EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    }
+}
+
+// With three reductions of a terminal in one day each coupon falls under one reduction: the one
+// with the lowest COO at or above its number, or the last when it is above them all.
+TEST_F(BlocoCTest, ThreeReductionsOfADayListEachCouponOnce) {
+    const int id = apuracao();
+    terminais();
+    exec("INSERT INTO norda_fis.reducao_z VALUES (1, 1, 1, '2024-03-15', 1, 31, 100, 1, 1),"
+         " (2, 1, 1, '2024-03-15', 1, 32, 200, 1, 1), (3, 1, 1, '2024-03-15', 1, 33, 300, 1, 1)");
+    for (const char* numero : {"50", "150", "250", "350"})
+        fx.notaSaida({.modelo = "2D", .serie = "ECF1", .numero = numero, .emissao = "2024-03-15"}).item();
+    std::vector<std::vector<std::string>> porReducao;
+    for (const auto& l : efdtest::Linhas(gera(id))) {
+        if (l.empty()) continue;
+        if (l[0] == "C405") porReducao.push_back({});
+        if (l[0] == "C460") porReducao.back().push_back(l[3]);
+    }
+    EXPECT_EQ(porReducao, (std::vector<std::vector<std::string>>{{"50"}, {"150"}, {"250", "350"}}));
+}
+
+// The opener says the block has documents when any of its five groups has one.
+TEST_F(BlocoCTest, AnyGroupGivesTheBlockItsDocuments) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> documento;
+    };
+    const std::vector<Caso> casos = {
+        {"coupon", [&] {
+             exec("INSERT INTO norda_fis.reducao_z VALUES (1, 1, 1, '2024-03-15', 1, 31, 100, 1, 1)");
+             fx.notaSaida({.modelo = "2D", .serie = "ECF1", .numero = "50", .emissao = "2024-03-15"}).item();
+         }},
+        {"utility bill", [&] { fx.notaEntrada({.modelo = "06", .emissao = "2024-03-04"}).item(); }},
+        {"CF-e, profile A", [&] { cfe({.emissao = "2024-03-18"}); }},
+        {"CF-e, profile B", [&] {
+             exec("UPDATE norda_fis.empresa SET perfil_efd = 'B'");
+             cfe({.emissao = "2024-03-18"});
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec("TRUNCATE norda_fis.empresa, norda_nfe.nota_fiscal, norda_fin.pdv CASCADE");
+        const int id = apuracao();
+        terminais();
+        caso.documento();
+        const std::string arquivo = gera(id);
+        EXPECT_EQ(linhas(arquivo, "C001")[0][1], "0");
+        EXPECT_TRUE(linhas(arquivo, "C100").empty());
+        EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 2 AND caracter LIKE 'C1%'"), "0");
     }
 }
 
