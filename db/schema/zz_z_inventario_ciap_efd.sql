@@ -138,7 +138,7 @@ CREATE TABLE norda_fis.inventario_efd (
     unid                varchar(6),
     qtd                 numeric(15, 3),
     vl_unit             numeric(17, 6),
-    vl_item             numeric(15, 2),
+    vl_item             numeric(17, 6),  -- the grid keeps quantity times value as it is
     ind_prop            numeric(1),
     cod_part            varchar(20),
     codigo_almoxarifado varchar(20)
@@ -154,3 +154,6 @@ END;
 $$;
 CREATE TRIGGER inventario_efd_falha BEFORE INSERT ON norda_fis.inventario_efd
     FOR EACH ROW EXECUTE FUNCTION norda_fis.inventario_efd_falha();
+
+-- Ledger accounts the clerk may still choose (the inventory's account lookup offers active ones).
+ALTER TABLE norda_fis.conta_contabil ADD COLUMN IF NOT EXISTS ativa numeric(1) NOT NULL DEFAULT 1;

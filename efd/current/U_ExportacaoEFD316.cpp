@@ -80,57 +80,29 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
     cxRadioGroup1->SetItemIndex(0);
     cxRadioGroup1->SetBounds(8, 40, 300, 70);
 
-    CheckBox2 = new ui::CheckBox(this, "CheckBox2", "Gerar Bloco H - Inventário Físico");
-    CheckBox2->SetBounds(8, 120, 300, 20);
-    lblDataBase = new ui::Label(this, "lblDataBase", "Data Base");
-    lblDataBase->SetBounds(8, 148, 80, 16);
-    cxdDataBase = new ui::DateEdit(this, "cxdDataBase");
-    cxdDataBase->SetBounds(8, 166, 120, 21);
-    lblConta = new ui::Label(this, "lblConta", "Conta Contábil");
-    lblConta->SetBounds(140, 148, 100, 16);
-    DBEdtConta = new ui::Edit(this, "DBEdtConta");
-    DBEdtConta->SetBounds(140, 166, 140, 21);
-    b_conta_contabil = new ui::SpeedButton(this, "b_conta_contabil", "...");
-    b_conta_contabil->SetBounds(282, 166, 23, 21);
-    lblContaContabil = new ui::Label(this, "lblContaContabil");
-    lblContaContabil->SetCaption("");
-    lblContaContabil->SetBounds(140, 190, 300, 16);
-    chkRegistroH010 = new ui::CheckBox(this, "chkRegistroH010", "Editar Itens do Inventário - RegistroH010");
-    chkRegistroH010->SetBounds(8, 212, 300, 20);
-    chkItensInativos = new ui::CheckBox(this, "chkItensInativos", "Não incluir Itens Inativos");
-    chkItensInativos->SetChecked(true);
-    chkItensInativos->SetEnabled(false);
-    chkItensInativos->SetBounds(8, 236, 300, 20);
-    lblValorUnitarioBaseado = new ui::Label(this, "lblValorUnitarioBaseado", "Valor Unitário Baseado em");
-    lblValorUnitarioBaseado->SetBounds(320, 40, 200, 16);
-    cxRadioGroup2ValorUnitario = new ui::RadioGroup(this, "cxRadioGroup2ValorUnitario");
-    cxRadioGroup2ValorUnitario->SetItems({"Custo Médio", "Custo do Produto", "Tabela de Preço", "Última Entrada"});
-    cxRadioGroup2ValorUnitario->SetItemIndex(0);
-    cxRadioGroup2ValorUnitario->SetBounds(320, 58, 200, 100);
-    Ed_TabelaPreco = new ui::Edit(this, "Ed_TabelaPreco");
-    Ed_TabelaPreco->SetBounds(320, 162, 170, 21);
-    Btn_TabelaPreco = new ui::SpeedButton(this, "Btn_TabelaPreco", "...");
-    Btn_TabelaPreco->SetBounds(492, 162, 23, 21);
-    Label5 = new ui::Label(this, "Label5", "Opção de Inclusão");
-    Label5->SetBounds(530, 40, 200, 16);
-    cxRadioGroup3 = new ui::RadioGroup(this, "cxRadioGroup3");
-    cxRadioGroup3->SetItems({"Valores do Sistema", "Último Processamento", "Vazio"});
-    cxRadioGroup3->SetItemIndex(0);
-    cxRadioGroup3->SetBounds(530, 58, 200, 90);
-    GroupBox1 = new ui::GroupBox(this, "GroupBox1", "Registro H010 - Itens do Inventário");
-    GroupBox1->SetBounds(320, 190, 620, 110);
-    SpeedButton1 = new ui::SpeedButton(this, "SpeedButton1", "Carregar");
-    SpeedButton1->SetBounds(740, 58, 90, 24);
-    b_AdicionaProduto = new ui::SpeedButton(this, "b_AdicionaProduto", "Adicionar");
-    b_AdicionaProduto->SetBounds(740, 86, 90, 24);
-    b_ExcluiProduto = new ui::SpeedButton(this, "b_ExcluiProduto", "Excluir");
-    b_ExcluiProduto->SetBounds(740, 114, 90, 24);
+    Inventario = new efd316::EditorInventario(*this, B_Imprime, {CodigoEmpresa, IdApuracao, dataInicial, dataFinal});
+    CheckBox2 = Inventario->CheckBox2;
+    cxdDataBase = Inventario->cxdDataBase;
+    DBEdtConta = Inventario->DBEdtConta;
+    b_conta_contabil = Inventario->b_conta_contabil;
+    lblContaContabil = Inventario->lblContaContabil;
+    chkRegistroH010 = Inventario->chkRegistroH010;
+    lblValorUnitarioBaseado = Inventario->lblValorUnitarioBaseado;
+    cxRadioGroup2ValorUnitario = Inventario->cxRadioGroup2ValorUnitario;
+    Ed_TabelaPreco = Inventario->Ed_TabelaPreco;
+    Btn_TabelaPreco = Inventario->Btn_TabelaPreco;
+    chkItensInativos = Inventario->chkItensInativos;
+    Label5 = Inventario->Label5;
+    cxRadioGroup3 = Inventario->cxRadioGroup3;
+    GroupBox1 = Inventario->GroupBox1;
+    SpeedButton1 = Inventario->SpeedButton1;
+    b_AdicionaProduto = Inventario->b_AdicionaProduto;
+    b_ExcluiProduto = Inventario->b_ExcluiProduto;
 
     Q_Inscricao.Name = "Q_Inscricao";
     Q_Inscricao.SQL.SetText(inscricao());
     montaRelatorio();
 
-    vconta_contabil = db::Variant();
     v_CodigoEmpresa = CodigoEmpresa;
     v_DataInicial = dataInicial;
     v_DataFinal = dataFinal;
@@ -143,18 +115,7 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
     cxdDataBase->SetDate(dataFinal);
     SetWidth(957);
     SetHeight(340);
-
-    if (!contaContabil.isNull()) {
-        vconta_contabil = contaContabil;
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT descricao, conta FROM norda_fis.conta_contabil WHERE codigo_conta_contabil = :codigo");
-        q.ParamByName("codigo").AsVariant(contaContabil);
-        q.Open();
-        if (!q.Eof()) {
-            lblContaContabil->SetCaption(q.FieldByName("descricao").AsString());
-            DBEdtConta->SetText(q.FieldByName("conta").AsString());
-        }
-    }
+    Inventario->MostraConta(contaContabil);
 }
 
 TF_ExportacaoEFD316::~TF_ExportacaoEFD316() = default;
@@ -165,28 +126,7 @@ void TF_ExportacaoEFD316::montaRelatorio() {
 
 void TF_ExportacaoEFD316::FormShow(ui::Object* Sender) {
     TF_Print_Form5::FormShow(Sender);
-    GroupBox1->SetVisible(false);
-    Label5->SetVisible(false);
-    cxRadioGroup3->SetVisible(false);
-    cxRadioGroup2ValorUnitario->SetVisible(false);
-    lblValorUnitarioBaseado->SetVisible(false);
-    if (CheckBox2->Checked()) {
-        cxdDataBase->SetEnabled(true);
-        chkRegistroH010->SetEnabled(true);
-        cxdDataBase->SetDate(v_DataFinal);
-        SpeedButton1->SetEnabled(false);
-        DBEdtConta->SetEnabled(true);
-        b_conta_contabil->SetEnabled(true);
-        DBEdtConta->SetColor(ui::clWindow);
-    } else {
-        cxdDataBase->SetEnabled(false);
-        chkRegistroH010->SetEnabled(false);
-        cxdDataBase->ClearDate();
-        SpeedButton1->SetEnabled(false);
-        DBEdtConta->SetEnabled(false);
-        b_conta_contabil->SetEnabled(false);
-        DBEdtConta->SetColor(ui::clMenu);
-    }
+    Inventario->FormShow();
 }
 
 void TF_ExportacaoEFD316::IncluirClausulaIN(int chave, const std::string& caracter, double numero) {
@@ -195,9 +135,7 @@ void TF_ExportacaoEFD316::IncluirClausulaIN(int chave, const std::string& caract
 
 void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
     TF_Print_Form5::B_ImprimeClick(Sender);
-    b_AdicionaProduto->SetEnabled(false);
-    b_ExcluiProduto->SetEnabled(false);
-    nSeq_TabelaPreco = 0;
+    Inventario->IniciaGeracao();
 
     efd::ParametrosExecucao p;
     p.codigoEmpresa = v_CodigoEmpresa;
@@ -206,12 +144,10 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
     p.dataFinal = v_DataFinal;
     p.caminho = v_caminhoArquivo;
     p.opcoes[efd316::kCodigoFinalidade] = cxRadioGroup1->ItemIndex();
-    efd316::IncluiOpcoesInventario(p, {.geraBlocoH = CheckBox2->Checked(),
-                                       .dataBase = cxdDataBase->Date(),
-                                       .editaItens = chkRegistroH010->Checked(),
-                                       .inclusao = cxRadioGroup3->ItemIndex(),
-                                       .semInativos = chkItensInativos->Checked()});
     try {
+        // The price table of the box and the grid's pending row, committed before the run begins.
+        Inventario->PreparaGeracao();
+        efd316::IncluiOpcoesInventario(p, Inventario->Opcoes());
         db::Database& banco = *db::Database::Find("Data_Base");
         efd::Execucao execucao(efd316::Leiaute316(), banco, p);
         execucao.Executa();

@@ -4,6 +4,7 @@
 // assessed month, its options, and the generator behind "&Gerar Arquivo" that writes the whole file
 // through the EFD engine, then offers the inconsistencies found on the way.
 
+#include "efd/current/EditorInventario.h"
 #include "frame/C_Print_Form5.h"
 #include "frame/ResultadoExportacao.h"
 #include "platform/db/Query.h"
@@ -26,10 +27,10 @@ public:
     ~TF_ExportacaoEFD316() override;
 
     ui::RadioGroup* cxRadioGroup1;
+    // The inventory panel (block H) and its controls, as the panel names them.
+    efd316::EditorInventario* Inventario;
     ui::CheckBox* CheckBox2;
-    ui::Label* lblDataBase;
     ui::DateEdit* cxdDataBase;
-    ui::Label* lblConta;
     ui::Edit* DBEdtConta;
     ui::SpeedButton* b_conta_contabil;
     ui::Label* lblContaContabil;
@@ -66,8 +67,6 @@ private:
     text::DateTime v_DataInicial;
     text::DateTime v_DataFinal;
     std::string v_caminhoArquivo;
-    db::Variant vconta_contabil;
-    double nSeq_TabelaPreco = 0;
 
     report::QueryRows linhasInscricao_;
     frame::ResultadoExportacao resultado_ = frame::ResultadoExportacao::NaoExecutado;

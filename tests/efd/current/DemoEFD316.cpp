@@ -22,6 +22,8 @@ class Mensagens : public ui::ScriptedDialogs {
 protected:
     int show(const ui::Message& m) override {
         std::printf("efd-316-demo: %s\n", ui::describe(m).c_str());
+        // The clerk loads the inventory (says Yes to its confirmation) and declines the report.
+        if (m.text.rfind("A Opção de Inclusão", 0) == 0) return ui::mrYes;
         return (m.buttons & ui::mbNo) ? ui::mrNo : ui::mrOk;
     }
 };
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
         q.Close();
         f->Show();
         ui::SaveScreenshot(*f, pasta + "/90-F_ExportacaoEFD316.png", true);
+        // Block H: the month's inventory from the system's stock, loaded into the grid to be checked.
+        f->CheckBox2->SetChecked(true);
+        f->SpeedButton1->Click();
+        ui::SaveScreenshot(*f, pasta + "/92-F_ExportacaoEFD316-inventario.png", true);
         static_cast<QToolButton*>(f->B_Imprime)->click();
         const bool gerado = f->Resultado() == frame::ResultadoExportacao::Gerado;
         // The inconsistency report the clerk declined, as it would print (its first page), on the
