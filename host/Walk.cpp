@@ -44,11 +44,9 @@ std::vector<WalkStep> Walk::parse(const QString& text) {
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         step.verb = blank < 0 ? line : line.left(blank);
         const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
-        const int wanted = step.verb == QLatin1String("close")                                       ? 0
-                           : step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ||
-                                     step.verb == QLatin1String("choose")
-                               ? 2
-                                                                                                     : 1;
+        const bool twoWords = step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ||
+                              step.verb == QLatin1String("choose");
+        const int wanted = step.verb == QLatin1String("close") ? 0 : twoWords ? 2 : 1;
         if (step.verb == QLatin1String("answer"))
             step.args = QStringList{rest}; // a caption may hold blanks
         else if (!rest.isEmpty())
@@ -179,7 +177,7 @@ std::function<void()> Walk::ready(const WalkStep& step) {
         return [c = QPointer<QComboBox>(combo), item] {
             if (!c) return;
             c->setCurrentIndex(item);
-            emit c->activated(item);
+            Q_EMIT c->activated(item);
         };
     }
     if (step.verb == QLatin1String("row")) {
