@@ -179,6 +179,10 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(ui::Compone
 
     montaLookups();
     montaDEPARA();
+    montaAjustes();
+    montaExcecoes();
+    montaNaturezasFrete();
+    montaUsuarios();
     ligaDependencias();
     FirstTabField = edt_DESCRICAO;
 }
@@ -421,7 +425,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaOpcoes(db::DataSource* ds) {
     edt_OBSERVACAO_LIVRO_FISCAL = new ui::DBMemo(TabEFD, "edt_OBSERVACAO_LIVRO_FISCAL", ds, "OBSERVACAO_LIVRO_FISCAL");
     edt_OBSERVACAO_LIVRO_FISCAL->SetBounds(8, 108, 600, 60);
     gbAjustesUF = new ui::GroupBox(TabEFD, "gbAjustesUF", "Tabela de Ajustes por UF");
-    gbAjustesUF->SetBounds(8, 176, 800, 200);
+    gbAjustesUF->SetBounds(8, 176, 800, 238);
 
     // "Frete".
     edt_CODIGO_MODALIDADE_TRANSPORTE = codigo(TabFrete, "CODIGO_MODALIDADE_TRANSPORTE", "Modalidade Transporte Padrão",
@@ -695,11 +699,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow(ui::Object* Sender) {
     // 4.
     Marca("INFORMAR_EQUIPAMENTO_ITEM")->SetVisible(flag("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") == 1);
     // 5.
+    abreNaturezasFrete();
     TabComplementoTransporte->SetTabVisible(flag("FRETE") == 1);
     // 6.
     travaPorEstado();
     // 7.
     freteClick();
+    permissaoUsuarioClick();
     for (const auto& [registro, tipo] : TiposSintegra)
         Habilita(tipo, marcado("REGISTRO_" + registro));
     // 8.
@@ -723,6 +729,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow(ui::Object* Sender) {
             Marca(c)->Show();
     // 11.
     abreDEPARA();
+    abreUsuarios();
     // 12.
     habilitaTipoOrdemServico();
     habilitaApontamentoRetorno();
@@ -733,13 +740,19 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow(ui::Object* Sender) {
         Q_Parametros.IsEmpty() ? db::Variant() : Q_Parametros.FieldByName("VERSAO_XML_NFE").AsVariant();
     Q_ModalidadeFrete.ParamByName("versao_xml_nfe").AsString(versao.isNull() ? "3.10" : versao.toString());
     Q_ModalidadeFrete.Open();
-    for (db::Query* q : {&Q_PgtoSEFAZ, &Q_Previdencia, &Qr_MotivoDesoneracaoICMS}) {
+    for (db::Query* q : {&Q_PgtoSEFAZ, &Q_Previdencia}) {
         q->Close();
         q->Open();
     }
+    abreAjustes();
+    Qr_MotivoDesoneracaoICMS.Close();
+    Qr_MotivoDesoneracaoICMS.Open();
     // 14.
     Habilita(rdg_TIPO_DEVOLUCAO, marcado("DEVOLUCAO"));
     Habilita(lbl_TIPO_DEVOLUCAO, marcado("DEVOLUCAO"));
+    // 15.
+    abreExcecoes();
+    transporteInterestadualClick();
     // 16.
     Habilita(Marca("OBTER_CONTA_DOC_REFERENCIADO"), marcado("FRETE"));
     obterContasClick();

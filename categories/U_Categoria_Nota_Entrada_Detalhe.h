@@ -143,6 +143,51 @@ public:
     void ModificaDEPARA(ListaDEPARA& lista);
     void ExcluiDEPARA(ListaDEPARA& lista);
 
+    // "EFD": the adjustment codes by state and purpose.
+    db::Query Qr_Categoria_Ajustes_efd{"Data_Base"};
+    db::UpdateSql Upd_Categoria_Ajustes_efd;
+    db::DataSource DSQr_Categoria_Ajustes_efd{Qr_Categoria_Ajustes_efd};
+    db::Query Qr_Finalidade{"Data_Base"};
+    ui::Grid* grdAjustes;
+    ui::BandedTableView* Grid_TabelaAjustes;
+    ui::SpeedButton* Spb_AdicionarBeneficioFiscal;
+    ui::SpeedButton* Spb_ExcluirBeneficioFiscal;
+    void Spb_AdicionarBeneficioFiscalClick(ui::Object* Sender);
+    void Spb_ExcluirBeneficioFiscalClick(ui::Object* Sender);
+    // The lookup of the focused row's ICMS history.
+    void PesquisaHistoricoIcms();
+
+    // "Fiscal": the states from which interstate transport may be bought.
+    db::Query Q_CategoriaExcecaoUfCfop{"Data_Base"};
+    db::UpdateSql UP_CategoriaExcecaoUfCfop;
+    db::DataSource DSQ_CategoriaExcecaoUfCfop{Q_CategoriaExcecaoUfCfop};
+    ui::DBGrid* grdExcecaoUF;
+    ui::SpeedButton* Spb_IncluirExcecaoUF;
+    ui::SpeedButton* Spb_ExcluirExcecaoUF;
+    void Spb_IncluirExcecaoUFClick(ui::Object* Sender);
+    void Spb_ExcluirExcecaoUFClick(ui::Object* Sender);
+
+    // "Complemento do Documento de Transporte PIS / COFINS": the freight natures.
+    db::Query Q_CAT_ENTRADA_NAT_FRETE{"Data_Base"};
+    db::UpdateSql UPD_CAT_ENTRADA_NAT_FRETE;
+    db::DataSource DSQ_CAT_ENTRADA_NAT_FRETE{Q_CAT_ENTRADA_NAT_FRETE};
+    ui::DBGrid* DBGrid1;
+    ui::SpeedButton* btn_AddComplemento;
+    ui::SpeedButton* btn_ExcluirComplemento;
+    void btn_AddComplementoClick(ui::Object* Sender);
+    void btn_ExcluirComplementoClick(ui::Object* Sender);
+    // The ellipsis of "Base de Crédito" (credito true) or "Situação Tributária".
+    void PesquisaNaturezaFrete(bool credito);
+
+    // "Usuários": the database users allowed to use the category.
+    db::Query qryCategoriaEntradaUsuario{"Data_Base"};
+    db::DataSource DSqryCategoriaEntradaUsuario{qryCategoriaEntradaUsuario};
+    ui::DBGrid* grdUsuarios;
+    ui::SpeedButton* btnAdiciona;
+    ui::SpeedButton* btnExclui;
+    void btnAdicionaClick(ui::Object* Sender);
+    void btnExcluiClick(ui::Object* Sender);
+
     // The unified chart of accounts (1: the freight commitment is an account), read at every show.
     int plano_contas_unificado = 0;
     // The DE and PARA codes last typed in the code-conversion dialog.
@@ -167,6 +212,7 @@ public:
     void FormShow(ui::Object* Sender) override;
     void FormActivate(ui::Object* Sender) override;
     void B_NovoClick(ui::Object* Sender) override;
+    void B_GravaClick(ui::Object* Sender) override;
 
 private:
     // The child lists: their layout, their reopening for the row shown, and the deletion of a
@@ -175,6 +221,24 @@ private:
     void abreDEPARA();
     void antesDeGravarDEPARA(ListaDEPARA& lista);
     void excluiFilhos(double chave);
+    void montaAjustes();
+    void montaExcecoes();
+    void montaNaturezasFrete();
+    void montaUsuarios();
+    void abreAjustes();
+    void abreExcecoes();
+    void abreNaturezasFrete();
+    void abreUsuarios();
+    void antesDeGravarAjuste();
+    void validaHistoricoIcms(db::Variant& valor);
+    bool existeAjusteDuplicado(const std::string& finalidade, const std::string& uf, double id_historico_icms,
+                               double id_categoria_ajustes_efd, double sequencial_categoria_entrada);
+    // Refuses the pending adjustment: the message, then "Opções" / "EFD" with the grid on the column.
+    [[noreturn]] void recusaAjuste(const std::string& texto, bool aviso, std::string_view coluna);
+    // Posts a pending row of a list (its checks may refuse it).
+    static void gravaPendente(db::Query& lista);
+    void transporteInterestadualClick();
+    void permissaoUsuarioClick();
     // The category row may take child rows: not in the viewer mode, the row in edit or insert and
     // with its key.
     bool podeAlterarFilhos() const;
