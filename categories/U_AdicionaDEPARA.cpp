@@ -50,8 +50,7 @@ const Tipo& tipo(std::string_view nome) {
 }
 
 frame::TF_PesquisaGlobal5& pesquisa5() {
-    if (!frame::F_PesquisaGlobal5)
-        frame::F_PesquisaGlobal5 = ui::application().CreateForm<frame::TF_PesquisaGlobal5>();
+    if (!frame::F_PesquisaGlobal5) frame::F_PesquisaGlobal5 = ui::application().CreateForm<frame::TF_PesquisaGlobal5>();
     return *frame::F_PesquisaGlobal5;
 }
 
@@ -97,9 +96,9 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(ui::Component* AOwner, std::string_view vNo
 
     const Tipo* ordem[] = {&kTipos[0], &kTipos[0], &kTipos[1], &kTipos[1],
                            &kTipos[2], &kTipos[2], &kTipos[3], &kTipos[3]};
-    db::Query* consultas[] = {&Q_NatOperacao,           &Q_NatOperacaoPara,       &q_SitTributariaICMS,
-                              &Q_SitTributariaICMSPara, &Q_SitTributariaIPI,      &Q_SitTributariaIPIPara,
-                              &Q_SitTributariaPISCofins, &Q_SitTributariaPISCofinsPara};
+    db::Query* consultas[] = {
+        &Q_NatOperacao,      &Q_NatOperacaoPara,      &q_SitTributariaICMS,      &Q_SitTributariaICMSPara,
+        &Q_SitTributariaIPI, &Q_SitTributariaIPIPara, &Q_SitTributariaPISCofins, &Q_SitTributariaPISCofinsPara};
     for (int i = 0; i < 8; ++i)
         consultas[i]->SQL = ordem[i]->descricao;
 }
@@ -132,9 +131,9 @@ void TF_AdicionaDEPARA::verificaCodigo(bool de) {
         q.Open();
     }
     db::DataSource* fonte = nullptr;
-    for (db::DataSource* ds : {&DS_NatOperacao, &DS_NatOperacaoPara, &DS_SitTributariaICMS, &DS_SitTributariaICMSPara,
-                               &DS_SitTributariaIPI, &DS_SitTributariaIPIPara, &DS_SitTributariaPISCofins,
-                               &DS_SitTributariaPISCofinsPara})
+    for (db::DataSource* ds :
+         {&DS_NatOperacao, &DS_NatOperacaoPara, &DS_SitTributariaICMS, &DS_SitTributariaICMSPara, &DS_SitTributariaIPI,
+          &DS_SitTributariaIPIPara, &DS_SitTributariaPISCofins, &DS_SitTributariaPISCofinsPara})
         if (ds->DataSet() == &q) fonte = ds;
     ui::DBText* texto = de ? txt_DescricaoDE : txt_DescricaoPARA;
     texto->SetDataField(vNomeTabela == "CFOP" ? "NOME" : "DESCRICAO");
@@ -206,9 +205,9 @@ void TF_AdicionaDEPARA::B_NovoClick(ui::Object* Sender) {
     if (edt_CodigoDE->CanFocus()) edt_CodigoDE->SetFocus();
     edt_CodigoDE->OnExit = std::move(saidaDE);
     edt_CodigoPara->OnExit = std::move(saidaPara);
-    for (db::Query* q : {&Q_NatOperacao, &Q_NatOperacaoPara, &q_SitTributariaICMS, &Q_SitTributariaICMSPara,
-                         &Q_SitTributariaIPI, &Q_SitTributariaIPIPara, &Q_SitTributariaPISCofins,
-                         &Q_SitTributariaPISCofinsPara})
+    for (db::Query* q :
+         {&Q_NatOperacao, &Q_NatOperacaoPara, &q_SitTributariaICMS, &Q_SitTributariaICMSPara, &Q_SitTributariaIPI,
+          &Q_SitTributariaIPIPara, &Q_SitTributariaPISCofins, &Q_SitTributariaPISCofinsPara})
         q->Close();
     Novo();
     if (OnShow) OnShow(Sender);

@@ -8,8 +8,8 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Application.h"
 #include "platform/text/Strings.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
 #include <stdexcept>
@@ -25,10 +25,10 @@ void informa(const char* texto) {
 
 // The eight tables under a category.
 constexpr const char* kTabelasFilhas[] = {
-    "norda_mat.depara_natureza_operacao",  "norda_mat.depara_situacao_tributaria",
+    "norda_mat.depara_natureza_operacao",       "norda_mat.depara_situacao_tributaria",
     "norda_mat.depara_situacao_tributaria_ipi", "norda_mat.depara_st_pis_cofins",
-    "norda_mat.categoria_ajustes_efd",     "norda_mat.categoria_excecao_uf_cfop",
-    "norda_mat.categoria_entrada_nat_frete", "norda_mat.categoria_entrada_usuario"};
+    "norda_mat.categoria_ajustes_efd",          "norda_mat.categoria_excecao_uf_cfop",
+    "norda_mat.categoria_entrada_nat_frete",    "norda_mat.categoria_entrada_usuario"};
 
 struct DefinicaoDEPARA {
     const char* tipo;
@@ -115,8 +115,7 @@ double TF_Categoria_Nota_Entrada_Detalhe::chaveCategoria() const {
 }
 
 bool TF_Categoria_Nota_Entrada_Detalhe::podeAlterarFilhos() const {
-    return !SomenteLeitura() && editandoOuInserindo() &&
-           !linha().FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").IsNull();
+    return !SomenteLeitura() && editandoOuInserindo() && !linha().FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").IsNull();
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::gravaCategoria() {
@@ -175,8 +174,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaDEPARA() {
         const std::string onde = " WHERE " + chave + " = :OLD_" + d.chave +
                                  " AND sequencial_categoria_entrada = :OLD_SEQUENCIAL_CATEGORIA_ENTRADA AND " + de +
                                  " = :OLD_" + d.de + " AND " + para + " = :OLD_" + d.para;
-        updates[i]->ModifySQL = std::string("UPDATE ") + d.tabela + " SET " + de + " = :" + d.de + ", " + para +
-                                " = :" + d.para + onde;
+        updates[i]->ModifySQL =
+            std::string("UPDATE ") + d.tabela + " SET " + de + " = :" + d.de + ", " + para + " = :" + d.para + onde;
         updates[i]->DeleteSQL = std::string("DELETE FROM ") + d.tabela + onde;
         q.OnNewRecord = [this, i](db::Query& novo) {
             const ListaDEPARA& lista = ListasDEPARA[i];
@@ -438,8 +437,11 @@ VALUES (:ID_CATEGORIA_AJUSTES_EFD, :SEQUENCIAL_CATEGORIA_ENTRADA, :FINALIDADE, :
     ui::Column* historico = Grid_TabelaAjustes->CreateColumn("colHistorico", "ID_HISTORICO_ICMS", "Código", 70);
     historico->SetEditor(ui::EditorKind::ButtonEdit);
     historico->OnButtonClick = [this](ui::Column&, int) { PesquisaHistoricoIcms(); };
-    historico->OnValidate = [this](ui::Column&, db::Variant& valor, std::string&, bool&) { validaHistoricoIcms(valor); };
-    ui::Column* descricao = Grid_TabelaAjustes->CreateColumn("colDescricaoIcms", "DESCRICAO_ICMS", "Histórico ICMS", 196);
+    historico->OnValidate = [this](ui::Column&, db::Variant& valor, std::string&, bool&) {
+        validaHistoricoIcms(valor);
+    };
+    ui::Column* descricao =
+        Grid_TabelaAjustes->CreateColumn("colDescricaoIcms", "DESCRICAO_ICMS", "Histórico ICMS", 196);
     descricao->SetReadOnly(true);
 
     Spb_AdicionarBeneficioFiscal->OnClick = [this](ui::Object* s) { Spb_AdicionarBeneficioFiscalClick(s); };
@@ -469,8 +471,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreAjustes() {
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_AdicionarBeneficioFiscalClick(ui::Object*) {
     if (!podeAlterarFilhos()) return;
     gravaCategoria();
-    const db::Variant uf =
-        pesquisaB().Open(R"(SELECT nome "Estado", uf "UF" FROM norda_mat.estado ORDER BY uf)", 2, 2, 1, frame::pgWordSearch);
+    const db::Variant uf = pesquisaB().Open(R"(SELECT nome "Estado", uf "UF" FROM norda_mat.estado ORDER BY uf)", 2, 2,
+                                            1, frame::pgWordSearch);
     if (uf.isNull()) return;
     db::Query& q = Qr_Categoria_Ajustes_efd;
     gravaPendente(q);
@@ -498,7 +500,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::Spb_ExcluirBeneficioFiscalClick(ui::Obje
 void TF_Categoria_Nota_Entrada_Detalhe::PesquisaHistoricoIcms() {
     db::Query& q = Qr_Categoria_Ajustes_efd;
     if (SomenteLeitura() || !q.Active() || q.IsEmpty()) return;
-    std::string sql = R"(SELECT id_historico_icms "Código Histórico", descricao "Descrição", codigo_subitem "Código SubItem",
+    std::string sql =
+        R"(SELECT id_historico_icms "Código Histórico", descricao "Descrição", codigo_subitem "Código SubItem",
        descricao_fundamentacao_legal "Fundamentação Legal"
   FROM norda_fis.historico_icms)";
     if (q.FieldByName("FINALIDADE").AsString() == "EE") sql += "\n WHERE extra_apuracao = 1";
@@ -586,11 +589,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::antesDeGravarAjuste() {
     if (existeAjusteDuplicado(finalidade, q.FieldByName("UF").AsString(), q.FieldByName("ID_HISTORICO_ICMS").AsFloat(),
                               q.FieldByName("ID_CATEGORIA_AJUSTES_EFD").AsFloat(),
                               q.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat()))
-        recusaAjuste(finalidade == "D"
-                         ? "Atenção! já existe Ajustes cadastrado para a Finalidade, UF com Histórico ICMS para o mesmo "
-                           "\"Tipo\", \"Extorno\" e \"Extra-Apuração\" informada."
-                         : "Atenção! já existe Ajustes cadastrado para a Finalidade e UF informada.",
-                     true, "colFinalidade");
+        recusaAjuste(
+            finalidade == "D"
+                ? "Atenção! já existe Ajustes cadastrado para a Finalidade, UF com Histórico ICMS para o mesmo "
+                  "\"Tipo\", \"Extorno\" e \"Extra-Apuração\" informada."
+                : "Atenção! já existe Ajustes cadastrado para a Finalidade e UF informada.",
+            true, "colFinalidade");
 }
 
 bool TF_Categoria_Nota_Entrada_Detalhe::existeAjusteDuplicado(const std::string& finalidade, const std::string& uf,
@@ -650,11 +654,13 @@ VALUES (:ID_CATEGORIA_EXCECAO_UF_CFOP, :SEQUENCIAL_CATEGORIA_ENTRADA, :UF))";
     };
     q.AfterDelete = q.AfterPost;
 
-    Spb_IncluirExcecaoUF = new ui::SpeedButton(TabFiscal, "Spb_IncluirExcecaoUF", "Incluir",
-                                               "Incluir Estado Permitido Aquisição de serviço de transporte Interestadual");
+    Spb_IncluirExcecaoUF =
+        new ui::SpeedButton(TabFiscal, "Spb_IncluirExcecaoUF", "Incluir",
+                            "Incluir Estado Permitido Aquisição de serviço de transporte Interestadual");
     Spb_IncluirExcecaoUF->SetBounds(500, 4, 70, 24);
-    Spb_ExcluirExcecaoUF = new ui::SpeedButton(TabFiscal, "Spb_ExcluirExcecaoUF", "Excluir",
-                                               "Exclui Estado Permitido Aquisição de serviço de transporte Interestadual");
+    Spb_ExcluirExcecaoUF =
+        new ui::SpeedButton(TabFiscal, "Spb_ExcluirExcecaoUF", "Excluir",
+                            "Exclui Estado Permitido Aquisição de serviço de transporte Interestadual");
     Spb_ExcluirExcecaoUF->SetBounds(574, 4, 70, 24);
     grdExcecaoUF = new ui::DBGrid(TabFiscal, "grdExcecaoUF");
     grdExcecaoUF->SetBounds(500, 32, 330, 200);
@@ -735,7 +741,8 @@ VALUES (:ID_CATEGORIA_ENTRADA_NAT_FRETE, :SEQUENCIAL_CATEGORIA_ENTRADA, :CODIGO_
 
     btn_AddComplemento = new ui::SpeedButton(TabComplementoTransporte, "btn_AddComplemento", "Adiciona", "Adiciona");
     btn_AddComplemento->SetBounds(8, 8, 80, 24);
-    btn_ExcluirComplemento = new ui::SpeedButton(TabComplementoTransporte, "btn_ExcluirComplemento", "Exclui", "Exclui");
+    btn_ExcluirComplemento =
+        new ui::SpeedButton(TabComplementoTransporte, "btn_ExcluirComplemento", "Exclui", "Exclui");
     btn_ExcluirComplemento->SetBounds(92, 8, 80, 24);
     DBGrid1 = new ui::DBGrid(TabComplementoTransporte, "DBGrid1");
     DBGrid1->SetBounds(8, 36, 820, 300);
@@ -798,12 +805,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::btn_ExcluirComplementoClick(ui::Object*)
 void TF_Categoria_Nota_Entrada_Detalhe::PesquisaNaturezaFrete(bool credito) {
     db::Query& q = Q_CAT_ENTRADA_NAT_FRETE;
     if (SomenteLeitura() || !q.Active() || !emEdicao(q)) return;
-    const db::Variant v =
-        credito ? abrePesquisaA(R"(SELECT codigo_credito "Código", descricao "Descrição"
+    const db::Variant v = credito ? abrePesquisaA(R"(SELECT codigo_credito "Código", descricao "Descrição"
   FROM norda_fis.base_credito_pis_cofins
  WHERE upper(descricao) LIKE :WordSearch
  ORDER BY codigo_credito)")
-                : abrePesquisaA(R"(SELECT codigo_situacao_pis_cofins "Código", descricao "Descrição"
+                                  : abrePesquisaA(R"(SELECT codigo_situacao_pis_cofins "Código", descricao "Descrição"
   FROM norda_fis.situacao_tributaria_pis_cofins
  WHERE upper(descricao) LIKE :WordSearch
  ORDER BY codigo_situacao_pis_cofins)");

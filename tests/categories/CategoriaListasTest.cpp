@@ -9,6 +9,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/ui/Application.h"
+#include "tests/categories/EditorCategoria.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -92,19 +93,7 @@ protected:
             q().Open();
             ASSERT_TRUE(q().Locate("SEQUENCIAL_CATEGORIA_ENTRADA", 500));
         }
-        uitest::whenModal([this, passos] {
-            if (!d().isActiveWindow()) {
-                QApplication::setActiveWindow(&d());
-                uitest::processEvents();
-            }
-            passos(d());
-            d().Cancela();
-            d().Close();
-        });
-        if (nova)
-            lista->B_Novo->Click();
-        else
-            lista->B_Altera->Click();
+        categoriatest::noEditor(*lista, nova, passos);
     }
     void existente(const std::string& colunas = {}, const std::string& valores = {}) {
         exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, forma_pgto_sefaz" +
@@ -154,6 +143,32 @@ TEST_F(ListasTest, AnAddOnANewCategorySavesItFirstAndThePairCarriesItsKeyWithBot
                     "codigo_natureza_operacao_para FROM norda_mat.depara_natureza_operacao"),
               chave + ":5102>1102");
     EXPECT_EQ(contagem("norda_mat.categoria_nota_entrada", "sequencial_categoria_entrada = " + chave), "1");
+}
+
+TEST_F(ListasTest, NovoInTheDialogSavesThePairAndStartsTheNextWithANewKey) {
+    existente();
+    noEditor(false, [&](Detalhe& e) {
+        naJanela([&] {
+            auto* f = F_AdicionaDEPARA;
+            f->edt_CodigoDE->SetText("50");
+            f->edt_CodigoPara->SetText("00");
+            const std::string primeira = e.q_CSTIPI.FieldByName("ID_DEPARA_ST_IPI").AsString();
+            f->B_Novo->Click();
+            EXPECT_EQ(contagem("norda_mat.depara_situacao_tributaria_ipi", "id_depara_st_ipi = " + primeira), "1");
+            EXPECT_EQ(e.q_CSTIPI.State(), db::DataSetState::Insert);
+            EXPECT_NE(e.q_CSTIPI.FieldByName("ID_DEPARA_ST_IPI").AsString(), primeira);
+            EXPECT_EQ(f->edt_CodigoDE->Text(), "");
+            EXPECT_EQ(f->edt_CodigoPara->Text(), "");
+            f->edt_CodigoDE->SetText("00");
+            f->edt_CodigoPara->SetText("50");
+            f->B_Grava->Click();
+        });
+        e.DEPARA("CST IPI").adiciona->Click();
+        EXPECT_EQ(e.q_CSTIPI.RecordCount(), 2);
+    });
+    EXPECT_EQ(value("SELECT string_agg(codigo_situacao_ipi_de || '>' || codigo_situacao_ipi_para, ',' ORDER BY "
+                    "id_depara_st_ipi) FROM norda_mat.depara_situacao_tributaria_ipi"),
+              "50>00,00>50");
 }
 
 TEST_F(ListasTest, EachKindRefusesAnUnregisteredCodeWithItsTextAndAnEmptyOneSilently) {
@@ -289,21 +304,24 @@ TEST_F(ListasTest, AStoredPairWhoseCodeLeftItsTableIsListedRefusedByModifyAndDel
 
 TEST_F(ListasTest, DeletingACategoryEmptiesItsListsInTheSameTransaction) {
     existente();
-    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (501, 'OUTRA')");
-    const std::string tabelas[] = {
-        "norda_mat.depara_natureza_operacao",    "norda_mat.depara_situacao_tributaria",
-        "norda_mat.depara_situacao_tributaria_ipi", "norda_mat.depara_st_pis_cofins",
-        "norda_mat.categoria_ajustes_efd",       "norda_mat.categoria_excecao_uf_cfop",
-        "norda_mat.categoria_entrada_nat_frete", "norda_mat.categoria_entrada_usuario"};
+    exec(
+        "INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (501, 'OUTRA')");
+    const std::string tabelas[] = {"norda_mat.depara_natureza_operacao",       "norda_mat.depara_situacao_tributaria",
+                                   "norda_mat.depara_situacao_tributaria_ipi", "norda_mat.depara_st_pis_cofins",
+                                   "norda_mat.categoria_ajustes_efd",          "norda_mat.categoria_excecao_uf_cfop",
+                                   "norda_mat.categoria_entrada_nat_frete",    "norda_mat.categoria_entrada_usuario"};
     for (const char* c : {"500", "501"}) {
         exec(std::string("INSERT INTO norda_mat.depara_natureza_operacao VALUES (") + c + ", " + c + ", 5102, 1102)");
-        exec(std::string("INSERT INTO norda_mat.depara_situacao_tributaria VALUES (") + c + ", " + c + ", '000', '090')");
-        exec(std::string("INSERT INTO norda_mat.depara_situacao_tributaria_ipi VALUES (") + c + ", " + c + ", '50', '00')");
+        exec(std::string("INSERT INTO norda_mat.depara_situacao_tributaria VALUES (") + c + ", " + c +
+             ", '000', '090')");
+        exec(std::string("INSERT INTO norda_mat.depara_situacao_tributaria_ipi VALUES (") + c + ", " + c +
+             ", '50', '00')");
         exec(std::string("INSERT INTO norda_mat.depara_st_pis_cofins VALUES (") + c + ", " + c + ", '50', '01')");
         exec(std::string("INSERT INTO norda_mat.categoria_ajustes_efd VALUES (") + c + ", " + c +
              ", 'CP', 'MS', 'MS10000001', NULL, 'MS020001')");
         exec(std::string("INSERT INTO norda_mat.categoria_excecao_uf_cfop VALUES (") + c + ", " + c + ", 'SP')");
-        exec(std::string("INSERT INTO norda_mat.categoria_entrada_nat_frete VALUES (") + c + ", " + c + ", 7, '50', 2)");
+        exec(std::string("INSERT INTO norda_mat.categoria_entrada_nat_frete VALUES (") + c + ", " + c +
+             ", 7, '50', 2)");
         exec(std::string("INSERT INTO norda_mat.categoria_entrada_usuario VALUES (") + c + ", 'ANA', " + c + ")");
     }
     // A category still referenced elsewhere stays whole, lists and all.
@@ -428,11 +446,30 @@ TEST_F(ListasTest, ANewAdjustmentStartsCPAndIsRefusedFieldByFieldInOrderAtTheNam
     EXPECT_EQ(contagem("norda_mat.categoria_ajustes_efd"), "0");
 }
 
+TEST_F(ListasTest, APendingAdjustmentIsPostedWhenAnotherPageShows) {
+    existente();
+    noEditor(false, [&](Detalhe& e) {
+        e.PageControl1->SetActivePage(e.TabOpcoes);
+        escolheB("UF", db::Variant("PR"));
+        e.Spb_AdicionarBeneficioFiscal->Click();
+        db::Query& a = e.Qr_Categoria_Ajustes_efd;
+        a.FieldByName("CODIGO_AJUSTE").AsString("PR10000001");
+        a.FieldByName("CODIGO_AJUSTE_APURACAO").AsString("PR020001");
+        a.FieldByName("ID_HISTORICO_ICMS").AsInteger(901);
+        // As the clerk changes the page (code changing it says nothing).
+        e.PageControl1->setCurrentIndex(4);
+        ASSERT_EQ(e.PageControl1->ActivePage(), e.TabUsuarios);
+        EXPECT_EQ(a.State(), db::DataSetState::Browse);
+        EXPECT_EQ(contagem("norda_mat.categoria_ajustes_efd", "uf = 'PR' AND sequencial_categoria_entrada = 500"), "1");
+    });
+}
+
 TEST_F(ListasTest, TwoAdjustmentsOfOnePurposeAndStateAreRefusedAndForDOnlyWithHistoriesOfTheSameFlags) {
     existente();
     exec("INSERT INTO norda_mat.categoria_ajustes_efd VALUES (1, 500, 'CP', 'MS', 'A', 901, 'B'), "
          "(2, 500, 'D', 'MS', 'A', 901, 'B')");
-    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (501, 'OUTRA')");
+    exec(
+        "INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (501, 'OUTRA')");
     struct Caso {
         int categoria;
         const char* finalidade;
@@ -444,8 +481,8 @@ TEST_F(ListasTest, TwoAdjustmentsOfOnePurposeAndStateAreRefusedAndForDOnlyWithHi
     const char* kD = "Atenção! já existe Ajustes cadastrado para a Finalidade, UF com Histórico ICMS para o mesmo "
                      "\"Tipo\", \"Extorno\" e \"Extra-Apuração\" informada.";
     const Caso casos[] = {
-        {500, "CP", "MS", 903, kMesma},  {500, "CP", "SP", 901, nullptr}, {501, "CP", "MS", 901, nullptr},
-        {500, "D", "MS", 903, kD},       {500, "D", "MS", 902, nullptr},  {500, "EE", "MS", 904, nullptr},
+        {500, "CP", "MS", 903, kMesma}, {500, "CP", "SP", 901, nullptr}, {501, "CP", "MS", 901, nullptr},
+        {500, "D", "MS", 903, kD},      {500, "D", "MS", 902, nullptr},  {500, "EE", "MS", 904, nullptr},
     };
     noEditor(false, [&](Detalhe& e) {
         db::Query& a = e.Qr_Categoria_Ajustes_efd;
@@ -476,7 +513,8 @@ TEST_F(ListasTest, TwoAdjustmentsOfOnePurposeAndStateAreRefusedAndForDOnlyWithHi
         a.FieldByName("CODIGO_AJUSTE").AsString("C");
         a.Post();
     });
-    EXPECT_EQ(value("SELECT codigo_ajuste FROM norda_mat.categoria_ajustes_efd WHERE id_categoria_ajustes_efd = 1"), "C");
+    EXPECT_EQ(value("SELECT codigo_ajuste FROM norda_mat.categoria_ajustes_efd WHERE id_categoria_ajustes_efd = 1"),
+              "C");
 }
 
 TEST_F(ListasTest, TheHistoryCellChecksWhatIsTypedAndTheLookupRestrictsEnergyToExtraAssessment) {
@@ -613,13 +651,13 @@ protected:
         ListasTest::SetUp();
         prefixo = value("SELECT current_database()") + "_";
         // Roles are the cluster's: this test's carry its database's name and go with it.
-        for (const auto& [nome, definicao] : std::vector<std::pair<std::string, std::string>>{
-                 {"ana", "LOGIN IN ROLE norda_user"},
-                 {"grupo", "NOLOGIN IN ROLE norda_user"},
-                 {"sem_login", "NOLOGIN IN ROLE norda_user"},
-                 {"de_fora", "LOGIN"},
-                 {"indireto", "LOGIN"},
-                 {"bia", "LOGIN IN ROLE norda_user"}}) {
+        for (const auto& [nome, definicao] :
+             std::vector<std::pair<std::string, std::string>>{{"ana", "LOGIN IN ROLE norda_user"},
+                                                              {"grupo", "NOLOGIN IN ROLE norda_user"},
+                                                              {"sem_login", "NOLOGIN IN ROLE norda_user"},
+                                                              {"de_fora", "LOGIN"},
+                                                              {"indireto", "LOGIN"},
+                                                              {"bia", "LOGIN IN ROLE norda_user"}}) {
             exec("DROP ROLE IF EXISTS \"" + prefixo + nome + "\"");
             exec("CREATE ROLE \"" + prefixo + nome + "\" " + definicao);
             papeis.push_back(prefixo + nome);
@@ -646,8 +684,9 @@ TEST_F(UsuariosTest, TheViewListsTheLoginMembersOfTheProductsRoleAndAListedUserI
                     "'norda_user'::regrole) c ON c.name = v.name AND c.oid = v.codigo "
                     "WHERE v.name IS NULL OR c.name IS NULL"),
               "0");
-    EXPECT_EQ(value("SELECT count(*) FROM pg_views WHERE viewname = 'v_usuario_banco' AND definition LIKE '%pg_authid%'"),
-              "0");
+    EXPECT_EQ(
+        value("SELECT count(*) FROM pg_views WHERE viewname = 'v_usuario_banco' AND definition LIKE '%pg_authid%'"),
+        "0");
     existente("utiliza_permissao_usuario", "1");
     exec("INSERT INTO norda_mat.categoria_entrada_usuario VALUES (100, upper('" + prefixo + "ana'), 500)");
     noEditor(false, [&](Detalhe& e) {

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
+#include "tests/categories/EditorCategoria.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -102,23 +103,8 @@ protected:
     }
     std::string chave() { return q().FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").AsString(); }
 
-    // Opens the editor (new or on the current row) and runs the steps in it; it closes without
-    // saving afterwards.
     void noEditor(bool nova, const std::function<void(Detalhe&)>& passos) {
-        uitest::whenModal([this, passos] {
-            // The same editor shown again is not always made active by the offscreen platform.
-            if (!d().isActiveWindow()) {
-                QApplication::setActiveWindow(&d());
-                uitest::processEvents();
-            }
-            passos(d());
-            d().Cancela();
-            d().Close();
-        });
-        if (nova)
-            lista->B_Novo->Click();
-        else
-            lista->B_Altera->Click();
+        categoriatest::noEditor(*lista, nova, passos);
     }
     // A stored category, the current row of the list.
     void existente(const std::string& colunas, const std::string& valores) {
