@@ -302,6 +302,23 @@ TEST_F(ListasTest, AStoredPairWhoseCodeLeftItsTableIsListedRefusedByModifyAndDel
     EXPECT_EQ(contagem("norda_mat.depara_st_pis_cofins"), "0");
 }
 
+TEST_F(ListasTest, ModifyChecksDEThenPARAButPARAFirstForPisCofins) {
+    existente();
+    // DE registered, PARA no longer: the side checked first decides whether DE got its description.
+    exec("INSERT INTO norda_mat.depara_situacao_tributaria VALUES (7, 500, '000', '077')");
+    exec("INSERT INTO norda_mat.depara_st_pis_cofins VALUES (7, 500, '50', '77')");
+    noEditor(false, [&](Detalhe& e) {
+        dialogs.expectMessageBox("Código da situação tributárica ICMS não cadastrado.", kInformacao);
+        EXPECT_THROW(e.DEPARA("CST ICMS").modifica->Click(), ui::SilentAbort);
+        EXPECT_EQ(F_AdicionaDEPARA->txt_DescricaoDE->Caption(), "TRIBUTADA INTEGRALMENTE");
+        dialogs.expectMessageBox("Código da situação tributária PIS/Cofins não cadastrado.", kInformacao);
+        EXPECT_THROW(e.DEPARA("CST PIS/COFINS").modifica->Click(), ui::SilentAbort);
+        // A dialog of another kind gave way to this one.
+        EXPECT_EQ(F_AdicionaDEPARA->vNomeTabela, "CST PIS/COFINS");
+        EXPECT_EQ(F_AdicionaDEPARA->txt_DescricaoDE->Caption(), "");
+    });
+}
+
 TEST_F(ListasTest, DeletingACategoryEmptiesItsListsInTheSameTransaction) {
     existente();
     exec(
