@@ -157,3 +157,12 @@ CREATE TRIGGER inventario_efd_falha BEFORE INSERT ON norda_fis.inventario_efd
 
 -- Ledger accounts the clerk may still choose (the inventory's account lookup offers active ones).
 ALTER TABLE norda_fis.conta_contabil ADD COLUMN IF NOT EXISTS ativa numeric(1) NOT NULL DEFAULT 1;
+
+-- Species of cattle and the material each is received as: a line of cattle bought names its species
+-- (id_especie), not an item.
+CREATE TABLE norda_pec.especie (
+    id_especie                  numeric(10) PRIMARY KEY,
+    descricao                   varchar(60) NOT NULL,
+    codigo_material_recebimento numeric(10) REFERENCES norda_mat.material
+);
+ALTER TABLE norda_nfe.item_nota ADD COLUMN IF NOT EXISTS id_especie numeric(10);

@@ -232,8 +232,14 @@ SELECT reg, cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, "END", nu
 // 0190, 0200, 0220: the item lines of the company group's notes of the period whose items the
 // file lists (incoming by entry date, outgoing by issue date).
 std::string linhasDoPeriodo() {
-    return "SELECT v.id_nota_fiscal, v.codigo_produto, v.codigo_material, v.descricao, v.unidade_medida,"
-           "       v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
+    // A line of cattle bought names no item: it is the material its species is received as.
+    return "SELECT v.id_nota_fiscal, v.codigo_produto,"
+           "       CASE WHEN v.codigo_material IS NULL AND v.codigo_produto IS NULL AND v.tipo_documento = 0"
+           "            THEN (SELECT e.codigo_material_recebimento FROM norda_mat.item_entrada ie"
+           "                    JOIN norda_pec.especie e ON e.id_especie = ie.id_especie"
+           "                   WHERE ie.id_item_nota = v.id_item_nota)"
+           "            ELSE v.codigo_material END AS codigo_material,"
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
            "  FROM norda_fis.v_nota_item_icms v"
            " WHERE v.codigo_empresa IN " +
            grupo() +
@@ -342,16 +348,26 @@ std::string registro0190() {
            "        SELECT m.unidade_medida"
            "          FROM norda.clausula_in c JOIN norda_mat.material m ON m.codigo_material = c.numero"
            "         WHERE c.chave = 6 AND CAST(:enviar_inventario AS varchar) = 'S'"
-           "           AND CAST(:ultimo_processamento AS varchar) = 'N'"
-           "           AND m.situacao <> CAST(:situacao AS varchar)"
+           "           AND CAST(:ultimo_processamento AS varchar) = 'N' AND " +
+           SqlEstoqueInventariado("m.codigo_material") +
            "        UNION"
            "        SELECT coalesce(p.unidade_medida, m.unidade_medida)"
            "          FROM norda.clausula_in c JOIN norda_ven.produto p ON p.codigo_produto = c.caracter"
            "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material"
            "         WHERE c.chave = 10 AND p.principal = 1 AND CAST(:enviar_inventario AS varchar) = 'S'"
-           "           AND CAST(:ultimo_processamento AS varchar) = 'N'"
-           "           AND m.situacao <> CAST(:situacao AS varchar)"
-           "           AND CAST(:data_base AS timestamp) IS NOT NULL) u"
+           "           AND CAST(:ultimo_processamento AS varchar) = 'N' AND " +
+           SqlEstoqueInventariado("m.codigo_material") +
+           "        UNION"
+           // the clerk's stored inventory of the base date
+           "        SELECT trim(i.unid) FROM norda_fis.inventario_efd i"
+           "         WHERE CAST(:enviar_inventario AS varchar) = 'S' AND CAST(:ultimo_processamento AS varchar) = 'S'"
+           "           AND i.empresa IN (SELECT CAST(g.codigo_empresa AS varchar) FROM norda_fis.empresa g"
+           "                              WHERE g.codigo_empresa IN " +
+           grupo() +
+           ")"
+           "           AND i.data_inicial = date_trunc('day', CAST(:data_inicial AS timestamp))"
+           "           AND i.data_final = date_trunc('day', CAST(:data_final AS timestamp))"
+           "           AND date_trunc('day', i.data_base) = date_trunc('day', CAST(:data_base AS timestamp))) u"
            "  LEFT JOIN norda_mat.unidade_medida um ON um.unidade_medida = u.unid"
            " WHERE nullif(trim(u.unid), '') IS NOT NULL"
            " ORDER BY u.unid COLLATE ucs_basic";

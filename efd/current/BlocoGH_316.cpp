@@ -191,16 +191,19 @@ void escreveG110(efd::Execucao& e) {
 // Block H
 
 // What makes a stock row count (`a` the warehouse, `m` the material, `f` its family).
-std::string condicoesEstoque() {
-    return "a.codigo_empresa IN " + grupo() +
-           " AND f.imprime_inventario = 1 AND coalesce(m.aplicacao_direta, 0) <> 1"
-           " AND m.situacao IS NOT NULL AND m.situacao <> CAST(:situacao AS varchar)";
+std::string condicoesEstoque(const std::string& a = "a", const std::string& m = "m", const std::string& f = "f") {
+    return a + ".codigo_empresa IN " + grupo() + " AND " + f + ".imprime_inventario = 1 AND coalesce(" + m +
+           ".aplicacao_direta, 0) <> 1 AND " + m + ".situacao IS NOT NULL AND " + m +
+           ".situacao <> CAST(:situacao AS varchar)";
 }
 
-const char* const kEstoque = " FROM norda_mat.estoque s"
-                             " JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"
-                             " JOIN norda_mat.material m ON m.codigo_material = s.codigo_material"
-                             " JOIN norda_mat.familia f ON f.codigo_familia = m.codigo_familia";
+std::string estoque(const std::string& s = "s", const std::string& a = "a", const std::string& m = "m",
+                    const std::string& f = "f") {
+    return " FROM norda_mat.estoque " + s + " JOIN norda_mat.almoxarifado " + a + " ON " + a +
+           ".codigo_almoxarifado = " + s + ".codigo_almoxarifado JOIN norda_mat.material " + m + " ON " + m +
+           ".codigo_material = " + s + ".codigo_material JOIN norda_mat.familia " + f + " ON " + f +
+           ".codigo_familia = " + m + ".codigo_familia";
+}
 
 const char* const kDataBaseSql = "CAST(:data_base AS timestamp)";
 
@@ -272,8 +275,9 @@ bool temInventario(efd::Execucao& e) {
 } // namespace
 
 std::string SqlEstoqueInventariado(const std::string& material) {
-    return std::string("EXISTS (SELECT 1") + kEstoque + " WHERE s.codigo_material = " + material + " AND " +
-           condicoesEstoque() + ")";
+    // Aliases of its own: the caller's material may be named m.
+    return "EXISTS (SELECT 1" + estoque("ie_s", "ie_a", "ie_m", "ie_f") + " WHERE ie_s.codigo_material = " + material +
+           " AND " + condicoesEstoque("ie_a", "ie_m", "ie_f") + ")";
 }
 
 std::string SqlLinhasInventario() {
@@ -305,7 +309,7 @@ std::string SqlLinhasInventario() {
         base +
         ") END, 0), 2) AS vl_unit,"
         "       CAST(NULL AS numeric) AS vl_item, " +
-        terceiro + kEstoque +
+        terceiro + estoque() +
         " JOIN norda_ven.produto p ON p.codigo_material = m.codigo_material AND p.principal = 1"
         " WHERE m.tipo_material = 'P' AND " +
         sistema +
@@ -320,7 +324,7 @@ std::string SqlLinhasInventario() {
         ", a.codigo_empresa), 0), 0),"
         "                      m.custo_mercado, 0), 6),"
         "       CAST(NULL AS numeric), " +
-        terceiro + kEstoque + " WHERE m.tipo_material = 'M' AND " + sistema +
+        terceiro + estoque() + " WHERE m.tipo_material = 'M' AND " + sistema +
         " UNION ALL "
         // the rows the clerk stored for the base date
         "SELECT i.cod_item, i.descricao, trim(i.unid), CAST(substr(i.cod_item, 1, 1) AS varchar),"

@@ -244,4 +244,46 @@ TEST_F(BlocoGHTest, BlockGCases) {
     EXPECT_EQ(tipos, (std::vector<std::string>{"|G125|OT", "|G130|", "|G125|BA", "|G125|SI", "|G130|"}));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Block 0's branches over the stock and the stored inventory
+
+// The inventory units of 0190 (materials of key 6, products of key 10, as block K leaves them too)
+// are those of items with stock the inventory counts: a family not printed gives none.
+TEST_F(BlocoGHTest, InventoryUnitsComeFromCountedStockOnly) {
+    grupo();
+    inventario();
+    const long luva = std::stol(value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'LUVA NITRILICA'"));
+    efd::Layout l = efd::Layout::derive(efd316::Leiaute316());
+    l.passo(efd::Passo::trabalho(efd316::kPrePassoBlocoK, [&](efd::Execucao& e) {
+        for (long m : {sal, luva})
+            efd::IncluiClausulaIN(e.Banco(), 6, db::Variant(std::to_string(m)), db::Variant(m));
+        efd::IncluiClausulaIN(e.Banco(), 10, db::Variant(carne), db::Variant());
+    }));
+    const auto p = parametros(apuracao(), sistema());
+    efd::Execucao e(l, database, p);
+    e.Executa();
+    const std::string a = testsupport::readFile(p.caminho);
+    EXPECT_EQ(linhas(a, "0190"), std::vector<std::string>{"|0190|KG|QUILOGRAMA|"});
+    // Block H off: the same keys give no inventory units.
+    efd::Execucao semH(l, database, parametros(apuracao(), {}));
+    semH.Executa();
+    EXPECT_TRUE(linhas(testsupport::readFile(p.caminho), "0190").empty());
+}
+
+// A line of cattle bought names its species; 0200 declares the material the species is received as.
+TEST_F(BlocoGHTest, ACattleLineIsItsSpeciesMaterial) {
+    grupo();
+    const long boi =
+        fx.material({.descricao = "BOI GORDO PARA ABATE", .unidade = "CB", .ncm = "01022990", .tipoItem = 1});
+    exec("INSERT INTO norda_pec.especie (id_especie, descricao, codigo_material_recebimento) VALUES (3, 'BOVINO', " +
+         std::to_string(boi) + ")");
+    const long nota = fx.notaEntrada({.emissao = "2024-03-18"}).item().id();
+    exec("UPDATE norda_mat.item_entrada SET codigo_produto = NULL, codigo_material = NULL, id_especie = 3,"
+         " descricao = 'BOVINOS MACHOS', unidade_medida = 'CB', codigo_ncm = '01022990' WHERE id_nota_fiscal = " +
+         std::to_string(nota));
+    const std::string a = gera(apuracao());
+    EXPECT_EQ(linhas(a, "0200"), std::vector<std::string>{"|0200|M" + std::to_string(boi) +
+                                                          "|BOI GORDO PARA ABATE|||CB|01|01022990||01||17,00||"});
+}
+
 } // namespace

@@ -122,6 +122,8 @@ TEST_F(EditorInventarioTest, TheBlockKLock) {
 
 TEST_F(EditorInventarioTest, EachOptionAsksFirstAndIsAudited) {
     exec("UPDATE norda.config_norda SET ativa_log_auditoria = 0");
+    // The connection works on another company of the group: the entry names the window's.
+    exec("SELECT pkg_norda.set_empresa(2)");
     EditorInventario& e = abre();
     e.cxRadioGroup3->SetItemIndex(0);
     dialogs.expectConfirmation(kSobrepor).answer(ui::mrNo);
