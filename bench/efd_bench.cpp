@@ -40,24 +40,27 @@ void gera(db::Database& banco, int id, const std::string& caminho, const char* t
     p.opcoes[efd316::kCodigoFinalidade] = 0;
     p.opcoes[efd316::kEnviarInventario] = std::string("N");
     q.Close();
-    // With EFD_BENCH_PASSOS set, the time of each step of block 0 is printed too.
+    // With EFD_BENCH_PASSOS set, the time of each step of every block is printed too.
     efd::Layout leiaute = efd::Layout::derive(efd316::Leiaute316());
     if (std::getenv("EFD_BENCH_PASSOS")) {
-        efd::Bloco b = leiaute.bloco("0");
-        for (auto& passo : b.passos) {
-            const efd::Passo original = passo;
-            const std::string nome = original.fonte.empty() ? original.nome : original.fonte;
-            passo = efd::Passo::trabalho(nome, [original, nome](efd::Execucao& e) {
-                const auto t = std::chrono::steady_clock::now();
-                if (!original.fonte.empty())
-                    e.Escreve(original.fonte);
-                else if (original.acao)
-                    original.acao(e);
-                std::printf("  %-28s %8.3f s\n", nome.c_str(),
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
-            });
+        for (const efd::Bloco& original : efd316::Leiaute316().blocos) {
+            efd::Bloco b = original;
+            for (auto& passo : b.passos) {
+                const efd::Passo antes = passo;
+                const std::string nome = b.letra + " " + (antes.fonte.empty() ? antes.nome : antes.fonte);
+                passo = efd::Passo::trabalho(nome, [antes, nome](efd::Execucao& e) {
+                    const auto t = std::chrono::steady_clock::now();
+                    if (antes.condicao && !antes.condicao(e)) return;
+                    if (!antes.fonte.empty())
+                        e.Escreve(antes.fonte);
+                    else if (antes.acao)
+                        antes.acao(e);
+                    std::printf("  %-30s %8.3f s\n", nome.c_str(),
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+                });
+            }
+            leiaute.comBloco(b);
         }
-        leiaute.comBloco(b);
     }
     const auto inicio = std::chrono::steady_clock::now();
     efd::Execucao(leiaute, banco, p).Executa();
