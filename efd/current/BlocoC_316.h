@@ -1,8 +1,12 @@
 #pragma once
 
-// Block C of layout 3.1.6: the ordinary invoices (models 01, 1B, 04, 55 and 65) as C100 lines with
-// their items (C170) and their totals per tax situation, CFOP and rate (C190). The opener says
-// whether the block has documents; the closer C990 is the run's.
+// Block C of layout 3.1.6: the goods documents of the company group's month.
+// - The ordinary invoices (models 01, 1B, 04, 55 and 65): C100 per note with its children C101,
+//   C110 (C113-C116), C120, C130, C140/C141, C160, C170/C172, C190/C191 and C195/C197.
+// - The fiscal printers: C400 per terminal, C405 per Z reduction with C410, C420, C460/C470, C490.
+// - The utility bills: C500 with C510 and C590.
+// - The CF-e: C800/C850/C855 for profile A, C860/C890/C895 for profiles B and C.
+// The opener says whether any of the five groups has a document; the closer C990 is the run's.
 
 #include "efd/engine/Layout.h"
 
