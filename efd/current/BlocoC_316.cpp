@@ -106,7 +106,10 @@ SELECT 'C100' AS reg,
        n.valor_total, n.total_item, n.id_nota_fiscal, n.id_entidade, n.uf,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS data_documento,
        n.geraregistroitem, n.total_fundo_combate_pobreza, n.cancelada AS cancelada,
-       substr(translate(n.observacoes, E'\r\n', '  '), 1, 247) AS observacoes
+       substr(translate(n.observacoes, E'\r\n', '  '), 1, 247) AS observacoes,
+       EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = n.id_nota_fiscal) AS tem_observacao_livro,
+       EXISTS (SELECT 1 FROM norda_fis.tributacao_saida t WHERE t.sequencial_nota_saida = n.id_nota_fiscal)
+         AS tem_tributacao_saida
   FROM n
  ORDER BY n.data_emissao, n.cod_mod, n.serie, n.documento, n.id_nota_fiscal
 )";
@@ -906,6 +909,11 @@ Registro filho(const std::string& codigo, const std::string& sql, Campos campos,
     return r;
 }
 
+// A flag column of the current C100 row.
+efd::Condicao sinal(std::string coluna) {
+    return [coluna = std::move(coluna)](efd::Execucao& e) { return e.Coluna("Q_RegistroC100", coluna).toBool(); };
+}
+
 constexpr const char* kUltimaNotaC197 = "ultimaNotaC197";
 
 } // namespace
@@ -961,10 +969,12 @@ void DeclaraBlocoC(efd::Layout& l) {
                 Campos::formatados({F::text(), F::text(), F::text(9), F::text(), F::text(6), F::date()})));
     l.com(filho("C120", kC120, Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
                 Laco::CadaLinha, modeloUmDe({"01"})));
+    // C130 and C195 are looked up only for notes that have tax rows or book observations: most notes
+    // have neither, and a lookup per note is what a month of many notes spends its time on.
     l.com(filho("C130", kC130,
                 Campos::formatados({F::text(), F::plain(), F::plain(), F::plain(), F::plain(), F::plain(),
                                     F::plain(), F::plain()}),
-                Laco::PrimeiraLinha));
+                Laco::PrimeiraLinha, sinal("TEM_TRIBUTACAO_SAIDA")));
     // The instalments follow the first title, bound to it; without a title there are none.
     Registro c140 = filho("C140", registroC140(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(), m}),
@@ -1020,7 +1030,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     // takes the note's, a later plain one none. The last note whose own adjustments were written is
     // kept for the whole run; an adjustment's observation leaves it as it is, so a plain
     // observation sorted after one still gets the note's lines.
-    Registro c195 = filho("C195", registroC195(), Campos::ateFim());
+    Registro c195 = filho("C195", registroC195(), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
     c195.depoisDaLinha = [](db::Query& q, efd::Execucao& e) {
         if (q.FieldByName("ID_OBSERVACAO_FISCAL_AJUSTE").AsVariant().toDouble() > 0) {
             e.Escreve("Q_RegistroC197");
@@ -1165,7 +1175,9 @@ void DeclaraBlocoC(efd::Layout& l) {
 
 Passo PrePassoC160() {
     return Passo::trabalho(kPrePassoC160, [](efd::Execucao& e) {
+        const efd::Condicao volumes = e.layout().registro("Q_RegistroC160").condicao;
         e.Percorre("Q_RegistroC100", [&](db::Query&) {
+            if (volumes && !volumes(e)) return;
             e.Percorre("Q_RegistroC160", [&](db::Query& c160) {
                 const db::Variant participante = c160.FieldByName("CODIGO_PARTICIPANTE").AsVariant();
                 if (participante.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
