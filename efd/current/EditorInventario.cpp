@@ -366,10 +366,11 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
         }
         return;
     }
-    cxdDataBase->SetEnabled(false);
-    cxdDataBase->ClearDate();
+    // Unchecking the edit box runs its handler, which frees the base date: the date goes after it.
     chkRegistroH010->SetEnabled(false);
     chkRegistroH010->SetChecked(false);
+    cxdDataBase->SetEnabled(false);
+    cxdDataBase->ClearDate();
     SpeedButton1->SetEnabled(false);
     Label5->SetVisible(false);
     cxRadioGroup3->SetVisible(false);

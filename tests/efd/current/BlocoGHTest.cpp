@@ -244,6 +244,33 @@ TEST_F(BlocoGHTest, BlockGCases) {
     EXPECT_EQ(tipos, (std::vector<std::string>{"|G125|OT", "|G130|", "|G125|BA", "|G125|SI", "|G130|"}));
 }
 
+// Each valuation basis prices the product: its production cost, its average cost (the highest of
+// the two establishments), the chosen price table, its last purchase.
+TEST_F(BlocoGHTest, TheFourValuationBases) {
+    grupo();
+    inventario();
+    const std::string material =
+        value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + carne + "'");
+    exec("INSERT INTO norda_mat.custo_medio_material (codigo_material, codigo_empresa, data, custo) VALUES (" +
+         material + ", 1, '2024-01-01', 30.1234), (" + material + ", 2, '2024-01-01', 30.5)");
+    exec("UPDATE norda_ven.produto SET sequencial_produto = 77 WHERE codigo_produto = '" + carne + "'");
+    exec("INSERT INTO norda_ven.preco_tabela (tabela_preco, sequencial_produto, data_inicio, preco)"
+         " VALUES (5, 77, '2024-01-01', 29.9), (6, 77, '2024-01-01', 99)");
+    fx.notaEntrada({.emissao = "2024-03-20"}).item({.produto = carne, .valorUnitario = "28.75"});
+    const int id = apuracao();
+    const char* esperados[] = {"31,460000", "30,500000", "29,900000", "28,750000"};
+    for (int custo = 0; custo < 4; ++custo) {
+        SCOPED_TRACE(custo);
+        auto o = sistema();
+        o.custo = custo;
+        o.tabelaPreco = 5;
+        std::string unitario;
+        for (const auto& l : linhas(gera(id, o), "H010"))
+            if (l.rfind("|H010|" + carne + "|", 0) == 0) unitario = l.substr(l.find("|2050,750|") + 10, 9);
+        EXPECT_EQ(unitario, esperados[custo]);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Block 0's branches over the stock and the stored inventory
 

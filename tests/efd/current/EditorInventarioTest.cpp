@@ -7,6 +7,7 @@
 #include "frame/C_DetailGrid5.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/InventarioFixture.h"
@@ -281,6 +282,44 @@ TEST_F(EditorInventarioTest, TheLoadedGridPictured) {
     EXPECT_EQ(v.CellText(2, *v.ColumnByFieldName("TIPO_ESTOQUE")), "Próprio Posse de Terceiro");
     if (const char* pasta = std::getenv("FISKEL_SHOTS"))
         ui::SaveScreenshot(*f, std::string(pasta) + "/92-F_ExportacaoEFD316-inventario.png", true);
+}
+
+// Block H off again: no base date, no account, the grid folded away.
+TEST_F(EditorInventarioTest, BlockHOffAgain) {
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, codigo_empresa)"
+         " VALUES (801, '1.1.04.001', 'ESTOQUE DE PRODUTOS ACABADOS', 1)");
+    EditorInventario& e = abre();
+    e.DBEdtConta->SetText("1.1.04.001");
+    e.DBEdtContaExit(nullptr);
+    f->CheckBox2->SetChecked(false);
+    EXPECT_FALSE(e.cxdDataBase->Enabled());
+    EXPECT_TRUE(e.cxdDataBase->IsEmpty());
+    EXPECT_FALSE(e.chkRegistroH010->Checked());
+    EXPECT_FALSE(e.chkRegistroH010->Enabled());
+    EXPECT_FALSE(e.GroupBox1->isVisibleTo(f));
+    EXPECT_EQ(f->Height(), 335);
+    EXPECT_EQ(e.DBEdtConta->Text(), "");
+    EXPECT_TRUE(e.vconta_contabil.isNull());
+}
+
+// The start date is that of the company chosen in the assessment list's company box.
+TEST_F(EditorInventarioTest, TheStartDateIsTheListsCompanys) {
+    EXPECT_FALSE(efd316::VigenciaBlocoKDaLista()) << "no list";
+    exec("UPDATE norda_fis.empresa SET data_vigencia_bloco_k = '2024-03-31 10:00' WHERE codigo_empresa = 1");
+    auto* lista = ui::application().CreateForm<ui::Form>("F_ApuracaoIcmsIPI");
+    db::Query empresas("Data_Base");
+    empresas.SQL.SetText("SELECT codigo_empresa, razao_social FROM norda_fis.empresa ORDER BY 1");
+    empresas.Open();
+    db::DataSource fonte(empresas);
+    auto* caixa = new ui::LookupCombo(lista, "cmbEmpresa");
+    caixa->SetFields("CODIGO_EMPRESA", "RAZAO_SOCIAL");
+    caixa->SetListSource(&fonte);
+    caixa->SetKeyValue(db::Variant(2));
+    EXPECT_FALSE(efd316::VigenciaBlocoKDaLista()) << "the branch has none";
+    caixa->SetKeyValue(db::Variant(1));
+    ASSERT_TRUE(efd316::VigenciaBlocoKDaLista());
+    EXPECT_EQ(text::dateToStr(*efd316::VigenciaBlocoKDaLista()), "31/03/2024");
+    lista->Free();
 }
 
 } // namespace
