@@ -1,6 +1,8 @@
 #include "assessment/U_ApuracaoICMSInserirCadHistorico.h"
 
 #include "assessment/U_ApuracaoICMSCadHistorico.h"
+#include "assessment/U_ApuracaoICMSInserirDocumentos.h"
+#include "assessment/U_ApuracaoICMSInserirInfoAdicional.h"
 #include "assessment/U_ApuracaoIcmsIPI.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_RotinasBanco.h"
@@ -10,8 +12,10 @@
 #include "platform/ui/Keys.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <tuple>
+#include <utility>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -114,7 +118,7 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
     B_GravaRessarcimento = new ui::SpeedButton(GroupBox1, "B_GravaRessarcimento", "Gravar Ressarcimento");
     B_GravaRessarcimento->SetBounds(504, 70, 150, 25);
     DBGrid1 = new ui::DBGrid(GroupBox1, "DBGrid1");
-    DBGrid1->SetBounds(8, 102, 380, 168);
+    DBGrid1->SetBounds(8, 102, 330, 168);
     DBGrid1->SetDataSource(&DS_Ressarcimento);
     DBGrid1->SetReadOnly(true);
     DBGrid1->CreateColumn("DBGrid1IE", "IE", "I.E.", 110);
@@ -123,14 +127,18 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
     DBGrid1->CreateColumn("DBGrid1CODIGO_AUTORIZACAO", "CODIGO_AUTORIZACAO", "Código Autorização", 110);
     DBGrid1->CreateColumn("DBGrid1VALOR", "VALOR", "Valor", 80)->SetAlignment(ui::Alignment::Right);
     Label8 = new ui::Label(GroupBox1, "Label8");
-    Label8->SetBounds(396, 102, 264, 168);
+    Label8->SetBounds(346, 102, 314, 168);
     Label8->SetAutoSize(false);
-    Label8->SetWordWrap(true);
-    Label8->SetCaption("Obs:\nO valor do ressarcimento deve  ser adicionado \nsomente para os Códigos Subitens "
-                       "abaixo.\n\n2.18, 2.19, 7.04, 7.05, 7.06, 7.07, 7.29 e 7.30    CR25\n2.10 e 2.11"
-                       "                                                    CR26\n7.01 e 7.02"
-                       "                                                    CR27\n2.20, 2.21.2.23, 7.40, 7.41, 7.44 e 7.45"
-                       "    CR28");
+    // The sub-item lists padded with blanks to one length, then their table.
+    std::string nota = "Obs:\nO valor do ressarcimento deve  ser adicionado \nsomente para os Códigos Subitens "
+                       "abaixo.\n";
+    for (const auto& [itens, tabela] : std::initializer_list<std::pair<std::string, const char*>>{
+             {"2.18, 2.19, 7.04, 7.05, 7.06, 7.07, 7.29 e 7.30", "CR25"},
+             {"2.10 e 2.11", "CR26"},
+             {"7.01 e 7.02", "CR27"},
+             {"2.20, 2.21.2.23, 7.40, 7.41, 7.44 e 7.45", "CR28"}})
+        nota += "\n" + itens + std::string(52 - itens.size(), ' ') + tabela;
+    Label8->SetCaption(nota);
 
     auto botoes = [](QWidget* aba, ui::SpeedButton*& novo, const char* nNovo, ui::SpeedButton*& altera,
                      const char* nAltera, ui::SpeedButton*& exclui, const char* nExclui) {
@@ -208,6 +216,49 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
  ORDER BY H.ID_HISTORICO_ICMS_DOC)";
     Q_Documentos.CachedUpdates = true;
     Q_Documentos.UpdateObject = &UPD_Documentos;
+    UPD_Adicional.InsertSQL =
+        "INSERT INTO NORDA_FIS.HISTORICO_ICMS_INF_ADICIONAIS (ID_HIST_ICMS_ADICIONAIS, ID_APURACAO_ICMS_ITEM, "
+        "DOCUMENTO_ARRECADACAO, NUMERO_PROCESSO, ORIGEM_PROCESSO, DESCRICAO, DESCRICAO_COMPLEMENTAR) VALUES "
+        "(:ID_HIST_ICMS_ADICIONAIS, :ID_APURACAO_ICMS_ITEM, :DOCUMENTO_ARRECADACAO, :NUMERO_PROCESSO, "
+        ":ORIGEM_PROCESSO, :DESCRICAO, :DESCRICAO_COMPLEMENTAR)";
+    UPD_Adicional.ModifySQL =
+        "UPDATE NORDA_FIS.HISTORICO_ICMS_INF_ADICIONAIS SET DOCUMENTO_ARRECADACAO = :DOCUMENTO_ARRECADACAO, "
+        "NUMERO_PROCESSO = :NUMERO_PROCESSO, ORIGEM_PROCESSO = :ORIGEM_PROCESSO, DESCRICAO = :DESCRICAO, "
+        "DESCRICAO_COMPLEMENTAR = :DESCRICAO_COMPLEMENTAR WHERE ID_HIST_ICMS_ADICIONAIS = :OLD_ID_HIST_ICMS_ADICIONAIS";
+    UPD_Adicional.DeleteSQL =
+        "DELETE FROM NORDA_FIS.HISTORICO_ICMS_INF_ADICIONAIS WHERE ID_HIST_ICMS_ADICIONAIS = :OLD_ID_HIST_ICMS_ADICIONAIS";
+    UPD_Documentos.InsertSQL =
+        "INSERT INTO NORDA_FIS.HISTORICO_ICMS_DOC (ID_HISTORICO_ICMS_DOC, ID_APURACAO_ICMS_ITEM, ID_ENTIDADE_EMITENTE, "
+        "NUMERO_DOCUMENTO, TIPO, SERIE, SUBSERIE, EMISSAO, CHAVE_ACESSO, MODELO) VALUES (:ID_HISTORICO_ICMS_DOC, "
+        ":ID_APURACAO_ICMS_ITEM, :ID_ENTIDADE_EMITENTE, :NUMERO_DOCUMENTO, :TIPO, :SERIE, :SUBSERIE, :EMISSAO, "
+        ":CHAVE_ACESSO, :MODELO)";
+    UPD_Documentos.ModifySQL =
+        "UPDATE NORDA_FIS.HISTORICO_ICMS_DOC SET ID_ENTIDADE_EMITENTE = :ID_ENTIDADE_EMITENTE, NUMERO_DOCUMENTO = "
+        ":NUMERO_DOCUMENTO, TIPO = :TIPO, SERIE = :SERIE, SUBSERIE = :SUBSERIE, EMISSAO = :EMISSAO, CHAVE_ACESSO = "
+        ":CHAVE_ACESSO, MODELO = :MODELO WHERE ID_HISTORICO_ICMS_DOC = :OLD_ID_HISTORICO_ICMS_DOC";
+    UPD_Documentos.DeleteSQL =
+        "DELETE FROM NORDA_FIS.HISTORICO_ICMS_DOC WHERE ID_HISTORICO_ICMS_DOC = :OLD_ID_HISTORICO_ICMS_DOC";
+    ui::on(Q_Adicional.AfterInsert, this, &TF_ApuracaoICMSInserirCadHistorico::Q_AdicionalAfterInsert);
+    ui::on(Q_Documentos.BeforeOpen, this, &TF_ApuracaoICMSInserirCadHistorico::Q_DocumentosBeforeOpen);
+    ui::on(Q_Documentos.AfterInsert, this, &TF_ApuracaoICMSInserirCadHistorico::Q_DocumentosAfterInsert);
+    ui::on(Q_Documentos.BeforePost, this, &TF_ApuracaoICMSInserirCadHistorico::Q_DocumentosBeforePost);
+    // A document's items go with it, in the transaction of its delete.
+    Q_Documentos.BeforeDelete = [](db::Query& q) {
+        db::Query itens("Data_Base");
+        itens.SQL = "DELETE FROM NORDA_FIS.HISTORICO_ICMS_DOC_ITENS WHERE ID_HISTORICO_ICMS_DOC = :ID";
+        itens.ParamByName("ID").AsFloat(q.FieldByName("ID_HISTORICO_ICMS_DOC").AsFloat());
+        itens.ExecSQL();
+    };
+    ui::on(B_AddInfo->OnClick, this, &TF_ApuracaoICMSInserirCadHistorico::B_AddInfoClick);
+    ui::on(B_AlteraInfo->OnClick, this, &TF_ApuracaoICMSInserirCadHistorico::B_AlteraInfoClick);
+    ui::on(B_ExcluiInfo->OnClick, this, &TF_ApuracaoICMSInserirCadHistorico::B_ExcluiInfoClick);
+    ui::on(CXG_InfoAdicionalDBTableView1->OnDblClick, this,
+           &TF_ApuracaoICMSInserirCadHistorico::CXG_InfoAdicionalDBTableView1CellDblClick);
+    ui::on(B_AddDoc->OnClick, this, &TF_ApuracaoICMSInserirCadHistorico::B_AddDocClick);
+    ui::on(B_AlteraDoc->OnClick, this, &TF_ApuracaoICMSInserirCadHistorico::B_AlteraDocClick);
+    ui::on(B_RemoveDoc->OnClick, this, &TF_ApuracaoICMSInserirCadHistorico::B_RemoveDocClick);
+    ui::on(cxGridDocumentosDBTableView1->OnDblClick, this,
+           &TF_ApuracaoICMSInserirCadHistorico::cxGridDocumentosDBTableView1CellDblClick);
 
     // Construction: the code check and lookup of the figure; the adjustment code and sub-item only
     // for the ICMS family.
@@ -269,13 +320,13 @@ TF_ApuracaoICMSInserirCadHistorico::~TF_ApuracaoICMSInserirCadHistorico() {
     if (F_ApuracaoICMSInserirCadHistorico == this) F_ApuracaoICMSInserirCadHistorico = nullptr;
 }
 
-db::Query& TF_ApuracaoICMSInserirCadHistorico::entrada() const {
+db::Query& TF_ApuracaoICMSInserirCadHistorico::Entrada() const {
     if (!F_ApuracaoICMSCadHistorico) throw std::logic_error("the entry editor needs its entries list");
     return *F_ApuracaoICMSCadHistorico->MainTable;
 }
 
 double TF_ApuracaoICMSInserirCadHistorico::idEntrada() const {
-    db::Field* f = entrada().FindField("ID_APURACAO_ICMS_ITEM");
+    db::Field* f = Entrada().FindField("ID_APURACAO_ICMS_ITEM");
     return f ? f->AsFloat() : 0;
 }
 
@@ -318,7 +369,7 @@ void TF_ApuracaoICMSInserirCadHistorico::FormShow(ui::Object* Sender) {
     TF_DetailGrid5::FormShow(Sender);
     edt_CodigoExit(edt_Codigo);
     if (edt_Codigo->CanFocus()) edt_Codigo->SetFocus();
-    db::Query& e = entrada();
+    db::Query& e = Entrada();
     if (!contem(F_ApuracaoICMSCadHistorico->vTipo, "ICMS")) {
         // 3.
         SetBounds(Left(), Top(), 642, 245);
@@ -366,13 +417,13 @@ void TF_ApuracaoICMSInserirCadHistorico::FormShow(ui::Object* Sender) {
 void TF_ApuracaoICMSInserirCadHistorico::FormClose(ui::Object* Sender, ui::CloseAction& Action) {
     TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == ui::CloseAction::None) return;
-    db::Query& e = entrada();
+    db::Query& e = Entrada();
     e.Close();
     e.Open();
 }
 
 void TF_ApuracaoICMSInserirCadHistorico::edt_CodigoExit(ui::Object*) {
-    const db::Field& codigo = entrada().FieldByName("Código");
+    const db::Field& codigo = Entrada().FieldByName("Código");
     if (text::Trim(edt_Codigo->Text()).empty()) {
         Q_Historico.Close();
         txt_DescricaoHistorico->SetCaption("");
@@ -396,14 +447,14 @@ void TF_ApuracaoICMSInserirCadHistorico::b_HistoricoClick(ui::Object*) {
     if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = ui::application().CreateForm<frame::TF_PesquisaGlobal5>();
     const db::Variant escolhido = F_PesquisaGlobal5->Open(SQLConsulta, 1, 3, 2, frame::pgWordSearch, "");
     if (escolhido.isNull()) return;
-    db::Query& e = entrada();
+    db::Query& e = Entrada();
     if (e.State() == db::DataSetState::Browse) e.Edit();
     e.FieldByName("Código").AsVariant(escolhido);
     edt_CodigoExit(edt_Codigo);
 }
 
 void TF_ApuracaoICMSInserirCadHistorico::edt_ValorEnter(ui::Object*) {
-    entrada().FieldByName("Valor").SetDisplayFormat("0.00;-0.00");
+    Entrada().FieldByName("Valor").SetDisplayFormat("0.00;-0.00");
 }
 
 // ---- reimbursement lines ----
@@ -491,7 +542,7 @@ void TF_ApuracaoICMSInserirCadHistorico::B_AdicionaClick(ui::Object*) {
 
 void TF_ApuracaoICMSInserirCadHistorico::Q_RessarcimentoAfterInsert(db::Query& DataSet) {
     // The line refers to the saved entry.
-    db::Query& e = entrada();
+    db::Query& e = Entrada();
     if (e.State() == db::DataSetState::Edit || e.State() == db::DataSetState::Insert) {
         Grava();
         e.Edit();
@@ -535,4 +586,115 @@ void TF_ApuracaoICMSInserirCadHistorico::B_ExcluiClick(ui::Object*) {
     Q_Ressarcimento.Close();
     Q_Ressarcimento.ParamByName("ID_APURACAO_ICMS_ITEM").AsFloat(idEntrada());
     Q_Ressarcimento.Open();
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::GravaEntrada() {
+    db::Query& e = Entrada();
+    if (e.State() != db::DataSetState::Edit && e.State() != db::DataSetState::Insert) return;
+    e.Post();
+    e.ApplyUpdates();
+    e.CommitUpdates();
+    e.Edit();
+}
+
+// ---- additional information and documents ----
+
+namespace {
+
+// The form of one button press, owned by the editor and freed when the press ends.
+template <class F> struct FormDoBotao {
+    F* form;
+    explicit FormDoBotao(ui::Component* dono) : form(ui::CreateForm<F>(dono)) {}
+    ~FormDoBotao() { form->Free(); }
+    F* operator->() const { return form; }
+};
+
+} // namespace
+
+void TF_ApuracaoICMSInserirCadHistorico::Q_AdicionalAfterInsert(db::Query& DataSet) {
+    DataSet.FieldByName("ID_HIST_ICMS_ADICIONAIS").AsFloat(ProximoSequencial("NORDA_FIS.SQ_HIST_ICMS_INF_ADICIONAL"));
+    DataSet.FieldByName("ID_APURACAO_ICMS_ITEM").AsFloat(idEntrada());
+    DataSet.FieldByName("ORIGEM_PROCESSO").AsString("0");
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::B_AddInfoClick(ui::Object*) {
+    FormDoBotao<TF_ApuracaoICMSInserirInfoAdicional> f(this);
+    f->NovoRegistro(Q_Adicional);
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::B_AlteraInfoClick(ui::Object*) {
+    if (!Q_Adicional.Active() || Q_Adicional.IsEmpty()) return;
+    FormDoBotao<TF_ApuracaoICMSInserirInfoAdicional> f(this);
+    f->AlteraRegistro(Q_Adicional);
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::B_ExcluiInfoClick(ui::Object*) {
+    if (!Q_Adicional.Active() || Q_Adicional.IsEmpty()) return;
+    FormDoBotao<TF_ApuracaoICMSInserirInfoAdicional> f(this);
+    f->ExcluiRegistro(Q_Adicional, true, 0);
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::CXG_InfoAdicionalDBTableView1CellDblClick(ui::Object* Sender) {
+    B_AlteraInfoClick(Sender);
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::Q_DocumentosBeforeOpen(db::Query& DataSet) {
+    DataSet.ParamByName("ID_APURACAO_ICMS_ITEM").AsFloat(idEntrada());
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::Q_DocumentosAfterInsert(db::Query& DataSet) {
+    DataSet.FieldByName("ID_HISTORICO_ICMS_DOC").AsFloat(ProximoSequencial("NORDA_FIS.SQ_HIST_ICMS_DOCS"));
+    DataSet.FieldByName("ID_APURACAO_ICMS_ITEM").AsFloat(idEntrada());
+    DataSet.FieldByName("TIPO").AsString("E");
+    // The workstation's day.
+    DataSet.FieldByName("EMISSAO").AsDateTime(
+        text::DateTime(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())));
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::Q_DocumentosBeforePost(db::Query& DataSet) {
+    auto recusa = [](const char* texto) {
+        ui::dialogs().MessageDlg(texto, ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Abort();
+    };
+    const db::Field& numero = DataSet.FieldByName("NUMERO_DOCUMENTO");
+    if (numero.IsNull() || numero.AsDecimal().isZero() || numero.AsDecimal().isNegative())
+        recusa("O Número do Documento é obrigatório e/ou não pode ser zero.");
+    if (DataSet.FieldByName("MODELO").IsNull())
+        recusa("Atenção. É obrigatório informar o Modelo do documento. Por Favor, Verifique!");
+    if (DataSet.FieldByName("ID_ENTIDADE_EMITENTE").IsNull())
+        recusa("É obrigatorio informar o Emitente/Destinatário. Por Favor, Verifique!");
+    if (DataSet.FieldByName("EMISSAO").IsNull()) recusa("É obrigatório informar a Data de Emissão. Por Favor, Verifique!");
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::B_AddDocClick(ui::Object*) {
+    {
+        FormDoBotao<TF_ApuracaoICMSInserirDocumentos> f(this);
+        f->NovoRegistro(Q_Documentos);
+    }
+    Q_Documentos.Close();
+    Q_Documentos.Open();
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::B_AlteraDocClick(ui::Object*) {
+    if (!Q_Documentos.Active() || Q_Documentos.IsEmpty()) return;
+    {
+        FormDoBotao<TF_ApuracaoICMSInserirDocumentos> f(this);
+        f->AlteraRegistro(Q_Documentos);
+    }
+    Q_Documentos.Close();
+    Q_Documentos.Open();
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::B_RemoveDocClick(ui::Object*) {
+    if (!Q_Documentos.Active() || Q_Documentos.IsEmpty()) return;
+    {
+        FormDoBotao<TF_ApuracaoICMSInserirDocumentos> f(this);
+        f->ExcluiRegistro(Q_Documentos, true, 0);
+    }
+    Q_Documentos.Close();
+    Q_Documentos.Open();
+}
+
+void TF_ApuracaoICMSInserirCadHistorico::cxGridDocumentosDBTableView1CellDblClick(ui::Object* Sender) {
+    B_AlteraDocClick(Sender);
 }

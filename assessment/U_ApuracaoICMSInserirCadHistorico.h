@@ -101,12 +101,30 @@ public:
     virtual void Q_RessarcimentoAfterInsert(db::Query& DataSet);
     virtual void Q_RessarcimentoBeforePost(db::Query& DataSet);
 
+    // "Informações Adicionais" and "Documentos".
+    virtual void B_AddInfoClick(ui::Object* Sender);
+    virtual void B_AlteraInfoClick(ui::Object* Sender);
+    virtual void B_ExcluiInfoClick(ui::Object* Sender);
+    virtual void CXG_InfoAdicionalDBTableView1CellDblClick(ui::Object* Sender);
+    virtual void B_AddDocClick(ui::Object* Sender);
+    virtual void B_AlteraDocClick(ui::Object* Sender);
+    virtual void B_RemoveDocClick(ui::Object* Sender);
+    virtual void cxGridDocumentosDBTableView1CellDblClick(ui::Object* Sender);
+    virtual void Q_AdicionalAfterInsert(db::Query& DataSet);
+    virtual void Q_DocumentosBeforeOpen(db::Query& DataSet);
+    virtual void Q_DocumentosAfterInsert(db::Query& DataSet);
+    virtual void Q_DocumentosBeforePost(db::Query& DataSet);
+
     // The code is one the list's figure counts.
     bool HistoricoValido(double codigo);
+    // The entry being edited: the list's current row.
+    db::Query& Entrada() const;
+    // Writes the entry being edited through the list's statements and goes on editing it, so that
+    // what hangs on it has a row to refer to.
+    void GravaEntrada();
 
 private:
     bool OrigemPermiteDetalhes(double idItem);
-    db::Query& entrada() const;
     double idEntrada() const;
     void abreDetalhes();
     // The reimbursement edits: enabled in the window colour, or locked and greyed (and cleared).

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QTabWidget>
@@ -154,9 +156,20 @@ std::function<void()> Walk::ready(const WalkStep& step) {
     if (!target->isVisible() || !target->isEnabled()) return {};
     if (step.verb == QLatin1String("click")) {
         auto* button = qobject_cast<QAbstractButton*>(target);
-        if (!button) return {};
-        return [b = QPointer<QAbstractButton>(button)] {
-            if (b) b->click();
+        if (button) return [b = QPointer<QAbstractButton>(button)] {
+                if (b) b->click();
+            };
+        // A label that answers clicks ("Detalhes"): pressed and released as the mouse does it.
+        auto* label = qobject_cast<QLabel*>(target);
+        if (!label) return {};
+        return [l = QPointer<QLabel>(label)] {
+            for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                if (!l) return;
+                const QPointF centro = QRectF(l->rect()).center();
+                QMouseEvent e(tipo, centro, l->mapToGlobal(centro), Qt::LeftButton,
+                              tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(l, &e);
+            }
         };
     }
     if (step.verb == QLatin1String("type")) {

@@ -3,6 +3,8 @@
 // check, window and reimbursement lines.
 #include "assessment/U_ApuracaoICMSCadHistorico.h"
 #include "assessment/U_ApuracaoICMSInserirCadHistorico.h"
+#include "assessment/U_ApuracaoICMSInserirDocumentos.h"
+#include "assessment/U_ApuracaoICMSInserirInfoAdicional.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "tests/assessment/ApuracaoFixture.h"
 
@@ -418,6 +420,111 @@ TEST_F(AjustesTest, TheReimbursementLinesFollowTheCodesSubItem) {
         EXPECT_THROW(e.B_AdicionaClick(nullptr), ui::SilentAbort);
     });
     l.B_AlteraClick(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class DocumentosTest : public AjustesTest {
+protected:
+    void SetUp() override {
+        AjustesTest::SetUp();
+        exec("INSERT INTO norda_mat.unidade_medida VALUES ('KG', 'Quilo') ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_mat.material (codigo_material, nome, unidade_medida) VALUES (900, 'SAL', 'KG'), "
+             "(901, 'PIMENTA', 'KG') ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
+             "valor, origem, codigo_ajuste) VALUES (110, 1, 20, 100, 'M', 'MS020018')");
+        exec("INSERT INTO norda_fis.historico_icms_doc (id_historico_icms_doc, id_apuracao_icms_item, "
+             "id_entidade_emitente, numero_documento, tipo, emissao, modelo) VALUES (1, 110, 900, 77, 'E', DATE "
+             "'2024-03-05', 1)");
+        exec("INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_doc, codigo_material) "
+             "VALUES (1, 1, 900), (2, 1, 901)");
+    }
+    // The editor of entry 110, on its documents or information.
+    void naEntrada(std::function<void(TF_ApuracaoICMSInserirCadHistorico&)> passos) {
+        auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);
+        ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(110)));
+        bool rodou = false;
+        noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+            passos(e);
+            rodou = true;
+        });
+        l.B_AlteraClick(nullptr);
+        EXPECT_TRUE(rodou);
+    }
+};
+
+TEST_F(DocumentosTest, TheItemsAddUpToTheEntrysValueAtMost) {
+    naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        ASSERT_EQ(e.Q_Documentos.RecordCount(), 1);
+        bool aberto = false;
+        quandoAberta<TF_ApuracaoICMSInserirDocumentos>([&](TF_ApuracaoICMSInserirDocumentos* d) {
+            aberto = true;
+            EXPECT_EQ(d->Caption(), "Detalhes Documentos");
+            // A model without access key keeps the field locked; an electronic one opens it.
+            EXPECT_FALSE(d->DBEChaveAcesso->Enabled());
+            e.Q_Documentos.FieldByName("MODELO").AsInteger(24);
+            d->DBEModeloExit(d->DBEModelo);
+            EXPECT_TRUE(d->DBEChaveAcesso->Enabled());
+            EXPECT_EQ(e.Q_Documentos.FieldByName("MODELO_DESCRICAO").AsString(), "Nota Fiscal Eletrônica");
+            ASSERT_EQ(d->Q_Itens.RecordCount(), 2);
+            auto* valor = d->CXG_ItensDBTableView1Column3;
+            // Leaving with an item without value is refused.
+            dialogs.expectError("Existem itens sem Valor de Ajuste. Por Favor, Verifique!");
+            EXPECT_THROW(d->B_SairClick(nullptr), ui::SilentAbort);
+            EXPECT_TRUE(d->CXG_ItensDBTableView1->EditCell(0, *valor, "60,00"));
+            // One cent above the entry's value: refused, cleared and not written.
+            dialogs.expectError("A Soma dos Itens (R$100,01) Não pode ser maior do que o Valor do Ajuste (R$100)");
+            EXPECT_FALSE(d->CXG_ItensDBTableView1->EditCell(1, *valor, "40,01"));
+            EXPECT_EQ(n("SELECT coalesce(valor_ajuste::text, '-') FROM norda_fis.historico_icms_doc_itens WHERE "
+                        "id_doc_item = 2"),
+                      "-");
+            dialogs.expectWarning("O Valor não pode ser zero ou negativo, Por favor, Verifique!");
+            EXPECT_FALSE(d->CXG_ItensDBTableView1->EditCell(1, *valor, "0"));
+            // Exactly the entry's value is accepted.
+            EXPECT_TRUE(d->CXG_ItensDBTableView1->EditCell(1, *valor, "40,00"));
+            // A material already in the document is refused when typed.
+            dialogs.expectWarning("Material não cadastrado ou já existe no Documento Histórico de ICMS");
+            EXPECT_FALSE(d->CXG_ItensDBTableView1->EditCell(1, *d->CXG_ItensDBTableView1Column1, "900"));
+            // The document's own change (its model) is the clerk's to keep or drop on leaving.
+            dialogs.expectConfirmation("Dados alterados. Deseja gravar o registro?").answer(ui::mrNo);
+            d->B_SairClick(nullptr);
+        });
+        e.B_AlteraDocClick(nullptr);
+        EXPECT_TRUE(aberto);
+    });
+    EXPECT_EQ(n("SELECT string_agg(codigo_material || ':' || valor_ajuste, ' ' ORDER BY id_doc_item) FROM "
+                "norda_fis.historico_icms_doc_itens"),
+              "900:60.00 901:40.00");
+}
+
+TEST_F(DocumentosTest, AdditionalInformationNeedsADocumentOrAProcessWithItsDescription) {
+    naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        bool aberto = false;
+        quandoAberta<TF_ApuracaoICMSInserirInfoAdicional>([&](TF_ApuracaoICMSInserirInfoAdicional* f) {
+            aberto = true;
+            EXPECT_EQ(f->Caption(), "Detalhes Informações Adicionais");
+            db::Query& q = e.Q_Adicional;
+            EXPECT_EQ(q.FieldByName("ORIGEM_PROCESSO").AsString(), "0");
+            dialogs.expectWarning(
+                "É obrigatório preencher o Documento Arrecadação ou o Número do Processo. Por Favor, Verifique!");
+            EXPECT_THROW(f->B_GravaClick(nullptr), ui::SilentAbort);
+            q.FieldByName("NUMERO_PROCESSO").AsString("2024.1");
+            dialogs.expectWarning("É obrigatório informar uma descrição!");
+            EXPECT_THROW(f->B_GravaClick(nullptr), ui::SilentAbort);
+            // A collection document alone needs no description.
+            q.FieldByName("NUMERO_PROCESSO").Clear();
+            q.FieldByName("DOCUMENTO_ARRECADACAO").AsString("DARE 123");
+            f->B_GravaClick(nullptr);
+        });
+        e.B_AddInfoClick(nullptr);
+        EXPECT_TRUE(aberto);
+        EXPECT_EQ(e.Q_Adicional.RecordCount(), 1);
+    });
+    EXPECT_EQ(n("SELECT documento_arrecadacao || ':' || origem_processo || ':' || id_apuracao_icms_item FROM "
+                "norda_fis.historico_icms_inf_adicionais"),
+              "DARE 123:0:110");
 }
 
 } // namespace
