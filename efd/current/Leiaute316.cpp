@@ -1,6 +1,7 @@
 #include "efd/current/Leiaute316.h"
 
 #include "efd/current/Bloco0_316.h"
+#include "efd/current/Bloco1_316.h"
 #include "efd/current/BlocoC_316.h"
 #include "efd/current/BlocoGH_316.h"
 #include "efd/engine/Execucao.h"
@@ -378,12 +379,11 @@ Layout monta() {
     rK990.parametros = {{"qtd_lin_k", [](efd::Execucao& e) { return db::Variant(e.LinhasBloco() + 1); }}};
     l.com(rK990);
 
-    // Block 1 always has data: record 1010 is always written.
-    l.com(comMovimento("1001", [](efd::Execucao&) { return true; }));
     Registro r1010 = Registro::de("1010", "Q_Registro1010", k1010, Campos::texto(14), Laco::LinhaSemTeste);
     for (const char* ind : {"IND_EXP", "IND_VA", "IND_CART", "IND_FORM"})
         r1010.parametros.push_back({ind, efd::constante("N")});
     l.com(r1010);
+    DeclaraBloco1(l);
 
     const auto periodo = std::vector<efd::Parametro>{
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
@@ -419,9 +419,11 @@ Layout monta() {
         Bloco{"G", PassosBlocoG(), {}},
         Bloco{"H", PassosBlocoH(), {}},
         Bloco{"K", {Passo::registro("Q_RegistroK001")}, "Q_RegistroK990"},
-        Bloco{"1", {Passo::registro("Q_Registro1001"), Passo::registro("Q_Registro1010")}, {}},
+        Bloco{"1", PassosBloco1(), {}},
     };
     l.passo(PrePassoC160());
+    l.passo(PrePasso1601());
+    l.passo(PrePasso1100());
     return l;
 }
 
