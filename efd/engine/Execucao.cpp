@@ -65,8 +65,10 @@ db::Query& Execucao::Fonte(const std::string& fonte) {
     if (!q) {
         q = std::make_unique<db::Query>(banco_);
         q->Name = fonte;
-        // Forward only: memory does not grow with the month.
-        q->UniDirectional = true;
+        // Forward only: memory does not grow with the month. A source written under another's lines
+        // holds one parent row's rows and is read whole: as a prepared statement it is planned once
+        // for the run, where a cursor is planned again at each of its thousands of openings.
+        q->UniDirectional = !layout_.ehFilho(fonte);
         q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
                        : fonte == "Q_Registro9900" ? layout_.sql9900
                                                    : layout_.registro(fonte).sql);

@@ -44,6 +44,12 @@ Bloco& Layout::bloco(const std::string& letra) {
     return const_cast<Bloco&>(static_cast<const Layout&>(*this).bloco(letra));
 }
 
+bool Layout::ehFilho(const std::string& fonte) const {
+    return std::any_of(registros_.begin(), registros_.end(), [&](const auto& r) {
+        return std::find(r.second.filhos.begin(), r.second.filhos.end(), fonte) != r.second.filhos.end();
+    });
+}
+
 Layout& Layout::com(Registro r) {
     const std::string fonte = r.fonte;
     registros_[fonte] = std::move(r);

@@ -42,6 +42,8 @@ public:
     const Registro& registro(const std::string& fonte) const;
     Registro& registro(const std::string& fonte);
     bool tem(const std::string& fonte) const { return registros_.count(fonte) > 0; }
+    // Whether the source is written under another record's lines (it holds one parent row's rows).
+    bool ehFilho(const std::string& fonte) const;
     const Bloco& bloco(const std::string& letra) const;
     Bloco& bloco(const std::string& letra);
 
