@@ -3,6 +3,7 @@
 #include "efd/current/Bloco0_316.h"
 #include "efd/current/Bloco1_316.h"
 #include "efd/current/BlocoC_316.h"
+#include "efd/current/BlocoD_316.h"
 #include "efd/current/BlocoGH_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
@@ -282,11 +283,6 @@ bool semMovimento(efd::Execucao&) {
     return false;
 }
 
-// A block whose records are not written yet: its opener says it has no data, then its closer.
-Bloco vazio(const std::string& letra) {
-    return Bloco{letra, {Passo::registro("Q_Registro" + letra + "001")}, {}};
-}
-
 bool industrial(efd::Execucao& e) {
     return e.Coluna("Q_Registro0000", "IND_ATIV").toInt() == 0;
 }
@@ -335,11 +331,12 @@ Layout monta() {
                        Laco::LinhaSemTeste));
 
     DeclaraBlocoC(l);
+    DeclaraBlocoD(l);
 
     DeclaraBlocosGH(l);
 
-    // Blocks D and K: their openers until their records are written.
-    for (const char* codigo : {"D001", "K001"})
+    // Block K: its opener until its records are written.
+    for (const char* codigo : {"K001"})
         l.com(comMovimento(codigo, semMovimento));
 
     // Block E
@@ -411,7 +408,7 @@ Layout monta() {
         Bloco{"0", PassosBloco0(), {}},
         Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
         Bloco{"C", PassosBlocoC(), {}},
-        vazio("D"),
+        Bloco{"D", PassosBlocoD(), {}},
         Bloco{"E",
               {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE300"),
                Passo::registro("Q_RegistroE500")},

@@ -1,0 +1,15 @@
+-- What block D of the EFD reads of the transport documents beyond what the state declarations
+-- made: the access key of a CT-e the company issued and the cities where its service starts and
+-- ends. Loads after the declarations' tables it extends.
+
+ALTER TABLE norda_fis.cte
+    ADD COLUMN IF NOT EXISTS chave_acesso     varchar(44),
+    ADD COLUMN IF NOT EXISTS id_cidade_inicio numeric(10) REFERENCES norda_fin.cidade,
+    ADD COLUMN IF NOT EXISTS id_cidade_fim    numeric(10) REFERENCES norda_fin.cidade;
+CREATE INDEX IF NOT EXISTS cte_nota_saida ON norda_fis.cte (sequencial_nota_saida);
+
+-- The CFOPs of the transport services the company sells, within the state and to another.
+INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES
+    (5353, 'PRESTACAO DE SERVICO DE TRANSPORTE A ESTABELECIMENTO COMERCIAL', 'S'),
+    (6353, 'PRESTACAO DE SERVICO DE TRANSPORTE A ESTABELECIMENTO COMERCIAL', 'S')
+ON CONFLICT DO NOTHING;

@@ -1,0 +1,250 @@
+// Block D of the 3.1.6 file: a small month of transport documents whole, byte for byte, each line
+// with the field count of the published layout, and the rules of the document and total lines.
+#include "efd/current/Leiaute316.h"
+#include "efd/current/U_ExportacaoEFD316.h"
+#include "efd/engine/Execucao.h"
+#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/frame/FrameDbFixture.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/Golden.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Fixture;
+using testsupport::Situacao;
+using Linhas = std::vector<std::vector<std::string>>;
+
+class BlocoDTest : public frametest::FrameDbTest {
+protected:
+    void SetUp() override {
+        FrameDbTest::SetUp();
+        // Fresh numbering: the participant, note and item numbers the file carries stay the same
+        // whatever ran before.
+        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
+             " norda_mat.material, norda_mat.classificacao_fiscal CASCADE");
+        for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_observacao_livro",
+                              "norda_fis.sq_apuracao_icms"})
+            exec(std::string("SELECT setval('") + s + "', 1, false)");
+        pasta = fs::temp_directory_path() / ("efd316_blocod_" + std::to_string(::getpid()));
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+    }
+    void TearDown() override {
+        fs::remove_all(pasta);
+        FrameDbTest::TearDown();
+    }
+
+    int apuracao() {
+        fx.empresa({.codigo = 1, .razaoSocial = "TRANSPORTADORA PANTANAL CARGAS LTDA", .cnpj = "47391258000120"});
+        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
+             " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
+             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
+        return std::stoi(
+            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
+                  " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
+                  " id_entidade_escritorio, valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao,"
+                  " saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,"
+                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31',"
+                  " 2024, 3, 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
+                  " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
+    }
+
+    std::string gera(int id) {
+        efd::ParametrosExecucao p;
+        p.codigoEmpresa = 1;
+        p.idApuracao = id;
+        p.dataInicial = *text::strToDateTime("2024-03-01");
+        p.dataFinal = *text::strToDateTime("2024-03-31");
+        p.caminho = (pasta / "EFD-1.txt").string();
+        p.opcoes[efd316::kCodigoFinalidade] = 0;
+        p.opcoes[efd316::kEnviarInventario] = std::string("N");
+        efd::Execucao e(efd316::Leiaute316(), database, p);
+        e.Executa();
+        return testsupport::readFile(p.caminho);
+    }
+
+    static Linhas linhas(const std::string& arquivo, const std::string& registro) {
+        auto todas = efdtest::Linhas(arquivo);
+        std::erase_if(todas, [&](const auto& l) { return l.empty() || l[0] != registro; });
+        return todas;
+    }
+
+    // A D100 line and the lines written under it up to the next D100.
+    struct Documento {
+        std::vector<std::string> d100;
+        Linhas filhos;
+        Linhas de(const std::string& registro) const {
+            Linhas out;
+            for (const auto& f : filhos)
+                if (f[0] == registro) out.push_back(f);
+            return out;
+        }
+    };
+    static std::map<std::string, Documento> documentos(const std::string& arquivo) {
+        std::map<std::string, Documento> out;
+        Documento* atual = nullptr;
+        for (const auto& l : efdtest::Linhas(arquivo)) {
+            if (l.empty()) continue;
+            if (l[0] == "D100")
+                atual = &(out[l[8]] = Documento{l, {}});
+            else if (atual && l[0].size() == 4 && l[0][0] == 'D' && l[0][1] == '1')
+                atual->filhos.push_back(l);
+            else
+                atual = nullptr;
+        }
+        return out;
+    }
+
+    // A CT-e the company issued for a note, starting and ending in the given cities.
+    void cte(long nota, const std::string& inicio, const std::string& fim) {
+        exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso, id_cidade_inicio, id_cidade_fim)"
+             " SELECT " + std::to_string(nota) + ", n.id_nota_fiscal, n.chave_acesso, " + inicio + ", " + fim +
+             " FROM norda_nfe.nota_fiscal n WHERE n.id_nota_fiscal = " + std::to_string(nota));
+    }
+
+    // The fixture month: an interstate CT-e the company issued to a consumer in SP (with the two
+    // states' shares), a cancelled CT-e, a freight bill (08) with a CST 190 and a CST 090 row of one
+    // CFOP and rate and a taxed row, and a CT-e bought from a carrier of SP, issued in February and
+    // entered in March.
+    int mes() {
+        const int id = apuracao();
+        const long interestadual =
+            fx.notaSaida({.uf = "SP", .modelo = "57", .numero = "3101", .emissao = "2024-03-05",
+                          .observacoes = "FRETE CONFORME CONTRATO 12/2024"})
+                .item({.quantidade = "1", .valorUnitario = "1500.00", .difalDestino = "60.00",
+                       .aliquotaInternaDestino = "18", .servico = true})
+                .id();
+        exec("UPDATE norda_nfe.item_nota SET valor_icms_inter_uf_rem = 30.00, cod_cta_item = '3.1.01.002'"
+             " WHERE id_nota_fiscal = " + std::to_string(interestadual));
+        exec("UPDATE norda_nfe.nota_fiscal SET modalidade_frete = 1 WHERE id_nota_fiscal = " +
+             std::to_string(interestadual));
+        cte(interestadual, "2", "7");
+        const long cancelado =
+            fx.notaSaida({.modelo = "57", .numero = "3102", .emissao = "2024-03-06", .situacao = Situacao::Cancelada})
+                .item({.quantidade = "1", .valorUnitario = "800.00", .servico = true})
+                .id();
+        cte(cancelado, "1", "3");
+        const long conhecimento = fx.notaSaida({.modelo = "08", .serie = "U", .numero = "77", .emissao = "2024-03-07"})
+                                      .item({.quantidade = "1", .valorUnitario = "200.00", .cfop = "5353", .servico = true})
+                                      .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "5353", .cst = "190",
+                                             .servico = true})
+                                      .item({.quantidade = "1", .valorUnitario = "50.00", .cfop = "5353", .cst = "090",
+                                             .servico = true})
+                                      .id();
+        // The exempt rows keep a base and rate in the host; the file gives them none.
+        exec("UPDATE norda_nfe.item_nota SET aliquota_icms = 17, base_calculo_icms = total_item"
+             " WHERE cst_icms IN ('190', '090') AND id_nota_fiscal = " + std::to_string(conhecimento));
+        exec("UPDATE norda_nfe.nota_fiscal SET modalidade_frete = 0 WHERE id_nota_fiscal = " +
+             std::to_string(conhecimento));
+        const long comprado =
+            fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88120", .emissao = "2024-02-28", .entrada = "2024-03-02"})
+                .item({.quantidade = "1", .valorUnitario = "420.00"})
+                .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 6, id_cidade_destino = 1, modalidade_frete = 2"
+             " WHERE id_nota_fiscal = " + std::to_string(comprado));
+        // Entered in April: next month's.
+        fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = "2024-03-29", .entrada = "2024-04-01"})
+            .item();
+        return id;
+    }
+
+    Fixture fx;
+    fs::path pasta;
+};
+
+TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
+    const std::string arquivo = gera(mes());
+    EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/current/golden/EFD-316-blocoD.txt"));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
+// The published layout's field counts (REG included) for every line of the block.
+TEST_F(BlocoDTest, EveryLineHasTheFieldsOfTheLayout) {
+    const std::string arquivo = gera(mes());
+    for (const auto& [registro, n] : std::map<std::string, std::size_t>{
+             {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D190", 9}, {"D990", 2}}) {
+        const auto ls = linhas(arquivo, registro);
+        EXPECT_FALSE(ls.empty()) << registro;
+        for (const auto& l : ls)
+            EXPECT_EQ(l.size(), n) << registro;
+    }
+}
+
+TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
+    const std::string arquivo = gera(mes());
+    EXPECT_EQ(linhas(arquivo, "D001"), (Linhas{{"D001", "0"}}));
+    const auto ds = documentos(arquivo);
+    ASSERT_EQ(ds.size(), 4u); // the CT-e entered in April is not this month's
+
+    // The interstate CT-e: its key from the CT-e row, cities of its start and end, freight by the
+    // sender ("1" from 0), D101 and D190, no D110 or D120.
+    const auto& e = ds.at("3101").d100;
+    EXPECT_EQ(e[1], "1");
+    EXPECT_EQ(e[2], "0");
+    EXPECT_EQ(e[9].size(), 44u);
+    EXPECT_EQ(e[12], "0");
+    EXPECT_EQ(e[16], "2");
+    EXPECT_EQ(e[21], "000001") << "the note's observation, declared in 0450";
+    EXPECT_EQ(e[22], "3.1.01.002");
+    EXPECT_EQ(e[23], "5003702");
+    EXPECT_EQ(e[24], "3509502");
+    EXPECT_EQ(ds.at("3101").de("D101"), (Linhas{{"D101", "0,00", "60,00", "30,00"}}));
+    EXPECT_EQ(ds.at("3101").de("D190").size(), 1u);
+    EXPECT_TRUE(ds.at("3101").de("D110").empty());
+    EXPECT_TRUE(ds.at("3101").de("D120").empty());
+
+    // The cancelled CT-e: number and key, nothing else, and no D190.
+    const auto& c = ds.at("3102");
+    EXPECT_EQ(c.d100[5], "02");
+    EXPECT_EQ(c.d100[9].size(), 44u);
+    for (std::size_t i : {3, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24})
+        EXPECT_EQ(c.d100[i], "") << i;
+    EXPECT_TRUE(c.filhos.empty());
+
+    // The freight bill: no key, the company's city as origin, the participant's as destination;
+    // CST 190 and 090 in one line with "090" and no base.
+    const auto& b = ds.at("77");
+    EXPECT_EQ(b.d100[9], "");
+    EXPECT_EQ(b.d100[12], "");
+    EXPECT_EQ(b.d100[16], "1");
+    EXPECT_EQ(b.d100[23], "5002704");
+    EXPECT_EQ(b.de("D190"), (Linhas{{"D190", "000", "5353", "17,00", "200,00", "200,00", "34,00", "0,00", ""},
+                                     {"D190", "090", "5353", "17,00", "150,00", "0,00", "0,00", "0,00", ""}}));
+    EXPECT_TRUE(b.de("D101").empty());
+
+    // The CT-e bought: its own key, dated by its entry, cities as the document names them, no
+    // exempt value.
+    const auto& a = ds.at("88120").d100;
+    EXPECT_EQ(a[1], "0");
+    EXPECT_EQ(a[2], "1");
+    EXPECT_EQ(a[9].size(), 44u);
+    EXPECT_EQ(a[10], "28022024");
+    EXPECT_EQ(a[11], "02032024");
+    EXPECT_EQ(a[16], "0");
+    EXPECT_EQ(a[20], "0,00");
+    EXPECT_EQ(a[23], "3550308");
+    EXPECT_EQ(a[24], "5002704");
+}
+
+// Counts go to block 9 only for records that wrote lines; a month without transport documents
+// says so in D001.
+TEST_F(BlocoDTest, AMonthWithoutTransportDocuments) {
+    const int id = apuracao();
+    fx.notaSaida({.emissao = "2024-03-05"}).item();
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "D001"), (Linhas{{"D001", "1"}}));
+    EXPECT_EQ(linhas(arquivo, "D990"), (Linhas{{"D990", "2"}}));
+    for (const auto& l : linhas(arquivo, "9900"))
+        EXPECT_TRUE(l[1] == "D001" || l[1] == "D990" || l[1][0] != 'D') << l[1];
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
+} // namespace
