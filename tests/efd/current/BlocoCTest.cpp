@@ -340,6 +340,29 @@ TEST_F(BlocoCTest, TheChildrenOfTheDocuments) {
     EXPECT_TRUE(em0150);
 }
 
+// The documents a note refers to are written only under its observation (C110): the same return
+// without observations gets no C113.
+TEST_F(BlocoCTest, ObservationsGateTheReferencedDocuments) {
+    const int id = apuracao();
+    const long compra = fx.notaEntrada({.emissao = "2024-03-01", .entrada = "2024-03-02"}).item().id();
+    for (const char* obs : {"DEVOLUCAO PARCIAL", ""}) {
+        const long devolucao =
+            fx.notaSaida({.emissao = std::string(*obs ? "2024-03-05" : "2024-03-06"), .finalidade = 4,
+                          .observacoes = obs})
+                .item({.quantidade = "1"})
+                .id();
+        exec("INSERT INTO norda_nfe.nota_fiscal_devolucao VALUES (" + std::to_string(devolucao) + ", " +
+             std::to_string(compra) + ")");
+    }
+    const auto ns = notas(gera(id));
+    const auto& comObservacao = nota(ns, "05032024");
+    ASSERT_EQ(comObservacao.de("C110").size(), 1u);
+    ASSERT_EQ(comObservacao.de("C113").size(), 1u);
+    EXPECT_EQ(comObservacao.de("C113")[0][8], "01032024");
+    EXPECT_TRUE(nota(ns, "06032024").de("C110").empty());
+    EXPECT_TRUE(nota(ns, "06032024").de("C113").empty());
+}
+
 // Which C195 lines of a note are followed by C197 lines: an adjustment's observation by its own,
 // the first plain one by the note's, a later plain one by none. A plain observation sorted after an
 // adjustment's still gets the note's lines (they were lost when the first observation's lines
