@@ -74,8 +74,9 @@ void TF_ApuracaoIcmsIPIDetalhe::ligaDetalheEstado(ui::Label* label, const std::s
 
 void TF_ApuracaoIcmsIPIDetalhe::AbreLancamentos(const std::string& Tipo, const std::string& Detalhe, db::Query* estado,
                                                 int linha) {
-    // The month's row is saved first, so the list sees what the window shows.
-    if (Tipo == "ICMS" || Tipo == "IPI" || Tipo == "ST") {
+    // The month's row is saved first, so the list sees what the window shows; a user who may only
+    // look has nothing to save and still sees the entries.
+    if (!SomenteLeitura() && (Tipo == "ICMS" || Tipo == "IPI" || Tipo == "ST")) {
         const auto antes = MainTable->State();
         Grava();
         if (antes == db::DataSetState::Edit || antes == db::DataSetState::Insert) MainTable->Edit();

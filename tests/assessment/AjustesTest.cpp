@@ -150,6 +150,23 @@ TEST_F(AjustesTest, EveryDetalhesLabelOpensTheListOfItsFigure) {
     });
 }
 
+TEST_F(AjustesTest, AUserWhoMayOnlyLookSeesTheEntries) {
+    exec("UPDATE norda.usuario_permissao SET no_insert = 1, no_update = 1, no_delete = 1");
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.PageControl1->SetActivePage(d.TabSheet4);
+        bool aberta = false;
+        quandoAberta<TF_ApuracaoICMSCadHistorico>([&](TF_ApuracaoICMSCadHistorico* l) {
+            aberta = true;
+            EXPECT_EQ(l->MainTable->RecordCount(), 2);
+            EXPECT_FALSE(l->B_Novo->Enabled());
+            l->Close();
+        });
+        clica(d.Label15);
+        QApplication::processEvents();
+        EXPECT_TRUE(aberta);
+    });
+}
+
 TEST_F(AjustesTest, TheFigureTextDecidesTheCodesInTheTablesOrder) {
     const std::tuple<const char*, const char*, int, int> casos[] = {
         {"Outros Débitos - ICMS", "D", 0, 0},
