@@ -22,6 +22,9 @@ constexpr const char* kInformacao = ".:: Informação ::.";
 constexpr const char* kAdvertencia = ".:: Advertência ::.";
 constexpr const char* kFormatoValor = "#,0.00";
 constexpr int kLinha = 17;
+// The captions' column holds the longest caption whole; four state panels fit beside it.
+constexpr int kLegenda = 284;
+constexpr int kPainel = 95;
 
 // The lines of a result panel, in the panel's order: caption, the column's stem and whether it is
 // an adjustment line with a "Detalhes" label.
@@ -104,13 +107,13 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResultado() {
     DBTextDataApuracao->SetBounds(644, 14, 140, 16);
 
     GrpResultado = new ui::GroupBox(TabSheet4, "GrpResultado", "Resultado da Apuração");
-    GrpResultado->SetBounds(8, 236, 1250, 440);
+    GrpResultado->SetBounds(8, 236, 1256, 440);
 
     // ICMS and IPI side by side: the captions, ICMS's "Detalhes", the two columns, IPI's "Detalhes".
     Panel12 = new ui::Panel(GrpResultado, "Panel12");
     Panel12->SetBounds(8, 18, 560, 414);
-    rotulo(Panel12, "lblTituloIcms", "ICMS", 286, 4, 100)->SetAlignment(ui::Alignment::Right);
-    rotulo(Panel12, "lblTituloIpi", "IPI", 396, 4, 100)->SetAlignment(ui::Alignment::Right);
+    rotulo(Panel12, "lblTituloIcms", "ICMS", 338, 4, 82)->SetAlignment(ui::Alignment::Right);
+    rotulo(Panel12, "lblTituloIpi", "IPI", 422, 4, 82)->SetAlignment(ui::Alignment::Right);
     struct Detalhe {
         const char* linha;
         ui::Label** icms;
@@ -126,25 +129,25 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResultado() {
     auto valorResumo = [this](const std::string& campo, int x, int y) {
         auto* v = new ui::DBText(Panel12, "DBText" + campo, &DS_QryResumo, campo);
         v->SetAutoSize(false);
-        v->SetBounds(x, y, 100, 16);
+        v->SetBounds(x, y, 82, 16);
         v->SetAlignment(ui::Alignment::Right);
     };
     int y = 24;
     int n = 0;
     for (const Linha& l : kLinhas) {
-        rotulo(Panel12, "lblLinha" + std::to_string(++n), l.texto, 8, y, 222);
-        valorResumo(coluna(l.coluna, "ICMS"), 286, y);
-        valorResumo(coluna(l.coluna, "IPI"), 396, y);
+        rotulo(Panel12, "lblLinha" + std::to_string(++n), l.texto, 8, y, kLegenda);
+        valorResumo(coluna(l.coluna, "ICMS"), 338, y);
+        valorResumo(coluna(l.coluna, "IPI"), 422, y);
         for (const Detalhe& d : rotulosDetalhe)
             if (l.detalhe && std::string(l.detalhe) == d.linha) {
-                *d.icms = detalhes(Panel12, d.nomeIcms, 234, y);
-                *d.ipi = detalhes(Panel12, d.nomeIpi, 502, y);
+                *d.icms = detalhes(Panel12, d.nomeIcms, 292, y);
+                *d.ipi = detalhes(Panel12, d.nomeIpi, 508, y);
             }
         y += kLinha;
     }
-    rotulo(Panel12, "lblExtraApuracao", "Valores recolhidos ou a recolher extra-apuração", 8, y, 222);
-    valorResumo("DEBITOS_EXTRA_APURACAO", 286, y);
-    Label32 = detalhes(Panel12, "Label32", 234, y);
+    rotulo(Panel12, "lblExtraApuracao", "Valores recolhidos ou a recolher extra-apuração", 8, y, kLegenda);
+    valorResumo("DEBITOS_EXTRA_APURACAO", 338, y);
+    Label32 = detalhes(Panel12, "Label32", 292, y);
     y += kLinha + 8;
     rotulo(Panel12, "lblCodigoObrigacaoIcms", "Código Obrigação", 8, y + 3);
     rcbCodigoObrigacaoIcms = new ui::DBLookupCombo(Panel12, "rcbCodigoObrigacaoIcms", ds, "ID_TABELA_OBRIGACAO_ICMS");
@@ -161,30 +164,30 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResultado() {
 
     // The further taxes, a panel per state.
     PgcImpostos = new ui::PageControl(GrpResultado, "PgcImpostos");
-    PgcImpostos->SetBounds(576, 18, 666, 414);
+    PgcImpostos->SetBounds(574, 18, 678, 414);
     auto grade = [this](ui::TabSheet*& aba, const char* nomeAba, const char* titulo, ui::DBCtrlGrid*& g,
                         const char* nome, db::DataSource& fonte, const std::string& imposto) {
         aba = new ui::TabSheet(PgcImpostos, nomeAba, titulo);
         // The captions once, on the left; the state panels beside them.
         int yy = 26;
         for (const Linha& l : kLinhas) {
-            rotulo(aba, std::string(nomeAba) + "Linha" + std::to_string(yy), l.texto, 4, yy, 216)->SetWordWrap(false);
+            rotulo(aba, std::string(nomeAba) + "Linha" + std::to_string(yy), l.texto, 4, yy, kLegenda)->SetWordWrap(false);
             yy += kLinha;
         }
         if (imposto == "ST") {
-            rotulo(aba, "lblExtraApuracaoSt", "Valores recolhidos ou a recolher extra-apuração", 4, yy, 216);
+            rotulo(aba, "lblExtraApuracaoSt", "Valores recolhidos ou a recolher extra-apuração", 4, yy, kLegenda);
             yy += kLinha;
         }
         yy += 4;
         for (const char* texto : {"Código Obrigação", "Código Receita", "Data Vencimento"}) {
             if (imposto != "FUNDEINFRA" || std::string(texto) == "Data Vencimento")
-                rotulo(aba, std::string(nomeAba) + texto, texto, 4, yy + 3, 216);
+                rotulo(aba, std::string(nomeAba) + texto, texto, 4, yy + 3, kLegenda);
             yy += 24;
         }
         g = new ui::DBCtrlGrid(aba, nome);
-        g->SetPanelSize(110, 384);
+        g->SetPanelSize(kPainel, 384);
         g->SetColCount(4);
-        g->SetBounds(218, 0, 4 * 110 + 4, 384 + 20);
+        g->SetBounds(kLegenda + 4, 0, 4 * kPainel + 4, 384 + 20);
         g->OnCreatePanel = [this, imposto](ui::DBCtrlGrid& grid, ui::Panel* painel, int linha) {
             montaPainelEstado(grid, painel, linha, imposto);
         };
@@ -218,7 +221,7 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPainelEstado(ui::DBCtrlGrid& grade, ui::Pan
     auto valor = [&](const std::string& nome, const std::string& campo, int y) {
         auto* v = new ui::Label(painel, nomePainel(nome, linha));
         v->SetAutoSize(false);
-        v->SetBounds(2, y, 104, 16);
+        v->SetBounds(2, y, kPainel - 6, 16);
         v->SetAlignment(ui::Alignment::Right);
         grade.Bind(linha, v, campo);
     };
@@ -232,7 +235,7 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPainelEstado(ui::DBCtrlGrid& grade, ui::Pan
         rotulo(painel, nomePainel("lblUf" + imposto, linha), imposto, 8, y);
     } else {
         auto* uf = new ui::Label(painel, nomePainel("lblUf" + imposto, linha));
-        uf->SetBounds(8, y, 100, 16);
+        uf->SetBounds(8, y, kPainel - 10, 16);
         grade.Bind(linha, uf, "UF");
     }
     y = 26;
@@ -270,12 +273,12 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPainelEstado(ui::DBCtrlGrid& grade, ui::Pan
     if (imposto != "FUNDEINFRA") {
         c = new ui::ComboBox(painel, nomePainel(combo, linha));
         c->SetStyle(ui::ComboStyle::DropDownList);
-        c->SetBounds(2, y, 104, 21);
+        c->SetBounds(2, y, kPainel - 6, 21);
         r = new ui::Edit(painel, nomePainel(receita, linha));
-        r->SetBounds(2, y + 24, 104, 21);
+        r->SetBounds(2, y + 24, kPainel - 6, 21);
     }
     auto* d = new ui::DateEdit(painel, nomePainel(vencimento, linha));
-    d->SetBounds(2, y + 48, 104, 21);
+    d->SetBounds(1, y + 48, kPainel - 3, 21);
     const char* campoVencimento = fundo ? "DATA_VENCIMENTO" : "DATA_VENCIMENTO_RECOLHER";
     if (c) {
         AtualizaListTabelaObrigacao(c);

@@ -35,8 +35,8 @@ TF_Documentos_Inconsistentes::TF_Documentos_Inconsistentes(ui::Component* owner)
              {"SERIE", "Série", 40},
              {"DOCUMENTO", "Documento", 80},
              {"FORMA_EMISSAO", "Modo", 80},
-             {"DATA_EMISSAO", "Emissão", 80},
-             {"DATA_SAIDA_ENTRADA", "Saída", 80},
+             {"DATA_EMISSAO", "Emissão", 92},
+             {"DATA_SAIDA_ENTRADA", "Saída", 92},
              {"DESCRICAO_INCONSISTENCIA", "Descrição Inconsistência", 300}})
         DBTVDocInconsistentes->CreateColumn(std::string("DBTVDocInconsistentes") + campo, campo, titulo, largura);
 }
