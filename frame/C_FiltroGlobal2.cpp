@@ -239,50 +239,23 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner, "F_Fi
     QryTeste.Name = "QryTeste";
     DS_Criterio.SetDataSet(&Q_Criterio);
 
-    // The rows, and under them the boxes of the current one.
-    auto* linha = new ui::Panel(this, "Panel_Criterio");
-    linha->SetAlign(ui::Align::Bottom);
-    linha->SetHeight(30);
-    DBComboBox3 = new ui::DBComboBox(linha, "DBComboBox3", &DS_Criterio, "CONECTOR");
-    DBComboBox3->SetStyle(ui::ComboStyle::DropDownList);
-    DBComboBox3->SetItems({"E", "OU"});
-    DBComboBox3->SetBounds(8, 4, 46, 21);
-    DBComboBox1 = new ui::DBComboBox(linha, "DBComboBox1", &DS_Criterio, "CAMPO");
-    DBComboBox1->SetStyle(ui::ComboStyle::DropDownList);
-    DBComboBox1->SetBounds(60, 4, 164, 21);
-    DBComboBox2 = new ui::DBComboBox(linha, "DBComboBox2", &DS_Criterio, "OPERADOR");
-    DBComboBox2->SetStyle(ui::ComboStyle::DropDownList);
-    DBComboBox2->SetItems(OperadoresFiltro());
-    DBComboBox2->SetBounds(230, 4, 114, 21);
-    DBEdit1 = new ui::DBEdit(linha, "DBEdit1", &DS_Criterio, "VALOR1");
-    DBEdit1->SetBounds(350, 4, 118, 21);
-    DBEdit2 = new ui::DBEdit(linha, "DBEdit2", &DS_Criterio, "VALOR2");
-    DBEdit2->SetBounds(474, 4, 118, 21);
-
-    DBCtrlGrid1 = new ui::DBGrid(this, "DBCtrlGrid1");
+    DBCtrlGrid1 = new ui::DBCtrlGrid(this, "DBCtrlGrid1");
+    DBCtrlGrid1->SetOrientation(ui::DBCtrlGrid::Orientation::Vertical);
+    DBCtrlGrid1->SetRowCount(8);
+    DBCtrlGrid1->SetPanelSize(580, 30);
     DBCtrlGrid1->SetAlign(ui::Align::Client);
-    DBCtrlGrid1->SetReadOnly(true);
+    DBCtrlGrid1->OnCreatePanel = [this](ui::DBCtrlGrid&, ui::Panel* painel, int linha) { montaPainel(painel, linha); };
+    DBCtrlGrid1->OnPaintPanel = [this](ui::DBCtrlGrid&, int) { AjustaValores(); };
     DBCtrlGrid1->SetDataSource(&DS_Criterio);
-    DBCtrlGrid1->CreateColumn("ColConector", "CONECTOR", " ", 46);
-    DBCtrlGrid1->CreateColumn("ColCampo", "CAMPO", "Campo", 164);
-    DBCtrlGrid1->CreateColumn("ColOperador", "OPERADOR", "Operador", 114);
-    DBCtrlGrid1->CreateColumn("ColValor1", "VALOR1", "Valor", 118);
-    DBCtrlGrid1->CreateColumn("ColValor2", "VALOR2", " ", 118);
 
     ui::on(Q_Criterio.AfterInsert, this, &TF_FiltroGlobal2::Q_CriterioAfterInsert);
-    ui::on(Q_Criterio.AfterScroll, this, [this](db::Query&) { AjustaValores(); });
     ui::on(B_OK->OnClick, this, &TF_FiltroGlobal2::B_OK1Click);
     ui::on(B_Cancela->OnClick, this, &TF_FiltroGlobal2::B_Cancela1Click);
-    ui::on(DBEdit1->OnClick, this, &TF_FiltroGlobal2::DBEdit1Click);
-    ui::on(DBEdit2->OnClick, this, &TF_FiltroGlobal2::DBEdit2Click);
-    ui::on(DBEdit2->OnDblClick, this, &TF_FiltroGlobal2::DBEdit2Click);
-    ui::on(DBEdit2->OnEnter, this, &TF_FiltroGlobal2::DBEdit2Click);
-    ui::on(DBComboBox2->OnChange, this, &TF_FiltroGlobal2::DBComboBox2Change);
     ui::on(DBNavigator1_Insere->OnClick, this, [this](ui::Object*) {
         SetActiveControl(nullptr);
         if (Q_Criterio.State() != db::DataSetState::Browse) Q_Criterio.Post();
         Q_Criterio.Append();
-        DBComboBox1->SetFocus();
+        if (ui::ComboBox* campo = DBComboBox1()) campo->SetFocus();
     });
     // Deletes without a question, as the navigator of this dialog does.
     ui::on(DBNavigator1_Exclui->OnClick, this, [this](ui::Object*) {
@@ -298,20 +271,96 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner, "F_Fi
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
 
+void TF_FiltroGlobal2::montaPainel(ui::Panel* painel, int linha) {
+    if (linha == 0) paineis_.clear();
+    // The first panel's boxes carry the dialog's names, the others a suffix.
+    auto nome = [linha](const char* n) { return linha == 0 ? std::string(n) : n + ("_" + std::to_string(linha + 1)); };
+    auto combo = [&](const char* n, int x, int largura, const std::vector<std::string>& itens) {
+        auto* c = new ui::ComboBox(painel, nome(n));
+        c->SetStyle(ui::ComboStyle::DropDownList);
+        c->SetItems(itens);
+        c->SetBounds(x, 4, largura, 21);
+        return c;
+    };
+    PainelCriterio p{};
+    p.conector = combo("DBComboBox3", 8, 46, {"E", "OU"});
+    p.campo = combo("DBComboBox1", 60, 164, campos_);
+    p.operador = combo("DBComboBox2", 230, 114, OperadoresFiltro());
+    p.valor1 = new ui::Edit(painel, nome("DBEdit1"));
+    p.valor1->SetBounds(350, 4, 110, 21);
+    p.valor2 = new ui::Edit(painel, nome("DBEdit2"));
+    p.valor2->SetBounds(464, 4, 110, 21);
+    DBCtrlGrid1->Bind(linha, p.conector, "CONECTOR");
+    DBCtrlGrid1->Bind(linha, p.campo, "CAMPO");
+    DBCtrlGrid1->Bind(linha, p.operador, "OPERADOR");
+    DBCtrlGrid1->Bind(linha, p.valor1, "VALOR1");
+    DBCtrlGrid1->Bind(linha, p.valor2, "VALOR2");
+    // The grid writes the chosen operator first; then the values follow it.
+    auto grava = p.operador->OnChange;
+    ui::on(p.operador->OnChange, this, [this, grava](ui::Object* s) {
+        if (grava) grava(s);
+        DBComboBox2Change(s);
+    });
+    ui::on(p.valor1->OnClick, this, &TF_FiltroGlobal2::DBEdit1Click);
+    ui::on(p.valor2->OnClick, this, &TF_FiltroGlobal2::DBEdit2Click);
+    ui::on(p.valor2->OnDblClick, this, &TF_FiltroGlobal2::DBEdit2Click);
+    ui::on(p.valor2->OnEnter, this, &TF_FiltroGlobal2::DBEdit2Click);
+    paineis_.push_back(p);
+}
+
+const TF_FiltroGlobal2::PainelCriterio* TF_FiltroGlobal2::painelAtual() const {
+    const int i = DBCtrlGrid1->PanelIndex();
+    return i >= 0 && i < DBCtrlGrid1->PanelCount() && i < static_cast<int>(paineis_.size())
+               ? &paineis_[static_cast<size_t>(i)]
+               : nullptr;
+}
+
+ui::ComboBox* TF_FiltroGlobal2::DBComboBox3() const {
+    const auto* p = painelAtual();
+    return p ? p->conector : nullptr;
+}
+ui::ComboBox* TF_FiltroGlobal2::DBComboBox1() const {
+    const auto* p = painelAtual();
+    return p ? p->campo : nullptr;
+}
+ui::ComboBox* TF_FiltroGlobal2::DBComboBox2() const {
+    const auto* p = painelAtual();
+    return p ? p->operador : nullptr;
+}
+ui::Edit* TF_FiltroGlobal2::DBEdit1() const {
+    const auto* p = painelAtual();
+    return p ? p->valor1 : nullptr;
+}
+ui::Edit* TF_FiltroGlobal2::DBEdit2() const {
+    const auto* p = painelAtual();
+    return p ? p->valor2 : nullptr;
+}
+
 void TF_FiltroGlobal2::Q_CriterioAfterInsert(db::Query& DataSet) {
     DataSet.FieldByName("CONECTOR").AsString("E");
     DataSet.FieldByName("OPERADOR").AsString("IGUAL");
-    if (DBComboBox1->ItemIndex() < 0) DataSet.FieldByName("CAMPO").AsString(CampoDefault);
+    const ui::ComboBox* campo = DBComboBox1();
+    if (!campo || campo->ItemIndex() < 0) DataSet.FieldByName("CAMPO").AsString(CampoDefault);
     AjustaValores();
 }
 
 void TF_FiltroGlobal2::AjustaValores() {
-    AjustaValores(DBComboBox2->Text());
-}
-
-void TF_FiltroGlobal2::AjustaValores(const std::string& op) {
-    DBEdit1->SetReadOnly(op == "NULO");
-    DBEdit2->SetReadOnly(op != "ENTRE");
+    if (!Q_Criterio.Active()) return;
+    db::Field* operador = Q_Criterio.FindField("OPERADOR");
+    const int n = std::min<int>(DBCtrlGrid1->PanelCount(), std::min<int>(static_cast<int>(paineis_.size()),
+                                                                         Q_Criterio.RecordCount()));
+    int coluna = 0;
+    while (coluna < Q_Criterio.FieldCount() && &Q_Criterio.Fields(coluna) != operador)
+        ++coluna;
+    for (int i = 0; i < n; ++i) {
+        const std::string op = text::Trim(Q_Criterio.CellText(i, coluna));
+        const PainelCriterio& p = paineis_[static_cast<size_t>(i)];
+        p.valor1->SetReadOnly(op == "NULO");
+        p.valor2->SetReadOnly(op != "ENTRE");
+        // A locked box says so under the mouse.
+        p.valor1->SetCursor(op == "NULO" ? ui::Cursor::No : ui::Cursor::IBeam);
+        p.valor2->SetCursor(op != "ENTRE" ? ui::Cursor::No : ui::Cursor::IBeam);
+    }
 }
 
 void TF_FiltroGlobal2::DBEdit1Click(ui::Object*) {
@@ -323,13 +372,13 @@ void TF_FiltroGlobal2::DBEdit2Click(ui::Object*) {
 }
 
 void TF_FiltroGlobal2::DBComboBox2Change(ui::Object*) {
-    const std::string op = DBComboBox2->Text();
     if (Q_Criterio.Active() && !Q_Criterio.IsEmpty()) {
+        const std::string op = text::Trim(Q_Criterio.FieldByName("OPERADOR").AsString());
         if (Q_Criterio.State() == db::DataSetState::Browse) Q_Criterio.Edit();
         if (op == "NULO") Q_Criterio.FieldByName("VALOR1").AsVariant(db::Variant::Null());
         if (op != "ENTRE") Q_Criterio.FieldByName("VALOR2").AsVariant(db::Variant::Null());
     }
-    AjustaValores(op);
+    AjustaValores();
 }
 
 void TF_FiltroGlobal2::B_OK1Click(ui::Object*) {
@@ -370,7 +419,9 @@ bool TF_FiltroGlobal2::TestaFiltro(db::Query& Query) {
 }
 
 void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
-    DBComboBox1->SetItems(MTable.FieldNames());
+    campos_ = MTable.FieldNames();
+    // The panels are built again with the query's fields in their field lists.
+    DBCtrlGrid1->SetDataSource(&DS_Criterio);
     CampoDefault = MTable.FieldCount() > 0 ? MTable.Fields(0).FieldName() : std::string();
     ParametersValues.clear();
     for (int i = 0; i < MTable.ParamCount(); ++i)

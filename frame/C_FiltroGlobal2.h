@@ -16,6 +16,7 @@
 #include "platform/db/Variant.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
+#include "platform/ui/CtrlGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
@@ -81,13 +82,14 @@ public:
     ui::Panel* DBNavigator1;
     ui::SpeedButton* DBNavigator1_Insere;
     ui::SpeedButton* DBNavigator1_Exclui;
-    // The rows; the boxes below it edit the current one.
-    ui::DBGrid* DBCtrlGrid1;
-    ui::DBComboBox* DBComboBox3;
-    ui::DBComboBox* DBComboBox1;
-    ui::DBComboBox* DBComboBox2;
-    ui::DBEdit* DBEdit1;
-    ui::DBEdit* DBEdit2;
+    // A panel per criteria row with its five boxes: connector, field, operator, value, second value.
+    ui::DBCtrlGrid* DBCtrlGrid1;
+    // The boxes of the current row's panel (null without rows).
+    ui::ComboBox* DBComboBox3() const;
+    ui::ComboBox* DBComboBox1() const;
+    ui::ComboBox* DBComboBox2() const;
+    ui::Edit* DBEdit1() const;
+    ui::Edit* DBEdit2() const;
 
     db::UpdateSql Upd_Criterio;
     db::Query Q_Criterio{"Data_Base"};
@@ -111,9 +113,21 @@ public:
 private:
     // The composed text opens on the database (with 1 = 0 added, so no row is read).
     bool TestaFiltro(db::Query& Query);
+    // Locks each panel's value boxes by its own row's operator.
     void AjustaValores();
-    void AjustaValores(const std::string& op);
+    void montaPainel(ui::Panel* painel, int linha);
     std::vector<CriterioFiltro> criterios();
+
+    struct PainelCriterio {
+        ui::ComboBox* conector;
+        ui::ComboBox* campo;
+        ui::ComboBox* operador;
+        ui::Edit* valor1;
+        ui::Edit* valor2;
+    };
+    const PainelCriterio* painelAtual() const;
+    std::vector<PainelCriterio> paineis_;
+    std::vector<std::string> campos_;
 
     std::vector<db::Param> ParametersValues;
     std::string CampoDefault;

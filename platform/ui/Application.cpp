@@ -90,8 +90,7 @@ void Application::Terminate() {
 
 // ---- Screen ----
 
-namespace {
-
+namespace detail {
 Qt::CursorShape shapeOf(Cursor cursor) {
     switch (cursor) {
     case Cursor::HourGlass:
@@ -112,7 +111,7 @@ Qt::CursorShape shapeOf(Cursor cursor) {
     }
 }
 
-} // namespace
+} // namespace detail
 
 void Screen::SetCursor(ui::Cursor cursor) {
     if (cursor == cursor_) return;
@@ -122,9 +121,9 @@ void Screen::SetCursor(ui::Cursor cursor) {
     if (cursor == ui::Cursor::Default) {
         if (hadOverride) QGuiApplication::restoreOverrideCursor();
     } else if (hadOverride) {
-        QGuiApplication::changeOverrideCursor(QCursor(shapeOf(cursor)));
+        QGuiApplication::changeOverrideCursor(QCursor(detail::shapeOf(cursor)));
     } else {
-        QGuiApplication::setOverrideCursor(QCursor(shapeOf(cursor)));
+        QGuiApplication::setOverrideCursor(QCursor(detail::shapeOf(cursor)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Ownership.h"
 #include "platform/ui/Style.h"
 
+#include <QCursor>
 #include <QTimer>
 #include <QWidget>
 
@@ -151,6 +152,18 @@ void Control::SetFont(const ui::Font& font) {
 
 bool Control::TabStop() const {
     return (focusTarget()->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+namespace detail {
+Qt::CursorShape shapeOf(ui::Cursor cursor);
+}
+
+void Control::SetCursor(ui::Cursor cursor) {
+    cursor_ = cursor;
+    if (cursor == ui::Cursor::Default)
+        self_->unsetCursor();
+    else
+        self_->setCursor(QCursor(detail::shapeOf(cursor)));
 }
 
 void Control::SetTabStop(bool tabStop) {

@@ -110,6 +110,10 @@ public:
     bool TabStop() const;
     void SetTabStop(bool tabStop);
 
+    // The mouse pointer over the control.
+    ui::Cursor Cursor() const { return cursor_; }
+    void SetCursor(ui::Cursor cursor);
+
     ui::PopupMenu* PopupMenu() const;
     void SetPopupMenu(ui::PopupMenu* menu);
 
@@ -177,6 +181,7 @@ private:
     bool fontSet_ = false;
     std::string hint_;
     bool showHint_ = true;
+    ui::Cursor cursor_ = ui::Cursor::Default;
     QPointer<QObject> popup_; // a ui::PopupMenu
 };
 

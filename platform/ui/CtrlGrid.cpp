@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -46,6 +47,19 @@ void DBCtrlGrid::SetDataSource(db::DataSource* source) {
 
 void DBCtrlGrid::SetColCount(int count) {
     colCount_ = std::clamp(count, 1, 4);
+    layoutPanels();
+}
+
+void DBCtrlGrid::SetOrientation(Orientation orientation) {
+    orientation_ = orientation;
+    const bool vertical = orientation == Orientation::Vertical;
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    layoutPanels();
+}
+
+void DBCtrlGrid::SetRowCount(int count) {
+    rowCount_ = std::max(1, count);
     layoutPanels();
 }
 
@@ -116,10 +130,21 @@ void DBCtrlGrid::rebuild() {
 }
 
 void DBCtrlGrid::layoutPanels() {
-    for (size_t i = 0; i < panels_.size(); ++i)
-        panels_[i].panel->setGeometry(static_cast<int>(i) * panelWidth_, 0, panelWidth_, panelHeight_);
-    strip_->resize(std::max<int>(1, static_cast<int>(panels_.size())) * panelWidth_, panelHeight_);
+    const bool vertical = orientation_ == Orientation::Vertical;
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        const int n = static_cast<int>(i);
+        panels_[i].panel->setGeometry(vertical ? 0 : n * panelWidth_, vertical ? n * panelHeight_ : 0, panelWidth_,
+                                      panelHeight_);
+    }
+    const int count = std::max<int>(1, static_cast<int>(panels_.size()));
     const int frame = 2 * frameWidth();
+    if (vertical) {
+        strip_->resize(panelWidth_, count * panelHeight_);
+        setMinimumWidth(panelWidth_ + frame + verticalScrollBar()->sizeHint().width());
+        resize(width(), rowCount_ * panelHeight_ + frame);
+        return;
+    }
+    strip_->resize(count * panelWidth_, panelHeight_);
     setMinimumHeight(panelHeight_ + frame + horizontalScrollBar()->sizeHint().height());
     resize(colCount_ * panelWidth_ + frame, height());
 }
@@ -161,7 +186,11 @@ void DBCtrlGrid::frameCurrent() {
     const int atual = PanelIndex();
     for (int i = 0; i < PanelCount(); ++i)
         panels_[static_cast<size_t>(i)].panel->setFrameShadow(i == atual ? QFrame::Sunken : QFrame::Raised);
-    if (atual >= 0) ensureVisible(atual * panelWidth_ + panelWidth_ / 2, panelHeight_ / 2, panelWidth_ / 2, 0);
+    if (atual < 0) return;
+    if (orientation_ == Orientation::Vertical)
+        ensureVisible(panelWidth_ / 2, atual * panelHeight_ + panelHeight_ / 2, 0, panelHeight_ / 2);
+    else
+        ensureVisible(atual * panelWidth_ + panelWidth_ / 2, panelHeight_ / 2, panelWidth_ / 2, 0);
 }
 
 bool DBCtrlGrid::editRow(int row) {
@@ -181,27 +210,32 @@ void DBCtrlGrid::write(int row, const Binding& b) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{writing_};
+    // What the clerk chose, read before the row is made current: leaving another row (its post)
+    // shows every panel again.
+    std::optional<std::string> texto;
+    std::optional<text::DateTime> data;
+    if (auto* c = dynamic_cast<ComboBox*>(b.control)) {
+        const int i = c->ItemIndex();
+        if (i >= 0)
+            texto = b.values.empty() ? c->Items().at(static_cast<size_t>(i)) : b.values.at(static_cast<size_t>(i));
+    } else if (auto* d = dynamic_cast<DateEdit*>(b.control)) {
+        data = d->Date();
+    } else if (auto* e = dynamic_cast<Edit*>(b.control)) {
+        texto = e->Text();
+        e->setModified(false);
+    }
     if (!editRow(row)) {
         writing_ = false;
         show(row);
         return;
     }
     db::Field& f = DataSource()->DataSet()->FieldByName(b.field);
-    if (auto* c = dynamic_cast<ComboBox*>(b.control)) {
-        const int i = c->ItemIndex();
-        if (i < 0)
-            f.Clear();
-        else
-            f.AsString(b.values.empty() ? c->Items().at(static_cast<size_t>(i)) : b.values.at(static_cast<size_t>(i)));
-    } else if (auto* d = dynamic_cast<DateEdit*>(b.control)) {
-        if (const auto data = d->Date())
-            f.AsDateTime(*data);
-        else
-            f.Clear();
-    } else if (auto* e = dynamic_cast<Edit*>(b.control)) {
-        f.AsString(e->Text());
-        e->setModified(false);
-    }
+    if (data)
+        f.AsDateTime(*data);
+    else if (texto)
+        f.AsString(*texto);
+    else
+        f.Clear();
 }
 
 void DBCtrlGrid::watch(QWidget* control) { control->installEventFilter(this); }

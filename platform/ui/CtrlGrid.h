@@ -5,7 +5,8 @@
 // display text of the field) and, when the clerk changes it, makes the row current, puts the data
 // set into edit (when its source allows) and writes the value into the field. A click in a panel
 // makes its row current; the current row's panel is framed. Rows are neither inserted nor deleted
-// here. OnPaintPanel runs for a panel each time its values are shown again.
+// here. OnPaintPanel runs for a panel each time its values are shown again. A vertical grid stacks
+// its panels top to bottom, RowCount of them in view, with a vertical scroll bar for the rest.
 #include "platform/db/DataSource.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/DataLink.h"
@@ -31,6 +32,12 @@ public:
     // Panels in view side by side (at most four, as the window shows them).
     int ColCount() const { return colCount_; }
     void SetColCount(int count);
+    enum class Orientation { Horizontal, Vertical };
+    Orientation GetOrientation() const { return orientation_; }
+    void SetOrientation(Orientation orientation);
+    // Panels in view one under the other (vertical grids).
+    int RowCount() const { return rowCount_; }
+    void SetRowCount(int count);
     int PanelWidth() const { return panelWidth_; }
     int PanelHeight() const { return panelHeight_; }
     void SetPanelSize(int width, int height);
@@ -80,7 +87,9 @@ private:
     // Panels taken down but not yet deleted; the grid deletes what is left when it goes, so none
     // outlives the library that made it.
     std::vector<QPointer<QWidget>> retired_;
+    Orientation orientation_ = Orientation::Horizontal;
     int colCount_ = 4;
+    int rowCount_ = 1;
     int panelWidth_ = 200;
     int panelHeight_ = 200;
     bool writing_ = false;

@@ -4,11 +4,13 @@
 // picture of the dialog.
 #include "frame/C_FiltroGlobal2.h"
 
+#include "platform/text/Strings.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/frame/ListaTesteSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -183,30 +185,92 @@ TEST_F(FiltroGlobalTest, TheValueBoxesFollowTheOperatorAndANewRowGetsItsDefaults
         EXPECT_EQ(q.FieldByName("CONECTOR").AsString(), "E");
         EXPECT_EQ(q.FieldByName("OPERADOR").AsString(), "IGUAL");
         EXPECT_EQ(q.FieldByName("CAMPO").AsString(), "CODIGO");
-        EXPECT_FALSE(d->DBEdit1->ReadOnly());
-        EXPECT_TRUE(d->DBEdit2->ReadOnly());
+        EXPECT_FALSE(d->DBEdit1()->ReadOnly());
+        EXPECT_TRUE(d->DBEdit2()->ReadOnly());
         q.FieldByName("VALOR1").AsString("1");
         q.FieldByName("VALOR2").AsString("2");
         q.FieldByName("OPERADOR").AsString("ENTRE");
-        d->DBComboBox2Change(d->DBComboBox2);
-        EXPECT_FALSE(d->DBEdit2->ReadOnly());
+        d->DBComboBox2Change(d->DBComboBox2());
+        EXPECT_FALSE(d->DBEdit2()->ReadOnly());
         EXPECT_EQ(q.FieldByName("VALOR2").AsString(), "2");
         q.FieldByName("OPERADOR").AsString("MAIOR");
-        d->DBComboBox2Change(d->DBComboBox2);
+        d->DBComboBox2Change(d->DBComboBox2());
         EXPECT_TRUE(q.FieldByName("VALOR2").IsNull());
         EXPECT_EQ(q.FieldByName("VALOR1").AsString(), "1");
         q.FieldByName("OPERADOR").AsString("NULO");
-        d->DBComboBox2Change(d->DBComboBox2);
+        d->DBComboBox2Change(d->DBComboBox2());
         EXPECT_TRUE(q.FieldByName("VALOR1").IsNull());
-        EXPECT_TRUE(d->DBEdit1->ReadOnly());
-        EXPECT_EQ(d->DBComboBox2->Items(), OperadoresFiltro());
-        EXPECT_EQ(d->DBComboBox3->Items(), (std::vector<std::string>{"E", "OU"}));
+        EXPECT_TRUE(d->DBEdit1()->ReadOnly());
+        EXPECT_EQ(d->DBComboBox2()->Items(), OperadoresFiltro());
+        EXPECT_EQ(d->DBComboBox3()->Items(), (std::vector<std::string>{"E", "OU"}));
         conferido = true;
         clica(d->B_Cancela);
     });
     d->Filtro(*clientes);
     EXPECT_TRUE(conferido);
     EXPECT_FALSE(d->OK);
+    d->Free();
+}
+
+// The rows are panels of five boxes each, eight in view; what the clerk types or chooses in a panel
+// goes to that panel's row, and each panel locks its own value boxes by its own operator.
+TEST_F(FiltroGlobalTest, EachCriteriaRowIsAPanelOfFiveBoxesEightInView) {
+    auto* d = ui::CreateForm<TF_FiltroGlobal2>(nullptr);
+    bool conferido = false;
+    uitest::whenModal([&] {
+        for (int i = 0; i < 9; ++i)
+            clica(d->DBNavigator1_Insere);
+        auto& q = d->Q_Criterio;
+        ui::DBCtrlGrid& g = *d->DBCtrlGrid1;
+        ASSERT_EQ(g.PanelCount(), 9);
+        uitest::processEvents();
+        EXPECT_GE(g.viewport()->height(), 8 * g.PanelHeight());
+        EXPECT_LT(g.viewport()->height(), 9 * g.PanelHeight());
+        auto caixa = [&](int linha, const char* nome) -> QWidget* {
+            const std::string n = linha == 0 ? std::string(nome) : nome + ("_" + std::to_string(linha + 1));
+            return g.Panels(linha)->findChild<QWidget*>(QString::fromStdString(n));
+        };
+        for (const char* nome : {"DBComboBox3", "DBComboBox1", "DBComboBox2", "DBEdit1", "DBEdit2"})
+            EXPECT_NE(caixa(1, nome), nullptr) << nome;
+
+        // The second row's operator chosen in its own panel: ENTRE opens its second value box.
+        auto* operador = dynamic_cast<ui::ComboBox*>(caixa(1, "DBComboBox2"));
+        const auto& ops = OperadoresFiltro();
+        // As the clerk picks an item of the list.
+        auto escolhe = [&](ui::ComboBox* c, const char* palavra) {
+            const int i = static_cast<int>(std::find(ops.begin(), ops.end(), palavra) - ops.begin());
+            c->setCurrentIndex(i);
+            Q_EMIT c->activated(i);
+        };
+        escolhe(operador, "ENTRE");
+        EXPECT_EQ(text::Trim(q.CellText(1, q.FieldByName("OPERADOR").Index())), "ENTRE");
+        auto* valor2Linha2 = dynamic_cast<ui::Edit*>(caixa(1, "DBEdit2"));
+        auto* valor2Linha1 = dynamic_cast<ui::Edit*>(caixa(0, "DBEdit2"));
+        EXPECT_FALSE(valor2Linha2->ReadOnly());
+        EXPECT_EQ(valor2Linha2->Cursor(), ui::Cursor::IBeam);
+        EXPECT_TRUE(valor2Linha1->ReadOnly());
+        EXPECT_EQ(valor2Linha1->Cursor(), ui::Cursor::No);
+        EXPECT_EQ(valor2Linha1->cursor().shape(), Qt::ForbiddenCursor);
+
+        // NULO in the first panel locks its first value box too.
+        auto* operador1 = dynamic_cast<ui::ComboBox*>(caixa(0, "DBComboBox2"));
+        escolhe(operador1, "NULO");
+        EXPECT_EQ(dynamic_cast<ui::Edit*>(caixa(0, "DBEdit1"))->Cursor(), ui::Cursor::No);
+        EXPECT_EQ(dynamic_cast<ui::Edit*>(caixa(1, "DBEdit1"))->Cursor(), ui::Cursor::IBeam);
+
+        // Typed into the third panel and left: the third row holds it, the others not.
+        auto* valor1Linha3 = dynamic_cast<ui::Edit*>(caixa(2, "DBEdit1"));
+        valor1Linha3->SetFocus();
+        uitest::type(valor1Linha3, "Jo");
+        dynamic_cast<ui::Edit*>(caixa(3, "DBEdit1"))->SetFocus();
+        const int v1 = q.FieldByName("VALOR1").Index();
+        EXPECT_EQ(q.CellText(2, v1), "Jo");
+        EXPECT_EQ(q.CellText(1, v1), "");
+        conferido = true;
+        clica(d->B_Cancela);
+    });
+    d->Filtro(*clientes);
+    EXPECT_TRUE(conferido);
     d->Free();
 }
 
