@@ -133,6 +133,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     ui::on(btnReabrir->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::btnReabrirClick);
     montaArquivos();
     montaResultado();
+    montaRevisaoNotas();
 
     // "Parâmetros": the accountant and the EFD options on the left, the activity and the credit
     // options on the right.
@@ -393,7 +394,8 @@ void TF_ApuracaoIcmsIPIDetalhe::CarregaTela() {
     }
     // 4.
     update();
-    // 5. The review queries of the invoices reopen here for the period of the two date edits.
+    // 5.
+    reabreRevisaoNotas();
     // 6.
     for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL, &Q_ResumoFCP, &Q_ResumoFundersul})
         reabreResultado(*q);
@@ -471,8 +473,9 @@ void TF_ApuracaoIcmsIPIDetalhe::PageControl1Change(ui::Object*) {
         // The tab's own show step: the result panels read again.
         TabSheet4Show(TabSheet4);
     }
-    // On "Fechamento" the invoice queries are posted; on "Débitos" and "Créditos" their editable
-    // columns follow the closing state; on "Apuração Parcial" the partial assessments are read again.
+    if (PageControl1->ActivePage() == TabSheet2 || PageControl1->ActivePage() == TabSheet3) ajustaEdicaoNotas();
+    if (PageControl1->ActivePage() == TabSheet4) postaNotas();
+    // On "Apuração Parcial" the partial assessments are read again.
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::dtpDataInicialEnter(ui::Object*) {
@@ -594,7 +597,7 @@ bool TF_ApuracaoIcmsIPIDetalhe::possuiApuracoesParciais() {
 
 void TF_ApuracaoIcmsIPIDetalhe::FormClose(ui::Object* Sender, ui::CloseAction& Action) {
     TF_DetailGrid5::FormClose(Sender, Action);
-    // The invoice and credit review queries close here.
+    fechaRevisaoNotas();
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::B_NovoClick(ui::Object* Sender) {
@@ -607,7 +610,7 @@ void TF_ApuracaoIcmsIPIDetalhe::B_NovoClick(ui::Object* Sender) {
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::B_GravaClick(ui::Object* Sender) {
-    // The edited invoice rows are posted here with their review.
+    postaNotas();
     TF_DetailGrid5::B_GravaClick(Sender);
 }
 

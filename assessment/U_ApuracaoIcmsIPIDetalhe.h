@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/CtrlGrid.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
@@ -171,6 +172,45 @@ public:
     ui::DBText* DBTextDescricaoHistorico;
     ui::DBCheckBox* CK_DevolucaoSaida_e111;
 
+    // The invoice review: the items of the month's outgoing ("Débitos") and incoming ("Créditos")
+    // notes, their buttons, and the summaries by state and by CFOP.
+    ui::Grid* cxGrid1;
+    ui::BandedTableView* cxGrid1DBBandedTableView1;
+    ui::Grid* cxGrid4;
+    ui::BandedTableView* cxGridDBBandedTableView1;
+    ui::Grid* cxGrid2;
+    ui::Grid* cxGrid3;
+    ui::Grid* cxGrid5;
+    ui::Grid* cxGrid6;
+    ui::SpeedButton* b_SelecionarTodosEtqOV;
+    ui::SpeedButton* b_DesmarcarTodosEtqOv;
+    ui::SpeedButton* b_InverterSelecaoEtqOV;
+    ui::SpeedButton* btnExportaExcel;
+    ui::SpeedButton* SpdB_CreditoPresumido_Debito;
+    ui::SpeedButton* SpdB_CreditoPresumido_Credito;
+    ui::SpeedButton* SpeedButton3;
+    ui::SpeedButton* SpeedButton4;
+    ui::SpeedButton* SpeedButton5;
+    ui::SpeedButton* SpeedButton6;
+    ui::SpeedButton* SpeedButton1;
+    ui::SpeedButton* SpeedButton2;
+    ui::SpeedButton* SpeedButton7;
+    ui::SpeedButton* SpeedButton8;
+    db::Query Q_NotaSaidaICMS{"Data_Base"};
+    db::DataSource DS_NotaSaidaICMS{Q_NotaSaidaICMS};
+    db::UpdateSql Upd_NotasSaida;
+    db::Query Q_NotaEntradaICMS{"Data_Base"};
+    db::DataSource DS_NotaEntradaICMS{Q_NotaEntradaICMS};
+    db::UpdateSql Upd_NotasEntrada;
+    db::Query Q_UF_SAIDA{"Data_Base"};
+    db::DataSource DS_UF_SAIDA{Q_UF_SAIDA};
+    db::Query Q_CFOP_SAIDA{"Data_Base"};
+    db::DataSource DS_CFOP_SAIDA{Q_CFOP_SAIDA};
+    db::Query Q_UF_ENTRADA{"Data_Base"};
+    db::DataSource DS_UF_ENTRADA{Q_UF_ENTRADA};
+    db::Query Q_CFOP_ENTRADA{"Data_Base"};
+    db::DataSource DS_CFOP_ENTRADA{Q_CFOP_ENTRADA};
+
     // The totals of ICMS and IPI, the per-state results and the funds' rows, the obligation codes and
     // the DIFAL of incoming invoices that needs payment parameters.
     db::Query QryResumo{"Data_Base"};
@@ -252,6 +292,30 @@ public:
     void AtualizaListTabelaObrigacao(ui::ComboBox* comBo);
     virtual void DBDateEdit1Exit(ui::Object* Sender);
 
+    // The invoice review.
+    void AtualizaAjusteDesoneracaoSaida(const std::string& CodAjuste, double IdItemNota);
+    void AtualizaAjusteDesoneracaoEntrada(const std::string& CodAjuste, double IdItemNota);
+    void AtualizaCreditoPresumidoSaida(const std::string& CodAjusteDoc, const std::string& CodAjusteApuracao,
+                                       double IdHistorico, double IdItemNota);
+    void AtualizaCreditoPresumidoEntrada(const std::string& CodAjusteDoc, const std::string& CodAjusteApuracao,
+                                         double IdHistorico, double IdItemNota);
+    // The stored values of one item (ids of 0 or less leave the outputs as they are).
+    void BuscaDadosAlterados(double p_idnota, std::string& vCodAjusteDoc, std::string& vCodAjusteApuracao,
+                             std::string& vCodAjusteDesoneracao, double& vHistorico, double& vAliquota,
+                             double& vValor, double& vBase);
+    // Mode 0 selects every row, 1 unselects, 2 inverts; TipoNota "S" the outgoing grid, else incoming.
+    void AlteraSelecao(int Modo, const std::string& TipoNota);
+    // The selected items under key 99 of the scratch table; their number.
+    int GravaItensSelecionados(const std::string& TipoNota);
+    // The description of an ICMS history ("" for 0 or less, or none).
+    static std::string descricaoHistorico(double id);
+    // The selected rows of an item query read again from the database and unselected (only the
+    // exemption code, or the presumed-credit columns).
+    void refrescaSelecionados(db::Query& q, bool soDesoneracao);
+    // The bulk change of the selected items' presumed-credit columns ("S" outgoing, "E" incoming).
+    virtual void SpdB_CreditoPresumido_DebitoClick(ui::Object* Sender);
+    virtual void SpdB_CreditoPresumido_CreditoClick(ui::Object* Sender);
+
     // "Arquivos".
     virtual void b_diretorioEFDClick(ui::Object* Sender);
     virtual void b_diretorioSintegraClick(ui::Object* Sender);
@@ -316,6 +380,26 @@ private:
     void montaArquivos();
     void montaResultado();
     void preparaConsultas();
+    void montaRevisaoNotas();
+    ui::BandedTableView* montaGradeItens(ui::Grid*& grade, const char* nomeGrade, const char* nomeVisao,
+                                         ui::TabSheet* aba, db::DataSource& fonte, bool saida);
+    void reabreRevisaoNotas();
+    void fechaRevisaoNotas();
+    // The four coded columns editable, and highlighted, only while the month is open for this clerk.
+    void ajustaEdicaoNotas();
+    void postaNotas();
+    void Q_NotaSaidaICMSAfterOpen();
+    void Q_NotaEntradaICMSAfterOpen();
+    // The after-post step of either item query: writes only the codes that changed.
+    void gravaAjustesItem(db::Query& q, const std::string& tipo);
+    void atualizaItens(const std::vector<const char*>& tabelas, const std::string& colunas,
+                       const std::function<void(db::Query&)>& binds, double idItemNota);
+    void gravaCreditoPresumido(bool saida, const std::string& CodAjusteDoc, const std::string& CodAjusteApuracao,
+                               double IdHistorico, double IdItemNota);
+    void gravaDesoneracao(bool saida, const std::string& CodAjuste, double IdItemNota);
+    void historicoBotao(ui::Column& coluna, const std::string& tipo);
+    void historicoValida(ui::Column& coluna, db::Variant& valor, bool& erro);
+    void alteraCreditoPresumido(const std::string& tipo);
     // One state panel of a tax: its lines, payment data and "Detalhes" labels.
     void montaPainelEstado(ui::DBCtrlGrid& grade, ui::Panel* painel, int linha, const std::string& imposto);
     // A database step of the run: the block in its own transaction with the row's stamp.

@@ -608,6 +608,8 @@ bool GridView::writeCell(int row, Column& column, db::Variant value) {
         f->AsString(value.toString());
     else
         f->AsVariant(value);
+    if (column.OnEditValueChanged) column.OnEditValueChanged(column);
+    if (column.ImmediatePost && q->State() != db::DataSetState::Browse) q->Post();
     return true;
 }
 

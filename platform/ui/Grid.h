@@ -112,6 +112,10 @@ public:
     ValidateEvent OnValidate;
     // The button of a button-edit column (also F3 in its editor).
     ButtonEvent OnButtonClick;
+    // Runs once an edited value has reached the field.
+    std::function<void(Column& sender)> OnEditValueChanged;
+    // The row is posted as soon as a value of this column reaches it (a selection check box).
+    bool ImmediatePost = false;
     // Changes the text shown in a cell.
     DisplayTextEvent OnGetDisplayText;
 
