@@ -268,6 +268,12 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     ui::on(chkGeraBlocoK->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::chkGeraBlocoKClick);
     ui::on(rdgBlocoKCompleto->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::rdgBlocoKCompletoClick);
     ui::on(BTN_Informacao->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::BTN_InformacaoClick);
+    ui::on(CK_DevolucaoSaidaCredito_e110->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::CK_DevolucaoSaidaCredito_e110Click);
+    ui::on(CK_DevolucaoSaidaDebito_e110->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::CK_DevolucaoSaidaDebito_e110Click);
+    ui::on(SpB_HistoricoDevolucaoSaida->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::SpB_HistoricoDevolucaoSaidaClick);
+    ui::on(DBEdt_HistoricoDevolucaoSaida->OnExit, this, &TF_ApuracaoIcmsIPIDetalhe::DBEdt_HistoricoDevolucaoSaidaExit);
+    ui::on(DBEdt_HistoricoDevolucaoSaida->OnKeyDown, this,
+           &TF_ApuracaoIcmsIPIDetalhe::DBEdt_HistoricoDevolucaoSaidaKeyDown);
 }
 
 TF_ApuracaoIcmsIPIDetalhe::~TF_ApuracaoIcmsIPIDetalhe() {

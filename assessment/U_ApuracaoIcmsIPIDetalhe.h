@@ -312,6 +312,12 @@ public:
     // The selected rows of an item query read again from the database and unselected (only the
     // exemption code, or the presumed-credit columns).
     void refrescaSelecionados(db::Query& q, bool soDesoneracao);
+    // "Devoluções de Saída" of "Parâmetros".
+    virtual void CK_DevolucaoSaidaCredito_e110Click(ui::Object* Sender);
+    virtual void CK_DevolucaoSaidaDebito_e110Click(ui::Object* Sender);
+    virtual void SpB_HistoricoDevolucaoSaidaClick(ui::Object* Sender);
+    virtual void DBEdt_HistoricoDevolucaoSaidaExit(ui::Object* Sender);
+    virtual void DBEdt_HistoricoDevolucaoSaidaKeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
     // The bulk change of the selected items' presumed-credit columns ("S" outgoing, "E" incoming).
     virtual void SpdB_CreditoPresumido_DebitoClick(ui::Object* Sender);
     virtual void SpdB_CreditoPresumido_CreditoClick(ui::Object* Sender);

@@ -10,6 +10,7 @@
 #include "platform/text/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
 
 #include <initializer_list>
 
@@ -660,4 +661,87 @@ void TF_ApuracaoIcmsIPIDetalhe::SpdB_CreditoPresumido_DebitoClick(ui::Object*) {
 
 void TF_ApuracaoIcmsIPIDetalhe::SpdB_CreditoPresumido_CreditoClick(ui::Object*) {
     alteraCreditoPresumido("E");
+}
+
+// ---- returned goods ("Parâmetros") ----
+
+namespace {
+bool emEdicao(db::Query* q) {
+    return q && q->Active() && (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
+}
+} // namespace
+
+void TF_ApuracaoIcmsIPIDetalhe::CK_DevolucaoSaidaCredito_e110Click(ui::Object*) {
+    habilitaDevolucoes();
+    // A history the locked edit can no longer show goes with it.
+    if (!DBEdt_HistoricoDevolucaoSaida->Enabled() && emEdicao(MainTable) &&
+        !text::Trim(MainTable->FieldByName("ID_HISTORICO_ICMS").AsString()).empty()) {
+        MainTable->FieldByName("ID_HISTORICO_ICMS").Clear();
+        MainTable->FieldByName("DESCRICAO_HISTORICO_ICMS").Clear();
+    }
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::CK_DevolucaoSaidaDebito_e110Click(ui::Object* Sender) {
+    CK_DevolucaoSaidaCredito_e110Click(Sender);
+    // Reversing the credits of a return also debits it.
+    if (CK_DevolucaoSaidaDebito_e110->Checked() && emEdicao(MainTable) &&
+        MainTable->FieldByName("DEVOLUCAO_SAIDA_DEBITO_E110").AsInteger() != 1) {
+        MainTable->FieldByName("DEVOLUCAO_SAIDA_DEBITO_E110").AsInteger(1);
+        CK_DevolucaoSaidaCredito_e110Click(CK_DevolucaoSaidaCredito_e110);
+    }
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::SpB_HistoricoDevolucaoSaidaClick(ui::Object*) {
+    // F3 reaches here also while the button is locked.
+    if (!SpB_HistoricoDevolucaoSaida->Enabled()) return;
+    if (DBEdt_HistoricoDevolucaoSaida->CanFocus()) DBEdt_HistoricoDevolucaoSaida->SetFocus();
+    using frame::F_PesquisaGlobal5;
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = ui::application().CreateForm<frame::TF_PesquisaGlobal5>();
+    const db::Variant escolhido =
+        F_PesquisaGlobal5->Open(std::string(kSqlHistoricos) + "WHERE h.estorno = 0 AND h.tipo = 'D' ORDER BY h.descricao",
+                                1, 2, 1, frame::pgWordSearch, "");
+    if (escolhido.isNull()) return;
+    if (!emEdicao(MainTable)) MainTable->Edit();
+    MainTable->FieldByName("ID_HISTORICO_ICMS").AsVariant(escolhido);
+    DBEdt_HistoricoDevolucaoSaidaExit(DBEdt_HistoricoDevolucaoSaida);
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::DBEdt_HistoricoDevolucaoSaidaKeyDown(ui::Object*, int& Key, ui::ShiftState) {
+    if (Key == ui::vk::F3) SpB_HistoricoDevolucaoSaidaClick(SpB_HistoricoDevolucaoSaida);
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::DBEdt_HistoricoDevolucaoSaidaExit(ui::Object*) {
+    db::Field& descricao = MainTable->FieldByName("DESCRICAO_HISTORICO_ICMS");
+    auto limpa = [&] {
+        if (!emEdicao(MainTable)) MainTable->Edit();
+        descricao.Clear();
+    };
+    const std::string texto = text::Trim(DBEdt_HistoricoDevolucaoSaida->Text());
+    if (texto.empty()) {
+        if (!descricao.IsNull()) limpa();
+        return;
+    }
+    db::Query h("Data_Base");
+    h.SQL = "SELECT id_historico_icms, descricao, codigo_subitem, descricao_fundamentacao_legal, tipo, estorno "
+            "FROM norda_fis.historico_icms WHERE id_historico_icms = :id";
+    const db::Field& id = MainTable->FieldByName("ID_HISTORICO_ICMS");
+    if (id.IsNull())
+        h.ParamByName("id").Clear(db::FieldType::Float);
+    else
+        h.ParamByName("id").AsFloat(id.AsFloat());
+    h.Open();
+    auto recusa = [&](const std::string& mensagem, bool foca) {
+        ui::dialogs().MessageDlg(mensagem, ui::MsgDlgType::Warning, ui::mbOK);
+        limpa();
+        if (foca && DBEdt_HistoricoDevolucaoSaida->CanFocus()) DBEdt_HistoricoDevolucaoSaida->SetFocus();
+        ui::Abort();
+    };
+    if (h.IsEmpty()) recusa("Código Histórico " + texto + " inválido ou não cadastrado.", true);
+    const std::string nome = h.FieldByName("DESCRICAO").AsString();
+    if (h.FieldByName("TIPO").AsString() != "D")
+        recusa("Atenção! O Histórico \"" + nome + "\" Não é do tipo \"Débito\".", false);
+    if (h.FieldByName("ESTORNO").AsInteger() > 0)
+        recusa("Atenção! O Histórico \"" + nome + "\" Não pode ser do tipo \"Estorno\".", false);
+    if (!emEdicao(MainTable)) MainTable->Edit();
+    descricao.AsString(nome);
 }

@@ -39,10 +39,10 @@ inline constexpr const char* Q_NotaSaidaICMS =
     "   AND (c.codigo_empresa = :CodigoEmpresa OR c.codigo_empresa IN (SELECT f.codigo_empresa "
     "        FROM norda_fis.filial f WHERE f.codigo_empresa_filial = :CodigoEmpresa))) AS conta_contabil, "
     // The note's own register, else the register of its series with a Z reduction that day.
-    "(SELECT p.codigo_pdv FROM norda_fin.pdv p WHERE p.id_pdv = COALESCE(ns.id_pdv, "
+    "(SELECT p.codigo_pdv FROM norda_fin.pdv p WHERE p.id_pdv = COALESCE(ns.sequencial_pdv, "
     "   (SELECT MAX(p2.id_pdv) FROM norda_fin.pdv p2 WHERE p2.serie_nota = v.serie AND EXISTS (SELECT 1 "
-    "      FROM norda_fis.reducao_z z WHERE z.id_pdv = p2.id_pdv "
-    "       AND CAST(z.data_movimento AS DATE) = CAST(v.data_emissao AS DATE))))) AS ecf "
+    "      FROM norda_fis.reducao_z z WHERE z.sequencial_pdv = p2.id_pdv "
+    "       AND CAST(z.data AS DATE) = CAST(v.data_emissao AS DATE))))) AS ecf "
     "FROM norda_fis.v_nota_saida_icms v "
     "LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = v.id_historico_cred_presumido "
     "LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal "

@@ -1,22 +1,6 @@
--- What the invoice review of the workbench reads besides the item views: the point-of-sale code
--- of a cash register and its Z reductions, the register an outgoing note was issued on, the
--- ledger account of an incoming item, the fixed-asset columns of an incoming line and their
--- categories.
-
-ALTER TABLE norda_fin.pdv ADD COLUMN IF NOT EXISTS codigo_pdv varchar(10);
-
--- The daily closing (Z reduction) of a cash register.
-CREATE SEQUENCE IF NOT EXISTS norda_fis.sq_reducao_z;
-CREATE TABLE IF NOT EXISTS norda_fis.reducao_z (
-    id_reducao_z   numeric(10) PRIMARY KEY DEFAULT nextval('norda_fis.sq_reducao_z'),
-    id_pdv         numeric(10) NOT NULL REFERENCES norda_fin.pdv,
-    data_movimento timestamp(0) NOT NULL,
-    numero_crz     numeric(6)
-);
-CREATE INDEX IF NOT EXISTS reducao_z_pdv ON norda_fis.reducao_z (id_pdv, data_movimento);
-
--- The register an outgoing note was issued on (null: issued outside a point of sale).
-ALTER TABLE norda_mat.nota_saida ADD COLUMN IF NOT EXISTS id_pdv numeric(10) REFERENCES norda_fin.pdv;
+-- What the invoice review of the workbench reads besides the item views (the terminals and their
+-- Z reductions are block C's): the ledger account of an incoming item, the fixed-asset columns of
+-- an incoming line and their categories.
 
 ALTER TABLE norda_fis.conta_contabil ADD COLUMN IF NOT EXISTS classificacao varchar(40);
 

@@ -2,6 +2,7 @@
 // (statement triggers count them), values bound as typed, selection writing nothing, the selected
 // rows refreshed after a change, the summaries' situations and the history column.
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumido.h"
 #include "tests/assessment/ApuracaoFixture.h"
 #include "tests/support/Fixture.h"
 
@@ -207,6 +208,129 @@ TEST_F(RevisaoNotasTest, TheSummariesAndTheClosedMonth) {
         for (const char* campo : {"COD_AJUSTE_CREDITO_PRESUMIDO", "COD_AJUSTE_PRESUMIDO_APURACAO",
                                   "ID_HISTORICO_CRED_PRESUMIDO", "COD_AJUSTE_ICMS_DESONERADO"})
             EXPECT_TRUE(d.cxGridDBBandedTableView1->ColumnByFieldName(campo)->ReadOnly()) << campo;
+    });
+}
+
+
+// The bulk change of the presumed credit over the selected items, through the workbench's button.
+TEST_F(RevisaoNotasTest, TheBulkChangeAsksChecksAndChangesOnlyTheSelectedItems) {
+    quatroVendas();
+    exec("UPDATE norda_ven.item_saida_produto SET base_calculo_icms = 200, aliquota_credito_presumido = 7, "
+         "base_credito_presumido = 100, valor_credito_presumido = 7");
+    using Dialogo = TF_ApuracaoIcmsIPIDetalheAlteraHistoricoCreditoPresumito;
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        dialogs.expectWarning("Não foi selecionado Notas Saídas.");
+        clica(d.SpdB_CreditoPresumido_Debito);
+        ui::BandedTableView& v = *d.cxGrid1DBBandedTableView1;
+        for (int k = 0; k < 2; ++k)
+            ASSERT_TRUE(v.ToggleCell(linha(d, itens[static_cast<size_t>(k)]), *v.ColumnByFieldName("SELECIONADO")));
+        bool viu = false;
+        quandoAberta<Dialogo>([&](Dialogo* f) {
+            // Nothing ticked.
+            dialogs.expectWarning("Atenção! Nenhuma opção foi marcada. Por favor verifique!");
+            clica(f->B_Grava);
+            // A new rate ticks and locks the base option; a rate of 0 asks like a blank one.
+            f->ckbAliquota->SetChecked(true);
+            EXPECT_TRUE(f->ckbAtualizaBaseCalculo->Checked());
+            EXPECT_FALSE(f->ckbAtualizaBaseCalculo->Enabled());
+            f->Edt_Aliquota->SetText("0");
+            dialogs.expectConfirmation("Deseja mesmo limpar o campo \"Alíquota\" do Credito Presumido ou Outorgado "
+                                       "para as linhas selecionadas?")
+                .answer(ui::mrNo);
+            clica(f->B_Grava);
+            f->ckbAliquota->SetChecked(false);
+            EXPECT_FALSE(f->ckbAtualizaBaseCalculo->Checked());
+            // An unknown history stops the save at the check (the code box checks it as the focus leaves
+            // it too, so the warning may come more than once).
+            f->ckbCodAjusteDocFiscal->SetChecked(true);
+            f->Edt_CodigoAjuste->SetText("MS10000002");
+            f->ckbHistorico->SetChecked(true);
+            f->Edt_Historico->SetText("777");
+            auto falha = dialogs.OnFailure;
+            dialogs.OnFailure = nullptr;
+            clica(f->B_Grava);
+            dialogs.OnFailure = falha;
+            bool avisou = false;
+            for (const auto& m : dialogs.messages())
+                avisou = avisou || m.text == "Código Histórico 777 inválido ou não cadastrado.";
+            EXPECT_TRUE(avisou);
+            dialogs.clear();
+            EXPECT_EQ(item(0, "cod_ajuste_credito_presumido"), "MS10000001");
+            f->Edt_Historico->SetText("");
+            // Only the base option: base and value from the item's ICMS base at its own rate.
+            f->ckbCodAjusteDocFiscal->SetChecked(false);
+            f->ckbHistorico->SetChecked(false);
+            f->ckbAtualizaBaseCalculo->SetChecked(true);
+            clica(f->B_Grava);
+            viu = true;
+        });
+        clica(d.SpdB_CreditoPresumido_Debito);
+        EXPECT_TRUE(viu);
+        db::Query& q = d.Q_NotaSaidaICMS;
+        for (int k = 0; k < 4; ++k) {
+            const int r = linha(d, itens[static_cast<size_t>(k)]);
+            EXPECT_EQ(q.CellText(r, q.FieldByName("SELECIONADO").Index()), "0") << k;
+            EXPECT_EQ(q.CellValue(r, q.FieldByName("VALOR_CREDITO_PRESUMIDO").Index()).toDouble(), k < 2 ? 14 : 7) << k;
+        }
+    });
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(item(k, "base_credito_presumido") + " " + item(k, "valor_credito_presumido") + " " +
+                      item(k, "cod_ajuste_credito_presumido") + " " + item(k, "id_historico_cred_presumido"),
+                  k < 2 ? "200.00 14.00 MS10000001 11" : "100.00 7.00 MS10000001 11")
+            << k;
+}
+
+// The routine's refusals.
+TEST_F(RevisaoNotasTest, TheBulkChangeRoutineRefusesWhatItCannotDo) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"0, '', 0, '', 0, 0, 1, 101, 0, 'S'", "Alíquota 101 fora do intervalo de 0 a 100."},
+        {"0, '', 0, '', 1, 777, 0, 0, 0, 'S'", "Código Histórico 777 inválido ou não cadastrado."},
+        {"0, '', 0, '', 0, 0, 0, 0, 1, 'X'", "Tipo de nota X inválido (S saídas, E entradas)."},
+    };
+    for (const auto& [argumentos, mensagem] : casos) {
+        std::string erro;
+        try {
+            exec(std::string("SELECT pkg_apuracao_icms.altera_credpresumido_outorgado(") + argumentos + ")");
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        EXPECT_NE(erro.find(mensagem), std::string::npos) << argumentos << ": " << erro;
+    }
+}
+
+// "Devoluções de Saída" of "Parâmetros": the history edit follows both boxes, "Estorno de Créditos"
+// brings "Outros Débitos" with it, and the code typed must be a debit that is no reversal.
+TEST_F(RevisaoNotasTest, TheReturnedGoodsOptionsOfTheParameters) {
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno) VALUES "
+         "(21, 'CREDITO X', 'C', 0), (22, 'ESTORNO Y', 'D', 1)");
+    exec("UPDATE norda_fis.apuracao_icms SET devolucao_saida_debito_e110 = 0, devolucao_saida_credito_e110 = 0, "
+         "id_historico_icms = NULL");
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        db::Query& m = *d.MainTable;
+        EXPECT_FALSE(d.DBEdt_HistoricoDevolucaoSaida->Enabled());
+        d.CK_DevolucaoSaidaDebito_e110->SetChecked(true);
+        EXPECT_EQ(m.FieldByName("DEVOLUCAO_SAIDA_DEBITO_E110").AsInteger(), 1);
+        EXPECT_TRUE(d.CK_DevolucaoSaidaCredito_e110->Checked());
+        EXPECT_TRUE(d.DBEdt_HistoricoDevolucaoSaida->Enabled());
+        const std::pair<int, const char*> recusados[] = {
+            {21, "Atenção! O Histórico \"CREDITO X\" Não é do tipo \"Débito\"."},
+            {22, "Atenção! O Histórico \"ESTORNO Y\" Não pode ser do tipo \"Estorno\"."},
+            {777, "Código Histórico 777 inválido ou não cadastrado."}};
+        for (const auto& [id, mensagem] : recusados) {
+            m.FieldByName("ID_HISTORICO_ICMS").AsInteger(id);
+            m.FieldByName("DESCRICAO_HISTORICO_ICMS").AsString("antes");
+            dialogs.expectWarning(mensagem);
+            EXPECT_THROW(d.DBEdt_HistoricoDevolucaoSaidaExit(nullptr), ui::SilentAbort) << id;
+            EXPECT_TRUE(m.FieldByName("DESCRICAO_HISTORICO_ICMS").IsNull()) << id;
+        }
+        m.FieldByName("ID_HISTORICO_ICMS").AsInteger(10);
+        d.DBEdt_HistoricoDevolucaoSaidaExit(nullptr);
+        EXPECT_EQ(m.FieldByName("DESCRICAO_HISTORICO_ICMS").AsString(), "DEBITO DEVOLUCAO");
+        // Without "Outros Débitos" the edit locks and its history goes.
+        d.CK_DevolucaoSaidaCredito_e110->SetChecked(false);
+        EXPECT_FALSE(d.DBEdt_HistoricoDevolucaoSaida->Enabled());
+        EXPECT_TRUE(m.FieldByName("ID_HISTORICO_ICMS").IsNull());
+        EXPECT_TRUE(m.FieldByName("DESCRICAO_HISTORICO_ICMS").IsNull());
     });
 }
 
