@@ -4,8 +4,10 @@
 -- ---------------------------------------------------------------------------------------------
 -- Exports (1100, 1105, 1110)
 
--- The natures of goods bought for export and of their export (indirect export).
+-- The natures of goods bought for export and of their export (indirect export), and of a
+-- transport service (the value added of the transport documents).
 INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES
+    (5353, 'PRESTACAO DE SERVICO DE TRANSPORTE A ESTABELECIMENTO COMERCIAL', 'S'),
     (1501, 'ENTRADA DE MERCADORIA RECEBIDA COM FIM ESPECIFICO DE EXPORTACAO', 'E'),
     (7501, 'EXPORTACAO DE MERCADORIAS RECEBIDAS COM FIM ESPECIFICO DE EXPORTACAO', 'S')
     ON CONFLICT DO NOTHING;
@@ -34,6 +36,20 @@ CREATE TABLE IF NOT EXISTS norda_ven.container_export_indireta (
     codigo_produto               varchar(20) NOT NULL,
     quantidade                   numeric(15, 4) NOT NULL,
     unidade_medida               varchar(6)
+);
+
+-- ---------------------------------------------------------------------------------------------
+-- Value added per municipality (1400)
+
+-- The categories a company reports in the DIPAM (value added of the municipalities), incoming or
+-- sales, each with its code in the state's item table (none: the product names the line).
+CREATE TABLE IF NOT EXISTS norda_fis.parametro_dipam (
+    id_parametro_dipam           numeric(10) PRIMARY KEY,
+    codigo_empresa               integer NOT NULL REFERENCES norda_fis.parametro_livros,
+    sequencial_categoria_entrada numeric(10) REFERENCES norda_mat.categoria_nota_entrada,
+    sequencial_categoria_pedido  numeric(10) REFERENCES norda_ven.categoria_pedido,
+    codigo_ipm                   varchar(20),
+    CHECK ((sequencial_categoria_entrada IS NULL) <> (sequencial_categoria_pedido IS NULL))
 );
 
 -- ---------------------------------------------------------------------------------------------

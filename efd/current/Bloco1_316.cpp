@@ -223,6 +223,79 @@ std::string registro1710() {
            " ORDER BY fim";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Value added per municipality
+
+// The values of the DIPAM categories, only when the assessment writes 1400: incoming notes of
+// producers (origins FE and ES; the rural property's city when it has a GIA code, else the
+// supplier's), and outgoing transport notes by their start city and cattle freights by their
+// collection city, each city in the company's state. The item is the category's DIPAM code, else
+// the product (`codigo_produto` then names it for 0200). With lista_unidade_medida "S" the unit
+// splits the rows (block 0's units pre-pass); with "N" it is empty.
+std::string registro1400() {
+    const std::string unidade =
+        "CASE WHEN CAST(:lista_unidade_medida AS varchar) = 'S' THEN trim(v.unidade_medida) END";
+    const std::string item = "coalesce(nullif(trim(d.codigo_ipm), ''), v.codigo_produto)";
+    const std::string produto = "CASE WHEN nullif(trim(d.codigo_ipm), '') IS NULL THEN v.codigo_produto END";
+    const std::string dipam = "  JOIN norda_fis.parametro_livros pl ON pl.codigo_empresa = v.codigo_empresa"
+                              "  JOIN norda_fis.parametro_dipam d ON d.codigo_empresa = pl.codigo_empresa";
+    const std::string saidaD100 = " WHERE v.codigo_empresa IN " + grupo() + " AND " + noPeriodo("v.data_emissao") +
+                                  "   AND v.registro_efd = 'D100' AND v.situacao_nfe NOT IN ('C', 'G')";
+    return "SELECT '1400' AS reg, x.cod_item_ipm, lpad(CAST(x.mun AS varchar), 7, '0') AS mun, sum(x.valor) AS valor,"
+           "       x.unidade_medida, min(x.codigo_produto) AS codigo_produto"
+           "  FROM ("
+           // producers' notes: each item line
+           "SELECT " +
+           item + " AS cod_item_ipm, " + produto + " AS codigo_produto, ci.codigo_municipio_ibge AS mun,"
+           "       v.total_item AS valor, " +
+           unidade +
+           " AS unidade_medida"
+           "  FROM norda_fis.v_nota_entrada_icms v" +
+           dipam +
+           " AND d.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
+           "  LEFT JOIN norda_pec.propriedade_rural pr ON pr.id_propriedade_rural = n.id_propriedade_rural"
+           "  LEFT JOIN norda_fin.cep pc ON pc.cep = pr.cep"
+           "  LEFT JOIN norda_fin.cidade cp ON cp.id_cidade = pc.id_cidade"
+           "  LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = v.id_entidade"
+           "  JOIN norda_fin.cidade ci ON ci.id_cidade = CASE WHEN nullif(trim(cp.codigo_gia), '') IS NOT NULL"
+           "                                                 THEN cp.id_cidade ELSE en.id_cidade END"
+           " WHERE v.codigo_empresa IN " +
+           grupo() + " AND " + noPeriodo("v.data_saida_entrada") +
+           "   AND v.origem IN ('FE', 'ES') AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
+           "   AND nullif(trim(ci.codigo_gia), '') IS NOT NULL"
+           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
+           "   AND NOT EXISTS (SELECT 1 FROM norda_pec.pecuarista pe"
+           "                    WHERE pe.id_entidade = v.id_entidade AND pe.tipo_pessoa IN ('A', 'C'))"
+           " UNION ALL "
+           // transport documents: the note's total once, at its start city
+           "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
+           item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
+           "  FROM norda_fis.v_nota_saida_icms v" + dipam +
+           " AND d.sequencial_categoria_pedido = v.sequencial_categoria_pedido"
+           "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" +
+           saidaD100 +
+           "   AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = v.id_nota_fiscal)"
+           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
+           " ORDER BY v.id_nota_fiscal, v.id_item_nota)"
+           " UNION ALL "
+           // cattle freights: the note's total once, at the collection city
+           "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
+           item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
+           "  FROM norda_fis.v_nota_saida_icms v" + dipam +
+           " AND d.sequencial_categoria_pedido = v.sequencial_categoria_pedido"
+           "  JOIN norda_pec.frete_ctrc f ON f.sequencial_nota_saida_frete = v.id_nota_fiscal"
+           "  JOIN norda_fin.cidade ci ON ci.id_cidade = f.id_cidade_coleta" +
+           saidaD100 +
+           "   AND v.geraregistroitem = 1"
+           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
+           " ORDER BY v.id_nota_fiscal, v.id_item_nota)"
+           ") x"
+           " WHERE CAST(:gera_bloco_1400 AS integer) = 1"
+           " GROUP BY x.cod_item_ipm, x.mun, x.unidade_medida"
+           " ORDER BY x.cod_item_ipm COLLATE ucs_basic, x.mun, x.unidade_medida";
+}
+
 std::vector<efd::Parametro> periodo() {
     return {{"codigo_empresa", efd::empresa()},
             {"data_inicial", efd::dataInicial()},
@@ -246,6 +319,9 @@ void Q_Registro1110BeforeOpen(db::Query& q, efd::Execucao& e) {
     q.ParamByName("ID_APURACAO_ICMS").AsVariant(e.Coluna("Q_Registro1105", "ID_APURACAO_ICMS"));
 }
 
+// Set while block 0's units pre-pass reads 1400: the rows are then split by unit.
+const char* const kUnidades1400 = "unidades1400";
+
 bool preenchido(const db::Variant& v) {
     return !v.isNull() && !v.toString().empty() && v.toString() != " ";
 }
@@ -264,6 +340,7 @@ void DeclaraBloco1(Layout& l) {
     l.com(r1001);
 
     l.parametro("Q_Registro1010", "IND_EXP", temLinhas("Q_Registro1100"))
+        .parametro("Q_Registro1010", "IND_VA", temLinhas("Q_Registro1400"))
         .parametro("Q_Registro1010", "IND_CART", temLinhas("Q_Registro1601"))
         .parametro("Q_Registro1010", "IND_FORM", temLinhas("Q_Registro1700"));
 
@@ -291,6 +368,15 @@ void DeclaraBloco1(Layout& l) {
     r1110.antesDeAbrir = Q_Registro1110BeforeOpen;
     l.com(r1110);
 
+    Registro r1400 = Registro::de("1400", "Q_Registro1400", registro1400(),
+                                  Campos::formatados({F::text(), F::text(60), F::text(7), F::money()}));
+    r1400.parametros = periodo();
+    r1400.parametros.push_back({"gera_bloco_1400", efd::coluna("Q_Registro0000", "GERA_BLOCO_1400")});
+    r1400.parametros.push_back({"lista_unidade_medida", [](efd::Execucao& e) {
+                                    return db::Variant(std::string(e.Numero(kUnidades1400) ? "S" : "N"));
+                                }});
+    l.com(r1400);
+
     Registro r1601 = Registro::de(
         "1601", "Q_Registro1601", registro1601(),
         Campos::formatados({F::text(), F::text(60), F::text(60), F::plain(), F::plain(), F::plain()}));
@@ -314,7 +400,21 @@ void DeclaraBloco1(Layout& l) {
 
 std::vector<Passo> PassosBloco1() {
     return {Passo::registro("Q_Registro1001"), Passo::registro("Q_Registro1010"), Passo::registro("Q_Registro1100"),
-            Passo::registro("Q_Registro1601"), Passo::registro("Q_Registro1700")};
+            Passo::registro("Q_Registro1400"), Passo::registro("Q_Registro1601"), Passo::registro("Q_Registro1700")};
+}
+
+Passo PrePasso1400() {
+    return Passo::trabalho(kPrePasso1400, [](efd::Execucao& e) {
+        e.Numero(kUnidades1400) = 1;
+        e.Percorre("Q_Registro1400", [&](db::Query& q) {
+            const db::Variant unidade = q.FieldByName("UNIDADE_MEDIDA").AsVariant();
+            if (preenchido(unidade)) efd::IncluiClausulaIN(e.Banco(), 11, unidade, db::Variant());
+            // A line without DIPAM code names its product, which 0200 must declare.
+            const db::Variant produto = q.FieldByName("CODIGO_PRODUTO").AsVariant();
+            if (preenchido(produto)) efd::IncluiClausulaIN(e.Banco(), 10, produto, db::Variant());
+        });
+        e.Numero(kUnidades1400) = 0;
+    });
 }
 
 Passo PrePasso1601() {

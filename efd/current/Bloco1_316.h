@@ -2,7 +2,7 @@
 
 // Block 1 of layout 3.1.6: the indicators of the block's groups (1010), the export control (1100
 // with its export notes 1105 and, for an indirect export, the purchase notes 1110), the card and
-// bank receipts (1601) and the NF-e issued in contingency with their voided numbers (1700, 1710).
+// bank receipts (1601), the value added per municipality (1400) and the NF-e issued in contingency with their voided numbers (1700, 1710).
 // Block 0's pre-passes read the same sources for the participants, items and units they name.
 
 #include "efd/engine/Layout.h"
@@ -14,9 +14,11 @@ namespace efd316 {
 void DeclaraBloco1(efd::Layout& l);
 // The block's steps in file order, from 1001; the closer 1990 is the run's.
 std::vector<efd::Passo> PassosBloco1();
-// Block 0's pre-passes of 1601 (card operators, intermediaries and bank agencies into key 13) and
+// Block 0's pre-passes of 1400 (the units of the value-added lines into key 11, the products of
+// those without DIPAM code into key 10), of 1601 (card operators, intermediaries and bank agencies into key 13) and
 // of 1100 to 1110 (the export notes' items into key 10 with their units in key 11, the indirect
 // suppliers into key 13 and the purchase units into key 11).
+efd::Passo PrePasso1400();
 efd::Passo PrePasso1601();
 efd::Passo PrePasso1100();
 

@@ -419,6 +419,7 @@ Layout monta() {
         Bloco{"1", PassosBloco1(), {}},
     };
     l.passo(PrePassoC160());
+    l.passo(PrePasso1400());
     l.passo(PrePasso1601());
     l.passo(PrePasso1100());
     return l;

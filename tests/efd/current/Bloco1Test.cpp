@@ -34,7 +34,7 @@ protected:
         exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
              " norda_mat.material, norda_mat.classificacao_fiscal, norda_ven.invoice, norda_ven.ordem_venda,"
              " norda_fin.pdv, norda_fin.agencia, norda_ven.categoria_pedido, norda_fin.especie_movimento,"
-             " norda_fin.historico_bancario CASCADE");
+             " norda_fin.historico_bancario, norda_mat.categoria_nota_entrada CASCADE");
         for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_apuracao_icms"})
             exec(std::string("SELECT setval('") + s + "', 1, false)");
         pasta = fs::temp_directory_path() / ("efd316_bloco1_" + std::to_string(::getpid()));
@@ -206,6 +206,48 @@ protected:
              " (2, 1, '1', 1190, 1191, '2024-03-02')");
     }
 
+    // Value added: producers' cattle bought in two municipalities of the state, one of them through a
+    // rural property, for a category with its DIPAM code and one without (its product then names the
+    // line), a producer of type "A" left out, and a transport document started in Dourados.
+    // Returns the product of the category without DIPAM code.
+    std::string valorAdicionado() {
+        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1");
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1)");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
+             " (41, 'COMPRA DE GADO DE PRODUTOR'), (42, 'COMPRA DE COURO DE PRODUTOR')");
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (43, 'FRETE')");
+        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101'), (2, 1, 42, NULL, NULL),"
+             " (3, 1, NULL, 43, 'MS000601')");
+        const long dourados = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
+        const long fazenda = fx.entidade({.tipo = 'F', .nome = "MARIA APARECIDA RAMOS"});
+        const long empresaRural = fx.entidade({.tipo = 'F', .nome = "AGROPECUARIA SERRA AZUL"});
+        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade IN (" + std::to_string(dourados) + ", " +
+             std::to_string(empresaRural) + ")");
+        exec("INSERT INTO norda_pec.pecuarista VALUES (" + std::to_string(empresaRural) + ", 'A')");
+        exec("INSERT INTO norda_pec.propriedade_rural (id_propriedade_rural, nome, cep) VALUES (81, 'FAZENDA BOA VISTA',"
+             " '79900000')");
+        const std::string couro = fx.produto({.descricao = "COURO BOVINO SALGADO", .unidade = "UN"});
+        auto compra = [&](long entidade, int categoria, std::vector<testsupport::ItemDados> itens) {
+            auto nb = fx.notaEntrada({.entidade = entidade, .emissao = "2024-03-06"});
+            for (const auto& i : itens)
+                nb.item(i);
+            exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = " + std::to_string(categoria) +
+                 " WHERE id_nota_fiscal = " + std::to_string(nb.id()));
+            return nb.id();
+        };
+        compra(dourados, 41, {{.quantidade = "1", .valorUnitario = "4500.00"}, {.quantidade = "1", .valorUnitario = "3900.50"}});
+        const long daFazenda = compra(fazenda, 41, {{.quantidade = "1", .valorUnitario = "5100.00"}});
+        exec("UPDATE norda_nfe.nota_fiscal SET id_propriedade_rural = 81 WHERE id_nota_fiscal = " + std::to_string(daFazenda));
+        compra(dourados, 42, {{.produto = couro, .quantidade = "12", .valorUnitario = "35.00"}});
+        compra(empresaRural, 41, {{.quantidade = "1", .valorUnitario = "9999.00"}});
+        const long cte = fx.notaSaida({.modelo = "57", .emissao = "2024-03-09"}).item({.quantidade = "1", .valorUnitario = "850.00"}).id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2, sequencial_categoria_pedido = 43 WHERE id_nota_fiscal = " +
+             std::to_string(cte));
+        exec("INSERT INTO norda_fis.cte VALUES (1, " + std::to_string(cte) + ")");
+        return couro;
+    }
+
     fs::path pasta;
     testsupport::Fixture fx;
 };
@@ -213,6 +255,7 @@ protected:
 TEST_F(Bloco1Test, AMonthOfExportsReceiptsAndContingencyMatchesItsGoldenFile) {
     const int id = apuracao();
     exportacao();
+    valorAdicionado();
     cartoes();
     banco();
     contingencia();
@@ -221,7 +264,7 @@ TEST_F(Bloco1Test, AMonthOfExportsReceiptsAndContingencyMatchesItsGoldenFile) {
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     // The published layout's field counts (REG included).
     const std::map<std::string, std::size_t> campos = {{"1001", 2}, {"1010", 14}, {"1100", 12}, {"1105", 7},
-                                                       {"1110", 10}, {"1601", 6}, {"1700", 8}, {"1710", 3},
+                                                       {"1110", 10}, {"1400", 4}, {"1601", 6}, {"1700", 8}, {"1710", 3},
                                                        {"1990", 2}};
     for (const auto& l : bloco1(arquivo)) {
         ASSERT_TRUE(campos.count(l[0])) << l[0];
@@ -332,6 +375,24 @@ TEST_F(Bloco1Test, CardAndBankTotalsNameDeclaredParticipants) {
     }
     // The bank: the deposit and the titles' gross amounts, the agency's CNPJ as a number.
     EXPECT_EQ(l1601.back(), (std::vector<std::string>{"1601", "7237373000120", "", "1749,9", "0", "0"}));
+}
+
+TEST_F(Bloco1Test, TheValueAddedListsTheDipamCategoriesPerItemAndMunicipality) {
+    const int id = apuracao();
+    const std::string couro = valorAdicionado();
+    std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "1400"), (Linhas{{"1400", "MS000101", "5003702", "8400,50"},
+                                              {"1400", "MS000101", "5006606", "5100,00"},
+                                              {"1400", "MS000601", "5003702", "850,00"},
+                                              {"1400", couro, "5003702", "420,00"}}));
+    EXPECT_EQ(linhas(arquivo, "1010")[0][5], "S");
+    EXPECT_TRUE(temLinha(arquivo, "0200", 1, couro));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+
+    exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 2");
+    arquivo = gera(id);
+    EXPECT_TRUE(linhas(arquivo, "1400").empty());
+    EXPECT_EQ(linhas(arquivo, "1010")[0][5], "N");
 }
 
 } // namespace
