@@ -8,8 +8,11 @@ ALTER TABLE norda_fis.cte
     ADD COLUMN IF NOT EXISTS id_cidade_fim    numeric(10) REFERENCES norda_fin.cidade;
 CREATE INDEX IF NOT EXISTS cte_nota_saida ON norda_fis.cte (sequencial_nota_saida);
 
--- The CFOPs of the transport services the company sells, within the state and to another.
+-- The CFOPs of the transport services the company sells, within the state and to another, and of
+-- the communication services it buys and sells.
 INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao) VALUES
+    (1303, 'AQUISICAO DE SERVICO DE COMUNICACAO POR ESTABELECIMENTO COMERCIAL', 'E'),
+    (5303, 'PRESTACAO DE SERVICO DE COMUNICACAO A ESTABELECIMENTO COMERCIAL', 'S'),
     (5353, 'PRESTACAO DE SERVICO DE TRANSPORTE A ESTABELECIMENTO COMERCIAL', 'S'),
     (6353, 'PRESTACAO DE SERVICO DE TRANSPORTE A ESTABELECIMENTO COMERCIAL', 'S')
 ON CONFLICT DO NOTHING;

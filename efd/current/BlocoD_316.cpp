@@ -4,6 +4,7 @@
 #include "frame/GrupoEmpresas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace efd316 {
@@ -148,6 +149,174 @@ SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq
  ORDER BY r.cst, r.cfop, r.aliq
 )";
 
+// D195: the document's book observations: plain ones (no presumed-credit adjustment on them),
+// trimmed, and those of its presumed-credit adjustments as they stand.
+const char* const kD195 = R"(
+WITH o AS (
+    SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, trim(ol.descricao) AS descricao
+      FROM norda_fis.v_nota_item_icms v
+      JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
+     WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.cod_sit NOT IN ('02', '03', '04', '05')
+       AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
+                        WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC')
+    UNION
+    SELECT DISTINCT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao
+      FROM norda_fis.observacao_livro ol
+      JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC'
+     WHERE ol.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+)
+SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,
+       substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl,
+       o.id_nota_fiscal, o.id_observacao_livro
+  FROM o
+ WHERE nullif(trim(o.descricao), '') IS NOT NULL
+ ORDER BY o.id_observacao_livro
+)";
+
+// D197: under the document's first observation the adjustments of the whole document (the rate
+// difference of a purchase with its adjustment code, FUNDERSUL of a sale), under each observation
+// of a presumed-credit adjustment that adjustment's sums.
+const char* const kD197 = R"(
+WITH nota AS (
+    SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
+           e.gerar_registro_d197, e.cons_dif_aliquota_d197,
+           coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item
+      FROM norda_fis.v_nota_item_icms v
+      JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
+      LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
+     WHERE v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL
+       AND CAST(:PRIMEIRA_OBSERVACAO AS integer) = 1
+), ajustes AS (
+    SELECT substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
+           n.base_calculo_icms_diferencial AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
+           CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
+           CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
+      FROM nota n
+     WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.cod_sit NOT IN ('02', '03', '04', '05')
+       AND n.gerar_registro_d197 = 1 AND n.cod_difal IS NOT NULL
+    UNION
+    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+      FROM nota n
+     WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+    UNION
+    SELECT a.cod_ajuste, a.decricao, NULL, sum(a.base_calculo_icms), sum(a.aliquota_icms), sum(a.valor_icms),
+           sum(a.outros_valores)
+      FROM norda_nfe.nota_fiscal_ajuste a
+     WHERE a.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
+       AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'
+     GROUP BY a.cod_ajuste, a.decricao
+)
+SELECT 'D197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros
+  FROM ajustes a
+ ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
+)";
+
+// D500: one line per communication bill of the company group and account of its rows (denied and
+// voided numbers left out); incoming ones by the later of entry and issue date, outgoing ones by
+// issue date, those of a profile B company left out. A bill split over two accounts gives each
+// line the accounting value of its own rows, so the bill is counted once. Cancelled bills (02, 03)
+// keep their number and date only.
+std::string registroD500() {
+    return R"(
+WITH r AS (
+SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
+       v.documento, v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes,
+       v.cod_cta_item AS cod_cta, v.cod_sit IN ('02', '03') AS cancelada,
+       sum(coalesce(v.valor_contabil, 0)) AS valor_conta,
+       sum(trunc(coalesce(v.valor_desconto, 0), 2)) AS vl_desc, sum(trunc(coalesce(v.base_calculo_icms, 0), 2)) AS vl_bc_icms,
+       sum(trunc(coalesce(v.valor_icms, 0), 2)) AS vl_icms, sum(trunc(coalesce(v.valor_pis, 0), 2)) AS vl_pis,
+       sum(trunc(coalesce(v.valor_cofins, 0), 2)) AS vl_cofins
+  FROM norda_fis.v_nota_item_icms v
+  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
+ WHERE v.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+   AND v.registro_efd = 'D500'
+   AND v.cod_sit NOT IN ('04', '05')
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       >= CAST(:data_inicial AS timestamp)
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       < CAST(:data_final AS timestamp) + interval '1 day'
+   AND (v.tipo_documento = 0 OR coalesce(e.perfil_efd, 'A') <> 'B')
+ GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
+          v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.cod_cta_item
+), d AS (
+SELECT r.*, count(*) OVER (PARTITION BY r.id_nota_fiscal) AS contas FROM r
+)
+SELECT 'D500' AS reg,
+       CAST(d.tipo_documento AS varchar) AS ind_oper,
+       CAST(d.emitente AS varchar) AS ind_emit,
+       CASE WHEN NOT d.cancelada THEN d.cod_part END AS cod_part,
+       d.cod_mod,
+       d.cod_sit,
+       substr(norda.retira_espacos(substr(d.serie, 1, 3)), 1, 3) AS ser,
+       CAST(NULL AS varchar) AS sub,
+       substr(d.documento, 1, 9) AS num_doc,
+       d.data_emissao AS dt_doc,
+       CASE WHEN NOT d.cancelada THEN d.data_saida_entrada END AS dt_a_p,
+       CASE WHEN NOT d.cancelada THEN CASE WHEN d.contas > 1 THEN d.valor_conta ELSE d.valor_total END END AS vl_doc,
+       CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
+       CASE WHEN NOT d.cancelada THEN CASE WHEN d.contas > 1 THEN d.valor_conta ELSE d.valor_total END END AS vl_serv,
+       CASE WHEN NOT d.cancelada THEN '0' END AS vl_serv_nt,
+       CASE WHEN NOT d.cancelada THEN '0' END AS vl_terc,
+       CASE WHEN NOT d.cancelada THEN '0' END AS vl_da,
+       CASE WHEN NOT d.cancelada THEN d.vl_bc_icms END AS vl_bc_icms,
+       CASE WHEN NOT d.cancelada THEN d.vl_icms END AS vl_icms,
+       CASE WHEN NOT d.cancelada AND nullif(trim(d.observacoes), '') IS NOT NULL
+            THEN lpad(right(CAST(d.id_nota_fiscal AS varchar), 6), 6, '0') END AS cod_inf,
+       CASE WHEN NOT d.cancelada THEN d.vl_pis END AS vl_pis,
+       CASE WHEN NOT d.cancelada THEN d.vl_cofins END AS vl_cofins,
+       d.cod_cta,
+       CASE WHEN d.situacao_nfe NOT IN ('C', 'G') THEN '1' END AS tp_assinante,
+       d.id_nota_fiscal
+  FROM d
+ ORDER BY d.data_emissao, d.cod_mod, d.serie, d.documento, d.id_nota_fiscal, d.cod_cta
+)";
+}
+
+// The rows of a D500 line: its bill's rows of its account.
+#define LINHAS_D500 \
+    " v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL" \
+    " AND coalesce(v.cod_cta_item, '') = coalesce(CAST(:COD_CTA AS varchar), '')" \
+    " AND v.situacao_nfe NOT IN ('C', 'G')"
+
+// D510: the items of a bill the company issued, numbered.
+const char* const kD510 = R"(
+SELECT 'D510' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       v.codigo_produto AS cod_item, coalesce(cp.codigo, cm.codigo) AS cod_class, trunc(v.quantidade, 3) AS qtd,
+       trim(v.unidade_medida) AS unid, round(v.total_item, 2) AS vl_item, coalesce(v.valor_desconto, 0) AS vl_desc,
+       v.cst_icms, v.cfop, coalesce(v.base_calculo_icms, 0) AS vl_bc_icms, v.aliquota_icms AS aliq_icms,
+       coalesce(v.valor_icms, 0) AS vl_icms, coalesce(v.base_calculo_icms_st, 0) AS vl_bc_icms_uf,
+       coalesce(v.valor_icms_st, 0) AS vl_icms_uf, '0' AS ind_rec, CAST(v.id_entidade AS varchar) AS cod_part,
+       coalesce(v.valor_pis, 0) AS vl_pis, coalesce(v.valor_cofins, 0) AS vl_cofins, CAST(NULL AS varchar) AS cod_cta
+  FROM norda_fis.v_nota_item_icms v
+  JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto
+  LEFT JOIN norda_mat.material mp ON mp.codigo_material = p.codigo_material
+  LEFT JOIN norda_fis.classificacao_item_nfe cp ON cp.id_classificacao_item_nfe = mp.id_classificacao_item_nfe
+  LEFT JOIN norda_mat.material mm ON mm.codigo_material = v.codigo_material
+  LEFT JOIN norda_fis.classificacao_item_nfe cm ON cm.id_classificacao_item_nfe = mm.id_classificacao_item_nfe
+ WHERE)" LINHAS_D500 R"(
+   AND v.tipo_documento = 1 AND v.geraregistroitem = 1
+ ORDER BY v.numero_item, v.id_item_nota
+)";
+
+// D590: the rows of a D500 line per tax situation, CFOP and rate.
+const char* const kD590 = R"(
+SELECT 'D590' AS reg, v.cst_icms, CAST(v.cfop AS varchar) AS cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
+       sum(trunc(coalesce(v.valor_contabil, 0), 2)) AS vl_opr, sum(trunc(coalesce(v.base_calculo_icms, 0), 2)) AS vl_bc_icms,
+       sum(trunc(coalesce(v.valor_icms, 0), 2)) AS vl_icms,
+       sum(trunc(coalesce(v.base_calculo_icms_st, 0), 2)) AS vl_bc_icms_uf,
+       sum(trunc(coalesce(v.valor_icms_st, 0), 2)) AS vl_icms_uf,
+       sum(trunc(coalesce(v.valor_reducao_base_calculo, 0), 2)) AS vl_red_bc, CAST(NULL AS varchar) AS cod_obs
+  FROM norda_fis.v_nota_item_icms v
+ WHERE)" LINHAS_D500 R"(
+ GROUP BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
+ ORDER BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
+)";
+
+#undef LINHAS_D500
+
+constexpr const char* kUltimaNotaD197 = "ultimaNotaD197";
+
 std::string modelo(efd::Execucao& e) {
     const db::Variant v = e.Coluna("Q_RegistroD100", "COD_MOD");
     return v.isNull() ? std::string() : v.toString();
@@ -172,6 +341,7 @@ Registro filho(const std::string& codigo, const std::string& sql, Campos campos,
 void DeclaraBlocoD(efd::Layout& l) {
     const auto m = F::money();
     const auto d2 = F::decimal(2, kArredonda);
+    const auto t2 = F::decimal(2);
 
     Registro d001 = Registro::de("D001", "Q_RegistroD001",
                                  "SELECT 'D001' AS reg,"
@@ -191,7 +361,7 @@ void DeclaraBlocoD(efd::Layout& l) {
                                                      F::text(), F::plain(), F::plain()}));
     d100.parametros = {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    d100.filhos = {"Q_RegistroD101", "Q_RegistroD190"};
+    d100.filhos = {"Q_RegistroD101", "Q_RegistroD190", "Q_RegistroD195"};
     l.com(d100);
 
     // A CT-e or transport note of another state than the company's (no state is the company's).
@@ -203,10 +373,50 @@ void DeclaraBlocoD(efd::Layout& l) {
     }));
     l.com(filho("D190", kD190, Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
                 modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"})));
+    // The whole document's adjustments go under its first observation only, so they count once;
+    // each adjustment's observation takes its own.
+    l.com(filho("D195", kD195, Campos::formatados({F::text(), F::text(), F::plain()})));
+    l.filhos("Q_RegistroD195", {"Q_RegistroD197"});
+    Registro d197 = Registro::de("D197", "Q_RegistroD197", kD197,
+                                 Campos::formatados({F::text(), F::text(10), F::text(), F::text(), t2, t2, t2, t2}));
+    d197.antesDeAbrir = [](db::Query& q, efd::Execucao& e) {
+        const auto nota = static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_NOTA_FISCAL").toDouble());
+        std::int64_t& ultima = e.Numero(kUltimaNotaD197);
+        q.ParamByName("ID_NOTA_FISCAL").AsLargeInt(nota);
+        q.ParamByName("ID_OBSERVACAO_LIVRO")
+            .AsLargeInt(static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_OBSERVACAO_LIVRO").toDouble()));
+        q.ParamByName("PRIMEIRA_OBSERVACAO").AsInteger(nota != ultima ? 1 : 0);
+        ultima = nota;
+    };
+    l.com(d197);
+
+    // The communication bills: each line with its items and its totals, both of its account.
+    Registro d500 = Registro::de("D500", "Q_RegistroD500", registroD500(),
+                                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
+                                                     F::text(), F::text(), F::text(), F::date(), F::date(), m, m, m,
+                                                     F::text(), F::text(), F::text(), m, m, F::text(), m, m, F::text(),
+                                                     F::text()}));
+    d500.parametros = {
+        {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    d500.filhos = {"Q_RegistroD510", "Q_RegistroD590"};
+    l.com(d500);
+    const auto linha500 = std::vector<efd::Parametro>{{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroD500", "ID_NOTA_FISCAL")},
+                                                      {"COD_CTA", efd::coluna("Q_RegistroD500", "COD_CTA")}};
+    Registro d510 = Registro::de("D510", "Q_RegistroD510", kD510,
+                                 Campos::formatados({F::text(), F::plain(), F::text(), F::text(), F::decimal(3), F::text(),
+                                                     d2, t2, F::text(), F::text(), t2, d2, t2, t2, t2, F::text(),
+                                                     F::text(), t2, t2, F::text()}));
+    d510.parametros = linha500;
+    l.com(d510);
+    Registro d590 = Registro::de("D590", "Q_RegistroD590", kD590,
+                                 Campos::formatados({F::text(), F::text(), F::text(), t2, t2, t2, t2, t2, t2, t2,
+                                                     F::text()}));
+    d590.parametros = linha500;
+    l.com(d590);
 }
 
 std::vector<Passo> PassosBlocoD() {
-    return {Passo::registro("Q_RegistroD001"), Passo::registro("Q_RegistroD100")};
+    return {Passo::registro("Q_RegistroD001"), Passo::registro("Q_RegistroD100"), Passo::registro("Q_RegistroD500")};
 }
 
 } // namespace efd316

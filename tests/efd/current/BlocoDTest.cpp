@@ -116,13 +116,17 @@ protected:
     // entered in March.
     int mes() {
         const int id = apuracao();
+        exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'O'");
         const long interestadual =
             fx.notaSaida({.uf = "SP", .modelo = "57", .numero = "3101", .emissao = "2024-03-05",
                           .observacoes = "FRETE CONFORME CONTRATO 12/2024"})
                 .item({.quantidade = "1", .valorUnitario = "1500.00", .difalDestino = "60.00",
                        .aliquotaInternaDestino = "18", .servico = true})
+                .observacao("Recolhimento da contribuição destinada ao FUNDERSUL")
+                .observacao("  CARGA REFRIGERADA\r\nTEMPERATURA -18 C  ")
                 .id();
-        exec("UPDATE norda_nfe.item_nota SET valor_icms_inter_uf_rem = 30.00, cod_cta_item = '3.1.01.002'"
+        exec("UPDATE norda_nfe.item_nota SET valor_icms_inter_uf_rem = 30.00, cod_cta_item = '3.1.01.002',"
+             " valor_fundersul = 12.34"
              " WHERE id_nota_fiscal = " + std::to_string(interestadual));
         exec("UPDATE norda_nfe.nota_fiscal SET modalidade_frete = 1 WHERE id_nota_fiscal = " +
              std::to_string(interestadual));
@@ -146,10 +150,34 @@ protected:
              std::to_string(conhecimento));
         const long comprado =
             fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88120", .emissao = "2024-02-28", .entrada = "2024-03-02"})
-                .item({.quantidade = "1", .valorUnitario = "420.00"})
+                .item({.quantidade = "1", .valorUnitario = "420.00", .valorDiferencial = "42.00",
+                       .codAjusteDifal = "MS10000002"})
+                .observacao("Dif. Aliquota no vr de R$ 42,00")
+                .observacao("Credito presumido do frete")
                 .id();
+        exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro,"
+             " tipo_ajuste, cod_ajuste, decricao, aliquota_icms, base_calculo_icms, valor_icms, outros_valores)"
+             " SELECT " + std::to_string(id) + ", o.id_nota_fiscal, o.id_observacao_livro, 'PC', 'MS10990001',"
+             " 'CREDITO PRESUMIDO FRETE', 7, 420, 29.4, 0 FROM norda_fis.observacao_livro o"
+             " WHERE o.id_nota_fiscal = " + std::to_string(comprado) + " AND o.descricao LIKE 'Credito%'");
+        // A rate difference without an adjustment code on the note or its category: no D197, the
+        // check lists it.
+        semCodigo = fx.notaEntrada({.uf = "PR", .modelo = "57", .numero = "4410", .emissao = "2024-03-12"})
+                        .item({.quantidade = "1", .valorUnitario = "300.00", .valorDiferencial = "30.00"})
+                        .observacao("Dif. Aliquota no vr de R$ 30,00")
+                        .id();
         exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 6, id_cidade_destino = 1, modalidade_frete = 2"
              " WHERE id_nota_fiscal = " + std::to_string(comprado));
+        // A telephone bill of two accounts and a communication bill the company issued.
+        const long telefone = fx.notaEntrada({.modelo = "22", .serie = "UN", .numero = "1234567", .emissao = "2024-03-08",
+                                              .entrada = "2024-03-11"})
+                                  .item({.quantidade = "1", .valorUnitario = "250.00", .cfop = "1303"})
+                                  .item({.quantidade = "1", .valorUnitario = "80.00", .cfop = "1303"})
+                                  .id();
+        exec("UPDATE norda_nfe.item_nota SET cod_cta_item = CASE numero_item WHEN 1 THEN '3.2.05.001' ELSE '3.2.05.004' END"
+             " WHERE id_nota_fiscal = " + std::to_string(telefone));
+        fx.notaSaida({.modelo = "21", .serie = "U", .numero = "501", .emissao = "2024-03-20"})
+            .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"});
         // Entered in April: next month's.
         fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = "2024-03-29", .entrada = "2024-04-01"})
             .item();
@@ -158,6 +186,7 @@ protected:
 
     Fixture fx;
     fs::path pasta;
+    long semCodigo = 0;
 };
 
 TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
@@ -170,7 +199,8 @@ TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
 TEST_F(BlocoDTest, EveryLineHasTheFieldsOfTheLayout) {
     const std::string arquivo = gera(mes());
     for (const auto& [registro, n] : std::map<std::string, std::size_t>{
-             {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D190", 9}, {"D990", 2}}) {
+             {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D190", 9}, {"D195", 3}, {"D197", 8}, {"D500", 24},
+             {"D510", 20}, {"D590", 11}, {"D990", 2}}) {
         const auto ls = linhas(arquivo, registro);
         EXPECT_FALSE(ls.empty()) << registro;
         for (const auto& l : ls)
@@ -182,7 +212,7 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     const std::string arquivo = gera(mes());
     EXPECT_EQ(linhas(arquivo, "D001"), (Linhas{{"D001", "0"}}));
     const auto ds = documentos(arquivo);
-    ASSERT_EQ(ds.size(), 4u); // the CT-e entered in April is not this month's
+    ASSERT_EQ(ds.size(), 5u); // the CT-e entered in April is not this month's
 
     // The interstate CT-e: its key from the CT-e row, cities of its start and end, freight by the
     // sender ("1" from 0), D101 and D190, no D110 or D120.
@@ -232,6 +262,70 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     EXPECT_EQ(a[20], "0,00");
     EXPECT_EQ(a[23], "3550308");
     EXPECT_EQ(a[24], "5002704");
+}
+
+// The observations of a document and their adjustments: FUNDERSUL and the rate difference once,
+// under the first observation; a presumed-credit adjustment under its own.
+TEST_F(BlocoDTest, TheAdjustmentsOfADocumentAreWrittenOnce) {
+    const std::string arquivo = gera(mes());
+    const auto ds = documentos(arquivo);
+
+    const auto& venda = ds.at("3101").filhos;
+    std::vector<std::string> codigos;
+    for (const auto& l : venda)
+        if (l[0] == "D195" || l[0] == "D197") codigos.push_back(l[0] == "D195" ? "D195" : l[1]);
+    EXPECT_EQ(codigos, (std::vector<std::string>{"D195", "MS70000002", "D195"}));
+    const auto fundersul = ds.at("3101").de("D197").at(0);
+    EXPECT_EQ((std::vector<std::string>(fundersul.begin() + 4, fundersul.end())),
+              (std::vector<std::string>{"0,00", "0,00", "12,34", "0,00"}));
+    EXPECT_EQ(ds.at("3101").de("D195").at(1)[2], "CARGA REFRIGERADA  TEMPERATURA -18 C");
+
+    const auto& compra = ds.at("88120");
+    codigos.clear();
+    for (const auto& l : compra.filhos)
+        if (l[0] == "D195" || l[0] == "D197") codigos.push_back(l[0] == "D195" ? "D195" : l[1]);
+    EXPECT_EQ(codigos, (std::vector<std::string>{"D195", "MS10000002", "D195", "MS10990001"}));
+    const auto difal = compra.de("D197").at(0);
+    EXPECT_EQ((std::vector<std::string>(difal.begin() + 4, difal.end())),
+              (std::vector<std::string>{"420,00", "10,00", "0,00", "42,00"}))
+        << "the company books the difference under other values";
+
+    EXPECT_EQ(ds.at("4410").de("D195").size(), 1u);
+    EXPECT_TRUE(ds.at("4410").de("D197").empty());
+    EXPECT_EQ(value("SELECT string_agg(CAST(numero AS varchar), ',') FROM norda.clausula_in WHERE chave = 16"),
+              std::to_string(semCodigo));
+}
+
+// A bill of two accounts gives a line per account, each with its own value, items and totals; only
+// bills the company issued list their items.
+TEST_F(BlocoDTest, TheCommunicationBills) {
+    const std::string arquivo = gera(mes());
+    Linhas d500;
+    std::map<std::string, Linhas> abaixo;
+    std::string atual;
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        if (l.empty()) continue;
+        if (l[0] == "D500") {
+            d500.push_back(l);
+            atual = l[8] + "/" + l[22];
+        } else if (l[0] == "D510" || l[0] == "D590") {
+            abaixo[atual].push_back(l);
+        }
+    }
+    ASSERT_EQ(d500.size(), 3u);
+    EXPECT_EQ(d500[0][8], "1234567");
+    EXPECT_EQ(d500[1][8], "1234567");
+    EXPECT_EQ(d500[0][11], "250,00");
+    EXPECT_EQ(d500[1][11], "80,00");
+    EXPECT_EQ(d500[0][22], "3.2.05.001");
+    EXPECT_EQ(d500[1][22], "3.2.05.004");
+    EXPECT_EQ(d500[0][23], "1");
+    EXPECT_EQ(abaixo["1234567/3.2.05.001"].size(), 1u);
+    EXPECT_EQ(abaixo["1234567/3.2.05.001"][0][4], "250,00");
+    EXPECT_EQ(abaixo["1234567/3.2.05.004"][0][4], "80,00");
+    EXPECT_EQ(abaixo["501/"].size(), 2u);
+    EXPECT_EQ(abaixo["501/"][0][0], "D510");
+    EXPECT_EQ(abaixo["501/"][1][0], "D590");
 }
 
 // Counts go to block 9 only for records that wrote lines; a month without transport documents
