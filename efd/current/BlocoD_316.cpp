@@ -126,6 +126,79 @@ SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
  ORDER BY 2, 3, 4
 )";
 
+// The freight bills behind an outgoing transport document the authority has not cancelled or
+// denied, with the IBGE codes of their collection and delivery cities.
+#define FRETES_DO_DOCUMENTO \
+    "  FROM norda_pec.frete_ctrc f" \
+    "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = f.sequencial_nota_saida_frete" \
+    "  JOIN norda_fis.v_nota_item_icms s ON s.id_nota_fiscal = n.id_nota_fiscal AND s.situacao_nfe NOT IN ('C', 'G')" \
+    "  LEFT JOIN norda_fin.cidade co ON co.id_cidade = f.id_cidade_coleta" \
+    "  LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = f.id_cidade_entrega" \
+    " WHERE f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1"
+
+// D110: the service rows of a transport note (07) the company issued, numbered.
+const char* const kD110 = R"(
+SELECT 'D110' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       v.codigo_produto AS cod_item, v.valor_contabil AS vl_serv, '0' AS vl_out
+  FROM norda_fis.v_nota_item_icms v
+ WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
+   AND v.tipo_documento = 1 AND v.situacao_nfe NOT IN ('C', 'G')
+ ORDER BY v.numero_item, v.id_item_nota
+)";
+
+// D120: the collection and delivery cities and the vehicle of each freight bill of a transport note
+// (07); a CT-e has none.
+const char* const kD120 =
+    "SELECT DISTINCT 'D120' AS reg, co.codigo_municipio_ibge AS cod_mun_orig, ce.codigo_municipio_ibge AS cod_mun_dest,"
+    "       substr(trim(f.placa), 1, 7) AS veic_id, f.uf_placa AS uf_id" FRETES_DO_DOCUMENTO
+    " AND trim(n.modelo) = '07' ORDER BY 2, 3, 4, 5";
+
+// D130: the freight bill of a road consignment note (08, 8B) with its values.
+const char* const kD130 =
+    "SELECT DISTINCT 'D130' AS reg, CAST(NULL AS varchar) AS cod_part_consg, CAST(NULL AS varchar) AS cod_part_red,"
+    "       CASE WHEN f.quempaga = 0 THEN '1' ELSE '2' END AS ind_frt_red, co.codigo_municipio_ibge AS cod_mun_orig,"
+    "       ce.codigo_municipio_ibge AS cod_mun_dest, substr(trim(f.placa), 1, 7) AS veic_id,"
+    "       f.valor_total AS vl_liq_frt, f.valor_sec_cat AS vl_sec_cat, f.valor_despacho AS vl_desp,"
+    "       f.valor_pedagio AS vl_pedg, f.valor_outros AS vl_out, f.valor_total AS vl_frt, f.uf_placa AS uf_id"
+    FRETES_DO_DOCUMENTO " ORDER BY 5, 6, 7, 8";
+
+// D160: the sender and the addressee of each freight bill, with the cities of their postal codes.
+const char* const kD160 = R"(
+SELECT DISTINCT 'D160' AS reg, CAST(NULL AS varchar) AS despacho,
+       substr(replace(r.cpf_cnpj, ' ', ''), 1, 14) AS cnpj_cpf_rem,
+       CASE WHEN r.tipo_entidade = 'J' AND upper(trim(r.rg_inscricao)) <> 'ISENTO'
+            THEN substr(norda.so_numero(r.rg_inscricao), 1, 14) END AS ie_rem,
+       cr.codigo_municipio_ibge AS cod_mun_ori,
+       substr(replace(d.cpf_cnpj, ' ', ''), 1, 14) AS cnpj_cpf_dest,
+       CASE WHEN d.tipo_entidade = 'J' AND upper(trim(d.rg_inscricao)) <> 'ISENTO'
+            THEN substr(norda.so_numero(d.rg_inscricao), 1, 14) END AS ie_dest,
+       cd.codigo_municipio_ibge AS cod_mun_dest
+  FROM norda_pec.frete_ctrc f
+  JOIN norda_fis.v_nota_item_icms s ON s.id_nota_fiscal = f.sequencial_nota_saida_frete
+                                   AND s.situacao_nfe NOT IN ('C', 'G')
+  LEFT JOIN norda_ven.entidade r ON r.codigo_entidade = f.id_entidade_remetente
+  LEFT JOIN norda_fin.cep pr ON pr.cep = r.cep
+  LEFT JOIN norda_fin.cidade cr ON cr.id_cidade = pr.id_cidade
+  LEFT JOIN norda_ven.entidade d ON d.codigo_entidade = f.id_entidade_destinatario
+  LEFT JOIN norda_fin.cep pd ON pd.cep = d.cep
+  LEFT JOIN norda_fin.cidade cd ON cd.id_cidade = pd.id_cidade
+ WHERE f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)
+ ORDER BY 3, 6, 4, 7
+)";
+
+// D162: the sale notes the document's freight bills carry.
+const char* const kD162 = R"(
+SELECT DISTINCT 'D162' AS reg, trim(v.modelo) AS cod_mod, substr(trim(v.serie), 1, 4) AS ser, v.documento AS num_doc,
+       v.data_emissao AS dt_doc, v.valor_total AS vl_doc, v.total_produtos AS vl_merc,
+       trunc(coalesce(v.quantidade_volumes, 0)) AS qtd_vol, v.peso_bruto AS peso_brt, v.peso_liquido AS peso_liq
+  FROM norda_pec.frete_ctrc f
+  JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = f.sequencial_nota_saida
+ WHERE f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)
+ ORDER BY 5, 2, 3, 4
+)";
+
+#undef FRETES_DO_DOCUMENTO
+
 // D190: the document's rows per tax situation, CFOP and rate. The situation drops its origin digit
 // ("190" is "090"); exempt and other rows (040, 090) carry no base.
 const char* const kD190 = R"(
@@ -361,7 +434,8 @@ void DeclaraBlocoD(efd::Layout& l) {
                                                      F::text(), F::plain(), F::plain()}));
     d100.parametros = {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    d100.filhos = {"Q_RegistroD101", "Q_RegistroD190", "Q_RegistroD195"};
+    d100.filhos = {"Q_RegistroD101", "Q_RegistroD110", "Q_RegistroD120", "Q_RegistroD130",
+                   "Q_RegistroD160", "Q_RegistroD162", "Q_RegistroD190", "Q_RegistroD195"};
     l.com(d100);
 
     // A CT-e or transport note of another state than the company's (no state is the company's).
@@ -371,6 +445,24 @@ void DeclaraBlocoD(efd::Layout& l) {
         const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
         return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
     }));
+    const auto d07 = modeloUmDe({"07"});
+    const auto d0757 = modeloUmDe({"07", "57"});
+    const auto d08 = modeloUmDe({"08", "8B"});
+    const auto carga = modeloUmDe({"08", "8B", "09", "10", "11", "26", "27"});
+    // A CT-e (57) has no service rows of its own in the file.
+    l.com(filho("D110", kD110, Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}), d07));
+    l.com(filho("D120", kD120, Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757));
+    l.com(filho("D130", kD130,
+                Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::plain(), F::plain(), F::text(), m, m,
+                                    m, m, m, m, F::text()}),
+                d08));
+    l.com(filho("D160", kD160,
+                Campos::formatados({F::text(), F::text(), F::digits(), F::text(14), F::plain(), F::digits(),
+                                    F::text(14), F::plain()}),
+                carga));
+    l.com(filho("D162", kD162,
+                Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, F::plain(), m, m}),
+                carga));
     l.com(filho("D190", kD190, Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
                 modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"})));
     // The whole document's adjustments go under its first observation only, so they count once;

@@ -148,6 +148,21 @@ protected:
              " WHERE cst_icms IN ('190', '090') AND id_nota_fiscal = " + std::to_string(conhecimento));
         exec("UPDATE norda_nfe.nota_fiscal SET modalidade_frete = 0 WHERE id_nota_fiscal = " +
              std::to_string(conhecimento));
+        // Its freight bill: a producer's cattle from Dourados to a slaughterhouse in Tres Lagoas, with
+        // the sale note it carries.
+        const long remetente = fx.entidade({.tipo = 'F'});
+        const long destinatario = fx.entidade({});
+        exec("UPDATE norda_ven.entidade SET cep = '79800000' WHERE codigo_entidade = " + std::to_string(remetente));
+        exec("UPDATE norda_ven.entidade SET cep = '79600000' WHERE codigo_entidade = " + std::to_string(destinatario));
+        const long carregada = fx.notaSaida({.entidade = destinatario, .emissao = "2024-03-07"}).item().id();
+        exec("UPDATE norda_nfe.nota_fiscal SET quantidade_volumes = 18.7, peso_bruto = 8450.5, peso_liquido = 8400"
+             " WHERE id_nota_fiscal = " + std::to_string(carregada));
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, id_cidade_coleta,"
+             " data_emissao, valor_frete, sequencial_nota_saida, id_entidade_remetente, id_entidade_destinatario,"
+             " id_cidade_entrega, placa, uf_placa, quempaga, valor_total, valor_sec_cat, valor_despacho, valor_pedagio,"
+             " valor_outros) VALUES (1, " + std::to_string(conhecimento) + ", 77, 2, '2024-03-07', 350, " +
+             std::to_string(carregada) + ", " + std::to_string(remetente) + ", " + std::to_string(destinatario) +
+             ", 3, ' HRT4J21 ', 'MS', 0, 350, 5, 10, 12.5, 2.5)");
         const long comprado =
             fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88120", .emissao = "2024-02-28", .entrada = "2024-03-02"})
                 .item({.quantidade = "1", .valorUnitario = "420.00", .valorDiferencial = "42.00",
@@ -199,7 +214,7 @@ TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
 TEST_F(BlocoDTest, EveryLineHasTheFieldsOfTheLayout) {
     const std::string arquivo = gera(mes());
     for (const auto& [registro, n] : std::map<std::string, std::size_t>{
-             {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D190", 9}, {"D195", 3}, {"D197", 8}, {"D500", 24},
+             {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D130", 14}, {"D160", 8}, {"D162", 10}, {"D190", 9}, {"D195", 3}, {"D197", 8}, {"D500", 24},
              {"D510", 20}, {"D590", 11}, {"D990", 2}}) {
         const auto ls = linhas(arquivo, registro);
         EXPECT_FALSE(ls.empty()) << registro;
@@ -249,6 +264,20 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     EXPECT_EQ(b.de("D190"), (Linhas{{"D190", "000", "5353", "17,00", "200,00", "200,00", "34,00", "0,00", ""},
                                      {"D190", "090", "5353", "17,00", "150,00", "0,00", "0,00", "0,00", ""}}));
     EXPECT_TRUE(b.de("D101").empty());
+    EXPECT_EQ(b.de("D130"), (Linhas{{"D130", "", "", "1", "5003702", "5008305", "HRT4J21", "350,00", "5,00", "10,00",
+                                      "12,50", "2,50", "350,00", "MS"}}));
+    ASSERT_EQ(b.de("D160").size(), 1u);
+    const auto d160 = b.de("D160")[0];
+    EXPECT_EQ(d160[3], "") << "a natural person gives no registration";
+    EXPECT_EQ(d160[4], "5003702");
+    EXPECT_EQ(d160[6].empty(), false);
+    EXPECT_EQ(d160[7], "5008305");
+    ASSERT_EQ(b.de("D162").size(), 1u);
+    EXPECT_EQ(b.de("D162")[0][1], "55");
+    EXPECT_EQ(b.de("D162")[0][7], "18");
+    EXPECT_EQ(b.de("D162")[0][8], "8450,50");
+    EXPECT_TRUE(ds.at("3101").de("D130").empty());
+    EXPECT_TRUE(ds.at("3101").de("D160").empty());
 
     // The CT-e bought: its own key, dated by its entry, cities as the document names them, no
     // exempt value.
