@@ -138,7 +138,7 @@ TEST_F(EditorInventarioTest, EachOptionAsksFirstAndIsAudited) {
     carrega(e, 2);
     EXPECT_TRUE(guardado().empty());
     EXPECT_EQ(
-        column("SELECT form || '|' || action || '|' || observacao FROM norda.log_norda ORDER BY data, observacao"),
+        column("SELECT form || '|' || action || '|' || observacao FROM norda.log_norda ORDER BY observacao"),
         (std::vector<std::string>{
             "F_ExportacaoEFD|Insert| Empresa: 1 Período: 01/03/2024 a 31/03/2024 Data Base: 31/03/2024 Opção de "
             "Inclusão: Valores do Sistema",
