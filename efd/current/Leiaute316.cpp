@@ -5,6 +5,7 @@
 #include "efd/current/BlocoC_316.h"
 #include "efd/current/BlocoD_316.h"
 #include "efd/current/BlocoGH_316.h"
+#include "efd/current/BlocoK_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
@@ -252,12 +253,6 @@ Passo validacao(const std::string& fonte, int chave, const std::string& coluna) 
     });
 }
 
-// An opener whose IND_MOV follows tem_movimento: 1 gives "0" (the block has data), else "1".
-std::string abertura(const std::string& codigo) {
-    return "SELECT '" + codigo +
-           "' AS reg, CASE WHEN CAST(:tem_movimento AS integer) = 1 THEN '0' ELSE '1' END AS ind_mov";
-}
-
 std::string constante(const std::string& codigo, const std::string& valor) {
     return "SELECT '" + codigo + "' AS reg, '" + valor + "' AS ind_mov";
 }
@@ -271,16 +266,6 @@ std::vector<F> campos(std::initializer_list<std::vector<F>> partes) {
     for (const auto& p : partes)
         out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-Registro comMovimento(const std::string& codigo, efd::Condicao movimento) {
-    Registro r = Registro::de(codigo, "Q_Registro" + codigo, abertura(codigo), Campos::texto(2), Laco::LinhaSemTeste);
-    r.parametros = {{"tem_movimento", efd::indicador(std::move(movimento))}};
-    return r;
-}
-
-bool semMovimento(efd::Execucao&) {
-    return false;
 }
 
 bool industrial(efd::Execucao& e) {
@@ -335,9 +320,7 @@ Layout monta() {
 
     DeclaraBlocosGH(l);
 
-    // Block K: its opener until its records are written.
-    for (const char* codigo : {"K001"})
-        l.com(comMovimento(codigo, semMovimento));
+    DeclaraBlocoK(l);
 
     // Block E
     l.com(Registro::de("E001", "Q_RegistroE001", constante("E001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
@@ -415,10 +398,11 @@ Layout monta() {
               {}},
         Bloco{"G", PassosBlocoG(), {}},
         Bloco{"H", PassosBlocoH(), {}},
-        Bloco{"K", {Passo::registro("Q_RegistroK001")}, "Q_RegistroK990"},
+        Bloco{"K", PassosBlocoK(), "Q_RegistroK990"},
         Bloco{"1", PassosBloco1(), {}},
     };
     l.passo(PrePassoC160());
+    l.passo(PrePassoBlocoK());
     l.passo(PrePasso1400());
     l.passo(PrePasso1601());
     l.passo(PrePasso1100());
