@@ -5,6 +5,7 @@
 #include "efd/current/Leiaute316.h"
 #include "efd/current/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -25,61 +26,14 @@ namespace fs = std::filesystem;
 using testsupport::Situacao;
 using Linhas = std::vector<std::vector<std::string>>;
 
-class Bloco1Test : public frametest::FrameDbTest {
+class Bloco1Test : public efdtest::Mes316Test {
 protected:
-    void SetUp() override {
-        FrameDbTest::SetUp();
-        // Fresh numbering: the participant, note and item numbers the file carries stay the same
-        // whatever ran before.
-        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
-             " norda_mat.material, norda_mat.classificacao_fiscal, norda_ven.invoice, norda_ven.ordem_venda,"
-             " norda_fin.pdv, norda_fin.agencia, norda_ven.categoria_pedido, norda_fin.especie_movimento,"
-             " norda_fin.historico_bancario, norda_mat.categoria_nota_entrada CASCADE");
-        for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_apuracao_icms"})
-            exec(std::string("SELECT setval('") + s + "', 1, false)");
-        pasta = fs::temp_directory_path() / ("efd316_bloco1_" + std::to_string(::getpid()));
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
-    }
-    void TearDown() override {
-        fs::remove_all(pasta);
-        FrameDbTest::TearDown();
-    }
+    Bloco1Test()
+        : Mes316Test("efd316_bloco1_",
+                     ", norda_ven.invoice, norda_ven.ordem_venda, norda_fin.pdv, norda_fin.agencia,"
+                     " norda_ven.categoria_pedido, norda_fin.especie_movimento, norda_fin.historico_bancario,"
+                     " norda_mat.categoria_nota_entrada") {}
 
-    int apuracao() {
-        fx.empresa({.codigo = 1, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA", .cnpj = "47391258000120"});
-        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
-             " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
-             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
-        return std::stoi(
-            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
-                  " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
-                  " id_entidade_escritorio, valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao,"
-                  " saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,"
-                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31',"
-                  " 2024, 3, 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
-                  " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
-    }
-
-    std::string gera(int id) {
-        efd::ParametrosExecucao p;
-        p.codigoEmpresa = 1;
-        p.idApuracao = id;
-        p.dataInicial = *text::strToDateTime("2024-03-01");
-        p.dataFinal = *text::strToDateTime("2024-03-31");
-        p.caminho = (pasta / "EFD-1.txt").string();
-        p.opcoes[efd316::kCodigoFinalidade] = 0;
-        p.opcoes[efd316::kEnviarInventario] = std::string("N");
-        efd::Execucao e(efd316::Leiaute316(), database, p);
-        e.Executa();
-        return testsupport::readFile(p.caminho);
-    }
-
-    static Linhas linhas(const std::string& arquivo, const std::string& registro) {
-        auto todas = efdtest::Linhas(arquivo);
-        std::erase_if(todas, [&](const auto& l) { return l.empty() || l[0] != registro; });
-        return todas;
-    }
     // The lines of block 1, from 1001 to 1990.
     static Linhas bloco1(const std::string& arquivo) {
         auto todas = efdtest::Linhas(arquivo);
@@ -247,9 +201,6 @@ protected:
         exec("INSERT INTO norda_fis.cte VALUES (1, " + std::to_string(cte) + ")");
         return couro;
     }
-
-    fs::path pasta;
-    testsupport::Fixture fx;
 };
 
 TEST_F(Bloco1Test, AMonthOfExportsReceiptsAndContingencyMatchesItsGoldenFile) {

@@ -4,6 +4,7 @@
 #include "efd/current/Leiaute316.h"
 #include "efd/current/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -25,62 +26,13 @@ namespace fs = std::filesystem;
 using testsupport::Fixture;
 using testsupport::Situacao;
 
-class BlocoCTest : public frametest::FrameDbTest {
+class BlocoCTest : public efdtest::Mes316Test {
 protected:
-    void SetUp() override {
-        FrameDbTest::SetUp();
-        // Fresh numbering: the participant, note and item numbers the file carries stay the same
-        // whatever ran before.
-        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
-             " norda_mat.material, norda_mat.classificacao_fiscal, norda_fin.titulo_receber, norda_ven.pedido,"
-             " norda_fin.pdv, norda_fis.tipo_totalizador_ecf CASCADE");
-        for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_observacao_livro",
-                              "norda_fis.sq_apuracao_icms"})
-            exec(std::string("SELECT setval('") + s + "', 1, false)");
-        pasta = fs::temp_directory_path() / ("efd316_blococ_" + std::to_string(::getpid()));
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
-    }
-    void TearDown() override {
-        fs::remove_all(pasta);
-        FrameDbTest::TearDown();
-    }
+    BlocoCTest()
+        : Mes316Test("efd316_blococ_",
+                     ", norda_fin.titulo_receber, norda_ven.pedido, norda_fin.pdv, norda_fis.tipo_totalizador_ecf",
+                     {"norda_fis.sq_observacao_livro"}) {}
 
-    int apuracao() {
-        fx.empresa({.codigo = 1, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA", .cnpj = "47391258000120"});
-        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
-             " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
-             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
-        return std::stoi(
-            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
-                  " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
-                  " id_entidade_escritorio, valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao,"
-                  " saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,"
-                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31',"
-                  " 2024, 3, 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
-                  " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
-    }
-
-    std::string gera(int id) {
-        efd::ParametrosExecucao p;
-        p.codigoEmpresa = 1;
-        p.idApuracao = id;
-        p.dataInicial = *text::strToDateTime("2024-03-01");
-        p.dataFinal = *text::strToDateTime("2024-03-31");
-        p.caminho = (pasta / "EFD-1.txt").string();
-        p.opcoes[efd316::kCodigoFinalidade] = 0;
-        p.opcoes[efd316::kEnviarInventario] = std::string("N");
-        efd::Execucao e(efd316::Leiaute316(), database, p);
-        e.Executa();
-        return testsupport::readFile(p.caminho);
-    }
-
-    // The fields (REG first) of each line of one record.
-    static std::vector<std::vector<std::string>> linhas(const std::string& arquivo, const std::string& registro) {
-        auto todas = efdtest::Linhas(arquivo);
-        std::erase_if(todas, [&](const auto& l) { return l.empty() || l[0] != registro; });
-        return todas;
-    }
 
     // A C100 line and the lines written under it up to the next C100.
     struct Nota {
@@ -222,9 +174,6 @@ protected:
              " 'CREDITO PRESUMIDO CARNE', 7, 200, 14, 0 FROM norda_fis.observacao_livro o"
              " WHERE o.id_nota_fiscal = " + std::to_string(difal) + " AND o.descricao LIKE 'Credito%'");
     }
-
-    Fixture fx;
-    fs::path pasta;
 };
 
 TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {

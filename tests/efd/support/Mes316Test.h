@@ -1,0 +1,101 @@
+// A month of the 3.1.6 file built from nothing: fresh numbering, a scratch folder, the assessment
+// of March 2024 of company 1 and the run that writes its file. The block tests share it.
+#pragma once
+
+#include "efd/current/Leiaute316.h"
+#include "efd/current/U_ExportacaoEFD316.h"
+#include "efd/engine/Execucao.h"
+#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/frame/FrameDbFixture.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/Golden.h"
+#include "tests/support/SmallDisk.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace efdtest {
+
+class Mes316Test : public frametest::FrameDbTest {
+protected:
+    // `tabelas`: what the test fills beyond the documents, emptied too (", a, b"); `sequencias`:
+    // further sequences whose numbers the file carries.
+    Mes316Test(std::string prefixoPasta, std::string tabelas = {}, std::vector<std::string> sequencias = {})
+        : prefixoPasta_(std::move(prefixoPasta)), tabelas_(std::move(tabelas)), sequencias_(std::move(sequencias)) {}
+
+    void SetUp() override {
+        FrameDbTest::SetUp();
+        // Fresh numbering: the participant, note and item numbers the file carries stay the same
+        // whatever ran before.
+        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
+             " norda_mat.material, norda_mat.classificacao_fiscal" + tabelas_ + " CASCADE");
+        std::vector<std::string> seqs{"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_apuracao_icms"};
+        seqs.insert(seqs.end(), sequencias_.begin(), sequencias_.end());
+        for (const auto& s : seqs) exec("SELECT setval('" + s + "', 1, false)");
+        pasta = std::filesystem::temp_directory_path() / (prefixoPasta_ + std::to_string(::getpid()));
+        std::filesystem::remove_all(pasta);
+        std::filesystem::create_directories(pasta);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(pasta);
+        FrameDbTest::TearDown();
+    }
+
+    void empresaPrincipal(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
+        fx.empresa({.codigo = 1, .razaoSocial = razaoSocial, .cnpj = "47391258000120"});
+    }
+    // The accountant's office and the assessment of March 2024 of company 1.
+    int insereApuracao(int geraBlocoK = 0) {
+        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
+             " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
+             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
+        return std::stoi(
+            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
+                  " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
+                  " id_entidade_escritorio, valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao,"
+                  " saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,"
+                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31',"
+                  " 2024, 3, 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
+                  " 0, 0, 0, 0, 0, 0, 0, 0, 0, " +
+                  std::to_string(geraBlocoK) + ") RETURNING id_apuracao_icms"));
+    }
+    int apuracao(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
+        empresaPrincipal(razaoSocial);
+        return insereApuracao();
+    }
+
+    std::string gera(int id) {
+        efd::ParametrosExecucao p;
+        p.codigoEmpresa = 1;
+        p.idApuracao = id;
+        p.dataInicial = *text::strToDateTime("2024-03-01");
+        p.dataFinal = *text::strToDateTime("2024-03-31");
+        p.caminho = (pasta / "EFD-1.txt").string();
+        p.opcoes[efd316::kCodigoFinalidade] = 0;
+        p.opcoes[efd316::kEnviarInventario] = std::string("N");
+        efd::Execucao e(efd316::Leiaute316(), database, p);
+        e.Executa();
+        return testsupport::readFile(p.caminho);
+    }
+
+    // The fields (REG first) of each line of one record.
+    static std::vector<std::vector<std::string>> linhas(const std::string& arquivo, const std::string& registro) {
+        auto todas = efdtest::Linhas(arquivo);
+        std::erase_if(todas, [&](const auto& l) { return l.empty() || l[0] != registro; });
+        return todas;
+    }
+
+    testsupport::Fixture fx;
+    std::filesystem::path pasta;
+
+private:
+    std::string prefixoPasta_;
+    std::string tabelas_;
+    std::vector<std::string> sequencias_;
+};
+
+}  // namespace efdtest
