@@ -98,12 +98,6 @@ constexpr DefinicaoDEPARA kDEPARA[] = {
      false},
 };
 
-std::string minusculas(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +161,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaDEPARA() {
         q.SQL = d.select;
         q.CachedUpdates = true;
         q.UpdateObject = updates[i];
-        const std::string chave = minusculas(d.chave), de = minusculas(d.de), para = minusculas(d.para);
+        const std::string chave = text::LowerCase(d.chave), de = text::LowerCase(d.de), para = text::LowerCase(d.para);
         updates[i]->InsertSQL = std::string("INSERT INTO ") + d.tabela + " (" + chave +
                                 ", sequencial_categoria_entrada, " + de + ", " + para + ") VALUES (:" + d.chave +
                                 ", :SEQUENCIAL_CATEGORIA_ENTRADA, :" + d.de + ", :" + d.para + ")";
