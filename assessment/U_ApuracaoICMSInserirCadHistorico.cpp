@@ -39,13 +39,6 @@ std::string tabelaSubItem(int subItem) {
     return {};
 }
 
-ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
-    auto* l = new ui::Label(pai, nome, texto);
-    l->SetLeft(x);
-    l->SetTop(y);
-    return l;
-}
-
 } // namespace
 
 TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Component* owner, std::string Tipo,
@@ -61,7 +54,7 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
     if (!lista) throw std::logic_error("the entry editor is created by its entries list");
     db::DataSource* ds = &lista->DS_MainTable;
 
-    lblCodigo = rotulo(this, "lblCodigo", "Código", 8, 44);
+    lblCodigo = ui::NewLabel(this, "lblCodigo", "Código", 8, 44);
     edt_Codigo = new ui::DBEdit(this, "edt_Codigo", ds, "Código");
     edt_Codigo->SetBounds(8, 60, 80, 21);
     b_Historico = new ui::SpeedButton(this, "b_Historico", "...", "Pesquisa o histórico (F3)");
@@ -69,18 +62,18 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
     txt_DescricaoHistorico = new ui::DBText(this, "txt_DescricaoHistorico", &DS_Historico, "Descrição Fundamentação Legal");
     txt_DescricaoHistorico->SetAutoSize(false);
     txt_DescricaoHistorico->SetBounds(120, 63, 560, 16);
-    lblCodAjuste = rotulo(this, "lblCodAjuste", "Código Ajuste", 8, 88);
+    lblCodAjuste = ui::NewLabel(this, "lblCodAjuste", "Código Ajuste", 8, 88);
     edtCodAjuste = new ui::DBEdit(this, "edtCodAjuste", ds, "CODIGO_AJUSTE");
     edtCodAjuste->SetHint("Código do ajuste da apuração e dedução, conforme a tabela 5.1.1 de Códigos de Ajustes da "
                           "Apuração do ICMS");
     edtCodAjuste->SetBounds(8, 104, 120, 21);
-    lblSubItem = rotulo(this, "lblSubItem", "SubItem", 140, 88);
+    lblSubItem = ui::NewLabel(this, "lblSubItem", "SubItem", 140, 88);
     txtSubItem = new ui::DBText(this, "txtSubItem", &DS_Historico, "Código SubItem");
     txtSubItem->SetBounds(140, 107, 80, 16);
-    lblObservacao = rotulo(this, "lblObservacao", "Observação", 8, 132);
+    lblObservacao = ui::NewLabel(this, "lblObservacao", "Observação", 8, 132);
     memo_Observacao = new ui::DBMemo(this, "memo_Observacao", ds, "Observação");
     memo_Observacao->SetBounds(8, 148, 672, 56);
-    lblValor = rotulo(this, "lblValor", "Valor", 8, 210);
+    lblValor = ui::NewLabel(this, "lblValor", "Valor", 8, 210);
     edt_Valor = new ui::DBEdit(this, "edt_Valor", ds, "Valor");
     edt_Valor->SetBounds(8, 226, 120, 21);
     edt_Valor->SetAlignment(ui::Alignment::Right);
@@ -94,7 +87,7 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
     GroupBox1 = new ui::GroupBox(TabRessarcimento, "GroupBox1");
     GroupBox1->SetBounds(4, 2, 664, 278);
     auto campo = [&](const char* nome, const char* texto, const char* coluna, int x, int y, int largura) {
-        rotulo(GroupBox1, std::string("lbl_") + nome, texto, x, y);
+        ui::NewLabel(GroupBox1, std::string("lbl_") + nome, texto, x, y);
         auto* e = new ui::DBEdit(GroupBox1, nome, &DS_Ressarcimento, coluna);
         e->SetBounds(x, y + 16, largura, 21);
         return e;
@@ -102,10 +95,10 @@ TF_ApuracaoICMSInserirCadHistorico::TF_ApuracaoICMSInserirCadHistorico(ui::Compo
     edt_IE = campo("edt_IE", "I.E.", "IE", 8, 14, 120);
     edt_NF = campo("edt_NF", "NF", "NOTA_FISCAL", 136, 14, 70);
     edt_NF->SetMaxLength(6);
-    rotulo(GroupBox1, "lbl_dte_Inicial", "Inicial", 214, 14);
+    ui::NewLabel(GroupBox1, "lbl_dte_Inicial", "Inicial", 214, 14);
     dte_Inicial = new ui::DBDateEdit(GroupBox1, "dte_Inicial", &DS_Ressarcimento, "DATA_INICIAL");
     dte_Inicial->SetBounds(214, 30, 96, 21);
-    rotulo(GroupBox1, "lbl_dte_Final", "Final", 318, 14);
+    ui::NewLabel(GroupBox1, "lbl_dte_Final", "Final", 318, 14);
     dte_Final = new ui::DBDateEdit(GroupBox1, "dte_Final", &DS_Ressarcimento, "DATA_FINAL");
     dte_Final->SetBounds(318, 30, 96, 21);
     edt_ValorRessarcimento = campo("edt_ValorRessarcimento", "Valor", "VALOR", 422, 14, 100);

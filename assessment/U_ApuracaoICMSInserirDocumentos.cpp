@@ -12,13 +12,6 @@
 
 namespace {
 
-ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
-    auto* l = new ui::Label(pai, nome, texto);
-    l->SetLeft(x);
-    l->SetTop(y);
-    return l;
-}
-
 bool editando(const db::Query& q) {
     return q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert;
 }
@@ -47,7 +40,7 @@ TF_ApuracaoICMSInserirDocumentos::TF_ApuracaoICMSInserirDocumentos(ui::Component
     SetBounds(0, 0, 640, 470);
     db::DataSource* ds = &editor_->DS_Documentos;
 
-    rotulo(this, "lblDocumento", "Documento", 8, 44);
+    ui::NewLabel(this, "lblDocumento", "Documento", 8, 44);
     DBEDocumento = new ui::DBEdit(this, "DBEDocumento", ds, "NUMERO_DOCUMENTO");
     DBEDocumento->SetBounds(8, 60, 100, 21);
     DBRDG_Tipo = new ui::DBRadioGroup(this, "DBRDG_Tipo", "Tipo", ds, "TIPO");
@@ -55,7 +48,7 @@ TF_ApuracaoICMSInserirDocumentos::TF_ApuracaoICMSInserirDocumentos(ui::Component
     DBRDG_Tipo->SetColumns(2);
     DBRDG_Tipo->SetItems({"Entrada", "Saída"});
     DBRDG_Tipo->SetValues({"E", "S"});
-    lblEmitente = rotulo(this, "lblEmitente", "Emitente", 54, 96);
+    lblEmitente = ui::NewLabel(this, "lblEmitente", "Emitente", 54, 96);
     DBEEmitente = new ui::DBEdit(this, "DBEEmitente", ds, "ID_ENTIDADE_EMITENTE");
     DBEEmitente->SetBounds(110, 92, 80, 21);
     B_Emitente = new ui::SpeedButton(this, "B_Emitente", "...");
@@ -63,15 +56,15 @@ TF_ApuracaoICMSInserirDocumentos::TF_ApuracaoICMSInserirDocumentos(ui::Component
     DBTEmitente = new ui::DBText(this, "DBTEmitente", ds, "RAZAO_SOCIAL");
     DBTEmitente->SetAutoSize(false);
     DBTEmitente->SetBounds(222, 95, 400, 16);
-    rotulo(this, "lblSerie", "Série", 8, 124);
+    ui::NewLabel(this, "lblSerie", "Série", 8, 124);
     DBESerie = new ui::DBEdit(this, "DBESerie", ds, "SERIE");
     DBESerie->SetBounds(8, 140, 60, 21);
     DBESerie->SetMaxLength(4);
-    rotulo(this, "lblSubSerie", "Subsérie", 76, 124);
+    ui::NewLabel(this, "lblSubSerie", "Subsérie", 76, 124);
     DBESubSerie = new ui::DBEdit(this, "DBESubSerie", ds, "SUBSERIE");
     DBESubSerie->SetBounds(76, 140, 60, 21);
     DBESubSerie->SetMaxLength(3);
-    rotulo(this, "lblModelo", "Modelo", 144, 124);
+    ui::NewLabel(this, "lblModelo", "Modelo", 144, 124);
     DBEModelo = new ui::DBEdit(this, "DBEModelo", ds, "MODELO");
     DBEModelo->SetBounds(144, 140, 50, 21);
     B_Modelo = new ui::SpeedButton(this, "B_Modelo", "...");
@@ -79,15 +72,15 @@ TF_ApuracaoICMSInserirDocumentos::TF_ApuracaoICMSInserirDocumentos(ui::Component
     DBTModelo = new ui::DBText(this, "DBTModelo", ds, "MODELO_DESCRICAO");
     DBTModelo->SetAutoSize(false);
     DBTModelo->SetBounds(226, 143, 300, 16);
-    rotulo(this, "lblEmissao", "Emissão", 8, 168);
+    ui::NewLabel(this, "lblEmissao", "Emissão", 8, 168);
     CXD_Emissao = new ui::DBDateEdit(this, "CXD_Emissao", ds, "EMISSAO");
     CXD_Emissao->SetBounds(8, 184, 100, 21);
-    rotulo(this, "lblChaveAcesso", "Chave Acesso", 116, 168);
+    ui::NewLabel(this, "lblChaveAcesso", "Chave Acesso", 116, 168);
     DBEChaveAcesso = new ui::DBEdit(this, "DBEChaveAcesso", ds, "CHAVE_ACESSO");
     DBEChaveAcesso->SetBounds(116, 184, 360, 21);
     DBEChaveAcesso->SetMaxLength(44);
 
-    rotulo(this, "lblItens", "Itens", 8, 214);
+    ui::NewLabel(this, "lblItens", "Itens", 8, 214);
     B_Add = new ui::SpeedButton(this, "B_Add", "+");
     B_Add->SetBounds(8, 230, 25, 25);
     B_Remove = new ui::SpeedButton(this, "B_Remove", "-");

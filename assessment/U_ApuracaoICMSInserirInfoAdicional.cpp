@@ -8,13 +8,6 @@
 
 namespace {
 
-ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
-    auto* l = new ui::Label(pai, nome, texto);
-    l->SetLeft(x);
-    l->SetTop(y);
-    return l;
-}
-
 } // namespace
 
 TF_ApuracaoICMSInserirInfoAdicional::TF_ApuracaoICMSInserirInfoAdicional(ui::Component* owner)
@@ -24,24 +17,24 @@ TF_ApuracaoICMSInserirInfoAdicional::TF_ApuracaoICMSInserirInfoAdicional(ui::Com
     SetCaption("Detalhes Informações Adicionais");
     SetBounds(0, 0, 560, 330);
     db::DataSource* ds = &editor_->DS_Adicional;
-    rotulo(this, "lblDocArrecadacao", "Documento Arrecadação", 8, 44);
+    ui::NewLabel(this, "lblDocArrecadacao", "Documento Arrecadação", 8, 44);
     DBEDocArrecadacao = new ui::DBEdit(this, "DBEDocArrecadacao", ds, "DOCUMENTO_ARRECADACAO");
     DBEDocArrecadacao->SetBounds(8, 60, 200, 21);
-    rotulo(this, "lblNumeroProcesso", "Número Processo", 216, 44);
+    ui::NewLabel(this, "lblNumeroProcesso", "Número Processo", 216, 44);
     DBENumeroProcesso = new ui::DBEdit(this, "DBENumeroProcesso", ds, "NUMERO_PROCESSO");
     DBENumeroProcesso->SetBounds(216, 60, 180, 21);
-    rotulo(this, "lblOrigem", "Origem Processo", 404, 44);
+    ui::NewLabel(this, "lblOrigem", "Origem Processo", 404, 44);
     RxDBCOrigem = new ui::DBComboBox(this, "RxDBCOrigem", ds, "ORIGEM_PROCESSO");
     RxDBCOrigem->SetBounds(404, 60, 140, 21);
     RxDBCOrigem->SetStyle(ui::ComboStyle::DropDownList);
     for (const char* item : {"0 - Sefaz", "1 - Justiça Federal", "2 - Justiça Estadual", "9 - Outros"})
         RxDBCOrigem->AddItem(item);
     RxDBCOrigem->SetValues({"0", "1", "2", "9"});
-    rotulo(this, "lblDescricao", "Descrição", 8, 88);
+    ui::NewLabel(this, "lblDescricao", "Descrição", 8, 88);
     DBMDesc = new ui::DBMemo(this, "DBMDesc", ds, "DESCRICAO");
     DBMDesc->SetHint("Descrição resumida do processo que embasou o lançamento");
     DBMDesc->SetBounds(8, 104, 536, 90);
-    rotulo(this, "lblComplementar", "Descrição Complementar", 8, 200);
+    ui::NewLabel(this, "lblComplementar", "Descrição Complementar", 8, 200);
     DBMComplementar = new ui::DBMemo(this, "DBMComplementar", ds, "DESCRICAO_COMPLEMENTAR");
     DBMComplementar->SetBounds(8, 216, 536, 90);
 }

@@ -43,13 +43,6 @@ constexpr const char* kCamposPagamento[] = {"rcbCodigoObrigacaoIcms",
                                             "DBEdit1",
                                             "DBDateEdit1"};
 
-ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
-    auto* l = new ui::Label(pai, nome, texto);
-    l->SetLeft(x);
-    l->SetTop(y);
-    return l;
-}
-
 ui::DBCheckBox* marca(QWidget* pai, std::string_view nome, std::string_view texto, db::DataSource* ds,
                       std::string_view campo, int x, int y, int largura) {
     auto* c = new ui::DBCheckBox(pai, nome, texto, ds, campo);
@@ -71,13 +64,13 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     pnlCabecalho = new ui::Panel(this, "pnlCabecalho");
     pnlCabecalho->SetAlign(ui::Align::Top);
     pnlCabecalho->SetHeight(62);
-    lblApuracao = rotulo(pnlCabecalho, "lblApuracao", "Apuração", 8, 8);
+    lblApuracao = ui::NewLabel(pnlCabecalho, "lblApuracao", "Apuração", 8, 8);
     DBTextIdApuracao = new ui::DBText(pnlCabecalho, "DBTextIdApuracao", ds, "ID_APURACAO_ICMS");
     DBTextIdApuracao->SetBounds(8, 28, 64, 16);
-    lblDataInicial = rotulo(pnlCabecalho, "lblDataInicial", "Data Inicial", 84, 8);
+    lblDataInicial = ui::NewLabel(pnlCabecalho, "lblDataInicial", "Data Inicial", 84, 8);
     dtpDataInicial = new ui::DBDateEdit(pnlCabecalho, "dtpDataInicial", ds, "DATA_INICIAL");
     dtpDataInicial->SetBounds(84, 26, 104, 21);
-    lblDataFinal = rotulo(pnlCabecalho, "lblDataFinal", "Data Final", 200, 8);
+    lblDataFinal = ui::NewLabel(pnlCabecalho, "lblDataFinal", "Data Final", 200, 8);
     dtpDataFinal = new ui::DBDateEdit(pnlCabecalho, "dtpDataFinal", ds, "DATA_FINAL");
     dtpDataFinal->SetBounds(200, 26, 104, 21);
     dtpDataFinal->SetReadOnly(true);
@@ -86,10 +79,10 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
                                                "  Apuração Consolidada por CNPJ e Inscrição Estadual");
     GpB_ApuracaoConsolidada->SetBounds(320, 2, 600, 56);
     GpB_ApuracaoConsolidada->Hide();
-    lblCgcIe = rotulo(GpB_ApuracaoConsolidada, "lblCgcIe", "CNPJ / IE:", 8, 18);
+    lblCgcIe = ui::NewLabel(GpB_ApuracaoConsolidada, "lblCgcIe", "CNPJ / IE:", 8, 18);
     DBTextCgcIe = new ui::DBText(GpB_ApuracaoConsolidada, "DBTextCgcIe", dsEmpresa, "CGC_IE");
     DBTextCgcIe->SetBounds(76, 18, 500, 16);
-    lblEmpresas = rotulo(GpB_ApuracaoConsolidada, "lblEmpresas", "Empresas:", 8, 36);
+    lblEmpresas = ui::NewLabel(GpB_ApuracaoConsolidada, "lblEmpresas", "Empresas:", 8, 36);
     DBTextListaEmpresa = new ui::DBText(GpB_ApuracaoConsolidada, "DBTextListaEmpresa", dsEmpresa, "LISTA_EMPRESA");
     DBTextListaEmpresa->SetBounds(76, 36, 500, 16);
 
@@ -122,7 +115,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     pnlPeriodoInconsistencia = new ui::Panel(TabSheet4, "pnlPeriodoInconsistencia");
     pnlPeriodoInconsistencia->SetBounds(112, 8, 260, 27);
     lblPeriodoInconsistencia =
-        rotulo(pnlPeriodoInconsistencia, "lblPeriodoInconsistencia", "Periodo com Inconsistências", 8, 6);
+        ui::NewLabel(pnlPeriodoInconsistencia, "lblPeriodoInconsistencia", "Periodo com Inconsistências", 8, 6);
     btnVisualizarDocInconsistencias = new ui::SpeedButton(TabSheet4, "btnVisualizarDocInconsistencias", "...",
                                                           "Clique para Visualizar os Documentos Inconsistentes");
     btnVisualizarDocInconsistencias->SetBounds(376, 8, 27, 27);
@@ -139,16 +132,16 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     // options on the right.
     gbResponsavel = new ui::GroupBox(TbsParametros, "gbResponsavel", "Responsável");
     gbResponsavel->SetBounds(8, 8, 470, 128);
-    rotulo(gbResponsavel, "lblContador", "Contador", 8, 22);
+    ui::NewLabel(gbResponsavel, "lblContador", "Contador", 8, 22);
     DBEdit2 = new ui::DBEdit(gbResponsavel, "DBEdit2", ds, "NOME_CONTADOR");
     DBEdit2->SetBounds(80, 18, 380, 21);
-    rotulo(gbResponsavel, "lblCpf", "CPF", 8, 48);
+    ui::NewLabel(gbResponsavel, "lblCpf", "CPF", 8, 48);
     DBEdit3 = new ui::DBEdit(gbResponsavel, "DBEdit3", ds, "CPF_CONTADOR");
     DBEdit3->SetBounds(80, 44, 150, 21);
-    rotulo(gbResponsavel, "lblCrc", "CRC", 244, 48);
+    ui::NewLabel(gbResponsavel, "lblCrc", "CRC", 244, 48);
     DBEdit4 = new ui::DBEdit(gbResponsavel, "DBEdit4", ds, "CRC_CONTADOR");
     DBEdit4->SetBounds(280, 44, 180, 21);
-    rotulo(gbResponsavel, "lblEscritorioContabilidade", "Escritório Contabilidade", 8, 74);
+    ui::NewLabel(gbResponsavel, "lblEscritorioContabilidade", "Escritório Contabilidade", 8, 74);
     edtEscritorioContabilidade =
         new ui::DBEdit(gbResponsavel, "edtEscritorioContabilidade", ds, "ID_ENTIDADE_ESCRITORIO");
     edtEscritorioContabilidade->SetBounds(8, 92, 80, 21);
@@ -159,13 +152,13 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
 
     gbEFD = new ui::GroupBox(TbsParametros, "gbEFD", " EFD ");
     gbEFD->SetBounds(8, 142, 470, 46);
-    rotulo(gbEFD, "lblPerfil", "Perfil", 8, 20);
+    ui::NewLabel(gbEFD, "lblPerfil", "Perfil", 8, 20);
     DBTextPerfilEfd = new ui::DBText(gbEFD, "DBTextPerfilEfd", ds, "PERFIL_EFD");
     DBTextPerfilEfd->SetBounds(44, 20, 40, 16);
-    rotulo(gbEFD, "lblVersao", "Versão", 110, 20);
+    ui::NewLabel(gbEFD, "lblVersao", "Versão", 110, 20);
     DBTextVersaoEfd = new ui::DBText(gbEFD, "DBTextVersaoEfd", ds, "VERSAO_EFD");
     DBTextVersaoEfd->SetBounds(156, 20, 40, 16);
-    rotulo(gbEFD, "lblGeraBloco1010", "Gera Bloco 1010", 240, 20);
+    ui::NewLabel(gbEFD, "lblGeraBloco1010", "Gera Bloco 1010", 240, 20);
     DBTextGeraBloco1010 = new ui::DBText(gbEFD, "DBTextGeraBloco1010", ds, "GERA_BLOCO_1010");
     DBTextGeraBloco1010->SetBounds(340, 20, 40, 16);
 
@@ -183,7 +176,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     BTN_Informacao->SetHint(
         "Visualizar Registros previstos nas opções: Completo, Simplificado e Apenas registros de Saldos");
     BTN_Informacao->SetBounds(426, 22, 32, 27);
-    lblTipoDocBlocoK = rotulo(gbBlocoK, "lblTipoDocBlocoK", "   Gerar registros de Produção por", 8, 64);
+    lblTipoDocBlocoK = ui::NewLabel(gbBlocoK, "lblTipoDocBlocoK", "   Gerar registros de Produção por", 8, 64);
     rdgTipoDocBlocoK = new ui::DBRadioGroup(gbBlocoK, "rdgTipoDocBlocoK", {}, ds, "TIPO_DOC_BLOCO_K");
     rdgTipoDocBlocoK->SetBounds(8, 82, 410, 44);
     rdgTipoDocBlocoK->SetColumns(3);
@@ -200,7 +193,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     pnlClassificacaoEstabelecimento = new ui::Panel(TbsParametros, "pnlClassificacaoEstabelecimento");
     pnlClassificacaoEstabelecimento->SetBounds(490, 106, 480, 30);
     pnlClassificacaoEstabelecimento->SetBevelOuter(ui::BevelCut::None);
-    lblClassificacaoEstabelecimento = rotulo(pnlClassificacaoEstabelecimento, "lblClassificacaoEstabelecimento",
+    lblClassificacaoEstabelecimento = ui::NewLabel(pnlClassificacaoEstabelecimento, "lblClassificacaoEstabelecimento",
                                              "Classificação Estabelecimento", 8, 8);
     cmbClassificacaoEstabelecimento = new ui::DBLookupCombo(
         pnlClassificacaoEstabelecimento, "cmbClassificacaoEstabelecimento", ds, "EFD_CLAS_ESTAB_IND");
@@ -238,7 +231,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     CK_DevolucaoSaidaCredito_e110 = marca(gbDevolucoesSaida, "CK_DevolucaoSaidaCredito_e110",
                                           "Gera ajuste automático em Outros Débitos - Registro E110", ds,
                                           "DEVOLUCAO_SAIDA_DEBITO_E110", 12, 38, 440);
-    lblHistoricoDevolucaoSaida = rotulo(gbDevolucoesSaida, "lblHistoricoDevolucaoSaida", "Histórico", 12, 66);
+    lblHistoricoDevolucaoSaida = ui::NewLabel(gbDevolucoesSaida, "lblHistoricoDevolucaoSaida", "Histórico", 12, 66);
     DBEdt_HistoricoDevolucaoSaida =
         new ui::DBEdit(gbDevolucoesSaida, "DBEdt_HistoricoDevolucaoSaida", ds, "ID_HISTORICO_ICMS");
     DBEdt_HistoricoDevolucaoSaida->SetBounds(64, 62, 64, 21);

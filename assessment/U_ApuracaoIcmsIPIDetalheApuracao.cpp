@@ -58,9 +58,7 @@ std::string coluna(const char* modelo, const std::string& sufixo) {
 }
 
 ui::Label* rotulo(QWidget* pai, const std::string& nome, std::string_view texto, int x, int y, int largura = 0) {
-    auto* l = new ui::Label(pai, nome, texto);
-    l->SetLeft(x);
-    l->SetTop(y);
+    auto* l = ui::NewLabel(pai, nome, texto, x, y);
     if (largura) {
         l->SetAutoSize(false);
         l->SetWidth(largura);

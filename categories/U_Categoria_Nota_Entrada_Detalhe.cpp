@@ -91,13 +91,6 @@ constexpr const char* kSqlEmpenhosUnificado = R"(
                 WHERE c.conta = e.codigo_empenho::text
                   AND norda_fis.pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 0))";
 
-ui::Label* rotulo(QWidget* pai, std::string_view nome, std::string_view texto, int x, int y) {
-    auto* l = new ui::Label(pai, nome, texto);
-    l->SetLeft(x);
-    l->SetTop(y);
-    return l;
-}
-
 std::string nomeDe(std::string_view prefixo, std::string_view coluna) {
     return std::string(prefixo) + std::string(coluna);
 }
@@ -206,7 +199,7 @@ ui::DBEdit* TF_Categoria_Nota_Entrada_Detalhe::codigo(QWidget* pai, std::string_
                                                       std::string_view descricao, int x, int y, int largura,
                                                       int larguraDescricao) {
     db::DataSource* ds = &lista().DSQ_Categoria;
-    auto* l = rotulo(pai, nomeDe("lbl_", coluna), texto, x, y);
+    auto* l = ui::NewLabel(pai, nomeDe("lbl_", coluna), texto, x, y);
     const std::string nome = coluna == "CODIGO_ESPECIE" ? "edtEspecieTitulo" : nomeDe("edt_", coluna);
     auto* e = new ui::DBEdit(pai, nome, ds, coluna);
     e->SetBounds(x, y + 16, largura, 21);
@@ -237,13 +230,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaCabecalho(db::DataSource* ds) {
     pnlCabecalho = new ui::Panel(this, "pnlCabecalho");
     pnlCabecalho->SetAlign(ui::Align::Top);
     pnlCabecalho->SetHeight(136);
-    rotulo(pnlCabecalho, "lbl_SEQUENCIAL_CATEGORIA_ENTRADA", "Código", 8, 6);
+    ui::NewLabel(pnlCabecalho, "lbl_SEQUENCIAL_CATEGORIA_ENTRADA", "Código", 8, 6);
     edt_SEQUENCIAL_CATEGORIA_ENTRADA =
         new ui::DBEdit(pnlCabecalho, "edt_SEQUENCIAL_CATEGORIA_ENTRADA", ds, "SEQUENCIAL_CATEGORIA_ENTRADA");
     edt_SEQUENCIAL_CATEGORIA_ENTRADA->SetBounds(8, 22, 70, 21);
     edt_SEQUENCIAL_CATEGORIA_ENTRADA->SetEnabled(false);
     edt_SEQUENCIAL_CATEGORIA_ENTRADA->SetReadOnly(true);
-    rotulo(pnlCabecalho, "lbl_DESCRICAO", "Descrição", 86, 6);
+    ui::NewLabel(pnlCabecalho, "lbl_DESCRICAO", "Descrição", 86, 6);
     edt_DESCRICAO = new ui::DBEdit(pnlCabecalho, "edt_DESCRICAO", ds, "DESCRICAO");
     edt_DESCRICAO->SetBounds(86, 22, 560, 21);
     edt_DESCRICAO->SetCharCase(ui::CharCase::Upper);
@@ -317,7 +310,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaGeral(db::DataSource* ds) {
     rdg_OPERACAO_CONTROLE_PATRIMONIAL->SetColumns(3);
     rdg_OPERACAO_CONTROLE_PATRIMONIAL->SetItems({"Aquisição", "Transferência", "Retorno Conserto"});
     rdg_OPERACAO_CONTROLE_PATRIMONIAL->SetValues({"A", "T", "R"});
-    lbl_FINALIDADE_EMISSAO = rotulo(gbComportamento, "lbl_FINALIDADE_EMISSAO", "Finalidade Emissão", 340, 284);
+    lbl_FINALIDADE_EMISSAO = ui::NewLabel(gbComportamento, "lbl_FINALIDADE_EMISSAO", "Finalidade Emissão", 340, 284);
     rdg_FINALIDADE_EMISSAO =
         new ui::DBRadioGroup(gbComportamento, "rdg_FINALIDADE_EMISSAO", {}, ds, "FINALIDADE_EMISSAO");
     rdg_FINALIDADE_EMISSAO->SetBounds(450, 276, 180, 30);
@@ -332,7 +325,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaGeral(db::DataSource* ds) {
     rdg_OBRIGATORIO_TITULO_PAGAR->SetColumns(3);
     rdg_OBRIGATORIO_TITULO_PAGAR->SetItems({"Obrigatório", "Não permitido lançamento", "Indiferente"});
     rdg_OBRIGATORIO_TITULO_PAGAR->SetValues({"1", "2", "0"});
-    lbl_TIPO_DEVOLUCAO = rotulo(gbComportamento, "lbl_TIPO_DEVOLUCAO", "Tipo Devolução", 420, 392);
+    lbl_TIPO_DEVOLUCAO = ui::NewLabel(gbComportamento, "lbl_TIPO_DEVOLUCAO", "Tipo Devolução", 420, 392);
     rdg_TIPO_DEVOLUCAO = new ui::DBRadioGroup(gbComportamento, "rdg_TIPO_DEVOLUCAO", {}, ds, "TIPO_DEVOLUCAO");
     rdg_TIPO_DEVOLUCAO->SetBounds(420, 406, 210, 24);
     rdg_TIPO_DEVOLUCAO->SetColumns(2);
@@ -379,7 +372,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaOpcoes(db::DataSource* ds) {
           "Permitir aquisição de Serviço de Transporte Interestadual (CT-e)", 8, 8, 460);
     gbReinf = new ui::GroupBox(TabFiscal, "gbReinf", " REINF ");
     gbReinf->SetBounds(8, 32, 480, 50);
-    rotulo(gbReinf, "lbl_PREVIDENCIA_CONTRIBUICAO", "Previdência", 8, 22);
+    ui::NewLabel(gbReinf, "lbl_PREVIDENCIA_CONTRIBUICAO", "Previdência", 8, 22);
     cmb_PREVIDENCIA_CONTRIBUICAO =
         new ui::DBLookupCombo(gbReinf, "cmb_PREVIDENCIA_CONTRIBUICAO", ds, "PREVIDENCIA_CONTRIBUICAO");
     cmb_PREVIDENCIA_CONTRIBUICAO->SetBounds(80, 18, 390, 21);
@@ -402,12 +395,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaOpcoes(db::DataSource* ds) {
     Marca("ISENTA_VALOR_CONTABIL")->SetLeft(320);
     Marca("ISENTA_VALOR_CONTABIL")->SetTop(92);
     Marca("ISENTA_VALOR_CONTABIL")->Hide();
-    rotulo(TabFiscal, "lbl_FORMA_PGTO_SEFAZ", "Meio Pagamento SEFAZ", 12, 258);
+    ui::NewLabel(TabFiscal, "lbl_FORMA_PGTO_SEFAZ", "Meio Pagamento SEFAZ", 12, 258);
     cmb_FORMA_PGTO_SEFAZ = new ui::DBLookupCombo(TabFiscal, "cmb_FORMA_PGTO_SEFAZ", ds, "FORMA_PGTO_SEFAZ");
     cmb_FORMA_PGTO_SEFAZ->SetBounds(12, 274, 300, 21);
     cmb_FORMA_PGTO_SEFAZ->SetFields("CODIGO", "PGTO_SEFAZ");
     cmb_FORMA_PGTO_SEFAZ->SetListSource(&DSQ_PgtoSEFAZ);
-    rotulo(TabFiscal, "lbl_DESC_MEIO_PAGAMENTO_SEFAZ", "Descrição Meio Pagamento", 320, 258);
+    ui::NewLabel(TabFiscal, "lbl_DESC_MEIO_PAGAMENTO_SEFAZ", "Descrição Meio Pagamento", 320, 258);
     edt_DESC_MEIO_PAGAMENTO_SEFAZ =
         new ui::DBEdit(TabFiscal, "edt_DESC_MEIO_PAGAMENTO_SEFAZ", ds, "DESC_MEIO_PAGAMENTO_SEFAZ");
     edt_DESC_MEIO_PAGAMENTO_SEFAZ->SetBounds(320, 274, 300, 21);
@@ -416,12 +409,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaOpcoes(db::DataSource* ds) {
     // "EFD".
     edt_CODIGO_MODELO_DOCUMENTO =
         codigo(TabEFD, "CODIGO_MODELO_DOCUMENTO", "Modelo Documento", "DESCRICAO_MODELO_DOCUMENTO", 8, 8, 50, 400);
-    rotulo(TabEFD, "lbl_CODIGO_AJUSTE_DIF_ALIQUOTA", "Código Ajuste DIFAL", 8, 50);
+    ui::NewLabel(TabEFD, "lbl_CODIGO_AJUSTE_DIF_ALIQUOTA", "Código Ajuste DIFAL", 8, 50);
     edt_CODIGO_AJUSTE_DIF_ALIQUOTA =
         new ui::DBEdit(TabEFD, "edt_CODIGO_AJUSTE_DIF_ALIQUOTA", ds, "CODIGO_AJUSTE_DIF_ALIQUOTA");
     edt_CODIGO_AJUSTE_DIF_ALIQUOTA->SetBounds(8, 66, 120, 21);
     edt_CODIGO_AJUSTE_DIF_ALIQUOTA->SetCharCase(ui::CharCase::Upper);
-    rotulo(TabEFD, "lbl_OBSERVACAO_LIVRO_FISCAL", "Observação Livro Fiscal", 8, 92);
+    ui::NewLabel(TabEFD, "lbl_OBSERVACAO_LIVRO_FISCAL", "Observação Livro Fiscal", 8, 92);
     edt_OBSERVACAO_LIVRO_FISCAL = new ui::DBMemo(TabEFD, "edt_OBSERVACAO_LIVRO_FISCAL", ds, "OBSERVACAO_LIVRO_FISCAL");
     edt_OBSERVACAO_LIVRO_FISCAL->SetBounds(8, 108, 600, 60);
     gbAjustesUF = new ui::GroupBox(TabEFD, "gbAjustesUF", "Tabela de Ajustes por UF");
@@ -430,7 +423,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaOpcoes(db::DataSource* ds) {
     // "Frete".
     edt_CODIGO_MODALIDADE_TRANSPORTE = codigo(TabFrete, "CODIGO_MODALIDADE_TRANSPORTE", "Modalidade Transporte Padrão",
                                               "DESCRICAO_MODALIDADE_TRANSP", 8, 8, 60, 360);
-    rotulo(TabFrete, "lbl_TIPO_FRETE", "Modalidade Frete Padrão", 8, 50);
+    ui::NewLabel(TabFrete, "lbl_TIPO_FRETE", "Modalidade Frete Padrão", 8, 50);
     cmb_TIPO_FRETE = new ui::DBLookupCombo(TabFrete, "cmb_TIPO_FRETE", ds, "TIPO_FRETE");
     cmb_TIPO_FRETE->SetBounds(8, 66, 450, 21);
     cmb_TIPO_FRETE->SetFields("CODIGO", "DESCRICAO");
@@ -479,11 +472,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::montaOpcoes(db::DataSource* ds) {
     rdg_TIPO_OS_APLICACAO_DIRETA->SetItems({"Manutenção Industrial", "Frotas"});
     rdg_TIPO_OS_APLICACAO_DIRETA->SetValues({"M", "F"});
     rdg_TIPO_OS_APLICACAO_DIRETA->Hide();
-    lbl_REGIME_ESPECIAL = rotulo(TabOutras, "lbl_REGIME_ESPECIAL", "Regime Especial", 8, 340);
+    lbl_REGIME_ESPECIAL = ui::NewLabel(TabOutras, "lbl_REGIME_ESPECIAL", "Regime Especial", 8, 340);
     edt_REGIME_ESPECIAL = new ui::DBEdit(TabOutras, "edt_REGIME_ESPECIAL", ds, "REGIME_ESPECIAL");
     edt_REGIME_ESPECIAL->SetBounds(8, 356, 300, 21);
     edt_REGIME_ESPECIAL->SetCharCase(ui::CharCase::Upper);
-    lbl_CODIGO_MOTIVO_DESONERACAO_ICMS = rotulo(TabOutras, "lbl_CODIGO_MOTIVO_DESONERACAO_ICMS", "Motivo", 320, 340);
+    lbl_CODIGO_MOTIVO_DESONERACAO_ICMS =
+        ui::NewLabel(TabOutras, "lbl_CODIGO_MOTIVO_DESONERACAO_ICMS", "Motivo", 320, 340);
     cmb_CODIGO_MOTIVO_DESONERACAO_ICMS =
         new ui::DBLookupCombo(TabOutras, "cmb_CODIGO_MOTIVO_DESONERACAO_ICMS", ds, "CODIGO_MOTIVO_DESONERACAO_ICMS");
     cmb_CODIGO_MOTIVO_DESONERACAO_ICMS->SetBounds(320, 356, 400, 21);

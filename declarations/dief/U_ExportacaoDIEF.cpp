@@ -140,15 +140,9 @@ void TF_ExportacaoDIEF::monta() {
     B_Imprime->Hide();
     ToolBar1->SetButtonWidth(96);
 
-    auto rotulo = [](QWidget* pai, const char* nome, const char* texto, int left, int top) {
-        auto* l = new ui::Label(pai, nome, texto);
-        l->SetLeft(left);
-        l->SetTop(top);
-        return l;
-    };
     auto combo = [&](const char* nome, const char* campo, const char* texto, int top,
                      std::vector<std::string> itens, std::vector<std::string> valores) {
-        rotulo(pnlParametros, (std::string("lbl") + nome).c_str(), texto, 8, top + 4);
+        ui::NewLabel(pnlParametros, (std::string("lbl") + nome).c_str(), texto, 8, top + 4);
         auto* c = new ui::DBComboBox(pnlParametros, nome, &DS_Dief, campo);
         c->SetStyle(ui::ComboStyle::DropDownList);
         c->SetItems(itens);
@@ -157,7 +151,7 @@ void TF_ExportacaoDIEF::monta() {
         return c;
     };
     auto edit = [&](const char* nome, const char* campo, const char* texto, int left, int top, int width) {
-        rotulo(gbResponsavel, (std::string("lbl") + nome).c_str(), texto, left, top - 16);
+        ui::NewLabel(gbResponsavel, (std::string("lbl") + nome).c_str(), texto, left, top - 16);
         auto* e = new ui::DBEdit(gbResponsavel, nome, &DS_Dief, campo);
         e->SetBounds(left, top, width, 21);
         return e;
@@ -184,8 +178,8 @@ void TF_ExportacaoDIEF::monta() {
                                            &DS_Dief, "TROCA_MUNICIPIO_DIEF");
     chkTrocaMunicipio->SetValues("1", "0");
     chkTrocaMunicipio->SetBounds(200, 112, 260, 17);
-    rotulo(pnlParametros, "lblVersaoTitulo", "Versão", 640, 12);
-    lblVersao = rotulo(pnlParametros, "lblVersao", "", 690, 12);
+    ui::NewLabel(pnlParametros, "lblVersaoTitulo", "Versão", 640, 12);
+    lblVersao = ui::NewLabel(pnlParametros, "lblVersao", "", 690, 12);
     gbResponsavel = new ui::GroupBox(pnlParametros, "gbResponsavel", "Responsável");
     gbResponsavel->SetBounds(8, 136, 840, 108);
     dbeContador = edit("dbeContador", "NOME_CONTADOR_DIEF", "Contador", 10, 36, 420);
@@ -222,12 +216,12 @@ void TF_ExportacaoDIEF::monta() {
 
     cbxGeraDados = new ui::CheckBox(tbsAnoAnterior, "cbxGeraDados", "Gera Dados do Ano Anterior");
     cbxGeraDados->SetBounds(8, 8, 260, 17);
-    rotulo(tbsAnoAnterior, "lblDespesas", "Despesas do Ano Anterior", 8, 32);
+    ui::NewLabel(tbsAnoAnterior, "lblDespesas", "Despesas do Ano Anterior", 8, 32);
     grdDespesas = grade(tbsAnoAnterior, "grdDespesas", &DS_Despesas, 8, 48, 400, 300, tvDespesas);
     coluna(tvDespesas, "DESC_DESPESA", "Despesa", 240);
     coluna(tvDespesas, "SALDO_ATUAL", "Valor", 120, "##,###,##0.00", true);
     tvDespesas->SetFooterVisible(true);
-    rotulo(tbsAnoAnterior, "lblEstoque", "Livro de Inventário Estoque no Ano Anterior", 420, 32);
+    ui::NewLabel(tbsAnoAnterior, "lblEstoque", "Livro de Inventário Estoque no Ano Anterior", 420, 32);
     grdEstoque = grade(tbsAnoAnterior, "grdEstoque", &DS_Estoque, 420, 48, 420, 300, tvEstoque);
     coluna(tvEstoque, "DESC_ESTOQUE", "Estoque", 200);
     coluna(tvEstoque, "SALDO_ANTERIOR", "Inicial", 100, "##,###,##0.00", true);
@@ -258,7 +252,7 @@ void TF_ExportacaoDIEF::monta() {
     btnExcluirAnexoIII->SetCaption("-");
 
     auto apuracao = [&](const char* nome, const char* titulo, db::DataSource* fonte, int left, ui::TableView*& view) {
-        rotulo(tbsApuracaoICMS, (std::string("lbl") + nome).c_str(), titulo, left, 8);
+        ui::NewLabel(tbsApuracaoICMS, (std::string("lbl") + nome).c_str(), titulo, left, 8);
         ui::Grid* g = grade(tbsApuracaoICMS, nome, fonte, left, 24, 270, 330, view);
         coluna(view, "DISCRIMINACAO", "Discriminação", 150);
         // Room for the amounts of a large month ("12.345.678,90").

@@ -234,12 +234,6 @@ void TF_ExportacaoNovaGIA::monta() {
         c->SetBounds(left, top, width, 21);
         return c;
     };
-    auto rotulo = [](QWidget* pai, const char* nome, const char* texto, int left, int top) {
-        auto* l = new ui::Label(pai, nome, texto);
-        l->SetLeft(left);
-        l->SetTop(top);
-        return l;
-    };
     auto numero = [](QWidget* pai, const char* nome, int decimais, int left, int top) {
         auto* n = new ui::NumEdit(pai, nome);
         n->SetDecimals(decimais);
@@ -256,14 +250,14 @@ void TF_ExportacaoNovaGIA::monta() {
     // Top-aligned panels stack in the order of their tops.
     Panel7->SetBounds(0, 100, 520, 72);
     Panel7->SetAlign(ui::Align::Top);
-    rotulo(Panel7, "Label_Identificacao", "Identificação", 8, 4);
-    Label_tipo = rotulo(Panel7, "Label_tipo", "Tipo", 8, 24);
+    ui::NewLabel(Panel7, "Label_Identificacao", "Identificação", 8, 4);
+    Label_tipo = ui::NewLabel(Panel7, "Label_tipo", "Tipo", 8, 24);
     ComboBox_tipo = combo(Panel7, "ComboBox_tipo", 90, 20, 200, {"1 - Normal", "2 - Substitutiva"});
     Panel6 = new ui::Panel(Panel7, "Panel6");
     Panel6->SetAlign(ui::Align::Bottom);
     Panel6->SetHeight(28);
     Panel6->SetBevelOuter(ui::BevelCut::None);
-    Label_Motivo = rotulo(Panel6, "Label_Motivo", "Motivo", 8, 7);
+    Label_Motivo = ui::NewLabel(Panel6, "Label_Motivo", "Motivo", 8, 7);
     ComboBox_Motivo = combo(Panel6, "ComboBox_Motivo", 90, 3, 260,
                             {"1 - Normal", "2 - Baixa", "3 - Paralisação temporária", "4 - Reativação",
                              "5 - Mudança de Domicílio Fiscal", "6 - Revisão de Estimativa"});
@@ -271,19 +265,19 @@ void TF_ExportacaoNovaGIA::monta() {
     Panel1 = new ui::Panel(this, "Panel1");
     Panel1->SetBounds(0, 200, 520, 176);
     Panel1->SetAlign(ui::Align::Top);
-    rotulo(Panel1, "Label_OutrasInformacoes", "Outras Informações", 8, 4);
-    rotulo(Panel1, "Label_Periodicidade", "Periodicidade", 8, 26);
+    ui::NewLabel(Panel1, "Label_OutrasInformacoes", "Outras Informações", 8, 4);
+    ui::NewLabel(Panel1, "Label_Periodicidade", "Periodicidade", 8, 26);
     ComboBox_Periodicidade =
         combo(Panel1, "ComboBox_Periodicidade", 150, 22, 150, {"1 - Mensal", "2 - Anual", "3 - Semestral"});
-    rotulo(Panel1, "Label_CaixaInicio", "Caixa Início", 8, 52);
+    ui::NewLabel(Panel1, "Label_CaixaInicio", "Caixa Início", 8, 52);
     CurrencyEdit_CaixaInicio = numero(Panel1, "CurrencyEdit_CaixaInicio", 2, 150, 48);
-    rotulo(Panel1, "Label_CaixaFinal", "Caixa Final", 276, 52);
+    ui::NewLabel(Panel1, "Label_CaixaFinal", "Caixa Final", 276, 52);
     CurrencyEdit_CaixaFinal = numero(Panel1, "CurrencyEdit_CaixaFinal", 2, 404, 48);
-    rotulo(Panel1, "Label_FuncionariosInicio", "No. Funcionários Início", 8, 78);
+    ui::NewLabel(Panel1, "Label_FuncionariosInicio", "No. Funcionários Início", 8, 78);
     CurrencyEdit_FuncionariosInicio = numero(Panel1, "CurrencyEdit_FuncionariosInicio", 0, 150, 74);
-    rotulo(Panel1, "Label_FuncionariosFinal", "No. Funcionários Final", 276, 78);
+    ui::NewLabel(Panel1, "Label_FuncionariosFinal", "No. Funcionários Final", 276, 78);
     CurrencyEdit_FuncionariosFinal = numero(Panel1, "CurrencyEdit_FuncionariosFinal", 0, 404, 74);
-    rotulo(Panel1, "Label_TipoContabilista", "Tipo Contabilista", 8, 104);
+    ui::NewLabel(Panel1, "Label_TipoContabilista", "Tipo Contabilista", 8, 104);
     ComboBox_TipoContabilista = combo(Panel1, "ComboBox_TipoContabilista", 150, 100, 200,
                                       {"1 - para Contabilista", "2 - Escritório", "3 - Individual"});
     GroupBox_MovimentacaoPeriodo = new ui::GroupBox(Panel1, "GroupBox_MovimentacaoPeriodo", "Movimentação Período");
@@ -305,31 +299,31 @@ void TF_ExportacaoNovaGIA::monta() {
     Panel4 = new ui::Panel(this, "Panel4");
     Panel4->SetBounds(0, 400, 520, 180);
     Panel4->SetAlign(ui::Align::Top);
-    rotulo(Panel4, "Label_Retificadora", "Retificadora", 8, 4);
-    rotulo(Panel4, "Label_Tipo_GIA_Substituta", "Tipo GIA Substituta", 8, 26);
+    ui::NewLabel(Panel4, "Label_Retificadora", "Retificadora", 8, 4);
+    ui::NewLabel(Panel4, "Label_Tipo_GIA_Substituta", "Tipo GIA Substituta", 8, 26);
     CB_Tipo_GIA_Substituta = combo(Panel4, "CB_Tipo_GIA_Substituta", 150, 22, 150, {"1 - Normal"});
-    rotulo(Panel4, "Label_Tipo_GIA_Substituida", "Tipo GIA Substituida", 8, 52);
+    ui::NewLabel(Panel4, "Label_Tipo_GIA_Substituida", "Tipo GIA Substituida", 8, 52);
     CB_Tipo_GIA_Substituida =
         combo(Panel4, "CB_Tipo_GIA_Substituida", 150, 48, 150, {"1 - Normal", "3 - Retificadora"});
-    rotulo(Panel4, "Label_Forma_Entr_Subst", "Forma Entr. Substituida", 8, 78);
+    ui::NewLabel(Panel4, "Label_Forma_Entr_Subst", "Forma Entr. Substituida", 8, 78);
     CB_Forma_Entr_Subst = combo(Panel4, "CB_Forma_Entr_Subst", 150, 74, 150, {"1 - Mensal", "2 - Anual"});
-    rotulo(Panel4, "Label_Justif_Codigo", "Justif. Código", 8, 104);
+    ui::NewLabel(Panel4, "Label_Justif_Codigo", "Justif. Código", 8, 104);
     CB_Justif_Codigo = combo(Panel4, "CB_Justif_Codigo", 150, 100, 350,
                              {"1 - Reativação de Atividade de Contribuínte",
                               "2 - Início de Atividade após Início do Período", "3 - Mudança na Forma de Entrega"});
     GroupBox_Substituida = new ui::GroupBox(Panel4, "GroupBox_Substituida", "Substituida");
     GroupBox_Substituida->SetBounds(8, 126, 300, 48);
-    rotulo(GroupBox_Substituida, "Label_MesISubstituida", "Mês Inicial", 8, 19);
+    ui::NewLabel(GroupBox_Substituida, "Label_MesISubstituida", "Mês Inicial", 8, 19);
     cxSEMesISubstituida = spin(GroupBox_Substituida, "cxSEMesISubstituida", 2, 1, 12, 64, 15);
-    rotulo(GroupBox_Substituida, "Label_MesFSubstituida", "Mês Final", 114, 19);
+    ui::NewLabel(GroupBox_Substituida, "Label_MesFSubstituida", "Mês Final", 114, 19);
     cxSEMesFSubstituida = spin(GroupBox_Substituida, "cxSEMesFSubstituida", 2, 1, 12, 166, 15);
-    rotulo(GroupBox_Substituida, "Label_AnoSubstituida", "Ano", 216, 19);
+    ui::NewLabel(GroupBox_Substituida, "Label_AnoSubstituida", "Ano", 216, 19);
     edtAnoSubstituida = spin(GroupBox_Substituida, "edtAnoSubstituida", 4, 0, 9999, 236, 15);
     GroupBox_Mudanca = new ui::GroupBox(Panel4, "GroupBox_Mudanca", "Mudança");
     GroupBox_Mudanca->SetBounds(316, 126, 196, 48);
-    rotulo(GroupBox_Mudanca, "Label_MesMudanca", "Mês", 8, 19);
+    ui::NewLabel(GroupBox_Mudanca, "Label_MesMudanca", "Mês", 8, 19);
     cxSEMesMudanca = spin(GroupBox_Mudanca, "cxSEMesMudanca", 2, 1, 12, 34, 15);
-    rotulo(GroupBox_Mudanca, "Label_AnoMudanca", "Ano", 88, 19);
+    ui::NewLabel(GroupBox_Mudanca, "Label_AnoMudanca", "Ano", 88, 19);
     cxSEAnoMudanca = spin(GroupBox_Mudanca, "cxSEAnoMudanca", 4, 0, 9999, 112, 15);
     for (auto* m : {cxSEMesISubstituida, cxSEMesFSubstituida, cxSEMesMudanca})
         m->SetValue(1);

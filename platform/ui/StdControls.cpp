@@ -55,6 +55,13 @@ std::string withoutAccelerator(std::string_view caption) {
 
 // ---- Label ----
 
+Label* NewLabel(QWidget* parent, std::string_view name, std::string_view caption, int left, int top) {
+    auto* l = new Label(parent, name, caption);
+    l->SetLeft(left);
+    l->SetTop(top);
+    return l;
+}
+
 Label::Label(QWidget* parent, std::string_view name, std::string_view caption)
     : QLabel(parent), Control(this, "TLabel", ui::Kind::Label, name) {
     setTextFormat(Qt::PlainText);

@@ -52,6 +52,9 @@ private:
     bool autoSize_ = true;
 };
 
+// A label at (left, top) of its parent, as forms lay out their captions.
+Label* NewLabel(QWidget* parent, std::string_view name, std::string_view caption, int left, int top);
+
 enum class CharCase { Normal, Upper, Lower };
 
 class Edit : public QLineEdit, public Control {
