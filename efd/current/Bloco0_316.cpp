@@ -286,6 +286,20 @@ std::string linhasDasObservacoes() {
            "     OR (v.registro_efd = 'D100' AND e.gerar_registro_d197 = 1))";
 }
 
+// The products of the electric-energy adjustments of the period's C100 notes: C197 names them
+// under the adjustment's observation, and they need not be on any of the note's lines.
+std::string produtosDosAjustesDeEnergia() {
+    return "SELECT a.id_nota_fiscal, a.codigo_produto, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+           "  FROM norda_nfe.nota_fiscal_ajuste a"
+           " WHERE a.tipo_ajuste = 'EE' AND a.codigo_produto IS NOT NULL"
+           "   AND EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v"
+           "                WHERE v.id_nota_fiscal = a.id_nota_fiscal AND v.codigo_empresa IN " +
+           grupo() +
+           "                  AND v.registro_efd = 'C100' AND v.cod_sit NOT IN ('04', '05')"
+           "                  AND CASE v.tipo_documento WHEN 0 THEN " +
+           noPeriodo("v.data_saida_entrada") + " ELSE " + noPeriodo("v.data_emissao") + " END)";
+}
+
 // Every item line block 0 declares, with the item's code ("M" and the material code for a material
 // without product), its material, and the product and material rows.
 std::string linhasDosItens() {
@@ -295,6 +309,7 @@ std::string linhasDosItens() {
            "       l.descricao, l.unidade_medida, l.codigo_ncm, l.aliquota_icms, l.codigo_cest, l.codigo_gtin"
            "  FROM (" +
            linhasDoPeriodo() + " UNION ALL " + linhasDosBens() + " UNION ALL " + linhasDasObservacoes() +
+           " UNION ALL " + produtosDosAjustesDeEnergia() +
            "        UNION ALL"
            "        SELECT NULL, NULL, c.numero, NULL, NULL, NULL, NULL, NULL, NULL"
            "          FROM norda.clausula_in c WHERE c.chave = 6 AND c.numero IS NOT NULL"
@@ -341,6 +356,13 @@ std::string registro0190() {
            grupo() + " AND " + noPeriodo("v.data_saida_entrada") +
            "           AND c.gera_observacao_livro = 1 AND c.energia_eletrica = 1 AND v.geraregistroitem = 0"
            "           AND v.situacao_nfe NOT IN ('C', 'G')"
+           "        UNION"
+           // the products of the electric-energy adjustments
+           "        SELECT m.unidade_medida FROM (" +
+           produtosDosAjustesDeEnergia() +
+           ") l"
+           "          JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material"
            "        UNION"
            "        SELECT c.caracter FROM norda.clausula_in c WHERE c.chave = 11"
            "        UNION"

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -61,6 +62,33 @@ protected:
         for (const auto& n : ns)
             if (n.c100[9] == dia) return n;
         throw std::runtime_error("no note of " + dia);
+    }
+
+    // What block C names that block 0 does not declare, as "record code": participants (0150),
+    // units (0190), items (0200), complementary information (0450) and observations (0460); and
+    // the units of 0200 that 0190 does not declare.
+    static std::vector<std::string> naoDeclarados(const std::string& arquivo) {
+        struct Uso {
+            const char* registro;
+            std::size_t campo;
+            const char* cadastro;
+        };
+        static const Uso usos[] = {{"C100", 3, "0150"}, {"C113", 3, "0150"}, {"C160", 1, "0150"}, {"C500", 3, "0150"},
+                                   {"C510", 17, "0150"}, {"C170", 2, "0200"}, {"C197", 3, "0200"}, {"C470", 1, "0200"},
+                                   {"C510", 2, "0200"},  {"C110", 1, "0450"}, {"C500", 22, "0450"}, {"C195", 1, "0460"},
+                                   {"C855", 1, "0460"},  {"C895", 1, "0460"},  {"C170", 5, "0190"}, {"C470", 4, "0190"},
+                                   {"C510", 5, "0190"},  {"0200", 5, "0190"}};
+        const auto todas = efdtest::Linhas(arquivo);
+        std::map<std::string, std::set<std::string>> declarados;
+        for (const auto& l : todas)
+            if (l.size() > 1) declarados[l[0]].insert(l[1]);
+        std::vector<std::string> faltam;
+        for (const auto& l : todas)
+            for (const auto& u : usos)
+                if (!l.empty() && l[0] == u.registro && l.size() > u.campo && !l[u.campo].empty() &&
+                    !declarados[u.cadastro].count(l[u.campo]))
+                    faltam.push_back(l[0] + " " + l[u.campo]);
+        return faltam;
     }
 
     // The fixture month: a purchase with a material without product and an item of quantity 0, a
@@ -180,6 +208,7 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
     const std::string arquivo = gera(mes());
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/current/golden/EFD-316-blocoC.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
 }
 
 // The published layout's field counts (REG included) for every line of the block.
@@ -312,6 +341,117 @@ TEST_F(BlocoCTest, ObservationsGateTheReferencedDocuments) {
     EXPECT_TRUE(nota(ns, "06032024").de("C113").empty());
 }
 
+// The documents a note refers to beyond the returned ones: a cattle settlement's purchase and its
+// producers' notes under the settlement's price complement (C113), and under a note typed by hand
+// at a terminal the consumer note it stands for (C113), the terminal's coupon (C114) or the CF-e
+// (C116).
+TEST_F(BlocoCTest, TheDocumentsOfSettlementsAndTerminalsANoteRefersTo) {
+    const int id = apuracao();
+    terminais();
+    const auto campo = [&](const char* coluna, long nota) {
+        return value(std::string("SELECT ") + coluna + " FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " +
+                     std::to_string(nota));
+    };
+    // The settlement: its purchase (J) and the complement (C), whose order holds a producer's paper
+    // note (model 4, a sale from the producer's side), an electronic one (5) issued under the
+    // company's own CNPJ as a purchase, and one of model 7, which is no document of this record.
+    const long compra = fx.notaEntrada({.emissao = "2024-03-02"}).item().id();
+    const long complemento =
+        fx.notaEntrada({.emissao = "2024-03-05", .finalidade = 2, .observacoes = "COMPLEMENTO DE PRECO DO ACERTO 1"})
+            .item({.quantidade = "1"})
+            .id();
+    const std::string c = std::to_string(compra), k = std::to_string(complemento);
+    const std::string chaveProdutor = "50240247391258000120550020000000881000000882";
+    exec("INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_nota_fiscal)"
+         " VALUES (10, 1, " + c + ")");
+    exec("INSERT INTO norda_pec.acerto VALUES (1, 10)");
+    exec("INSERT INTO norda_pec.acerto_nota_fiscal VALUES (1, " + c + ", 'J', NULL), (1, " + k + ", 'C', 7)");
+    exec("INSERT INTO norda_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado,"
+         " numero_nota_fiscal_produtor, modelo, serie, data_emissao, cpf_cnpj, cfop, chave_acesso) VALUES"
+         " (1, 10, '4711', 4, '1', '2024-02-27', '529.982.247-25', 5101, NULL),"
+         " (2, 10, '88', 5, '2', '2024-02-28', '47.391.258/0001-20', 1101, '" + chaveProdutor + "'),"
+         " (3, 10, '99', 7, '1', '2024-02-28', '529.982.247-25', 5101, NULL)");
+
+    // Typed by hand at the ECF: the NFC-e behind it and the coupon 4120; at the SAT terminal: the CF-e.
+    const long nfce = fx.notaSaida({.modelo = "65", .emissao = "2024-03-20"}).item().id();
+    const long digitada = fx.notaSaida({.emissao = "2024-03-21", .observacoes = "VENDA DO CUPOM 4120"}).item().id();
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, sequencial_pdv, numero_cupom, data_cupom, digitada,"
+         " id_nota_fiscal_referenciada) VALUES (" + std::to_string(digitada) + ", 1, '4120', '2024-03-20', 1, " +
+         std::to_string(nfce) + ")");
+    const long cupom = cfe({.emissao = "2024-03-22"}).id();
+    const long digitadaSat = fx.notaSaida({.emissao = "2024-03-23", .observacoes = "VENDA DO CF-E"}).item().id();
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, sequencial_pdv, digitada, id_nota_fiscal_referenciada)"
+         " VALUES (" + std::to_string(digitadaSat) + ", 2, 1, " + std::to_string(cupom) + ")");
+
+    const std::string arquivo = gera(id);
+    const auto ns = notas(arquivo);
+    using L = std::vector<std::vector<std::string>>;
+    const std::string participante = campo("id_entidade", complemento);
+    EXPECT_EQ(nota(ns, "05032024").de("C113"),
+              (L{{"C113", "1", "1", participante, "04", "1", "", "4711", "27022024", ""},
+                 {"C113", "0", "0", participante, "55", "2", "", "88", "28022024", chaveProdutor},
+                 {"C113", "0", "1", campo("id_entidade", compra), "55", "1", "", campo("documento", compra), "02032024",
+                  campo("chave_acesso", compra)}}));
+    // The purchase has no observations, so nothing under it.
+    EXPECT_TRUE(nota(ns, "02032024").de("C110").empty());
+    EXPECT_TRUE(nota(ns, "02032024").de("C113").empty());
+
+    const auto& manual = nota(ns, "21032024");
+    EXPECT_EQ(manual.de("C113"),
+              (L{{"C113", "1", "0", "", "65", "1", "", campo("documento", nfce), "20032024", campo("chave_acesso", nfce)}}));
+    EXPECT_EQ(manual.de("C114"), (L{{"C114", "2D", "BE091010100011200456", "001", "4120", "20032024"}}));
+    EXPECT_TRUE(manual.de("C116").empty());
+    const auto& sat = nota(ns, "23032024");
+    EXPECT_EQ(sat.de("C116"),
+              (L{{"C116", "59", "900001234", campo("chave_acesso", cupom), campo("documento", cupom), "22032024"}}));
+    EXPECT_TRUE(sat.de("C113").empty());
+    EXPECT_TRUE(sat.de("C114").empty());
+
+    for (const auto& [registro, n] : std::map<std::string, std::size_t>{{"C113", 10}, {"C114", 6}, {"C116", 6}})
+        for (const auto& l : linhas(arquivo, registro))
+            EXPECT_EQ(l.size(), n) << registro;
+    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
+// An electric-energy adjustment's observation (EE) is followed by its own adjustments, one line per
+// code, description and product, and by none of the note's; the plain observation of the note
+// still takes the note's rate difference.
+TEST_F(BlocoCTest, AnElectricEnergyAdjustmentTakesItsOwnLines) {
+    const int id = apuracao();
+    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
+    const std::string outro = fx.produto({.descricao = "ENERGIA ELETRICA INDUSTRIAL", .unidade = "KWH", .ncm = "27160000"});
+    const std::string carne = fx.produto({.descricao = "CARNE BOVINA DESOSSADA RESFRIADA"});
+    const long nota = fx.notaEntrada({.uf = "SP", .emissao = "2024-03-14"})
+                          .item({.produto = carne, .cfop = "2556", .aliquotaIcms = "12", .valorDiferencial = "10.00",
+                                 .codAjusteDifal = "MS10000001"})
+                          .observacao("ICMS DA ENERGIA ELETRICA")
+                          .observacao("OBSERVACAO GERAL")
+                          .id();
+    const std::string n = std::to_string(nota);
+    const std::string longa(260, 'E');
+    exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro, tipo_ajuste,"
+         " cod_ajuste, decricao, codigo_produto, aliquota_icms, base_calculo_icms, valor_icms, outros_valores)"
+         " SELECT " + std::to_string(id) + ", o.id_nota_fiscal, o.id_observacao_livro, 'EE', 'MS40000001', x.d, x.p,"
+         " 0, x.b, x.v, x.o FROM norda_fis.observacao_livro o,"
+         " (VALUES ('" + longa + "', '" + carne + "', 100, 17, 0), ('" + longa + "', '" +
+         carne + "', 50, 8.5, 1), ('ENERGIA', '" + outro + "', 30, 5.1, 0)) x(d, p, b, v, o)"
+         " WHERE o.id_nota_fiscal = " + n + " AND o.descricao LIKE 'ICMS%'");
+    const std::string arquivo = gera(id);
+    const auto ns = notas(arquivo);
+    std::vector<std::vector<std::string>> c19x;
+    for (const auto& f : BlocoCTest::nota(ns, "14032024").filhos)
+        if (f[0] == "C195" || f[0] == "C197") c19x.push_back(f);
+    using L = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(c19x, (L{{"C195", "000001", "ICMS DA ENERGIA ELETRICA"},
+                       {"C197", "MS40000001", "ENERGIA", outro, "30,00", "0,00", "5,10", "0,00"},
+                       {"C197", "MS40000001", longa.substr(0, 247), carne, "150,00", "0,00", "25,50", "1,00"},
+                       {"C195", "000002", "OBSERVACAO GERAL"},
+                       {"C197", "MS10000001", "", carne, "250,00", "5,00", "10,00", "0,00"}}));
+    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
 // Which C195 lines of a note are followed by C197 lines: an adjustment's observation by its own,
 // the first plain one by the note's, a later plain one by none. A plain observation sorted after an
 // adjustment's still gets the note's lines (they were lost when the first observation's lines
@@ -369,6 +509,8 @@ TEST_F(BlocoCTest, TheCfeOfProfileAAgainstProfilesBAndC) {
         cfe({.numero = "1000", .emissao = "2024-03-18"}).observacao("PROGRAMA DE FIDELIDADE");
         const std::string arquivo = gera(id);
         EXPECT_EQ(linhas(arquivo, "C001")[0][1], "0");
+        // The observations of C855 and C895 are those 0460 declares.
+        EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
         if (std::string(perfil) == "A") {
             EXPECT_EQ(linhas(arquivo, "C800").size(), 2u);
             EXPECT_EQ(linhas(arquivo, "C855").size(), 2u);
