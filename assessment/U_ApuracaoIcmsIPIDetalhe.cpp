@@ -127,6 +127,10 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     montaArquivos();
     montaResultado();
     montaRevisaoNotas();
+    montaPaginaCat66(true);
+    montaPaginaCat66(false);
+    ui::on(PageControlSaidas->OnChange, this, &TF_ApuracaoIcmsIPIDetalhe::pgDebitosChange);
+    ui::on(PageControlEntradas->OnChange, this, &TF_ApuracaoIcmsIPIDetalhe::PageControlEntradasChange);
 
     // "Parâmetros": the accountant and the EFD options on the left, the activity and the credit
     // options on the right.
@@ -359,7 +363,10 @@ void TF_ApuracaoIcmsIPIDetalhe::FormShow(ui::Object* Sender) {
     btnVisualizarDocInconsistencias->Hide();
     // 14.
     GpB_ApuracaoConsolidada->SetVisible(lista().QryEmpresa.FieldByName("QTDE_CGC").AsInteger() > 1);
-    // 15. The CAT 66 tabs follow the company's use of them, with the credit review.
+    // 15.
+    const bool cat66 = GeraRegistroPortariaCAT66(MainTable->FieldByName("CODIGO_EMPRESA").AsFloat());
+    TbsPortariaCat66Saidas->SetTabVisible(cat66);
+    TbsPortariaCat66Entradas->SetTabVisible(TbsPortariaCat66Saidas->TabVisible());
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::habilitaDevolucoes() {
@@ -597,6 +604,7 @@ bool TF_ApuracaoIcmsIPIDetalhe::possuiApuracoesParciais() {
 void TF_ApuracaoIcmsIPIDetalhe::FormClose(ui::Object* Sender, ui::CloseAction& Action) {
     TF_DetailGrid5::FormClose(Sender, Action);
     fechaRevisaoNotas();
+    fechaCat66();
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::B_NovoClick(ui::Object* Sender) {

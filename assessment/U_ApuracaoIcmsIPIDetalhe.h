@@ -211,6 +211,29 @@ public:
     db::Query Q_CFOP_ENTRADA{"Data_Base"};
     db::DataSource DS_CFOP_ENTRADA{Q_CFOP_ENTRADA};
 
+    // "Portaria CAT 66/2018" of "Débitos" and "Créditos": the GIA's values of the month's notes
+    // beside their C190/D190, and the C197/D197 adjustments of the row under the cursor.
+    ui::Grid* Grd_DebitoPortariaCAT;
+    ui::BandedTableView* View_DebitoPortariaCAT;
+    ui::Grid* Grd_DebitoPortariaC197D197;
+    ui::Grid* Grd_CreditoPortariaCAT;
+    ui::BandedTableView* View_CreditoPortariaCAT;
+    ui::Grid* Grd_CreditoPortariaC197D197;
+    ui::Label* Lbl_DebitoProcessamentoCAT;
+    ui::Label* Lbl_CreditoProcessamentoCAT;
+    ui::SpeedButton* SpeedButton15;
+    ui::SpeedButton* SpeedButton9;
+    ui::SpeedButton* SpeedButton11;
+    ui::SpeedButton* SpeedButton13;
+    db::Query Qr_DebitoPortariaCAT{"Data_Base"};
+    db::DataSource DS_DebitoPortariaCAT{Qr_DebitoPortariaCAT};
+    db::Query Qr_DebitoPortariaC197D197{"Data_Base"};
+    db::DataSource DS_DebitoPortariaC197D197{Qr_DebitoPortariaC197D197};
+    db::Query Qr_CreditoPortariaCAT{"Data_Base"};
+    db::DataSource DS_CreditoPortariaCAT{Qr_CreditoPortariaCAT};
+    db::Query Qr_CreditoPortariaC197D197{"Data_Base"};
+    db::DataSource DS_CreditoPortariaC197D197{Qr_CreditoPortariaC197D197};
+
     // The totals of ICMS and IPI, the per-state results and the funds' rows, the obligation codes and
     // the DIFAL of incoming invoices that needs payment parameters.
     db::Query QryResumo{"Data_Base"};
@@ -322,6 +345,14 @@ public:
     virtual void SpdB_CreditoPresumido_DebitoClick(ui::Object* Sender);
     virtual void SpdB_CreditoPresumido_CreditoClick(ui::Object* Sender);
 
+    // The CAT 66 pages: shown when the company generates C197 or D197 for it; opening a page reads
+    // its comparison once and, on an open month without adjustments, has the database compute them.
+    static bool GeraRegistroPortariaCAT66(double CodigoEmpresa);
+    void AtualizarPortariaCAT66(int P_CodigoEmpresa, int P_IdCodigoApuracaoICMS, text::DateTime P_DataInicial,
+                                text::DateTime P_DataFinal, const std::string& P_TipoNota);
+    virtual void pgDebitosChange(ui::Object* Sender);
+    virtual void PageControlEntradasChange(ui::Object* Sender);
+
     // "Arquivos".
     virtual void b_diretorioEFDClick(ui::Object* Sender);
     virtual void b_diretorioSintegraClick(ui::Object* Sender);
@@ -389,6 +420,11 @@ private:
     void montaRevisaoNotas();
     ui::BandedTableView* montaGradeItens(ui::Grid*& grade, const char* nomeGrade, const char* nomeVisao,
                                          ui::TabSheet* aba, db::DataSource& fonte, bool saida);
+    void montaPaginaCat66(bool saida);
+    void abrePaginaCat66(const std::string& tipo);
+    // After a run: both comparisons read again while the pages are shown.
+    void reabreCat66();
+    void fechaCat66();
     void reabreRevisaoNotas();
     void fechaRevisaoNotas();
     // The four coded columns editable, and highlighted, only while the month is open for this clerk.

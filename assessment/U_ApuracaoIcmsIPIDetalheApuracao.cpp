@@ -594,7 +594,7 @@ void TF_ApuracaoIcmsIPIDetalhe::btnApurarClick(ui::Object*) {
     for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL, &Q_ResumoFCP, &Q_ResumoFundersul})
         if (q->Active() && !q->IsEmpty() && q->State() == db::DataSetState::Browse) q->Edit();
     VerificaInconsistencias();
-    // The CAT 66 review queries reopen here once the credit review exists.
+    reabreCat66();
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::verificaDiferencialAliquota() {
