@@ -21,6 +21,14 @@ const Pair pairs[] = {
     {Qt::Key_Insert, vk::Insert},   {Qt::Key_Delete, vk::Delete},
 };
 
+// A punctuation character and the key that types it; shifted digits are their digit's key.
+const Pair punctuation[] = {
+    {';', 0xBA},  {':', 0xBA}, {'=', 0xBB}, {'+', 0xBB}, {',', 0xBC},  {'<', 0xBC}, {'-', 0xBD}, {'_', 0xBD},
+    {'.', 0xBE},  {'>', 0xBE}, {'/', 0xBF}, {'?', 0xBF}, {'`', 0xC0},  {'~', 0xC0}, {'[', 0xDB}, {'{', 0xDB},
+    {'\\', 0xDC}, {'|', 0xDC}, {']', 0xDD}, {'}', 0xDD}, {'\'', 0xDE}, {'"', 0xDE}, {'!', '1'},  {'@', '2'},
+    {'#', '3'},   {'$', '4'},  {'%', '5'},  {'^', '6'},  {'&', '7'},   {'*', '8'},  {'(', '9'},  {')', '0'},
+};
+
 } // namespace
 
 int virtualKeyOf(const QKeyEvent* event) {
@@ -29,8 +37,28 @@ int virtualKeyOf(const QKeyEvent* event) {
         if (p.qt == k) return p.vk;
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return vk::F1 + (k - Qt::Key_F1);
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
-    // Punctuation keys: the character's code, as the platform's OEM keys differ by keyboard anyway.
-    if (k > 0 && k < 0x80) return k;
+    // Punctuation keys get the platform's keyboard codes (US layout), never their character's code:
+    // "-" and "." have the codes of Insert and Delete, "(" that of Down, and typing them would fire
+    // those keys' shortcuts and steps.
+    if (event->modifiers() & Qt::KeypadModifier) {
+        switch (k) {
+        case '*':
+            return 0x6A;
+        case '+':
+            return 0x6B;
+        case '-':
+            return 0x6D;
+        case '.':
+        case ',':
+            return 0x6E;
+        case '/':
+            return 0x6F;
+        default:
+            break;
+        }
+    }
+    for (const auto& p : punctuation)
+        if (p.qt == k) return p.vk;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -509,6 +510,33 @@ TEST_F(FormTest, MenuShortcutsWorkWhereTheirMenuIsAttached) {
     EXPECT_EQ(sair->ShortCut().Text(), "Esc");
     EXPECT_EQ(ui::ShortCut("Alt+Enter").Text(), "Alt+Enter");
     EXPECT_EQ(ui::ShortCut("Ctrl+Del"), ui::ShortCut(ui::vk::Delete, ui::ssCtrl));
+    f->Free();
+}
+
+TEST_F(FormTest, PunctuationIsTypedNotTakenForTheKeysSharingItsCharactersCode) {
+    // "-", "." and "(" carry the character codes of Insert, Delete and Down.
+    TF_Cadastro* f = create();
+    auto* popup = new ui::PopupMenu(f, "PopupMenu1");
+    auto* novo = popup->Add("Novo1", "&Novo", "Ins");
+    auto* exclui = popup->Add("Exclui1", "&Exclui", "Del");
+    f->SetPopupMenu(popup);
+    int novos = 0, excluidos = 0;
+    std::vector<int> teclas;
+    novo->OnClick = [&](ui::Object*) { ++novos; };
+    exclui->OnClick = [&](ui::Object*) { ++excluidos; };
+    f->edtNome->OnKeyDown = [&](ui::Object*, int& key, ui::ShiftState) { teclas.push_back(key); };
+    showActive(*f);
+    f->edtNome->SetFocus();
+    QTest::keyClicks(f->edtNome, "-1.5(");
+    EXPECT_EQ(f->edtNome->Text(), "-1.5(");
+    EXPECT_EQ(novos, 0);
+    EXPECT_EQ(excluidos, 0);
+    EXPECT_EQ(teclas, (std::vector<int>{0xBD, '1', 0xBE, '5', '9'}));
+    // The keys themselves still reach their shortcuts.
+    QTest::keyClick(f->edtNome, Qt::Key_Insert);
+    QTest::keyClick(f->edtNome, Qt::Key_Delete);
+    EXPECT_EQ(novos, 1);
+    EXPECT_EQ(excluidos, 1);
     f->Free();
 }
 
