@@ -373,6 +373,17 @@ void TF_ApuracaoICMSCadHistorico::MainTableBeforePost(db::Query& DataSet) {
             ui::Abort();
         }
     }
+    // The month's IPI row is written by its first run; an entry typed before it needs the row to
+    // hang on, with the month's company and period, which the run then fills in.
+    if (vTabela == "IPI" && DataSet.State() == db::DataSetState::Insert) {
+        db::Query q("Data_Base");
+        q.SQL = "INSERT INTO NORDA_FIS.APURACAO_IPI (ID_APURACAO_IPI, CODIGO_EMPRESA, ANO, MES, DATA_INICIAL, "
+                "DATA_FINAL) SELECT A.ID_APURACAO_ICMS, A.CODIGO_EMPRESA, A.ANO, A.MES, A.DATA_INICIAL, A.DATA_FINAL "
+                "FROM NORDA_FIS.APURACAO_ICMS A WHERE A.ID_APURACAO_ICMS = :ID_APURACAO_IPI AND NOT EXISTS (SELECT 1 "
+                "FROM NORDA_FIS.APURACAO_IPI P WHERE P.ID_APURACAO_IPI = A.ID_APURACAO_ICMS)";
+        q.ParamByName("ID_APURACAO_IPI").AsFloat(DataSet.FieldByName("ID_APURACAO_IPI").AsFloat());
+        q.ExecSQL();
+    }
 }
 
 void TF_ApuracaoICMSCadHistorico::MainTableBeforeDelete(db::Query& DataSet) {

@@ -6,11 +6,14 @@
 #include "assessment/U_ApuracaoICMSInserirDocumentos.h"
 #include "assessment/U_ApuracaoICMSInserirInfoAdicional.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "frame/C_PesquisaGlobal5.h"
 #include "tests/assessment/ApuracaoFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -27,7 +30,8 @@ protected:
              "(20, 'RESSARCIMENTO ST', 'Art. 1', 'D', 0, 0, 1, '2.18'), (21, 'RESSARCIMENTO SUBST', 'Art. 2', 'D', 0, "
              "0, 1, '2.10'), (22, 'SEM GRUPO', 'Art. 3', 'D', 0, 0, 1, '7.03'), (23, 'EXTRA', 'Art. 4', 'D', 0, 1, 1, "
              "NULL), (24, 'DEDUCAO EXTRA', 'Art. 5', 'E', 0, 1, 1, NULL), (25, 'DEDUCAO', 'Art. 6', 'E', 0, 0, 1, "
-             "NULL)");
+             "NULL), (26, 'RESSARCIMENTO SAIDAS', 'Art. 7', 'D', 0, 0, 1, '7.01'), (27, 'RESSARCIMENTO AUTORIZADO', "
+             "'Art. 8', 'D', 0, 0, 1, '2.20')");
         exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, descricao_fundamentacao_legal, tipo, "
              "estorno) VALUES (1, 'OUTROS CREDITOS IPI', 'RIPI', 'C', 0)");
         apuracao(1, 4, "2024-03-01");
@@ -46,8 +50,8 @@ protected:
     }
     void TearDown() override {
         lancamentos.reset();
-        for (const char* t : {"ressarcimento", "historico_icms_doc_itens", "historico_icms_doc",
-                              "historico_icms_inf_adicionais"})
+        for (const char* t :
+             {"ressarcimento", "historico_icms_doc_itens", "historico_icms_doc", "historico_icms_inf_adicionais"})
             exec(std::string("DELETE FROM norda_fis.") + t);
         ApuracaoTest::TearDown();
     }
@@ -270,21 +274,23 @@ TEST_F(AjustesTest, DeletingAnEntryTakesItsCopiesAndWhatHangsOnThem) {
     l.B_ExcluiClick(nullptr);
     EXPECT_EQ(n("SELECT string_agg(id_apuracao_icms_item::text, ',' ORDER BY 1) FROM norda_fis.apuracao_icms_item"),
               "109");
-    for (const char* t : {"ressarcimento", "historico_icms_inf_adicionais", "historico_icms_doc",
-                          "historico_icms_doc_itens"})
+    for (const char* t :
+         {"ressarcimento", "historico_icms_inf_adicionais", "historico_icms_doc", "historico_icms_doc_itens"})
         EXPECT_EQ(n(std::string("SELECT count(*) FROM norda_fis.") + t), "0") << t;
 }
 
 TEST_F(AjustesTest, AnAutomaticEntryIsDeletedOnlyAfterTwoYeses) {
     auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);
     ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(109)));
-    dialogs.expectConfirmation("Este registro foi gerado automaticamente pelo processo de apuração. Confirma a "
-                               "exclusão?")
+    dialogs
+        .expectConfirmation("Este registro foi gerado automaticamente pelo processo de apuração. Confirma a "
+                            "exclusão?")
         .answer(ui::mrNo);
     l.B_ExcluiClick(nullptr);
     EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item = 109"), "1");
-    dialogs.expectConfirmation("Este registro foi gerado automaticamente pelo processo de apuração. Confirma a "
-                               "exclusão?")
+    dialogs
+        .expectConfirmation("Este registro foi gerado automaticamente pelo processo de apuração. Confirma a "
+                            "exclusão?")
         .answer(ui::mrYes);
     dialogs.expectConfirmation("Deseja excluir registro?").answer(ui::mrYes);
     l.B_ExcluiClick(nullptr);
@@ -336,7 +342,8 @@ TEST_F(AjustesTest, ACodeTheFigureDoesNotCountIsRefused) {
         EXPECT_EQ(dialogs.pending(), 0u);
     }
     EXPECT_EQ(n("SELECT string_agg(id_historico_icms || ':' || valor || ':' || origem, ' ' ORDER BY "
-                "id_apuracao_icms_item) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item NOT IN (107, 108, 109)"),
+                "id_apuracao_icms_item) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item NOT IN (107, "
+                "108, 109)"),
               "10:12.50:M 23:12.50:M 25:12.50:M");
     EXPECT_EQ(n("SELECT id_historico_ipi || ':' || valor FROM norda_fis.apuracao_ipi_item"), "1:12.50");
 }
@@ -377,14 +384,17 @@ TEST_F(AjustesTest, TheReimbursementLinesFollowTheCodesSubItem) {
     auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);
     struct Caso {
         int codigo;
-        const char* tabela;       // empty: nothing added
-        bool colunas[5];          // I.E., Nota Fiscal, Data, Código Autorização, Valor
-        bool editaveis[6];        // I.E., NF, Inicial, Final, Autorização, Valor
+        const char* tabela;   // empty: nothing added
+        const char* primeira; // title of the first column
+        bool colunas[5];      // I.E., Nota Fiscal, Data, Código Autorização, Valor
+        bool editaveis[6];    // I.E., NF, Inicial, Final, Autorização, Valor
     };
     const Caso casos[] = {
-        {20, "Q25", {true, false, false, false, true}, {true, false, false, false, false, true}},
-        {21, "Q26", {true, true, true, false, true}, {true, true, true, true, false, true}},
-        {22, "", {false, false, false, false, false}, {false, false, false, false, false, false}},
+        {20, "Q25", "I.E.", {true, false, false, false, true}, {true, false, false, false, false, true}},
+        {21, "Q26", "I.E.Substituído", {true, true, true, false, true}, {true, true, true, true, false, true}},
+        {26, "Q27", "I.E.Substituído", {true, true, false, false, true}, {true, true, false, false, false, true}},
+        {27, "Q28", "I.E.Substituído", {false, false, false, true, true}, {false, false, false, false, true, true}},
+        {22, "", nullptr, {false, false, false, false, false}, {false, false, false, false, false, false}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo);
@@ -399,32 +409,68 @@ TEST_F(AjustesTest, TheReimbursementLinesFollowTheCodesSubItem) {
             e.B_AdicionaClick(nullptr);
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(e.DBGrid1->Columns(i)->Visible(), c.colunas[i]) << "column " << i;
+            if (c.primeira) {
+                EXPECT_EQ(e.DBGrid1->Columns(0)->Caption(), c.primeira);
+            }
+            const std::initializer_list<ui::Edit*> campos{
+                e.edt_IE, e.edt_NF, e.dte_Inicial, e.dte_Final, e.edt_CodAutorizacao, e.edt_ValorRessarcimento};
             int k = 0;
-            for (ui::Control* campo : std::initializer_list<ui::Control*>{e.edt_IE, e.edt_NF, e.dte_Inicial,
-                                                                          e.dte_Final, e.edt_CodAutorizacao,
-                                                                          e.edt_ValorRessarcimento})
+            for (ui::Control* campo : campos)
                 EXPECT_EQ(campo->Enabled(), c.editaveis[k++]) << "field " << k - 1;
             if (*c.tabela) {
-                if (std::string(c.tabela) == "Q26") {
-                    EXPECT_EQ(e.DBGrid1->Columns(0)->Caption(), "I.E.Substituído");
+                // What the group lets the clerk type.
+                const std::pair<ui::Edit*, const char*> textos[] = {{e.edt_IE, "123456789012"},
+                                                                    {e.edt_NF, "4512"},
+                                                                    {e.edt_CodAutorizacao, "AUT-77"},
+                                                                    {e.edt_ValorRessarcimento, "40,00"}};
+                for (const auto& [campo, texto] : textos) {
+                    if (!campo->Enabled()) continue;
+                    campo->SetFocus();
+                    uitest::type(campo, texto);
                 }
-                e.edt_IE->SetFocus();
-                uitest::type(e.edt_IE, "123456789012");
-                e.edt_ValorRessarcimento->SetFocus();
-                uitest::type(e.edt_ValorRessarcimento, "40,00");
                 e.B_GravaRessarcimentoClick(nullptr);
+                // Written: every field locked again until the next "Inclui Ressarcimento".
+                for (ui::Control* campo : campos)
+                    EXPECT_FALSE(campo->Enabled());
             }
             clica(e.B_Grava);
         });
         clica(l.B_Novo);
     }
     // Lines refer to the saved entry and come with their table; the month's period stays where the
-    // group takes dates.
-    EXPECT_EQ(n("SELECT string_agg(r.tipo_tabela || ':' || r.ie || ':' || r.valor || ':' || i.id_historico_icms || ':' "
-                "|| coalesce(to_char(r.data_inicial, 'DD/MM'), '-'), ' ' ORDER BY r.id_ressarcimento) FROM norda_fis.ressarcimento r "
-                "JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = r.id_apuracao_icms_item"),
-              "Q25:123456789012:40.00:20:- Q26:123456789012:40.00:21:01/03");
+    // group takes dates; what the group does not take is cleared.
+    const std::string linhas =
+        "SELECT string_agg(r.tipo_tabela || ':' || coalesce(r.ie, '-') || ':' || coalesce(r.nota_fiscal::text, '-') || "
+        "':' "
+        "|| coalesce(r.codigo_autorizacao, '-') || ':' || r.valor || ':' || i.id_historico_icms || ':' || "
+        "coalesce(to_char(r.data_inicial, 'DD/MM'), '-'), ' ' ORDER BY r.id_ressarcimento) FROM "
+        "norda_fis.ressarcimento r JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = "
+        "r.id_apuracao_icms_item";
+    EXPECT_EQ(n(linhas), "Q25:123456789012:-:-:40.00:20:- Q26:123456789012:4512:-:40.00:21:01/03 "
+                         "Q27:123456789012:4512:-:40.00:26:- Q28:-:-:AUT-77:40.00:27:-");
     EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_historico_icms = 22"), "1");
+
+    // "Exclui Ressarcimento" deletes the line at once and shows the empty grid.
+    const std::string q27 = n("SELECT id_apuracao_icms_item FROM norda_fis.apuracao_icms_item WHERE "
+                              "id_historico_icms = 26");
+    ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(std::stoi(q27))));
+    noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        ASSERT_EQ(e.Q_Ressarcimento.RecordCount(), 1);
+        EXPECT_TRUE(e.DBGrid1->Columns(1)->Visible());
+        EXPECT_FALSE(e.DBGrid1->Columns(2)->Visible());
+        e.B_ExcluiClick(nullptr);
+        EXPECT_TRUE(e.Q_Ressarcimento.Active());
+        EXPECT_EQ(e.Q_Ressarcimento.RecordCount(), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(e.DBGrid1->Columns(i)->Visible()) << "column " << i;
+        EXPECT_TRUE(e.B_Adiciona->Enabled());
+        EXPECT_TRUE(e.B_Exclui->Enabled());
+        // Nothing left to delete: nothing happens.
+        e.B_ExcluiClick(nullptr);
+    });
+    l.B_AlteraClick(nullptr);
+    EXPECT_EQ(n("SELECT string_agg(tipo_tabela, ' ' ORDER BY id_ressarcimento) FROM norda_fis.ressarcimento"),
+              "Q25 Q26 Q28");
 
     // A code without sub-item takes no line.
     ASSERT_TRUE(l.MainTable->Locate("ID_APURACAO_ICMS_ITEM", db::Variant(109)));
@@ -437,6 +483,41 @@ TEST_F(AjustesTest, TheReimbursementLinesFollowTheCodesSubItem) {
         EXPECT_THROW(e.B_AdicionaClick(nullptr), ui::SilentAbort);
     });
     l.B_AlteraClick(nullptr);
+}
+
+TEST_F(AjustesTest, AnIpiEntryTypedBeforeTheMonthsFirstRunMakesTheMonthsIpiRow) {
+    // The month has not been run: no IPI row yet.
+    exec("DELETE FROM norda_fis.apuracao_ipi");
+    exec("UPDATE norda_fis.apuracao_icms SET ano = 2024, mes = 3 WHERE id_apuracao_icms = 1");
+    auto& l = abreLista("IPI", "Outros Créditos - ICMS IPI", 1);
+    ASSERT_EQ(l.MainTable->RecordCount(), 0);
+    noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        e.edt_Codigo->SetFocus();
+        uitest::type(e.edt_Codigo, "1");
+        e.edt_Valor->SetFocus();
+        uitest::type(e.edt_Valor, "7,25");
+        clica(e.B_Grava);
+    });
+    clica(l.B_Novo);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(n("SELECT id_apuracao_ipi || ':' || codigo_empresa || ':' || ano || ':' || mes || ':' || "
+                "to_char(data_inicial, 'YYYY-MM-DD') || ':' || coalesce(imposto_recolher::text, '-') FROM "
+                "norda_fis.apuracao_ipi"),
+              "1:4:2024:3:2024-03-01:-");
+    EXPECT_EQ(n("SELECT id_apuracao_ipi || ':' || id_historico_ipi || ':' || valor FROM norda_fis.apuracao_ipi_item"),
+              "1:1:7.25");
+    // The list shows it, and a second entry finds the row there.
+    EXPECT_EQ(l.MainTable->RecordCount(), 1);
+    noEditor([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        e.edt_Codigo->SetFocus();
+        uitest::type(e.edt_Codigo, "1");
+        e.edt_Valor->SetFocus();
+        uitest::type(e.edt_Valor, "1,00");
+        clica(e.B_Grava);
+    });
+    clica(l.B_Novo);
+    EXPECT_EQ(n("SELECT count(*) || ':' || sum(valor) FROM norda_fis.apuracao_ipi_item"), "2:8.25");
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_ipi"), "1");
 }
 
 } // namespace
@@ -457,6 +538,7 @@ protected:
              "'2024-03-05', 1)");
         exec("INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_doc, codigo_material) "
              "VALUES (1, 1, 900), (2, 1, 901)");
+        exec("SELECT setval('norda_fis.sq_hist_icms_doc_itens', 2)");
     }
     // The editor of entry 110, on its documents or information.
     void naEntrada(std::function<void(TF_ApuracaoICMSInserirCadHistorico&)> passos) {
@@ -542,6 +624,114 @@ TEST_F(DocumentosTest, AdditionalInformationNeedsADocumentOrAProcessWithItsDescr
     EXPECT_EQ(n("SELECT documento_arrecadacao || ':' || origem_processo || ':' || id_apuracao_icms_item FROM "
                 "norda_fis.historico_icms_inf_adicionais"),
               "DARE 123:0:110");
+}
+
+} // namespace
+
+namespace {
+
+// The document form's lookups: issuer by the document's direction, model, and the materials the
+// "+" offers; a typed material code is taken when it is free.
+TEST_F(DocumentosTest, TheLookupsFillTheIssuerTheModelAndTheItems) {
+    exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome) VALUES (501, 'FRIGORIFICO FORNECEDOR'), "
+         "(502, 'MERCADO CLIENTE'), (503, 'CLIENTE INATIVO'), (504, 'FORNECEDOR BLOQUEADO')");
+    exec("INSERT INTO norda_mat.fornecedor (id_entidade, situacao, codigo_fornecedor, razao_social, uf) VALUES "
+         "(501, 'A', 71, 'FRIGORIFICO FORNECEDOR', 'MS'), (504, 'I', 72, 'FORNECEDOR BLOQUEADO', 'MS')");
+    exec("INSERT INTO norda_fin.cliente (codigo_cliente, razao_social, uf, id_entidade, situacao) VALUES "
+         "(502, 'MERCADO CLIENTE', 'SP', 502, 'A'), (503, 'CLIENTE INATIVO', 'SP', 503, 'I')");
+    exec("INSERT INTO norda_mat.material (codigo_material, nome, unidade_medida, situacao) VALUES "
+         "(902, 'OREGANO', 'KG', 'A'), (903, 'CRAVO', 'KG', 'B'), (904, 'ALHO', 'KG', 'A')");
+    // Picks the row of the shown lookup whose column holds the value; the rows it listed come back.
+    auto escolhe = [](const char* coluna, int valor, std::vector<std::string>& listados) {
+        uitest::whenModal([coluna, valor, &listados] {
+            auto* p = frame::F_PesquisaGlobal5;
+            ASSERT_NE(p, nullptr);
+            for (p->Query.First(); !p->Query.Eof(); p->Query.Next())
+                listados.push_back(p->Query.Fields(0).AsString());
+            ASSERT_TRUE(p->Query.Locate(coluna, db::Variant(valor)));
+            p->B_OK->Click();
+        });
+    };
+    naEntrada([&](TF_ApuracaoICMSInserirCadHistorico& e) {
+        bool aberto = false;
+        quandoAberta<TF_ApuracaoICMSInserirDocumentos>([&](TF_ApuracaoICMSInserirDocumentos* d) {
+            aberto = true;
+            db::Query& doc = e.Q_Documentos;
+            // Incoming: the active suppliers.
+            std::vector<std::string> listados;
+            escolhe("Cód. Entidade", 501, listados);
+            d->B_EmitenteClick(nullptr);
+            EXPECT_EQ(listados, std::vector<std::string>{"71"});
+            EXPECT_EQ(doc.FieldByName("ID_ENTIDADE_EMITENTE").AsString(), "501");
+            EXPECT_EQ(doc.FieldByName("RAZAO_SOCIAL").AsString(), "FRIGORIFICO FORNECEDOR");
+            // Outgoing: the active customers, and the label names the addressee.
+            doc.FieldByName("TIPO").AsString("S");
+            d->DBRDG_TipoClick(d->DBRDG_Tipo);
+            EXPECT_EQ(d->lblEmitente->Caption(), "Destinatário");
+            EXPECT_EQ(d->lblEmitente->Left(), 39);
+            listados.clear();
+            escolhe("Cód. Entidade", 502, listados);
+            d->B_EmitenteClick(nullptr);
+            EXPECT_EQ(listados, std::vector<std::string>{"502"});
+            EXPECT_EQ(doc.FieldByName("RAZAO_SOCIAL").AsString(), "MERCADO CLIENTE");
+            // A typed entity that does not exist is refused and cleared.
+            doc.FieldByName("ID_ENTIDADE_EMITENTE").AsInteger(999);
+            dialogs.expectWarning("Emitente/Destinatário não encontrado, Por Favor, Verifique!");
+            EXPECT_THROW(d->DBEEmitenteExit(d->DBEEmitente), ui::SilentAbort);
+            EXPECT_TRUE(doc.FieldByName("ID_ENTIDADE_EMITENTE").IsNull());
+            EXPECT_TRUE(doc.FieldByName("RAZAO_SOCIAL").IsNull());
+            listados.clear();
+            escolhe("Cód. Entidade", 502, listados);
+            d->B_EmitenteClick(nullptr);
+
+            // A typed model that does not exist is cleared (the form goes on); the lookup's choice
+            // brings its description and, for an electronic model, the access key.
+            doc.FieldByName("MODELO").AsInteger(9999);
+            dialogs.expectWarning("Modelo de Documento não encontrado. Por Favor, Verifique!");
+            d->DBEModeloExit(d->DBEModelo);
+            EXPECT_TRUE(doc.FieldByName("MODELO").IsNull());
+            EXPECT_FALSE(d->DBEChaveAcesso->Enabled());
+            listados.clear();
+            escolhe("Id.", 24, listados);
+            d->B_ModeloClick(nullptr);
+            EXPECT_EQ(doc.FieldByName("MODELO").AsString(), "24");
+            EXPECT_EQ(doc.FieldByName("MODELO_DESCRICAO").AsString(), "Nota Fiscal Eletrônica");
+            EXPECT_TRUE(d->DBEChaveAcesso->Enabled());
+
+            // "+" offers the active materials the document does not hold yet.
+            listados.clear();
+            escolhe("CODIGO_MATERIAL", 902, listados);
+            d->B_AddClick(nullptr);
+            for (const char* fora : {"900", "901", "903"})
+                EXPECT_EQ(std::count(listados.begin(), listados.end(), fora), 0) << fora;
+            EXPECT_EQ(std::count(listados.begin(), listados.end(), "902"), 1);
+            EXPECT_EQ(std::count(listados.begin(), listados.end(), "904"), 1);
+            ASSERT_EQ(d->Q_Itens.RecordCount(), 3);
+            EXPECT_EQ(n("SELECT string_agg(codigo_material::text, ' ' ORDER BY id_doc_item) FROM "
+                        "norda_fis.historico_icms_doc_itens"),
+                      "900 901 902");
+            // A free material typed over the new item's code is taken and written at once.
+            auto* material = d->CXG_ItensDBTableView1Column1;
+            EXPECT_TRUE(d->CXG_ItensDBTableView1->EditCell(2, *material, "904"));
+            dialogs.expectWarning("Material não cadastrado ou já existe no Documento Histórico de ICMS");
+            EXPECT_FALSE(d->CXG_ItensDBTableView1->EditCell(2, *material, "903"));
+            EXPECT_EQ(n("SELECT string_agg(codigo_material::text, ' ' ORDER BY id_doc_item) FROM "
+                        "norda_fis.historico_icms_doc_itens"),
+                      "900 901 904");
+            auto* valor = d->CXG_ItensDBTableView1Column3;
+            EXPECT_TRUE(d->CXG_ItensDBTableView1->EditCell(0, *valor, "50,00"));
+            EXPECT_TRUE(d->CXG_ItensDBTableView1->EditCell(1, *valor, "30,00"));
+            EXPECT_TRUE(d->CXG_ItensDBTableView1->EditCell(2, *valor, "20,00"));
+            d->B_GravaClick(nullptr);
+        });
+        e.B_AlteraDocClick(nullptr);
+        EXPECT_TRUE(aberto);
+    });
+    EXPECT_EQ(n("SELECT tipo || ':' || id_entidade_emitente || ':' || modelo FROM norda_fis.historico_icms_doc"),
+              "S:502:24");
+    EXPECT_EQ(n("SELECT string_agg(codigo_material || ':' || valor_ajuste, ' ' ORDER BY id_doc_item) FROM "
+                "norda_fis.historico_icms_doc_itens"),
+              "900:50.00 901:30.00 904:20.00");
 }
 
 } // namespace
