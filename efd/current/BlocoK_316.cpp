@@ -3,6 +3,9 @@
 #include "efd/current/Bloco0_316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
+#include "frame/U_RotinasBanco.h"
+
+#include <tuple>
 
 namespace efd316 {
 
@@ -14,6 +17,9 @@ using efd::Layout;
 using efd::Passo;
 using efd::Registro;
 using F = text::FieldFormat;
+
+// The second reading of a joint document's items, under which each one's offal is written.
+const char* const kItensMiudosK292 = "Q_RegistroK291_MIUDOS";
 
 // The item types block K admits for the stock.
 const char* const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '10')";
@@ -60,6 +66,485 @@ SELECT 'K010' AS reg, CASE coalesce(a.bloco_k_completo, 0) WHEN 2 THEN '0' WHEN 
  WHERE a.id_apuracao_icms = CAST(:id_apuracao AS numeric)
 )";
 
+// ---------------------------------------------------------------------------------------------
+// Production and consumption
+
+// The item types block K admits for what is produced, consumed or reclassified.
+const char* const kTiposProducao = "('00', '01', '02', '03', '04', '05', '10')";
+
+std::string grupo() {
+    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
+}
+
+std::string dia(const std::string& coluna) {
+    return "date_trunc('day', " + coluna + ")";
+}
+
+std::string entre(const std::string& coluna, const std::string& de, const std::string& ate) {
+    return dia(coluna) + " BETWEEN " + dia("CAST(:" + de + " AS timestamp)") + " AND " +
+           dia("CAST(:" + ate + " AS timestamp)");
+}
+
+std::string noPeriodo(const std::string& coluna) {
+    return entre(coluna, "data_inicial", "data_final");
+}
+
+// The product's (`p`) type is one block K admits: through its material.
+std::string admitido(const std::string& material) {
+    return "EXISTS (SELECT 1 FROM norda_mat.material mt JOIN norda_fis.tipo_item_efd te"
+           " ON te.id_tipo_item_efd = mt.id_tipo_item_efd WHERE mt.codigo_material = " +
+           material + " AND te.codigo IN " + kTiposProducao + ")";
+}
+
+// A quantity by the product's unit: the weight for "KG", else the count.
+std::string porUnidade(const std::string& p, const std::string& peso, const std::string& unidades) {
+    return "CASE WHEN upper(trim(coalesce(" + p + ".unidade_medida, (SELECT mu.unidade_medida FROM norda_mat.material mu"
+           " WHERE mu.codigo_material = " + p + ".codigo_material)))) = 'KG' THEN " + peso + " ELSE " + unidades + " END";
+}
+
+std::string naoConjunta(const std::string& t) {
+    return "coalesce(" + t + ".producao_conjunta, 0) = 0";
+}
+
+std::string conjunta(const std::string& t) {
+    return t + ".producao_conjunta = 1";
+}
+
+// Which production a record reads: own (K230), reprocessing (K260) or joint (K290, K291).
+struct Producao {
+    const char* especieLote;  // the lots' movement kind
+    const char* operacao;     // the operation of the manual entries', carcasses' and leftovers' orders
+    bool conjunta;
+    bool moveInicio;          // a start outside the period is moved into it
+};
+const Producao kPropria{"PRD", "P", false, true};
+const Producao kReprocesso{"REP", "R", false, false};
+const Producao kConjunta{"PRD", "P", true, false};
+
+// The rows of production of the period, one per source row, with the order's line process, cost
+// order, order, start and end day, produced quantity and leftover. A leftover is a row of its own
+// order that takes off what the deboning left of the product: taken from the order that weighed
+// it, it is subtracted once, whichever grouping the records use.
+std::string linhasProducao(const Producao& pr) {
+    const std::string conj = pr.conjunta ? conjunta("t") : naoConjunta("t");
+    const std::string ordem = "coalesce((SELECT f.ordem_custo FROM norda_pcp.familia f"
+                              " WHERE f.codigo_familia = t.codigo_familia), 1)";
+    const std::string datas = dia("t.data_programacao") + " AS dt_ini, " + dia("t.data_encerramento") + " AS dt_fin";
+    const std::string lotesOperacao = pr.operacao == std::string("R") ? "t.operacao = 'R'" : "coalesce(t.operacao, ' ') <> 'C'";
+    return
+        // produced lots
+        "SELECT l.codigo_produto AS cod_item, ln.tipo_processo, " + ordem + " AS ordem_custo, t.id_tabela_pcp, " +
+        datas + ", " + porUnidade("p", "l.peso", "l.quantidade") +
+        " AS qtde, 0 AS qtde_sobra"
+        "  FROM norda_pcp.lote_entrada l"
+        "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = l.id_tabela_pcp"
+        "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+        "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
+        "  JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+        " WHERE l.especie_movimento = '" + pr.especieLote + "' AND " + noPeriodo("l.data_producao") +
+        "   AND a.codigo_empresa IN " + grupo() + " AND " + (pr.conjunta ? "coalesce(t.operacao, ' ') <> 'C'" : lotesOperacao) +
+        "   AND coalesce(p.movimentacao_producao, ' ') <> 'M' AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
+        " UNION ALL "
+        // manual production entries
+        "SELECT i.codigo_produto, ln.tipo_processo, " + ordem + ", t.id_tabela_pcp, " + datas + ", " +
+        porUnidade("p", "c.quantidade", "c.quantidade2") +
+        ", 0"
+        "  FROM norda_pcp.item_tabela_pcp i"
+        "  JOIN norda_ven.conta_corrente_produto c ON c.id_item_tabela_pcp = i.id_item_tabela_pcp"
+        "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp"
+        "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+        "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado"
+        "  JOIN norda_ven.produto p ON p.codigo_produto = i.codigo_produto"
+        " WHERE " + noPeriodo("c.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+        "   AND t.operacao = '" + pr.operacao + "' AND p.movimentacao_producao = 'M'"
+        "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
+        " UNION ALL "
+        // carcasses, on the first order of the slaughter day on the cattle purchase's line
+        "SELECT e.codigo_produto, ln.tipo_processo,"
+        "       coalesce((SELECT f.ordem_custo FROM norda_pcp.grupo_produto g JOIN norda_pcp.familia f"
+        "                   ON f.codigo_familia = g.codigo_familia WHERE g.codigo_grupo = p.codigo_grupo), 1),"
+        "       t.id_tabela_pcp, " + datas + ", " + porUnidade("p", "cp.peso1 + cp.peso2", "1") +
+        ", 0"
+        "  FROM norda_pec.carcaca_pesagem cp"
+        "  JOIN norda_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate"
+        "  JOIN norda_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+        "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = oc.id_linha_producao"
+        "  JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
+        "  JOIN norda_ven.produto p ON p.codigo_produto = e.codigo_produto"
+        "  JOIN LATERAL (SELECT t.* FROM norda_pcp.tabela_pcp t"
+        "                 WHERE t.id_linha_producao = oc.id_linha_producao AND t.origem = 'M'"
+        "                   AND t.operacao = '" + pr.operacao + "' AND " + conj + " AND " +
+        dia("t.data_programacao") + " = " + dia("la.data_abate") +
+        "                 ORDER BY t.data_programacao, t.id_tabela_pcp LIMIT 1) t ON true"
+        " WHERE " + noPeriodo("la.data_abate") +
+        "   AND la.data_encerramento IS NOT NULL AND la.usuario_encerramento IS NOT NULL"
+        "   AND ln.codigo_empresa IN " + grupo() + " AND coalesce(ln.tipo_processo, ' ') <> 'B'"
+        " UNION ALL "
+        // leftovers of the deboning
+        "SELECT d.codigo_produto, ln.tipo_processo, " + ordem + ", t.id_tabela_pcp, " + datas + ", 0, " +
+        porUnidade("p", "d.peso", "d.quantidade") +
+        "  FROM norda_pec.pesagem_desossa d"
+        "  JOIN norda_pcp.lote_entrada l ON l.id_lote_entrada = d.id_lote_entrada"
+        "  JOIN norda_pcp.parametro_lote pl ON pl.id_parametro_lote = l.id_parametro_lote"
+        "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = d.id_tabela_pcp"
+        "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+        "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = d.codigo_almoxarifado"
+        "  JOIN norda_ven.produto p ON p.codigo_produto = d.codigo_produto"
+        "  LEFT JOIN norda_pcp.grupo_produto g ON g.codigo_grupo = p.codigo_grupo"
+        " WHERE pl.origem = 'P' AND pl.rendimento = 1 AND pl.sobra_producao = 1"
+        "   AND coalesce(g.apuracao_rendimento, 'P') = 'P' AND " + noPeriodo("t.data_programacao") +
+        "   AND " + (pr.operacao == std::string("R") ? "t.operacao = 'R'" : "coalesce(t.operacao, ' ') <> 'C'") +
+        "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND a.codigo_empresa IN " + grupo() + " AND " + conj;
+}
+
+// The production rows with their days as the records write them: a start outside the period is
+// moved into it (own production), an end after it is no end yet, an end before it is its start;
+// and the grouping key: the month, the day or the order.
+std::string producaoAgrupavel(const Producao& pr) {
+    const std::string ini = dia("CAST(:data_inicial AS timestamp)"), fim = dia("CAST(:data_final AS timestamp)");
+    const std::string dtIni = pr.moveInicio ? "CASE WHEN r.dt_ini < " + ini + " THEN " + ini + " WHEN r.dt_ini > " +
+                                                  fim + " THEN " + fim + " ELSE r.dt_ini END"
+                                            : std::string("r.dt_ini");
+    return "SELECT y.*, CASE CAST(:tipo_agrupamento AS integer) WHEN 0 THEN to_char(y.dt_ini, 'YYYYMM')"
+           "                 WHEN 1 THEN to_char(y.dt_ini, 'YYYYMMDD') ELSE CAST(y.id_tabela_pcp AS varchar) END"
+           "            AS agrupamento"
+           "  FROM (SELECT r.cod_item, r.tipo_processo, r.ordem_custo, r.id_tabela_pcp, r.qtde, r.qtde_sobra, " +
+           dtIni + " AS dt_ini, CASE WHEN r.dt_fin > " + fim + " THEN NULL WHEN r.dt_fin < " + ini + " THEN " + ini +
+           " ELSE r.dt_fin END AS dt_fin"
+           "          FROM (" + linhasProducao(pr) + ") r"
+           "         WHERE " + admitido("(SELECT pa.codigo_material FROM norda_ven.produto pa"
+                                       " WHERE pa.codigo_produto = r.cod_item)") + ") y";
+}
+
+// The dates of a grouped row, switched by the grouping: the group's earliest start and latest end
+// (A, B, E, F) or the row's own, grouped by them (C, D, G, H, I, J). The consumption window of an
+// order still open ends at the period's end; its written end stays empty.
+std::string datasEscritas() {
+    return "/*CRITERIO-A(R) to_char(min(x.dt_ini), 'DDMMYYYY') CRITERIO-A(R)*/"
+           "/*CRITERIO-C(R) to_char(x.dt_ini, 'DDMMYYYY') CRITERIO-C(R)*/ AS dt_ini_op,"
+           " /*CRITERIO-B(R) to_char(max(x.dt_fin), 'DDMMYYYY') CRITERIO-B(R)*/"
+           "/*CRITERIO-D(R) to_char(x.dt_fin, 'DDMMYYYY') CRITERIO-D(R)*/ AS dt_fin_op";
+}
+
+std::string datasJanela() {
+    return "/*CRITERIO-E(R) min(x.dt_ini) CRITERIO-E(R)*/"
+           "/*CRITERIO-G(R) x.dt_ini CRITERIO-G(R)*/ AS dt_inicio,"
+           " /*CRITERIO-F(R) max(coalesce(x.dt_fin, date_trunc('day', CAST(:data_final AS timestamp)))) CRITERIO-F(R)*/"
+           "/*CRITERIO-H(R) coalesce(x.dt_fin, date_trunc('day', CAST(:data_final AS timestamp))) CRITERIO-H(R)*/"
+           " AS dt_final";
+}
+
+std::string datasAgrupadas() {
+    return datasEscritas() + ", " + datasJanela();
+}
+
+const char* const kAgrupaDatas = " /*CRITERIO-I(R) , x.dt_ini CRITERIO-I(R)*/ /*CRITERIO-J(R) , x.dt_fin CRITERIO-J(R)*/";
+
+// K230: own production, per item, process, cost order and grouping key.
+std::string registroK230() {
+    return "SELECT * FROM (SELECT 'K230' AS reg, " + datasEscritas() +
+           ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op, x.cod_item,"
+           "       sum(x.qtde) - sum(x.qtde_sobra) AS qtd_enc, x.tipo_processo, sum(x.qtde) AS qtde,"
+           "       sum(x.qtde_sobra) AS qtde_sobra, x.agrupamento, " + datasJanela() +
+           ", sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
+           "  FROM (" + producaoAgrupavel(kPropria) + ") x"
+           " GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
+           " HAVING sum(x.qtde) > 0) k"
+           " ORDER BY k.cod_doc_op COLLATE ucs_basic, k.dt_ini_op COLLATE ucs_basic, k.cod_item COLLATE ucs_basic";
+}
+
+// K260: reprocessing and repair, per order too. What went out is what the order's deboning weighed
+// of the item, else what came back.
+std::string registroK260() {
+    return "SELECT 'K260' AS reg, CAST(k.id_tabela_pcp AS varchar) AS cod_op_os, k.cod_item, k.dt_ini_op AS dt_saida,"
+           "       coalesce((SELECT sum(d.peso) FROM norda_pec.pesagem_desossa d"
+           "                  WHERE d.id_tabela_pcp = k.id_tabela_pcp AND d.codigo_produto = k.cod_item),"
+           "                k.qtde_enc) AS qtd_saida,"
+           "       k.dt_fin_op AS dt_ret, k.qtde_enc AS qtd_ret, k.id_tabela_pcp, k.dt_inicio, k.dt_final,"
+           "       k.qtde_enc AS qtde_enc"
+           "  FROM (SELECT x.id_tabela_pcp, x.cod_item, " + datasAgrupadas() +
+           ", sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
+           "          FROM (" + producaoAgrupavel(kReprocesso) + ") x"
+           "         GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento, x.id_tabela_pcp" + kAgrupaDatas +
+           "        HAVING sum(x.qtde) > 0) k"
+           " ORDER BY k.id_tabela_pcp, k.cod_item COLLATE ucs_basic, k.dt_ini_op COLLATE ucs_basic";
+}
+
+// K290: the documents of joint production.
+std::string registroK290() {
+    return "SELECT * FROM (SELECT DISTINCT * FROM (SELECT 'K290' AS reg, " + datasEscritas() +
+           ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op, x.agrupamento, " + datasJanela() +
+           "  FROM (" + producaoAgrupavel(kConjunta) + ") x"
+           " GROUP BY x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
+           " HAVING sum(x.qtde) > 0) g) k"
+           " ORDER BY k.cod_doc_op COLLATE ucs_basic, k.dt_ini_op COLLATE ucs_basic, k.dt_fin_op COLLATE ucs_basic";
+}
+
+// K291: the items of a joint document, the gross quantity written, the net one for the offal.
+std::string registroK291() {
+    return "SELECT 'K291' AS reg, k.cod_item, sum(k.qtde) AS qtd, sum(k.qtde_enc) AS qtde_enc"
+           "  FROM (SELECT x.cod_item, " + datasAgrupadas() +
+           ", sum(x.qtde) AS qtde, sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
+           "          FROM (" + producaoAgrupavel(kConjunta) + ") x"
+           "         WHERE x.ordem_custo || '-' || x.agrupamento = CAST(:cod_doc_op AS varchar)"
+           "         GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
+           "        HAVING sum(x.qtde) > 0) k"
+           " GROUP BY k.cod_item"
+           " ORDER BY k.cod_item COLLATE ucs_basic";
+}
+
+// The latest day of the grouped rows, the window's start when earlier.
+std::string saida(const std::string& coluna) {
+    return "greatest(max(" + dia(coluna) + "), " + dia("CAST(:data_inicial AS timestamp)") + ")";
+}
+
+std::string grupoDoProduto(const std::string& produto) {
+    return "(SELECT pg.codigo_grupo FROM norda_ven.produto pg WHERE pg.codigo_produto = " + produto + ")";
+}
+
+// Deboning consumption: the weighings of the window of non-leftover lots. `conjuntas` picks joint
+// orders (K292, whose raw materials are those of any joint product of key 92), else non-joint orders
+// (K235, K265) of the produced item's raw materials, other than the item.
+std::string desossa(const std::string& reg, bool conjuntas, const std::string& extra, bool rateio) {
+    const std::string materiaPrima =
+        conjuntas ? "gm.codigo_grupo IN (SELECT pg.codigo_grupo FROM norda_ven.produto pg"
+                    " JOIN norda.clausula_in c ON c.chave = 92 AND c.caracter = pg.codigo_produto)"
+                  : "gm.codigo_grupo = " + grupoDoProduto("CAST(:codigo_produto AS varchar)");
+    const std::string qtd = rateio ? "round(CAST(:peso_produzido AS numeric) * sum(d.peso) /"
+                                     " nullif(sum(sum(d.peso)) OVER (), 0), 6)"
+                                   : "round(sum(d.peso), 6)";
+    return "SELECT '" + reg + "' AS reg, " + (reg == "K235" ? "to_char(" + saida("d.data_movimento") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
+           "d.codigo_produto AS cod_item, " + qtd + " AS qtd" + (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") +
+           (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           "  FROM norda_pec.pesagem_desossa d"
+           "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = d.id_tabela_pcp"
+           "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+           " WHERE " + entre("d.data_movimento", "data_inicial", "data_final") + " AND " +
+           (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND ln.codigo_empresa IN " + grupo() +
+           "   AND NOT EXISTS (SELECT 1 FROM norda_pcp.lote_entrada l JOIN norda_pcp.parametro_lote pl"
+           "                     ON pl.id_parametro_lote = l.id_parametro_lote"
+           "                    WHERE l.id_lote_entrada = d.id_lote_entrada AND pl.sobra_producao = 1)"
+           "   AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
+           "                WHERE gm.codigo_produto = d.codigo_produto AND " + materiaPrima + ")" +
+           (reg == "K235" ? " AND d.codigo_produto <> CAST(:codigo_produto AS varchar)" : "") + extra +
+           " GROUP BY d.codigo_produto"
+           " ORDER BY d.codigo_produto COLLATE ucs_basic";
+}
+
+// Carcass consumption: the quarters hung in the window from carcasses, as the species' product.
+// Only the quarters of orders on lines of the company group: the others are not this file's.
+std::string tendal(const std::string& reg, bool conjuntas, const std::string& extra) {
+    return "SELECT '" + reg + "' AS reg, " + (reg == "K235" ? "to_char(" + saida("l.data_producao") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
+           "e.codigo_produto AS cod_item, sum(l.peso) AS qtd" + (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") +
+           (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           "  FROM norda_pcp.quarteio q"
+           "  JOIN norda_pcp.lote_entrada l ON l.id_lote_entrada = q.id_lote_entrada"
+           "  JOIN norda_pec.carcaca_pesagem cp ON cp.id_carcaca_pesagem = q.id_carcaca_pesagem"
+           "  JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
+           "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = l.id_tabela_pcp"
+           "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+           " WHERE " + entre("l.data_producao", "data_inicial", "data_final") + " AND " +
+           (conjuntas ? conjunta("t") + " AND l.codigo_produto IN (SELECT c.caracter FROM norda.clausula_in c"
+                                        " WHERE c.chave = 92)"
+                      : naoConjunta("t") + " AND l.codigo_produto = CAST(:codigo_produto AS varchar)") +
+           "   AND ln.codigo_empresa IN " + grupo() + " AND e.codigo_produto IS NOT NULL" + extra +
+           " GROUP BY e.codigo_produto"
+           " ORDER BY e.codigo_produto COLLATE ucs_basic";
+}
+
+// Offal consumption: the heads slaughtered in the window, per receiving product of a raw material
+// of the produced item's group, shared by what the item's production is of the group's. With no
+// production of the group there is nothing to share it by: no line.
+std::string miudos(const std::string& reg, bool k292) {
+    const std::string lotes = k292 ? conjunta("t") + " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
+                                                     " WHERE ft.codigo_produto_ficha = l.codigo_produto)"
+                                   : naoConjunta("t");
+    const std::string pesagens = k292 ? " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
+                                        " WHERE ft.codigo_produto_ficha = w.codigo_produto)"
+                                      : std::string();
+    const std::string manuais = k292 ? std::string("true") : naoConjunta("t");
+    const std::string g = grupoDoProduto("CAST(:codigo_produto AS varchar)");
+    const std::string producaoGrupo =
+        "(SELECT sum(v.peso) FROM ("
+        "   SELECT l.peso FROM norda_pcp.lote_entrada l"
+        "     JOIN norda_pcp.parametro_lote pl ON pl.id_parametro_lote = l.id_parametro_lote"
+        "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = l.id_tabela_pcp"
+        "     JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
+        "     JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+        "     JOIN norda_pcp.grupo_produto gp ON gp.codigo_grupo = p.codigo_grupo"
+        "    WHERE p.codigo_grupo = " + g + " AND pl.origem = 'M' AND pl.rendimento = 1"
+        "      AND coalesce(gp.apuracao_rendimento, 'P') = 'P'"
+        "      AND (l.data_cancelamento IS NULL OR l.data_cancelamento >= l.data_producao)"
+        "      AND " + entre("l.data_producao", "data_inicial", "data_final") + " AND a.codigo_empresa IN " + grupo() +
+        "      AND " + lotes +
+        "   UNION ALL"
+        "   SELECT w.peso FROM norda_pcp.pesagem_produto w"
+        "     JOIN norda_pcp.parametro_lote pl ON pl.id_parametro_lote = w.id_parametro_lote"
+        "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = w.id_tabela_pcp"
+        "     JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+        "     JOIN norda_ven.produto p ON p.codigo_produto = w.codigo_produto"
+        "    WHERE p.codigo_grupo = " + g + " AND pl.rendimento = 1 AND pl.origem = 'M'"
+        "      AND " + entre("w.data_pesagem", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + grupo() +
+        pesagens +
+        "   UNION ALL"
+        "   SELECT c.quantidade FROM norda_mat.v_conta_corrente_estoque c"
+        "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = c.id_tabela_pcp"
+        "     JOIN norda_ven.produto p ON p.codigo_produto = c.codigo_produto"
+        "    WHERE p.codigo_grupo = " + g + " AND c.operacao = 'E' AND t.origem = 'M' AND " + manuais +
+        "      AND " + entre("c.data_saldo", "data_inicial", "data_final") + " AND c.codigo_empresa IN " + grupo() +
+        "   UNION ALL"
+        "   SELECT cp.peso1 + cp.peso2 FROM norda_pec.carcaca_pesagem cp"
+        "     JOIN norda_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate"
+        "     JOIN norda_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+        "     JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = oc.id_linha_producao"
+        "     JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
+        "     JOIN norda_ven.produto p ON p.codigo_produto = e.codigo_produto"
+        "    WHERE p.codigo_grupo = " + g + " AND " + entre("la.data_abate", "data_inicial", "data_final") +
+        "      AND ln.codigo_empresa IN " + grupo() + ") v)";
+    return "SELECT * FROM (SELECT '" + reg + "' AS reg, " +
+           (reg == "K235" ? "to_char(" + saida("la.data_abate") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
+           "pr.codigo_produto AS cod_item,"
+           "       count(*) * CAST(:peso_produzido AS numeric) / nullif(" + producaoGrupo + ", 0) AS qtd" +
+           (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") +
+           "  FROM norda_pec.carcaca_pesagem cp"
+           "  JOIN norda_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate"
+           "  JOIN norda_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+           "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = oc.id_linha_producao"
+           "  JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
+           "  JOIN norda_ven.produto pr ON pr.codigo_material = e.codigo_material_recebimento"
+           "                           AND coalesce(pr.principal, 1) = 1"
+           " WHERE " + entre("la.data_abate", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + grupo() +
+           "   AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
+           "                WHERE gm.codigo_produto = pr.codigo_produto AND gm.codigo_grupo = " + g + ")"
+           " GROUP BY pr.codigo_produto) m"
+           " WHERE m.qtd IS NOT NULL"
+           " ORDER BY " + (reg == "K235" ? "m.dt_saida COLLATE ucs_basic, " : "") + "m.cod_item COLLATE ucs_basic";
+}
+
+// Input consumption: the materials requisitioned in the window from the group's warehouses,
+// positive totals only.
+std::string insumos(const std::string& reg, const std::string& filtro, const std::string& ordem) {
+    return "SELECT * FROM (SELECT '" + reg + "' AS reg, " +
+           (reg == "K235" ? "to_char(" + saida("r.data_atendimento") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
+           "'M' || CAST(m.codigo_material AS varchar) AS cod_item, sum(ir.quantidade_retirada) AS qtd" +
+           (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") + (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           ", m.unidade_medida AS codigo_unidade_medida, 'M' AS tipo_material, m.codigo_material"
+           "  FROM norda_mat.requisicao r"
+           "  JOIN norda_mat.item_requisicao ir ON ir.id_requisicao = r.id_requisicao"
+           "  JOIN norda_mat.material m ON m.codigo_material = ir.codigo_material"
+           "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = r.id_tabela_pcp"
+           "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = r.codigo_almoxarifado"
+           " WHERE a.codigo_empresa IN " + grupo() + " AND " + filtro +
+           " GROUP BY m.codigo_material, m.unidade_medida"
+           " HAVING sum(ir.quantidade_retirada) > 0) i"
+           " ORDER BY " + ordem;
+}
+
+std::string temFicha(const std::string& produto) {
+    return "EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft WHERE ft.codigo_produto_ficha = " + produto + ")";
+}
+
+// Production by a processor (K250, K300): the items of orders on processing lines of the group closed in
+// the period, whose product is entered by hand or whose order is a processor's.
+std::string terceiros(bool conjuntas) {
+    return "  FROM norda_pcp.item_tabela_pcp i"
+           "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp"
+           "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+           "  JOIN norda_ven.produto p ON p.codigo_produto = i.codigo_produto"
+           " WHERE ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + grupo() + " AND " +
+           (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND " + noPeriodo("t.data_encerramento") +
+           "   AND (p.movimentacao_producao = 'M' OR t.origem = 'B')";
+}
+
+std::string registroK250() {
+    return "SELECT 'K250' AS reg, " + dia("t.data_encerramento") + " AS dt_prod, i.codigo_produto AS cod_item,"
+           "       sum(i.quantidade_produzida) AS qtd, " + dia("t.data_encerramento") + " AS data_encerramento,"
+           "       i.codigo_produto" + terceiros(false) +
+           " GROUP BY " + dia("t.data_encerramento") + ", i.codigo_produto"
+           " ORDER BY " + dia("t.data_encerramento") + ", i.codigo_produto COLLATE ucs_basic";
+}
+
+// What the processor's returns of the orders closed on the day consumed (K255 for the item the
+// K250 line made, K302 for a joint order): the incoming notes' items of materials not applied
+// directly, as product or material.
+std::string retornos(const std::string& reg, bool conjuntas) {
+    const bool k255 = reg == "K255";
+    return "SELECT '" + reg + "' AS reg, " + (k255 ? dia("CAST(:data_consumo AS timestamp)") + " AS dt_cons, " : std::string()) +
+           "r.cod_item, sum(r.quantidade) AS qtd" +
+           (k255 ? ", (SELECT max(ft.codigo_produto) FROM norda_pcp.ficha_tecnica_item ft"
+                   "    JOIN norda_pcp.ficha_tecnica_item_sub fs ON fs.id_ficha_tecnica_item = ft.id_ficha_tecnica_item"
+                   "   WHERE ft.codigo_produto_ficha = CAST(:codigo_produto AS varchar)"
+                   "     AND fs.codigo_material = r.codigo_material) AS cod_ins_subst"
+                 : std::string()) +
+           ", r.tipo_material, r.codigo_material, r.codigo_unidade_medida"
+           "  FROM (SELECT CASE WHEN m.tipo_material = 'P' AND ie.codigo_produto IS NOT NULL THEN ie.codigo_produto"
+           "                    ELSE 'M' || CAST(m.codigo_material AS varchar) END AS cod_item,"
+           "               CASE WHEN m.tipo_material = 'P' AND ie.codigo_produto IS NOT NULL THEN 'P' ELSE 'M' END"
+           "                   AS tipo_material,"
+           "               m.codigo_material, m.unidade_medida AS codigo_unidade_medida, ie.quantidade"
+           "          FROM norda_pcp.tabela_pcp_ret_beneficiamento rb"
+           "          JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = rb.id_tabela_pcp"
+           "          JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+           "          JOIN norda_mat.item_entrada ie ON ie.id_nota_fiscal = rb.id_nota_fiscal"
+           "          JOIN norda_mat.material m ON m.codigo_material = coalesce(ie.codigo_material,"
+           "               (SELECT pm.codigo_material FROM norda_ven.produto pm WHERE pm.codigo_produto = ie.codigo_produto))"
+           "         WHERE rb.tipo_retorno = 'A' AND ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + grupo() + " AND " +
+           (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND coalesce(m.aplicacao_direta, 0) = 0"
+           "           AND " + dia("t.data_encerramento") + " = " + dia("CAST(:data_consumo AS timestamp)") +
+           "           AND " + admitido("m.codigo_material") +
+           (k255 ? "   AND EXISTS (SELECT 1 FROM norda_pcp.item_tabela_pcp i WHERE i.id_tabela_pcp = t.id_tabela_pcp"
+                   "                 AND i.codigo_produto = CAST(:codigo_produto AS varchar))"
+                 : std::string()) +
+           ") r"
+           " GROUP BY r.cod_item, r.tipo_material, r.codigo_material, r.codigo_unidade_medida"
+           " ORDER BY r.cod_item COLLATE ucs_basic";
+}
+
+// K300: one line per day on which joint orders of a processor closed.
+std::string registroK300() {
+    return "SELECT DISTINCT 'K300' AS reg, " + dia("t.data_encerramento") + " AS dt_prod, " + dia("t.data_encerramento") +
+           " AS data_encerramento" + terceiros(true) + " ORDER BY 2";
+}
+
+std::string registroK301() {
+    return "SELECT 'K301' AS reg, i.codigo_produto AS cod_item, sum(i.quantidade_produzida) AS qtd" + terceiros(true) +
+           "   AND " + dia("t.data_encerramento") + " = " + dia("CAST(:data_producao AS timestamp)") +
+           " GROUP BY i.codigo_produto ORDER BY i.codigo_produto COLLATE ucs_basic";
+}
+
+// K220: one item made into another in the period (reclassification orders, product
+// transformations), summed per origin, destination and day; the lots' warehouses are of the group.
+std::string registroK220() {
+    return "SELECT 'K220' AS reg, k.dt_mov, k.cod_item_ori, k.cod_item_dest, sum(k.qtd) AS qtd_ori, sum(k.qtd) AS qtd_dest,"
+           "       min(k.codigo_material_ori) AS codigo_material_ori, min(k.codigo_material_dest) AS codigo_material_dest,"
+           "       'P' AS tipo_material, k.origem_dados"
+           "  FROM (SELECT " + dia("t.data_programacao") + " AS dt_mov, o.codigo_produto AS cod_item_ori,"
+           "               i.codigo_produto AS cod_item_dest, l.peso AS qtd, po.codigo_material AS codigo_material_ori,"
+           "               pd.codigo_material AS codigo_material_dest, 'OP' AS origem_dados"
+           "          FROM norda_pcp.ordem_producao o"
+           "          JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = o.id_tabela_pcp"
+           "          JOIN norda_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp"
+           "          JOIN norda_pcp.lote_entrada l ON l.id_item_tabela_pcp = i.id_item_tabela_pcp"
+           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
+           "          JOIN norda_ven.produto po ON po.codigo_produto = o.codigo_produto"
+           "          JOIN norda_ven.produto pd ON pd.codigo_produto = i.codigo_produto"
+           "         WHERE o.operacao = 'C' AND " + noPeriodo("t.data_programacao") +
+           "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") +
+           "        UNION ALL"
+           "        SELECT " + dia("tp.data_fechamento") + ", tp.produto_origem, tp.produto_destino, l.peso,"
+           "               po.codigo_material, pd.codigo_material, 'Transformação Produto'"
+           "          FROM norda_pcp.transformacao_produto tp"
+           "          JOIN norda_pcp.lote_entrada l ON l.id_transformacao_produto = tp.id_transformacao_produto"
+           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
+           "          JOIN norda_ven.produto po ON po.codigo_produto = tp.produto_origem"
+           "          JOIN norda_ven.produto pd ON pd.codigo_produto = tp.produto_destino"
+           "         WHERE tp.data_fechamento IS NOT NULL AND " + noPeriodo("tp.data_fechamento") +
+           "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") + ") k"
+           " WHERE k.cod_item_ori <> k.cod_item_dest"
+           " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.origem_dados"
+           " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic, k.origem_dados";
+}
+
 bool geraBlocoK(efd::Execucao& e) {
     return e.Coluna("Q_Registro0000", "GERA_BLOCO_K").toInt() == 1;
 }
@@ -67,6 +552,63 @@ bool geraBlocoK(efd::Execucao& e) {
 // The block has content when it is asked for and there is stock.
 bool comConteudo(efd::Execucao& e) {
     return geraBlocoK(e) && e.TemLinhas("Q_RegistroK200");
+}
+
+// The production records follow the stock only in the complete layout.
+bool completo(efd::Execucao& e) {
+    return e.Coluna("Q_Registro0000", "BLOCO_K_COMPLETO").toInt() == 0;
+}
+
+bool comProducao(efd::Execucao& e) {
+    return completo(e) && comConteudo(e);
+}
+
+// The grouping of the production documents switches the optional parts of the four grouped
+// sources: the group's span for a month, the rows' own dates for a day or an order.
+void criterios(db::Query& q, efd::Execucao& e) {
+    AtivaCriteriosSQL(q,
+                      {"CRITERIO-A", "CRITERIO-B", "CRITERIO-C", "CRITERIO-D", "CRITERIO-E", "CRITERIO-F",
+                       "CRITERIO-G", "CRITERIO-H", "CRITERIO-I", "CRITERIO-J"},
+                      false);
+    if (e.Coluna("Q_Registro0000", "TIPO_DOC_BLOCO_K").toInt() == 0)
+        AtivaCriteriosSQL(q, {"CRITERIO-A", "CRITERIO-B", "CRITERIO-E", "CRITERIO-F"}, true);
+    else
+        AtivaCriteriosSQL(q, {"CRITERIO-C", "CRITERIO-D", "CRITERIO-G", "CRITERIO-H", "CRITERIO-I", "CRITERIO-J"},
+                          true);
+}
+
+std::vector<efd::Parametro> periodo() {
+    return {{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}, {"codigo_empresa", efd::empresa()}};
+}
+
+std::vector<efd::Parametro> agrupado() {
+    auto p = periodo();
+    p.push_back({"tipo_agrupamento", efd::coluna("Q_Registro0000", "TIPO_DOC_BLOCO_K")});
+    return p;
+}
+
+// The consumption window of a parent row, the company, and what else of the row the source reads.
+std::vector<efd::Parametro> janela(const std::string& pai, std::vector<efd::Parametro> mais = {}) {
+    std::vector<efd::Parametro> p{{"data_inicial", efd::coluna(pai, "DT_INICIO")},
+                                  {"data_final", efd::coluna(pai, "DT_FINAL")},
+                                  {"codigo_empresa", efd::empresa()}};
+    p.insert(p.end(), mais.begin(), mais.end());
+    return p;
+}
+
+Registro registro(const std::string& codigo, const std::string& fonte, std::string sql, std::vector<F> formatos,
+                  std::vector<efd::Parametro> parametros) {
+    Registro r = Registro::de(codigo, fonte, std::move(sql), Campos::formatados(std::move(formatos)));
+    r.parametros = std::move(parametros);
+    return r;
+}
+
+const std::vector<F> kCamposK235{F::text(), F::text(), F::text(60), F::decimal(3), F::text()};
+const std::vector<F> kCamposK265{F::text(), F::text(60), F::decimal(3), F::text()};
+const std::vector<F> kCamposK292{F::text(), F::text(60), F::decimal(3)};
+
+std::string janelaInsumos() {
+    return entre("r.data_atendimento", "data_inicial", "data_final");
 }
 
 } // namespace
@@ -95,26 +637,212 @@ void DeclaraBlocoK(Layout& l) {
         Campos::formatados({F::text(), F::date(), F::text(60), F::decimal(3), F::text(1), F::text(60)}));
     rK200.parametros = {{"codigo_empresa", efd::empresa()}, {"data_final", efd::dataFinal()}};
     l.com(rK200);
+
+    l.com(registro("K220", "Q_RegistroK220", registroK220(),
+                   {F::text(), F::date(), F::text(60), F::text(60), F::decimal(3), F::decimal(3)}, periodo()));
+
+    // Own production and its consumption.
+    Registro rK230 = registro("K230", "Q_RegistroK230", registroK230(),
+                              {F::text(), F::text(), F::text(), F::text(), F::text(60), F::decimal(3)}, agrupado());
+    rK230.antesDeAbrir = criterios;
+    rK230.filhos = {"Q_RegistroK235_DESOSSA", "Q_RegistroK235_TENDAL", "Q_RegistroK235_MIUDOS",
+                    "Q_RegistroK235_Insumos"};
+    l.com(rK230);
+    const efd::Parametro produtoK230{"codigo_produto", efd::coluna("Q_RegistroK230", "COD_ITEM")};
+    const efd::Parametro pesoK230{"peso_produzido", efd::coluna("Q_RegistroK230", "QTDE_ENC")};
+    for (auto [fonte, sql, comPeso] :
+         {std::tuple{"Q_RegistroK235_DESOSSA", desossa("K235", false, "", true), true},
+          std::tuple{"Q_RegistroK235_TENDAL", tendal("K235", false, ""), false},
+          std::tuple{"Q_RegistroK235_MIUDOS", miudos("K235", false), true},
+          std::tuple{"Q_RegistroK235_Insumos",
+                     insumos("K235",
+                             naoConjunta("t") + " AND r.codigo_produto = CAST(:codigo_produto AS varchar) AND " +
+                                 janelaInsumos(),
+                             "i.dt_saida COLLATE ucs_basic, i.cod_item COLLATE ucs_basic"),
+                     false}}) {
+        std::vector<efd::Parametro> mais{produtoK230};
+        if (comPeso) mais.push_back(pesoK230);
+        Registro r = registro("K235", fonte, sql, kCamposK235, janela("Q_RegistroK230", mais));
+        l.com(r);
+    }
+
+    // Production by a processor and what its returns consumed.
+    Registro rK250 = registro("K250", "Q_RegistroK250", registroK250(),
+                              {F::text(), F::date(), F::text(60), F::decimal(3)}, periodo());
+    rK250.filhos = {"Q_RegistroK255"};
+    l.com(rK250);
+    l.com(registro("K255", "Q_RegistroK255", retornos("K255", false),
+                   {F::text(), F::date(), F::text(60), F::decimal(3), F::text(60)},
+                   {{"data_consumo", efd::coluna("Q_RegistroK250", "DATA_ENCERRAMENTO")},
+                    {"codigo_produto", efd::coluna("Q_RegistroK250", "CODIGO_PRODUTO")},
+                    {"codigo_empresa", efd::empresa()}}));
+
+    // Reprocessing and its consumption, each limited to the order.
+    Registro rK260 = registro("K260", "Q_RegistroK260", registroK260(),
+                              {F::text(), F::text(), F::text(60), F::text(), F::decimal(3), F::text(), F::decimal(3)},
+                              agrupado());
+    rK260.antesDeAbrir = criterios;
+    rK260.filhos = {"Q_RegistroK265_DESOSSA", "Q_RegistroK265_TENDAL", "Q_RegistroK265_Insumos"};
+    l.com(rK260);
+    const efd::Parametro ordemK260{"id_tabela_pcp", efd::coluna("Q_RegistroK260", "ID_TABELA_PCP")};
+    const efd::Parametro produtoK260{"codigo_produto", efd::coluna("Q_RegistroK260", "COD_ITEM")};
+    const std::string daOrdem = " AND t.id_tabela_pcp = CAST(:id_tabela_pcp AS numeric)";
+    l.com(registro("K265", "Q_RegistroK265_DESOSSA",
+                   desossa("K265", false,
+                           daOrdem + " AND t.operacao = 'R' AND " + temFicha("CAST(:codigo_produto AS varchar)"), true),
+                   kCamposK265,
+                   janela("Q_RegistroK260",
+                          {ordemK260, produtoK260, {"peso_produzido", efd::coluna("Q_RegistroK260", "QTDE_ENC")}})));
+    l.com(registro("K265", "Q_RegistroK265_TENDAL", tendal("K265", false, daOrdem), kCamposK265,
+                   janela("Q_RegistroK260", {ordemK260, produtoK260})));
+    l.com(registro("K265", "Q_RegistroK265_Insumos",
+                   insumos("K265",
+                           "r.codigo_produto = CAST(:codigo_produto AS varchar) AND " + janelaInsumos() + daOrdem +
+                               " AND " + temFicha("CAST(:codigo_produto AS varchar)"),
+                           "i.cod_item COLLATE ucs_basic"),
+                   kCamposK265, janela("Q_RegistroK260", {ordemK260, produtoK260})));
+    for (const char* fonte : {"Q_RegistroK235_DESOSSA", "Q_RegistroK235_TENDAL", "Q_RegistroK235_MIUDOS",
+                              "Q_RegistroK235_Insumos"})
+        l.registro(fonte).conta = "K235";
+    for (const char* fonte : {"Q_RegistroK265_DESOSSA", "Q_RegistroK265_TENDAL", "Q_RegistroK265_Insumos"})
+        l.registro(fonte).conta = "K265";
+
+    // Joint production: its documents, their items, then what all the joint products consumed and,
+    // per item, the offal.
+    Registro rK290 = registro("K290", "Q_RegistroK290", registroK290(), {F::text(), F::text(), F::text(), F::text()},
+                              agrupado());
+    rK290.antesDeAbrir = criterios;
+    rK290.filhos = {"Q_RegistroK291", "Q_RegistroK292_DESOSSA", "Q_RegistroK292_TENDAL", "Q_RegistroK292_Insumos",
+                    kItensMiudosK292};
+    l.com(rK290);
+    auto itensK291 = agrupado();
+    itensK291.push_back({"cod_doc_op", efd::coluna("Q_RegistroK290", "COD_DOC_OP")});
+    Registro rK291 = registro("K291", "Q_RegistroK291", registroK291(), {F::text(), F::text(60), F::plain()}, itensK291);
+    rK291.antesDeAbrir = criterios;
+    l.com(rK291);
+    // The same items again, under which the offal of each is written.
+    Registro itens = rK291;
+    itens.fonte = kItensMiudosK292;
+    itens.semLinha = true;
+    itens.filhos = {"Q_RegistroK292_MIUDOS"};
+    l.com(itens);
+    l.com(registro("K292", "Q_RegistroK292_DESOSSA", desossa("K292", true, "", false), kCamposK292,
+                   janela("Q_RegistroK290")));
+    l.com(registro("K292", "Q_RegistroK292_TENDAL", tendal("K292", true, ""), kCamposK292, janela("Q_RegistroK290")));
+    l.com(registro("K292", "Q_RegistroK292_Insumos",
+                   insumos("K292",
+                           conjunta("t") + " AND coalesce(" + dia("t.data_encerramento") + ", " +
+                               dia("CAST(:data_final AS timestamp)") + ") BETWEEN " +
+                               dia("CAST(:data_inicial AS timestamp)") + " AND " + dia("CAST(:data_final AS timestamp)"),
+                           "i.cod_item COLLATE ucs_basic"),
+                   kCamposK292, janela("Q_RegistroK290")));
+    l.com(registro("K292", "Q_RegistroK292_MIUDOS", miudos("K292", true), kCamposK292,
+                   janela("Q_RegistroK290", {{"codigo_produto", efd::coluna(kItensMiudosK292, "COD_ITEM")},
+                                             {"peso_produzido", efd::coluna(kItensMiudosK292, "QTDE_ENC")}})));
+
+    // Joint production by a processor.
+    Registro rK300 = registro("K300", "Q_RegistroK300", registroK300(), {F::text(), F::date()}, periodo());
+    rK300.filhos = {"Q_RegistroK301", "Q_RegistroK302"};
+    l.com(rK300);
+    l.com(registro("K301", "Q_RegistroK301", registroK301(), kCamposK292,
+                   {{"data_producao", efd::coluna("Q_RegistroK300", "DATA_ENCERRAMENTO")},
+                    {"codigo_empresa", efd::empresa()},
+                    {"data_inicial", efd::dataInicial()},
+                    {"data_final", efd::dataFinal()}}));
+    l.com(registro("K302", "Q_RegistroK302", retornos("K302", true), kCamposK292,
+                   {{"data_consumo", efd::coluna("Q_RegistroK300", "DATA_ENCERRAMENTO")},
+                    {"codigo_empresa", efd::empresa()}}));
 }
 
 std::vector<Passo> PassosBlocoK() {
-    return {Passo::registro("Q_RegistroK001"), Passo::registro("Q_RegistroK010", comConteudo),
-            Passo::registro("Q_RegistroK100", comConteudo), Passo::registro("Q_RegistroK200", comConteudo)};
+    return {Passo::registro("Q_RegistroK001"),          Passo::registro("Q_RegistroK010", comConteudo),
+            Passo::registro("Q_RegistroK100", comConteudo), Passo::registro("Q_RegistroK200", comConteudo),
+            Passo::registro("Q_RegistroK220", comProducao), Passo::registro("Q_RegistroK230", comProducao),
+            Passo::registro("Q_RegistroK250", comProducao), Passo::registro("Q_RegistroK260", comProducao),
+            Passo::registro("Q_RegistroK290", comProducao), Passo::registro("Q_RegistroK300", comProducao)};
 }
 
 Passo PrePassoBlocoK() {
     return Passo::trabalho(kPrePassoBlocoK, [](efd::Execucao& e) {
         if (!geraBlocoK(e)) return;
         db::Database& banco = e.Banco();
+        auto chave = [&](int k, const db::Variant& caracter, const db::Variant& numero = db::Variant()) {
+            efd::IncluiClausulaIN(banco, k, caracter, numero);
+        };
+        auto item = [&](db::Query& q, const char* coluna = "COD_ITEM") {
+            chave(10, q.FieldByName(coluna).AsVariant());
+            chave(15, q.FieldByName(coluna).AsVariant());
+        };
+        // A consumed material or product with its unit.
+        auto consumo = [&](db::Query& q) {
+            if (q.FieldByName("TIPO_MATERIAL").AsString() == "M") {
+                const db::Variant material = q.FieldByName("CODIGO_MATERIAL").AsVariant();
+                chave(6, db::Variant(material.toString()), material);
+            } else {
+                chave(10, q.FieldByName("COD_ITEM").AsVariant());
+            }
+            chave(11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant());
+            chave(15, q.FieldByName("COD_ITEM").AsVariant());
+        };
+        auto itens = [&](std::initializer_list<const char*> fontes) {
+            for (const char* f : fontes) e.Percorre(f, [&](db::Query& q) { item(q); });
+        };
+
         e.Percorre("Q_RegistroK200", [&](db::Query& q) {
             const db::Variant entidade = q.FieldByName("ID_ENTIDADE").AsVariant();
-            if (entidade.toDouble() > 0) efd::IncluiClausulaIN(banco, 13, db::Variant(), entidade);
+            if (entidade.toDouble() > 0) chave(13, db::Variant(), entidade);
             if (q.FieldByName("TIPO_MATERIAL").AsString() == "M")
-                efd::IncluiClausulaIN(banco, 6, q.FieldByName("COD_ITEM").AsVariant(),
-                                      q.FieldByName("CODIGO_MATERIAL").AsVariant());
+                chave(6, q.FieldByName("COD_ITEM").AsVariant(), q.FieldByName("CODIGO_MATERIAL").AsVariant());
             else
-                efd::IncluiClausulaIN(banco, 10, q.FieldByName("COD_ITEM").AsVariant(), db::Variant());
-            efd::IncluiClausulaIN(banco, 11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant(), db::Variant());
+                chave(10, q.FieldByName("COD_ITEM").AsVariant());
+            chave(11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant());
+        });
+        if (!completo(e)) return;
+
+        e.Percorre("Q_RegistroK220", [&](db::Query& q) {
+            for (const char* lado : {"ORI", "DEST"}) {
+                const std::string s(lado);
+                if (q.FieldByName("TIPO_MATERIAL").AsString() == "M") {
+                    const db::Variant material = q.FieldByName("CODIGO_MATERIAL_" + s).AsVariant();
+                    chave(6, db::Variant(material.toString()), material);
+                } else {
+                    chave(10, q.FieldByName("COD_ITEM_" + s).AsVariant());
+                }
+            }
+        });
+        e.Percorre("Q_RegistroK230", [&](db::Query& q) {
+            chave(14, q.FieldByName("COD_DOC_OP").AsVariant());
+            item(q);
+            itens({"Q_RegistroK235_DESOSSA", "Q_RegistroK235_TENDAL", "Q_RegistroK235_MIUDOS"});
+            e.Percorre("Q_RegistroK235_Insumos", consumo);
+        });
+        e.Percorre("Q_RegistroK250", [&](db::Query& q) {
+            chave(10, q.FieldByName("COD_ITEM").AsVariant());
+            e.Percorre("Q_RegistroK255", consumo);
+        });
+        e.Percorre("Q_RegistroK260", [&](db::Query& q) {
+            chave(14, q.FieldByName("COD_OP_OS").AsVariant());
+            item(q);
+            itens({"Q_RegistroK265_DESOSSA", "Q_RegistroK265_TENDAL"});
+            e.Percorre("Q_RegistroK265_Insumos", consumo);
+        });
+        // Every joint product is in key 92 before any consumption of joint production is read, so
+        // the file and its block 0 see the same list whatever the documents' order.
+        e.Percorre("Q_RegistroK290", [&](db::Query& documento) {
+            e.Percorre("Q_RegistroK291", [&](db::Query& q) {
+                chave(14, documento.FieldByName("COD_DOC_OP").AsVariant());
+                item(q);
+                chave(92, q.FieldByName("COD_ITEM").AsVariant());
+            });
+        });
+        e.Percorre("Q_RegistroK290", [&](db::Query&) {
+            itens({"Q_RegistroK292_DESOSSA", "Q_RegistroK292_TENDAL"});
+            e.Percorre("Q_RegistroK292_Insumos", consumo);
+            e.Percorre(kItensMiudosK292, [&](db::Query&) { itens({"Q_RegistroK292_MIUDOS"}); });
+        });
+        e.Percorre("Q_RegistroK300", [&](db::Query&) {
+            e.Percorre("Q_RegistroK301", [&](db::Query& q) { chave(10, q.FieldByName("COD_ITEM").AsVariant()); });
+            e.Percorre("Q_RegistroK302", consumo);
         });
     });
 }

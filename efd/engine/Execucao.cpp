@@ -101,7 +101,7 @@ void Execucao::Escreve(const std::string& fonte) {
     switch (r.laco) {
     case Laco::CadaLinha:
         for (q.First(); !q.Eof(); q.Next()) {
-            escreveLinhaDe(r, q);
+            if (!r.semLinha) escreveLinhaDe(r, q);
             if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
             escreveFilhos(r);
         }

@@ -85,6 +85,8 @@ struct Registro {
     std::vector<Parametro> parametros;
     AntesDeAbrir antesDeAbrir;
     DepoisDaLinha depoisDaLinha;
+    // Walked only for the records under each of its rows: it writes no line of its own.
+    bool semLinha = false;
     // Sources written under each line of this one, in this order.
     std::vector<std::string> filhos;
     // The counter of another record code: several sources that write one record (K235).
