@@ -231,14 +231,15 @@ SELECT reg, cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, "END", nu
 // ---------------------------------------------------------------------------------------------
 // 0190, 0200, 0220: the item lines of the company group's notes of the period whose items the
 // file lists (incoming by entry date, outgoing by issue date).
+// The product a line is declared under: on a C100 note its own, else its material's principal one
+// (as C170 names it); on the other documents only its own.
+std::string produtoDeclarado() {
+    return "CASE WHEN v.registro_efd = 'C100' THEN " + SqlProdutoDaLinha("v") + " ELSE v.codigo_produto END";
+}
+
 std::string linhasDoPeriodo() {
-    // A line of cattle bought names no item: it is the material its species is received as.
-    return "SELECT v.id_nota_fiscal, v.codigo_produto,"
-           "       CASE WHEN v.codigo_material IS NULL AND v.codigo_produto IS NULL AND v.tipo_documento = 0"
-           "            THEN (SELECT e.codigo_material_recebimento FROM norda_mat.item_entrada ie"
-           "                    JOIN norda_pec.especie e ON e.id_especie = ie.id_especie"
-           "                   WHERE ie.id_item_nota = v.id_item_nota)"
-           "            ELSE v.codigo_material END AS codigo_material,"
+    return "SELECT v.id_nota_fiscal, " + produtoDeclarado() + " AS codigo_produto, " + SqlMaterialDaLinha("v") +
+           " AS codigo_material,"
            "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
            "  FROM norda_fis.v_nota_item_icms v"
            " WHERE v.codigo_empresa IN " +
@@ -265,8 +266,12 @@ std::string linhasDosBens() {
 // electricity bills of a category with book observations, D100 notes both ways (companies with
 // D197 on).
 std::string linhasDasObservacoes() {
-    return "SELECT v.id_nota_fiscal, v.codigo_produto, v.codigo_material, v.descricao, v.unidade_medida,"
-           "       v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
+    return "SELECT v.id_nota_fiscal, " + produtoDeclarado() +
+           " AS codigo_produto,"
+           "       CASE WHEN v.registro_efd = 'C100' THEN " +
+           SqlMaterialDaLinha("v") +
+           " ELSE v.codigo_material END,"
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
            "  FROM norda_fis.v_nota_item_icms v"
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
            "  LEFT JOIN norda_mat.categoria_nota_entrada c"
@@ -711,6 +716,29 @@ bool temCiap(efd::Execucao& e) {
 }
 
 } // namespace
+
+// A line of cattle bought names neither product nor material: it is the material its species is
+// received as.
+std::string SqlMaterialDaLinha(const std::string& v) {
+    return "CASE WHEN " + v + ".codigo_material IS NULL AND " + v + ".codigo_produto IS NULL AND " + v +
+           ".tipo_documento = 0"
+           " THEN (SELECT e.codigo_material_recebimento FROM norda_mat.item_entrada ie"
+           "         JOIN norda_pec.especie e ON e.id_especie = ie.id_especie"
+           "        WHERE ie.id_item_nota = " +
+           v + ".id_item_nota) ELSE " + v + ".codigo_material END";
+}
+
+// A material may have several principal products; the lowest code stands for it, as in block K.
+std::string SqlProdutoDaLinha(const std::string& v) {
+    return "coalesce(" + v +
+           ".codigo_produto, (SELECT min(pp.codigo_produto) FROM norda_ven.produto pp"
+           " WHERE pp.principal = 1 AND pp.codigo_material = " +
+           SqlMaterialDaLinha(v) + "))";
+}
+
+std::string SqlCodigoItemDaLinha(const std::string& v) {
+    return "coalesce(" + SqlProdutoDaLinha(v) + ", 'M' || CAST(" + SqlMaterialDaLinha(v) + " AS varchar))";
+}
 
 std::string SqlBensComCiap(const std::string& b) {
     return b + ".codigo_empresa IN " + grupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +

@@ -65,6 +65,13 @@ std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const st
 // block G's movement (its G110 row, which also decides 0300 to 0600, is opened in block 0).
 std::string SqlBensComCiap(const std::string& b);
 
+// The item a line of a C100 note is declared under (C170, C197 and 0200), from the note view's row
+// `v`: its product, else its material's principal product, else "M" and the material. A line of
+// cattle bought names neither; its material is the one its species is received as.
+std::string SqlMaterialDaLinha(const std::string& v);
+std::string SqlProdutoDaLinha(const std::string& v);
+std::string SqlCodigoItemDaLinha(const std::string& v);
+
 // Declares the records of block 0 from 0015 on; the header records 0000 to 0100 are the layout's.
 void DeclaraBloco0(efd::Layout& l);
 // The steps of block 0 in file order, from 0000 to the clearing of key 3 before 0990.

@@ -115,11 +115,13 @@ SELECT 'C100' AS reg,
 )";
 }
 
-// C170: the note's items with a quantity, numbered over the items written.
-const char* const kC170 = R"(
+// C170: the note's items with a quantity, numbered over the items written, each under the item
+// block 0 declares for it.
+std::string registroC170() {
+    return R"(
 SELECT 'C170' AS reg,
        row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
-       coalesce(v.codigo_produto, 'M' || CAST(coalesce(v.codigo_material, p.codigo_material) AS varchar)) AS cod_item,
+       coalesce(v.produto_item, 'M' || CAST(v.material_item AS varchar)) AS cod_item,
        trim(norda.tira_acento(translate(coalesce(p.descricao, m.nome, v.descricao), E'\r\n\t', ''))) AS descr_compl,
        trunc(v.quantidade, 3) AS qtd,
        trim(v.unidade_medida) AS unid,
@@ -156,14 +158,17 @@ SELECT 'C170' AS reg,
        v.cod_cta_item AS cod_cta,
        '0,00' AS vl_abat_nt,
        v.quantidade, v.id_item_nota
-  FROM norda_fis.v_nota_item_icms v
-  LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto
-  LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.codigo_material, p.codigo_material)
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
-   AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
-   AND v.cod_sit NOT IN ('02', '03', '04', '05')
+  FROM (SELECT v.*, )" + SqlProdutoDaLinha("v") + " AS produto_item, " + SqlMaterialDaLinha("v") +
+           R"( AS material_item
+          FROM norda_fis.v_nota_item_icms v
+         WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+           AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
+           AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
+  LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.produto_item
+  LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.material_item, p.codigo_material)
  ORDER BY v.numero_item, v.id_item_nota
 )";
+}
 
 // C190: the note's rows summed per tax situation, CFOP and rate.
 const char* const kC190 = R"(
@@ -501,11 +506,13 @@ SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
 // C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
 // rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
 // an adjustment's observation only its own adjustments.
-const char* const kC197 = R"(
+std::string registroC197() {
+    return R"(
 WITH nota AS (
     SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
-           coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item,
+           )" + SqlCodigoItemDaLinha("v") +
+           R"( AS cod_item,
            NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric)
                           AND a.tipo_ajuste IN ('PC', 'EE')) AS geral,
@@ -569,6 +576,7 @@ SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.al
   FROM ajustes a
  ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
 )";
+}
 
 // ---------------------------------------------------------------------------------------------
 // The fiscal printers (C400 to C490)
@@ -991,7 +999,7 @@ void DeclaraBlocoC(efd::Layout& l) {
                 Laco::PrimeiraLinha, modeloUmDe({"01", "04"})));
 
     Registro c170 = Registro::de(
-        "C170", "Q_RegistroC170", kC170,
+        "C170", "Q_RegistroC170", registroC170(),
         Campos::formatados({F::text(), F::plain(), F::text(),    F::text(), F::decimal(5), F::text(), m,  d2,
                             F::text(), F::text(),  F::plain(),   F::plain(), d2,           d2,        d2, d2,
                             d2,        d2,         F::text(),    F::text(), F::text(),     d2,        d2, d2,
@@ -1044,7 +1052,7 @@ void DeclaraBlocoC(efd::Layout& l) {
         }
     };
     l.com(c195);
-    Registro c197 = filho("C197", kC197,
+    Registro c197 = filho("C197", registroC197(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), m, m, m, m}));
     c197.parametros.push_back({"ID_OBSERVACAO_LIVRO", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_FISCAL_AJUSTE")});
     c197.parametros.push_back({"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {

@@ -452,6 +452,47 @@ TEST_F(BlocoCTest, AnElectricEnergyAdjustmentTakesItsOwnLines) {
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
+// A line that names only its material is declared, in C170 and in 0200, under the material's
+// principal product; a material without product under "M" and its code, a line of cattle bought
+// under the material its species is received as, and a line with a product of its own under that
+// product.
+TEST_F(BlocoCTest, AMaterialsLineIsDeclaredAsItsPrincipalProduct) {
+    const int id = apuracao();
+    const std::string milho = fx.produto({.descricao = "MILHO EM GRAOS", .ncm = "10059010"});
+    const std::string material =
+        value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + milho + "'");
+    // Another product of the same material, not its principal one, with a lower code.
+    exec("INSERT INTO norda_ven.produto (codigo_produto, codigo_material, descricao, principal) VALUES"
+         " ('A0001', " + material + ", 'MILHO ENSACADO', 0)");
+    const long sal = fx.material({.descricao = "SAL GROSSO", .ncm = "25010019", .tipoItem = 1});
+    const long boi = fx.material({.descricao = "BOI GORDO", .unidade = "CB", .ncm = "01022990"});
+    exec("INSERT INTO norda_pec.especie VALUES (1, 'BOVINO', " + std::to_string(boi) + ")");
+    const long compra = fx.notaEntrada({.emissao = "2024-03-04"})
+                            .item({.material = std::stol(material), .quantidade = "100"})
+                            .item({.material = sal})
+                            .item({.material = boi, .quantidade = "2"})
+                            .id();
+    exec("UPDATE norda_mat.item_entrada SET codigo_material = NULL, id_especie = 1 WHERE id_nota_fiscal = " +
+         std::to_string(compra) + " AND codigo_material = " + std::to_string(boi));
+    fx.notaSaida({.modelo = "01", .emissao = "2024-03-05"}).item({.produto = "A0001"});
+
+    const std::string arquivo = gera(id);
+    const auto ns = notas(arquivo);
+    std::vector<std::vector<std::string>> itens;
+    for (const char* dia : {"04032024", "05032024"})
+        for (const auto& l : nota(ns, dia).de("C170"))
+            itens.push_back({l[2], l[3]});
+    const std::string m = "M" + std::to_string(sal), b = "M" + std::to_string(boi);
+    EXPECT_EQ(itens, (std::vector<std::vector<std::string>>{
+                         {milho, "MILHO EM GRAOS"}, {m, "SAL GROSSO"}, {b, "BOI GORDO"}, {"A0001", "MILHO ENSACADO"}}));
+    std::vector<std::string> declarados;
+    for (const auto& l : linhas(arquivo, "0200"))
+        declarados.push_back(l[1]);
+    EXPECT_EQ(declarados, (std::vector<std::string>{"A0001", m, b, milho}));
+    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
 // Which C195 lines of a note are followed by C197 lines: an adjustment's observation by its own,
 // the first plain one by the note's, a later plain one by none. A plain observation sorted after an
 // adjustment's still gets the note's lines (they were lost when the first observation's lines
