@@ -284,18 +284,17 @@ SELECT 'D197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.al
  ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
 )";
 
-// D500: one line per communication bill of the company group and account of its rows (denied and
-// voided numbers left out); incoming ones by the later of entry and issue date, outgoing ones by
-// issue date, those of a profile B company left out. A bill split over two accounts gives each
-// line the accounting value of its own rows, so the bill is counted once. Cancelled bills (02, 03)
-// keep their number and date only.
+// D500: one line per communication bill of the company group (denied and voided numbers left out);
+// incoming ones by the later of entry and issue date, outgoing ones by issue date, those of a
+// profile B company left out. A bill whose rows carry several accounts is still one line (the
+// layout allows no two lines of one document): its account is the largest of its rows', as on
+// D100. Cancelled bills (02, 03) keep their number and date only.
 std::string registroD500() {
     return R"(
-WITH r AS (
+WITH d AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
        v.documento, v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes,
-       v.cod_cta_item AS cod_cta, v.cod_sit IN ('02', '03') AS cancelada,
-       sum(coalesce(v.valor_contabil, 0)) AS valor_conta,
+       max(v.cod_cta_item) AS cod_cta, v.cod_sit IN ('02', '03') AS cancelada,
        sum(trunc(coalesce(v.valor_desconto, 0), 2)) AS vl_desc, sum(trunc(coalesce(v.base_calculo_icms, 0), 2)) AS vl_bc_icms,
        sum(trunc(coalesce(v.valor_icms, 0), 2)) AS vl_icms, sum(trunc(coalesce(v.valor_pis, 0), 2)) AS vl_pis,
        sum(trunc(coalesce(v.valor_cofins, 0), 2)) AS vl_cofins
@@ -311,9 +310,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
        < CAST(:data_final AS timestamp) + interval '1 day'
    AND (v.tipo_documento = 0 OR coalesce(e.perfil_efd, 'A') <> 'B')
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
-          v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.cod_cta_item
-), d AS (
-SELECT r.*, count(*) OVER (PARTITION BY r.id_nota_fiscal) AS contas FROM r
+          v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes
 )
 SELECT 'D500' AS reg,
        CAST(d.tipo_documento AS varchar) AS ind_oper,
@@ -326,9 +323,9 @@ SELECT 'D500' AS reg,
        substr(d.documento, 1, 9) AS num_doc,
        d.data_emissao AS dt_doc,
        CASE WHEN NOT d.cancelada THEN d.data_saida_entrada END AS dt_a_p,
-       CASE WHEN NOT d.cancelada THEN CASE WHEN d.contas > 1 THEN d.valor_conta ELSE d.valor_total END END AS vl_doc,
+       CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_doc,
        CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
-       CASE WHEN NOT d.cancelada THEN CASE WHEN d.contas > 1 THEN d.valor_conta ELSE d.valor_total END END AS vl_serv,
+       CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_serv,
        CASE WHEN NOT d.cancelada THEN '0' END AS vl_serv_nt,
        CASE WHEN NOT d.cancelada THEN '0' END AS vl_terc,
        CASE WHEN NOT d.cancelada THEN '0' END AS vl_da,
@@ -342,14 +339,13 @@ SELECT 'D500' AS reg,
        CASE WHEN d.situacao_nfe NOT IN ('C', 'G') THEN '1' END AS tp_assinante,
        d.id_nota_fiscal
   FROM d
- ORDER BY d.data_emissao, d.cod_mod, d.serie, d.documento, d.id_nota_fiscal, d.cod_cta
+ ORDER BY d.data_emissao, d.cod_mod, d.serie, d.documento, d.id_nota_fiscal
 )";
 }
 
-// The rows of a D500 line: its bill's rows of its account.
+// The rows of a bill the authority has not cancelled or denied.
 #define LINHAS_D500 \
     " v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL" \
-    " AND coalesce(v.cod_cta_item, '') = coalesce(CAST(:COD_CTA AS varchar), '')" \
     " AND v.situacao_nfe NOT IN ('C', 'G')"
 
 // D510: the items of a bill the company issued, numbered.
@@ -372,7 +368,7 @@ SELECT 'D510' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota)
  ORDER BY v.numero_item, v.id_item_nota
 )";
 
-// D590: the rows of a D500 line per tax situation, CFOP and rate.
+// D590: the bill's rows per tax situation, CFOP and rate, whatever their accounts.
 const char* const kD590 = R"(
 SELECT 'D590' AS reg, v.cst_icms, CAST(v.cfop AS varchar) AS cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
        sum(trunc(coalesce(v.valor_contabil, 0), 2)) AS vl_opr, sum(trunc(coalesce(v.base_calculo_icms, 0), 2)) AS vl_bc_icms,
@@ -482,7 +478,7 @@ void DeclaraBlocoD(efd::Layout& l) {
     };
     l.com(d197);
 
-    // The communication bills: each line with its items and its totals, both of its account.
+    // The communication bills, each with its items and its totals.
     Registro d500 = Registro::de("D500", "Q_RegistroD500", registroD500(),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                                                      F::text(), F::text(), F::text(), F::date(), F::date(), m, m, m,
@@ -492,8 +488,8 @@ void DeclaraBlocoD(efd::Layout& l) {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
     d500.filhos = {"Q_RegistroD510", "Q_RegistroD590"};
     l.com(d500);
-    const auto linha500 = std::vector<efd::Parametro>{{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroD500", "ID_NOTA_FISCAL")},
-                                                      {"COD_CTA", efd::coluna("Q_RegistroD500", "COD_CTA")}};
+    const auto linha500 =
+        std::vector<efd::Parametro>{{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroD500", "ID_NOTA_FISCAL")}};
     Registro d510 = Registro::de("D510", "Q_RegistroD510", kD510,
                                  Campos::formatados({F::text(), F::plain(), F::text(), F::text(), F::decimal(3), F::text(),
                                                      d2, t2, F::text(), F::text(), t2, d2, t2, t2, t2, F::text(),

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -276,7 +277,8 @@ TEST_F(BlocoDTest, TheAdjustmentsOfADocumentAreWrittenOnce) {
               std::to_string(semCodigo));
 }
 
-// A bill of two accounts gives a line per account, each with its own value, items and totals; only
+// A bill of two accounts is one line (the layout allows no two lines of one document) with the
+// bill's whole value, the larger account code as D100 takes it, and totals over both accounts; only
 // bills the company issued list their items.
 TEST_F(BlocoDTest, TheCommunicationBills) {
     const std::string arquivo = gera(mes());
@@ -287,25 +289,27 @@ TEST_F(BlocoDTest, TheCommunicationBills) {
         if (l.empty()) continue;
         if (l[0] == "D500") {
             d500.push_back(l);
-            atual = l[8] + "/" + l[22];
+            atual = l[8];
         } else if (l[0] == "D510" || l[0] == "D590") {
             abaixo[atual].push_back(l);
         }
     }
-    ASSERT_EQ(d500.size(), 3u);
+    ASSERT_EQ(d500.size(), 2u);
     EXPECT_EQ(d500[0][8], "1234567");
-    EXPECT_EQ(d500[1][8], "1234567");
-    EXPECT_EQ(d500[0][11], "250,00");
-    EXPECT_EQ(d500[1][11], "80,00");
-    EXPECT_EQ(d500[0][22], "3.2.05.001");
-    EXPECT_EQ(d500[1][22], "3.2.05.004");
+    EXPECT_EQ(d500[0][11], "330,00");
+    EXPECT_EQ(d500[0][13], "330,00");
+    EXPECT_EQ(d500[0][22], "3.2.05.004");
     EXPECT_EQ(d500[0][23], "1");
-    EXPECT_EQ(abaixo["1234567/3.2.05.001"].size(), 1u);
-    EXPECT_EQ(abaixo["1234567/3.2.05.001"][0][4], "250,00");
-    EXPECT_EQ(abaixo["1234567/3.2.05.004"][0][4], "80,00");
-    EXPECT_EQ(abaixo["501/"].size(), 2u);
-    EXPECT_EQ(abaixo["501/"][0][0], "D510");
-    EXPECT_EQ(abaixo["501/"][1][0], "D590");
+    ASSERT_EQ(abaixo["1234567"].size(), 1u);
+    EXPECT_EQ(abaixo["1234567"][0][0], "D590");
+    EXPECT_EQ(abaixo["1234567"][0][4], "330,00");
+    EXPECT_EQ(abaixo["501"].size(), 2u);
+    EXPECT_EQ(abaixo["501"][0][0], "D510");
+    EXPECT_EQ(abaixo["501"][1][0], "D590");
+    // No two lines share the document's key fields (IND_OPER to DT_DOC but COD_SIT).
+    std::set<std::vector<std::string>> chaves;
+    for (const auto& l : d500)
+        EXPECT_TRUE(chaves.insert({l[1], l[2], l[3], l[4], l[6], l[7], l[8], l[9]}).second) << l[8];
 }
 
 // Counts go to block 9 only for records that wrote lines; a month without transport documents
