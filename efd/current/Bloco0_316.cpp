@@ -369,6 +369,16 @@ std::string registro0190() {
            "          JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
            "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material"
            "        UNION"
+           // the outgoing notes of a transport that starts in Mato Grosso
+           "        SELECT coalesce(v.unidade_medida, p.unidade_medida, m.unidade_medida)"
+           "          FROM norda_fis.v_nota_item_icms v"
+           "          JOIN norda_fis.cte t ON t.sequencial_nota_saida = v.id_nota_fiscal"
+           "          JOIN norda_fin.cidade ct ON ct.id_cidade = t.id_cidade_inicio AND ct.uf = 'MT'"
+           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.codigo_material, p.codigo_material)"
+           "         WHERE v.codigo_empresa IN " +
+           grupo() + " AND v.tipo_documento = 1 AND v.id_item_nota IS NOT NULL AND " + noPeriodo("v.data_emissao") +
+           "        UNION"
            "        SELECT c.caracter FROM norda.clausula_in c WHERE c.chave = 11"
            "        UNION"
            // the inventory of block H: its materials (key 6) and principal products (key 10)

@@ -4,6 +4,7 @@
 #include "efd/current/Bloco1_316.h"
 #include "efd/current/BlocoC_316.h"
 #include "efd/current/BlocoD_316.h"
+#include "efd/current/BlocoE_316.h"
 #include "efd/current/BlocoGH_316.h"
 #include "efd/current/BlocoK_316.h"
 #include "efd/engine/Execucao.h"
@@ -117,79 +118,6 @@ SELECT '0100' AS reg,
 )";
 
 // ---------------------------------------------------------------------------------------------
-// Block E
-
-const char* const kE100 = R"(
-SELECT 'E100' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS dt_fin
-)";
-
-// Exactly one row: the assessment's values added to a row of zeros.
-const char* const kE110 = R"(
-SELECT 'E110' AS reg,
-       sum(vl_tot_debitos), sum(vl_aj_debitos), sum(vl_tot_aj_debitos), sum(vl_estornos_cred),
-       sum(vl_tot_creditos), sum(vl_aj_creditos), sum(vl_tot_aj_creditos), sum(vl_estornos_deb),
-       sum(vl_sld_credor_ant), sum(vl_sld_apurado), sum(vl_tot_ded), sum(vl_icms_recolher),
-       sum(vl_sld_credor_transportar), sum(deb_esp)
-  FROM (SELECT 0 AS vl_tot_debitos, 0 AS vl_aj_debitos, 0 AS vl_tot_aj_debitos, 0 AS vl_estornos_cred,
-               0 AS vl_tot_creditos, 0 AS vl_aj_creditos, 0 AS vl_tot_aj_creditos, 0 AS vl_estornos_deb,
-               0 AS vl_sld_credor_ant, 0 AS vl_sld_apurado, 0 AS vl_tot_ded, 0 AS vl_icms_recolher,
-               0 AS vl_sld_credor_transportar, 0 AS deb_esp
-        UNION ALL
-        SELECT a.valor_saida, 0, 0, coalesce(a.estorno_credito, 0),
-               a.valor_entrada, 0, 0, a.estorno_debito,
-               a.saldo_credor_periodo_anterior, a.saldo_devedor, a.deducao, a.imposto_recolher,
-               a.saldo_credor_transportar, 0
-          FROM norda_fis.apuracao_icms a
-         WHERE a.id_apuracao_icms = :id_apuracao_icms
-           AND a.tipo = 'P') v
-)";
-
-// The states of the assessment's DIFAL rows, or the company's own state when it has none, and the
-// states block 0 declared a substitute registration for (record 0015's work table).
-const char* const kE300 = R"(
-SELECT 'E300' AS reg, d.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, a.id_apuracao_icms
-  FROM norda_fis.apuracao_icms a
-  JOIN norda_fis.apuracao_difal d ON d.id_apuracao_icms = a.id_apuracao_icms
- WHERE a.id_apuracao_icms = :id_apuracao_icms
-UNION
-SELECT 'E300', e.uf, a.data_inicial, a.data_final, a.id_apuracao_icms
-  FROM norda_fis.apuracao_icms a
-  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
- WHERE a.id_apuracao_icms = :id_apuracao_icms
-   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = a.id_apuracao_icms)
-UNION
-SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
-  FROM norda_fis.apuracao_icms a, norda_nfe.temp_inscricao_estadual_0015 t
- WHERE a.id_apuracao_icms = :id_apuracao_icms
-   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d
-                    WHERE d.id_apuracao_icms = a.id_apuracao_icms AND d.uf = t.uf_dest)
- ORDER BY 2
-)";
-
-// The zero row of a state: nothing moved, every amount zero, the special debits 0.
-const char* const kE310 = R"(
-SELECT 'E310' AS reg, '0' AS ind_mov_fcp_difal,
-       0 AS vl_sld_cred_ant_difal, 0 AS vl_tot_debitos_difal, 0 AS vl_out_deb_difal,
-       0 AS vl_tot_creditos_difal, 0 AS vl_out_cred_difal, 0 AS vl_sld_dev_ant_difal,
-       0 AS vl_deducoes_difal, 0 AS vl_recol_difal, 0 AS vl_sld_cred_transportar_difal, 0 AS deb_esp_difal,
-       0 AS vl_sld_cred_ant_fcp, 0 AS vl_tot_deb_fcp, 0 AS vl_out_deb_fcp, 0 AS vl_tot_cred_fcp,
-       0 AS vl_out_cred_fcp, 0 AS vl_sld_dev_ant_fcp, 0 AS vl_deducoes_fcp, 0 AS vl_recol_fcp,
-       0 AS vl_sld_cred_transportar_fcp, 0 AS deb_esp_fcp,
-       CAST(:uf AS varchar) AS uf
-)";
-
-const char* const kE500 = R"(
-SELECT 'E500' AS reg, '0' AS ind_apur, CAST(:data_inicial AS timestamp) AS dt_ini,
-       CAST(:data_final AS timestamp) AS dt_fin
-)";
-
-// Exactly one row: the IPI assessment's values added to a row of zeros.
-const char* const kE520 = R"(
-SELECT 'E520' AS reg, 0 AS vl_sd_ant_ipi, 0 AS vl_deb_ipi, 0 AS vl_cred_ipi, 0 AS vl_od_ipi,
-       0 AS vl_oc_ipi, 0 AS vl_sc_ipi, 0 AS vl_sd_ipi
-)";
-
-// ---------------------------------------------------------------------------------------------
 // Block 1
 
 const char* const k1010 = R"(
@@ -257,21 +185,6 @@ std::string constante(const std::string& codigo, const std::string& valor) {
     return "SELECT '" + codigo + "' AS reg, '" + valor + "' AS ind_mov";
 }
 
-std::vector<F> dinheiro(int n) {
-    return std::vector<F>(static_cast<std::size_t>(n), F::money());
-}
-
-std::vector<F> campos(std::initializer_list<std::vector<F>> partes) {
-    std::vector<F> out;
-    for (const auto& p : partes)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-bool industrial(efd::Execucao& e) {
-    return e.Coluna("Q_Registro0000", "IND_ATIV").toInt() == 0;
-}
-
 Layout monta() {
     Layout l;
     l.nome = "3.1.6";
@@ -279,8 +192,6 @@ Layout monta() {
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 
     const auto apur = std::vector<efd::Parametro>{{"id_apuracao_icms", efd::apuracao()}};
-    const auto datas =
-        std::vector<efd::Parametro>{{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
 
     // Block 0
     Registro r0000 = Registro::de("0000", "Q_Registro0000", k0000,
@@ -322,35 +233,7 @@ Layout monta() {
 
     DeclaraBlocoK(l);
 
-    // Block E
-    l.com(Registro::de("E001", "Q_RegistroE001", constante("E001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
-    Registro rE100 =
-        Registro::de("E100", "Q_RegistroE100", kE100, Campos::formatados({F::text(), F::date(), F::date()}));
-    rE100.parametros = datas;
-    rE100.filhos = {"Q_RegistroE110"};
-    l.com(rE100);
-    Registro rE110 =
-        Registro::de("E110", "Q_RegistroE110", kE110, Campos::formatados(campos({{F::text()}, dinheiro(14)})));
-    rE110.parametros = apur;
-    l.com(rE110);
-    Registro rE300 = Registro::de("E300", "Q_RegistroE300", kE300,
-                                  Campos::formatados({F::text(), F::text(2), F::date(), F::date()}));
-    rE300.parametros = apur;
-    rE300.filhos = {"Q_RegistroE310"};
-    l.com(rE300);
-    Registro rE310 = Registro::de(
-        "E310", "Q_RegistroE310", kE310,
-        Campos::formatados(campos({{F::text(), F::text()}, dinheiro(9), {F::plain()}, dinheiro(9), {F::plain()}})));
-    rE310.parametros = {{"uf", efd::coluna("Q_RegistroE300", "UF")}};
-    l.com(rE310);
-    Registro rE500 =
-        Registro::de("E500", "Q_RegistroE500", kE500, Campos::formatados({F::text(), F::text(), F::date(), F::date()}));
-    rE500.parametros = datas;
-    rE500.condicao = industrial;
-    rE500.filhos = {"Q_RegistroE520"};
-    l.com(rE500);
-    l.com(Registro::de("E520", "Q_RegistroE520", kE520, Campos::formatados(campos({{F::text()}, dinheiro(7)})),
-                       Laco::LinhaSeHouver));
+    DeclaraBlocoE(l);
 
     // Block K closes through its own record, with its line count.
     Registro rK990 =
@@ -392,10 +275,7 @@ Layout monta() {
         Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
         Bloco{"C", PassosBlocoC(), {}},
         Bloco{"D", PassosBlocoD(), {}},
-        Bloco{"E",
-              {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE300"),
-               Passo::registro("Q_RegistroE500")},
-              {}},
+        Bloco{"E", PassosBlocoE(), {}},
         Bloco{"G", PassosBlocoG(), {}},
         Bloco{"H", PassosBlocoH(), {}},
         Bloco{"K", PassosBlocoK(), "Q_RegistroK990"},
