@@ -501,9 +501,11 @@ bool industrial(efd::Execucao& e) {
     return e.Coluna("Q_Registro0000", "IND_ATIV").toInt() == 0;
 }
 
+} // namespace
+
 // Block 0 declares the participants and items of the documents the E113 lines will name, and the
 // units of those items.
-Passo prePassoE113() {
+Passo PrePassoE113() {
     return Passo::trabalho(kPrePassoE113, [](efd::Execucao& e) {
         e.Percorre("Q_RegistroE111", [&](db::Query&) {
             e.Percorre("Q_RegistroE113", [&](db::Query& q) {
@@ -521,8 +523,6 @@ Passo prePassoE113() {
         });
     });
 }
-
-} // namespace
 
 void DeclaraBlocoE(efd::Layout& l) {
     const auto m = F::money();
@@ -593,8 +593,6 @@ void DeclaraBlocoE(efd::Layout& l) {
     e520.filhos = {"Q_RegistroE530"};
     l.com(e520);
     l.com(deApuracao("E530", kE530, {t, t, m, t, t, t, t}));
-
-    l.passo(prePassoE113());
 }
 
 std::vector<Passo> PassosBlocoE() {

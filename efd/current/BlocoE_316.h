@@ -12,9 +12,10 @@
 
 namespace efd316 {
 
-// Declares the records of block E and fills block 0's slot for the participants and items its
-// E113 documents name.
+// Declares the records of block E.
 void DeclaraBlocoE(efd::Layout& l);
+// Block 0's slot for the participants, items and units the E113 documents name.
+efd::Passo PrePassoE113();
 // The steps of block E in file order, from E001.
 std::vector<efd::Passo> PassosBlocoE();
 

@@ -286,6 +286,7 @@ Layout monta() {
     l.passo(PrePasso1400());
     l.passo(PrePasso1601());
     l.passo(PrePasso1100());
+    l.passo(PrePassoE113());
     return l;
 }
 

@@ -150,7 +150,92 @@ protected:
         // Entered in April: next month's.
         fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = "2024-03-29", .entrada = "2024-04-01"})
             .item();
+        apuracaoDoMes(id);
         return id;
+    }
+
+    // The month's assessments as the assessment run left them, their figures consistent with each
+    // other as the layout checks them: the ICMS assessment with a manual debit (with its process
+    // and the document it refers to), an automatic DIFAL credit, a FEEF and a FUNDERSUL item; the
+    // substitution assessment of SP with a credit and a debit; DIFAL and poverty-fund rows of SP;
+    // a substitute registration in PR; the IPI of two purchases and the credits of the month and of
+    // one partial assessment.
+    void apuracaoDoMes(int id) {
+        const std::string a = std::to_string(id);
+        exec("INSERT INTO norda_fis.tabela_obrigacao_icms (id_tabela_obrigacao_icms, codigo_obrigacao, descricao)"
+             " VALUES (9001, '000', 'ICMS A RECOLHER'), (9002, '001', 'ICMS DA SUBSTITUICAO TRIBUTARIA'),"
+             " (9003, '090', 'OUTRAS OBRIGACOES') ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+             " VALUES (9101, 'OUTROS DEBITOS - DIFERENCA DE INVENTARIO  ', 'D', 0, 0, 1),"
+             " (9102, 'CREDITO DO DIFERENCIAL DE ALIQUOTA', 'C', 0, 0, 1), (9103, 'FEEF', 'D', 0, 0, 1),"
+             " (9104, 'FUNDERSUL', 'D', 0, 0, 1), (9105, 'ST - OUTROS CREDITOS', 'C', 0, 0, 1),"
+             " (9106, 'ST - OUTROS DEBITOS', 'D', 0, 0, 1), (9107, 'DIFAL - OUTROS DEBITOS', 'D', 0, 0, 1)"
+             " ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, codigo_ajuste, tipo, estorno) VALUES"
+             " (9151, 'CREDITO DE IPI - DEVOLUCAO', '010', 'C', 0), (9152, 'DEBITO DE IPI - RESSARCIMENTO', '101', 'D', 0)"
+             " ON CONFLICT DO NOTHING");
+        // Debits 5280,00 + 120,00 less credits 1320,50 + 42,00 (the purchase CT-e's rate difference) +
+        // 15,30 + the previous balance 150,00 leave 3872,20 to pay; the funds add 35,00 and 12,34.
+        exec("UPDATE norda_fis.apuracao_icms SET valor_saida = 5280.00, valor_entrada = 1320.50,"
+             " saldo_credor_periodo_anterior = 150.00, saldo_devedor = 3872.20, imposto_recolher = 3872.20,"
+             " data_vencimento_recolher = '2024-04-10', codigo_receita_efd = '000', id_tabela_obrigacao_icms = 9001"
+             " WHERE id_apuracao_icms = " + a);
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, id_tabela_obrigacao_fundersul) VALUES (1, 9003)");
+        exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
+             " codigo_ajuste, valor, observacao, origem, automatico, tipo_ajuste, data_vencimento) VALUES"
+             " (9201, " + a + ", 9101, 'MS000002', 120.00, NULL, NULL, 0, NULL, NULL),"
+             " (9202, " + a + ", 9102, 'MS020005', 15.30, NULL, 'M', 1, 'DA', NULL),"
+             " (9203, " + a + ", 9103, 'MS050001', 35.00, '  FEEF DE MARCO  ', 'F', 0, NULL, NULL),"
+             " (9204, " + a + ", 9104, 'MS050002', 12.34, NULL, 'U', 1, NULL, '2024-04-15')");
+        exec("INSERT INTO norda_fis.historico_icms_inf_adicionais (id_hist_icms_adicionais, id_apuracao_icms_item,"
+             " documento_arrecadacao, numero_processo, origem_processo, descricao, descricao_complementar) VALUES"
+             " (9301, 9201, NULL, '0801234-56.2024.8.12.0001', '1', 'ACAO DECLARATORIA', 'DIFERENCA APURADA NO INVENTARIO')");
+        const long fornecedor = fx.entidade({.uf = "GO", .nome = "DISTRIBUIDORA CERRADO LTDA"});
+        const std::string diesel = fx.produto({.descricao = "OLEO DIESEL S10", .unidade = "L", .ncm = "27101921"});
+        exec("INSERT INTO norda_fis.historico_icms_doc (id_historico_icms_doc, id_apuracao_icms_item,"
+             " id_entidade_emitente, numero_documento, tipo, serie, subserie, emissao, chave_acesso, modelo) VALUES"
+             " (9401, 9201, " + std::to_string(fornecedor) + ", 4521, 'E', '1', '2', '2024-03-12', NULL, 1)");
+        exec("INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_doc, codigo_material,"
+             " valor_ajuste) SELECT 9501, 9401, p.codigo_material, 120.00 FROM norda_ven.produto p"
+             " WHERE p.codigo_produto = '" + diesel + "'");
+        // SP's substitution: 640,00 retained + 20,00 of debits less 25,00 of returns and 10,00 of credits.
+        exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida,"
+             " valor_devolucao_icms_st, saldo_devedor, imposto_recolher, id_tabela_obrigacao_icms, codigo_receita_efd,"
+             " data_vencimento_recolher) VALUES (9601, " + a + ", 'SP', 640.00, 25.00, 625.00, 625.00, 9002,"
+             " '100099', '2024-04-09')");
+        exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
+             " id_historico_icms, codigo_ajuste, valor) VALUES (9701, 9601, 9106, 'SP100001', 20.00),"
+             " (9702, 9601, 9105, 'SP120001', 10.00)");
+        // SP's rate difference and poverty fund of the sales to its consumers.
+        exec("INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem, valor_saida_difal,"
+             " valor_saida_fcp, saldo_devedor, imposto_recolher, codigo_receita_efd, data_vencimento_recolher) VALUES"
+             " (9801, " + a + ", 'SP', 'D', 60.00, 0, 65.00, 65.00, '100102', '2024-04-09'),"
+             " (9802, " + a + ", 'SP', 'F', 0, 15.00, 15.00, 15.00, '100129', '2024-04-09')");
+        exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
+             " codigo_ajuste, valor) VALUES (9851, 9801, 9107, 'SP020001', 5.00)");
+        // A sale with substitution to a customer in PR, where the company has a substitute registration.
+        exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual) VALUES ('PR', '9023456781')"
+             " ON CONFLICT DO NOTHING");
+        fx.notaSaida({.uf = "PR", .emissao = "2024-03-21"}).item({.baseSt = "300.00", .aliquotaSt = "19"});
+        // Two purchases with IPI of one CFOP: the first note of two rows counts its total once.
+        fx.notaEntrada({.emissao = "2024-03-13"})
+            .item({.quantidade = "4", .valorUnitario = "100.00", .aliquotaIpi = "10"})
+            .item({.quantidade = "2", .valorUnitario = "100.00", .aliquotaIpi = "10"});
+        fx.notaEntrada({.emissao = "2024-03-18"}).item({.quantidade = "1", .valorUnitario = "300.00", .aliquotaIpi = "5"});
+        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, valor_saida, valor_entrada,"
+             " saldo_credor_periodo_anterior, saldo_credor_transportar) VALUES (" + a + ", 1, 0, 75.00, 10.00, 90.50)");
+        exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
+             " observacao) VALUES (9901, " + a + ", 9151, 8.50, E'Devolucao de venda\r\nnota 321'),"
+             " (9902, " + a + ", 9152, 3.00, 'Ressarcimento')");
+        const std::string parcial =
+            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final)"
+                  " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-15')"
+                  " RETURNING id_apuracao_icms");
+        exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
+             " VALUES (" + a + ", " + parcial + ")");
+        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa) VALUES (" + parcial + ", 1)");
+        exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
+             " observacao) VALUES (9903, " + parcial + ", 9151, 5.00, 'Estorno de débito da quinzena')");
     }
 
     long semCodigo = 0;
@@ -167,7 +252,10 @@ TEST_F(BlocoDTest, EveryLineHasTheFieldsOfTheLayout) {
     const std::string arquivo = gera(mes());
     for (const auto& [registro, n] : std::map<std::string, std::size_t>{
              {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D130", 14}, {"D160", 8}, {"D162", 10}, {"D190", 9}, {"D195", 3}, {"D197", 8}, {"D500", 24},
-             {"D510", 20}, {"D590", 11}, {"D990", 2}}) {
+             {"D510", 20}, {"D590", 11}, {"D990", 2}, {"E001", 2}, {"E100", 3}, {"E110", 15}, {"E111", 4},
+             {"E112", 6}, {"E113", 10}, {"E116", 10}, {"E200", 4}, {"E210", 15}, {"E220", 4}, {"E250", 10},
+             {"E300", 4}, {"E310", 22}, {"E311", 4}, {"E316", 10}, {"E500", 4}, {"E510", 6}, {"E520", 8},
+             {"E530", 7}, {"E990", 2}}) {
         const auto ls = linhas(arquivo, registro);
         EXPECT_FALSE(ls.empty()) << registro;
         for (const auto& l : ls)
