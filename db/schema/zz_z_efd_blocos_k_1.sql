@@ -188,3 +188,30 @@ RETURNS numeric LANGUAGE sql STABLE AS $$
         SELECT s.numero + 1 FROM seguida s JOIN numeros x ON x.numero = s.numero + 1)
     SELECT max(numero) FROM seguida
 $$;
+
+-- The CNPJ check of the inconsistency report: 1 when the digits of p_cnpj are a CNPJ (fourteen
+-- digits, not all the same, both check digits right), else 0.
+CREATE OR REPLACE FUNCTION norda_mat.cnpj(p_cnpj varchar) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    d text := regexp_replace(coalesce(p_cnpj, ''), '[^0-9]', '', 'g');
+    pesos int[] := ARRAY[6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2];
+    soma int;
+    dv int;
+BEGIN
+    IF length(d) <> 14 OR d ~ '^(.)\1*$' THEN
+        RETURN 0;
+    END IF;
+    FOR n IN 12..13 LOOP
+        soma := 0;
+        FOR i IN 1..n LOOP
+            soma := soma + substr(d, i, 1)::int * pesos[i + 13 - n];
+        END LOOP;
+        dv := CASE WHEN soma % 11 < 2 THEN 0 ELSE 11 - soma % 11 END;
+        IF dv <> substr(d, n + 1, 1)::int THEN
+            RETURN 0;
+        END IF;
+    END LOOP;
+    RETURN 1;
+END;
+$$;

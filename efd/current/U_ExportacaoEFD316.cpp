@@ -10,11 +10,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
-namespace {
-
 // Every list of the report carries its title, four column captions, the values and how many equal
 // rows were found; the lists are grouped on all of these and ordered by the code column's caption.
-std::string inscricao() {
+std::string SqlInconsistenciasEFD316() {
     return R"(
 SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
        codigo, nome, rg_inscricao, uf, count(*) AS contador
@@ -57,13 +55,51 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
                n.documento, n.serie, CAST(n.sequencial_categoria_entrada AS varchar), CAST(NULL AS varchar)
           FROM norda.clausula_in c
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
-         WHERE c.chave = 16) l
+         WHERE c.chave = 16
+        UNION ALL
+        -- the card receipts of record 1601 sold through an intermediary no entity has the CNPJ of
+        SELECT 'CNPJ do Intermediador sem Cadastro de Entidade', 'Cupom', 'CNPJ', 'Categoria Saída', ' ',
+               CAST(cu.id_cupom AS varchar), cp.cnpj_intermediador, cp.descricao, CAST(NULL AS varchar)
+          FROM norda_pdv.cupom cu
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal
+          JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido
+         WHERE n.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND n.data_emissao >= CAST(:data_inicial AS timestamp)
+           AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'
+           AND EXISTS (SELECT 1 FROM norda_pdv.cupom_recebimento r
+                         JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa
+                        WHERE r.id_cupom = cu.id_cupom)
+           AND EXISTS (SELECT 1 FROM norda_fis.v_nota_saida_icms v
+                        WHERE v.id_nota_fiscal = n.id_nota_fiscal
+                          AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))
+           AND nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM norda_ven.entidade en
+                            WHERE norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador))
+        UNION ALL
+        -- the agencies of the card-receipt credits of record 1601 whose CNPJ is missing or wrong
+        SELECT CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL
+                    THEN 'Agência do Intermediador sem Cadastro de CNPJ  '
+                    ELSE 'Agência do Intermediador com CNPJ inválido ' END,
+               'Código', 'Nome', CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL THEN ' ' ELSE 'CNPJ' END, ' ',
+               ag.codigo_agencia, ag.nome, ag.cnpj, CAST(NULL AS varchar)
+          FROM norda_fin.movimento_bancario mb
+          JOIN norda_fis.empresa e ON e.codigo_empresa = mb.codigo_empresa AND e.gerar_registro_1601 = 1
+          JOIN norda_fin.especie_movimento es ON es.id_especie_movimento = mb.id_especie_movimento AND es.tipo = 'C'
+          JOIN norda_fis.empresa_historico_bancario_efd h
+            ON h.codigo_empresa = mb.codigo_empresa AND h.id_historico_bancario = mb.id_historico_bancario
+          JOIN norda_fin.conta_bancaria cb ON cb.id_conta_bancaria = mb.id_conta_bancaria
+          JOIN norda_fin.agencia ag ON ag.codigo_agencia = cb.codigo_agencia
+         WHERE mb.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND mb.data_movimento >= CAST(:data_inicial AS timestamp)
+           AND mb.data_movimento < CAST(:data_final AS timestamp) + interval '1 day'
+           AND mb.origem = 'R'
+           AND (nullif(norda.so_numero(ag.cnpj), '') IS NULL OR norda_mat.cnpj(norda.so_numero(ag.cnpj)) = 0)) l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
 )";
 }
-
-} // namespace
 
 TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
                                          text::DateTime dataInicial, text::DateTime dataFinal,
@@ -100,7 +136,7 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
     b_ExcluiProduto = Inventario->b_ExcluiProduto;
 
     Q_Inscricao.Name = "Q_Inscricao";
-    Q_Inscricao.SQL.SetText(inscricao());
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD316());
     montaRelatorio();
 
     v_CodigoEmpresa = CodigoEmpresa;

@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 
+// The inconsistency report's lists (Q_Inscricao), with the company and the period as parameters.
+std::string SqlInconsistenciasEFD316();
+
 class TF_ExportacaoEFD316 : public TF_Print_Form5 {
 public:
     TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,

@@ -328,6 +328,45 @@ TEST_F(Bloco1Test, CardAndBankTotalsNameDeclaredParticipants) {
     EXPECT_EQ(l1601.back(), (std::vector<std::string>{"1601", "7237373000120", "", "1749,9", "0", "0"}));
 }
 
+// The report lists the receipts sold through an intermediary no entity has the CNPJ of, and the
+// agencies of card-receipt credits whose CNPJ is missing or wrong; a right CNPJ lists nothing.
+TEST_F(Bloco1Test, TheReportListsUnknownIntermediariesAndAgenciesWithoutAValidCnpj) {
+    const int id = apuracao();
+    (void)id;
+    cartoes();
+    banco();
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
+         " VALUES (6, 'VENDA APLICATIVO', '11.444.777/0001-61')");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 6 WHERE id_nota_fiscal ="
+         " (SELECT id_nota_fiscal FROM norda_pdv.cupom WHERE id_cupom = 3)");
+    exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
+         " ('0777', 'BANCO DO PANTANAL - AG CORUMBA', '07.237.373/0001-21', 'RUA AQUIDAUANA 10', 'CENTRO', 1),"
+         " ('0888', 'COOPERATIVA DE CREDITO RURAL', NULL, 'RUA BARAO 5', 'CENTRO', 1)");
+    exec("INSERT INTO norda_fin.conta_bancaria VALUES (2, '0777', '777-1'), (3, '0888', '888-2')");
+    exec("INSERT INTO norda_fin.movimento_bancario VALUES (6, 1, 2, 1, 1, '2024-03-11', 'R', 10.00),"
+         " (7, 1, 3, 1, 1, '2024-03-12', 'R', 20.00), (8, 1, 3, 1, 1, '2024-03-13', 'R', 30.00),"
+         " (9, 1, 2, 1, 1, '2024-04-02', 'R', 40.00)");
+    db::Query q(database);
+    q.SQL.SetText(SqlInconsistenciasEFD316());
+    q.ParamByName("codigo_empresa").AsInteger(1);
+    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
+    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
+    q.Open();
+    std::vector<std::vector<std::string>> listas;
+    for (q.First(); !q.Eof(); q.Next())
+        listas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("COLUNA_DETALHE").AsString(),
+                          q.FieldByName("CODIGO").AsString(), q.FieldByName("NOME").AsString(),
+                          q.FieldByName("RG_INSCRICAO").AsString(), q.FieldByName("CONTADOR").AsString()});
+    std::sort(listas.begin(), listas.end());
+    EXPECT_EQ(listas, (std::vector<std::vector<std::string>>{
+                          {"Agência do Intermediador com CNPJ inválido ", "CNPJ", "0777", "BANCO DO PANTANAL - AG CORUMBA",
+                           "07.237.373/0001-21", "1"},
+                          {"Agência do Intermediador sem Cadastro de CNPJ  ", " ", "0888", "COOPERATIVA DE CREDITO RURAL",
+                           "", "2"},
+                          {"CNPJ do Intermediador sem Cadastro de Entidade", "Categoria Saída", "3", "11.444.777/0001-61",
+                           "VENDA APLICATIVO", "1"}}));
+}
+
 TEST_F(Bloco1Test, TheValueAddedListsTheDipamCategoriesPerItemAndMunicipality) {
     const int id = apuracao();
     const std::string couro = valorAdicionado();
