@@ -204,3 +204,37 @@ CREATE TABLE norda_pcp.tabela_pcp_ret_beneficiamento (
     tipo_retorno   char(1),
     PRIMARY KEY (id_tabela_pcp, id_nota_fiscal)
 );
+
+-- The materials' stock ledger: entries ('E') and exits ('S') of a warehouse; a price adjustment of
+-- a slaughter lot's cattle moves one material into another.
+CREATE TABLE norda_mat.conta_corrente_estoque (
+    sequencial_estoque  numeric(12) PRIMARY KEY,
+    codigo_material     numeric(10) NOT NULL REFERENCES norda_mat.material,
+    codigo_almoxarifado numeric(10) NOT NULL REFERENCES norda_mat.almoxarifado,
+    tipo                char(1) NOT NULL CHECK (tipo IN ('E', 'S')),
+    data_saldo          timestamp(0) NOT NULL,
+    quantidade          numeric(15, 4) NOT NULL DEFAULT 0,
+    id_acerto           numeric(10),
+    id_lote_abate_preco numeric(10)
+);
+
+-- An incoming note's item booked as another product (its composition), with its ledger entry.
+CREATE TABLE norda_mat.item_entrada_composto (
+    id_item_entrada_composto numeric(12) PRIMARY KEY,
+    id_item_nota             numeric(12) NOT NULL,
+    codigo_produto           varchar(20) NOT NULL REFERENCES norda_ven.produto,
+    sequencial_estoque       numeric(12) NOT NULL REFERENCES norda_mat.conta_corrente_estoque
+);
+
+-- Sales order items shipped from lots of another product than the one their stock entered as.
+CREATE TABLE IF NOT EXISTS norda_ven.item_pedido (
+    id_item_pedido numeric(12) PRIMARY KEY
+);
+ALTER TABLE norda_ven.item_pedido
+    ADD COLUMN IF NOT EXISTS seq_conta_corrente_entrada numeric(12) REFERENCES norda_ven.conta_corrente_produto;
+CREATE TABLE norda_ven.item_pedido_lote (
+    id_item_pedido_lote numeric(12) PRIMARY KEY,
+    id_item_pedido      numeric(12) NOT NULL REFERENCES norda_ven.item_pedido,
+    codigo_produto      varchar(20) NOT NULL REFERENCES norda_ven.produto,
+    peso                numeric(15, 4) NOT NULL DEFAULT 0
+);

@@ -512,15 +512,61 @@ std::string registroK301() {
            " GROUP BY i.codigo_produto ORDER BY i.codigo_produto COLLATE ucs_basic";
 }
 
-// K220: one item made into another in the period (reclassification orders, product
-// transformations), summed per origin, destination and day; the lots' warehouses are of the group.
+// K220: one item made into another in the period, summed per origin, destination and day: note
+// items booked as another product, slaughter lots' price adjustments (material into material),
+// shipments from lots of another product, reclassification orders and product transformations.
+// Only movements of the company group's warehouses count.
 std::string registroK220() {
+    const std::string produtos = "'P' AS tipo_material";
     return "SELECT 'K220' AS reg, k.dt_mov, k.cod_item_ori, k.cod_item_dest, sum(k.qtd) AS qtd_ori, sum(k.qtd) AS qtd_dest,"
            "       min(k.codigo_material_ori) AS codigo_material_ori, min(k.codigo_material_dest) AS codigo_material_dest,"
-           "       'P' AS tipo_material, k.origem_dados"
-           "  FROM (SELECT " + dia("t.data_programacao") + " AS dt_mov, o.codigo_produto AS cod_item_ori,"
-           "               i.codigo_produto AS cod_item_dest, l.peso AS qtd, po.codigo_material AS codigo_material_ori,"
-           "               pd.codigo_material AS codigo_material_dest, 'OP' AS origem_dados"
+           "       k.tipo_material, k.origem_dados"
+           "  FROM (SELECT " + dia("n.data_saida_entrada") + " AS dt_mov, i.codigo_produto AS cod_item_ori,"
+           "               c.codigo_produto AS cod_item_dest, ce.quantidade AS qtd, po.codigo_material AS codigo_material_ori,"
+           "               pd.codigo_material AS codigo_material_dest, " + produtos + ", 'NF' AS origem_dados"
+           "          FROM norda_mat.item_entrada_composto c"
+           "          JOIN norda_mat.item_entrada i ON i.id_item_nota = c.id_item_nota"
+           "          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal"
+           "          JOIN norda_mat.conta_corrente_estoque ce ON ce.sequencial_estoque = c.sequencial_estoque"
+           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
+           "          JOIN norda_ven.produto po ON po.codigo_produto = i.codigo_produto"
+           "          JOIN norda_ven.produto pd ON pd.codigo_produto = c.codigo_produto"
+           "         WHERE " + noPeriodo("n.data_saida_entrada") + " AND a.codigo_empresa IN " + grupo() +
+           "           AND " + admitido("pd.codigo_material") +
+           "        UNION ALL"
+           "        SELECT s.dt_mov, 'M' || CAST(s.codigo_material AS varchar), 'M' || CAST(en.codigo_material AS varchar),"
+           "               en.quantidade, s.codigo_material, en.codigo_material, 'M', 'MP GADO'"
+           "          FROM (SELECT ce.id_lote_abate_preco, " + dia("ce.data_saldo") + " AS dt_mov,"
+           "                       min(ce.codigo_material) AS codigo_material"
+           "                  FROM norda_mat.conta_corrente_estoque ce"
+           "                  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
+           "                 WHERE ce.tipo = 'S' AND ce.id_acerto IS NOT NULL AND ce.id_lote_abate_preco IS NOT NULL"
+           "                   AND " + noPeriodo("ce.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+           "                   AND " + admitido("ce.codigo_material") +
+           "                 GROUP BY ce.id_lote_abate_preco, " + dia("ce.data_saldo") + ") s"
+           "          JOIN (SELECT ce.id_lote_abate_preco, " + dia("ce.data_saldo") + " AS dt_mov, ce.codigo_material,"
+           "                       sum(ce.quantidade) AS quantidade"
+           "                  FROM norda_mat.conta_corrente_estoque ce"
+           "                  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
+           "                 WHERE ce.tipo = 'E' AND ce.id_acerto IS NOT NULL AND ce.id_lote_abate_preco IS NOT NULL"
+           "                   AND " + noPeriodo("ce.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+           "                   AND " + admitido("ce.codigo_material") +
+           "                 GROUP BY ce.id_lote_abate_preco, " + dia("ce.data_saldo") + ", ce.codigo_material) en"
+           "            ON en.id_lote_abate_preco = s.id_lote_abate_preco AND en.dt_mov = s.dt_mov"
+           "        UNION ALL"
+           "        SELECT " + dia("cc.data_saldo") + ", l.codigo_produto, cc.codigo_produto, l.peso, po.codigo_material,"
+           "               pd.codigo_material, " + produtos + ", 'Expedição'"
+           "          FROM norda_ven.item_pedido_lote l"
+           "          JOIN norda_ven.item_pedido ip ON ip.id_item_pedido = l.id_item_pedido"
+           "          JOIN norda_ven.conta_corrente_produto cc ON cc.sequencial_conta_corrente = ip.seq_conta_corrente_entrada"
+           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = cc.codigo_almoxarifado"
+           "          JOIN norda_ven.produto po ON po.codigo_produto = l.codigo_produto"
+           "          JOIN norda_ven.produto pd ON pd.codigo_produto = cc.codigo_produto"
+           "         WHERE " + noPeriodo("cc.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+           "           AND " + admitido("pd.codigo_material") +
+           "        UNION ALL"
+           "        SELECT " + dia("t.data_programacao") + ", o.codigo_produto, i.codigo_produto, l.peso,"
+           "               po.codigo_material, pd.codigo_material, " + produtos + ", 'OP'"
            "          FROM norda_pcp.ordem_producao o"
            "          JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = o.id_tabela_pcp"
            "          JOIN norda_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp"
@@ -532,7 +578,7 @@ std::string registroK220() {
            "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") +
            "        UNION ALL"
            "        SELECT " + dia("tp.data_fechamento") + ", tp.produto_origem, tp.produto_destino, l.peso,"
-           "               po.codigo_material, pd.codigo_material, 'Transformação Produto'"
+           "               po.codigo_material, pd.codigo_material, " + produtos + ", 'Transformação Produto'"
            "          FROM norda_pcp.transformacao_produto tp"
            "          JOIN norda_pcp.lote_entrada l ON l.id_transformacao_produto = tp.id_transformacao_produto"
            "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
@@ -541,7 +587,7 @@ std::string registroK220() {
            "         WHERE tp.data_fechamento IS NOT NULL AND " + noPeriodo("tp.data_fechamento") +
            "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") + ") k"
            " WHERE k.cod_item_ori <> k.cod_item_dest"
-           " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.origem_dados"
+           " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.tipo_material, k.origem_dados"
            " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic, k.origem_dados";
 }
 

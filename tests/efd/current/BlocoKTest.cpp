@@ -28,7 +28,7 @@ protected:
     BlocoKTest()
         : Mes316Test("efd316_blocok_", ", norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote,"
                                        " norda_pec.especie, norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp,"
-                                       " norda_pcp.linha_producao, norda_pcp.grupo_produto") {}
+                                       " norda_pcp.linha_producao, norda_pcp.grupo_produto, norda_ven.item_pedido") {}
 
     // The plant, its deboning branch and a company of another group.
     int apuracao() {
@@ -180,8 +180,23 @@ protected:
              q(p.charque) + ", " + q(p.dianteiro) + ")");
         exec("INSERT INTO norda_pcp.ficha_tecnica_item_sub SELECT 2, codigo_material FROM norda_ven.produto"
              " WHERE codigo_produto = " + q(p.traseiro));
-        p.nota = fx.notaEntrada({.emissao = "2024-03-20"}).item({.produto = p.traseiro, .quantidade = "100"}).id();
+        p.nota = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-20"}).item({.produto = p.traseiro, .quantidade = "100"}).id();
         exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (105, " + std::to_string(p.nota) + ", 'A')");
+        // Reclassified: three head bought booked as carcasses, a slaughter lot's price adjustment of two
+        // head, and 8 kg of striploin shipped from lots of chuck.
+        const long compra = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-08"}).item({.produto = p.boi, .quantidade = "3"}).id();
+        auto material = [&](const std::string& produto) {
+            return value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = " + q(produto));
+        };
+        exec("INSERT INTO norda_mat.conta_corrente_estoque VALUES (1, " + material(p.carcaca) +
+             ", 1, 'E', '2024-03-08', 3, NULL, NULL), (2, " + material(p.boi) + ", 1, 'S', '2024-03-07 10:00', 2, 1, 1),"
+             " (3, " + material(p.carcaca) + ", 1, 'E', '2024-03-07 10:00', 2, 1, 1)");
+        exec("INSERT INTO norda_mat.item_entrada_composto SELECT 1, id_item_nota, " + q(p.carcaca) +
+             ", 1 FROM norda_mat.item_entrada WHERE id_nota_fiscal = " + std::to_string(compra));
+        exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
+             " data_saldo, quantidade, quantidade2) VALUES (1, " + q(p.contra) + ", 1, '2024-03-15', 8, 1)");
+        exec("INSERT INTO norda_ven.item_pedido VALUES (1, 1)");
+        exec("INSERT INTO norda_ven.item_pedido_lote VALUES (1, 1, " + q(p.acem) + ", 8)");
         return p;
     }
     static Linhas de(const Linhas& k, const std::string& registro) {
@@ -319,7 +334,13 @@ TEST_F(BlocoKTest, ConsumptionIsWrittenUnderItsProductionInSourceOrder) {
     EXPECT_EQ(de(k, "K300"), (Linhas{{"K300", "22032024"}}));
     EXPECT_EQ(de(k, "K301"), (Linhas{{"K301", p.charque, "50,000"}, {"K301", p.carneSol, "30,000"}}));
     EXPECT_EQ(de(k, "K255"), (Linhas{{"K255", "20032024", p.traseiro, "100,000", p.dianteiro}}));
-    EXPECT_EQ(de(k, "K220"), (Linhas{{"K220", "25032024", p.maminha, p.picanha, "5,000", "5,000"}}));
+    auto m = [&](const std::string& produto) {
+        return "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
+    };
+    EXPECT_EQ(de(k, "K220"), (Linhas{{"K220", "07032024", m(p.boi), m(p.carcaca), "2,000", "2,000"},
+                                     {"K220", "08032024", p.boi, p.carcaca, "3,000", "3,000"},
+                                     {"K220", "15032024", p.acem, p.contra, "8,000", "8,000"},
+                                     {"K220", "25032024", p.maminha, p.picanha, "5,000", "5,000"}}));
     // Block 0 declares every item and unit block K names.
     for (const auto& l : k)
         for (std::size_t c : {std::size_t(2), std::size_t(3), std::size_t(4)})
