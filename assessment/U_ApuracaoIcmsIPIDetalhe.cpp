@@ -112,6 +112,9 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     TabSheet4 = new ui::TabSheet(PageControl1, "TabSheet4", "Fechamento");
     btnApurar = new ui::Button(TabSheet4, "btnApurar", "&Apurar");
     btnApurar->SetBounds(8, 8, 96, 27);
+    btnImprimirApuracao = new ui::Button(TabSheet4, "btnImprimirApuracao", "&Imprimir");
+    btnImprimirApuracao->SetBounds(412, 8, 96, 27);
+    ui::on(btnImprimirApuracao->OnClick, this, &TF_ApuracaoIcmsIPIDetalhe::btnImprimirApuracaoClick);
     pnlPeriodoInconsistencia = new ui::Panel(TabSheet4, "pnlPeriodoInconsistencia");
     pnlPeriodoInconsistencia->SetBounds(112, 8, 260, 27);
     lblPeriodoInconsistencia =

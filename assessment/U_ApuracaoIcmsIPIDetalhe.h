@@ -60,6 +60,7 @@ public:
     ui::SpeedButton* B_ExcluiApuracaoParcial;
     ui::TabSheet* TabSheet4;
     ui::Button* btnApurar;
+    ui::Button* btnImprimirApuracao;
     ui::Label* lblUltimaApuracao;
     ui::DBText* DBTextUsuarioApuracao;
     ui::DBText* DBTextDataApuracao;
@@ -294,6 +295,8 @@ public:
 
     // The run and its result panels.
     virtual void btnApurarClick(ui::Object* Sender);
+    // The assessment books of the month on screen.
+    virtual void btnImprimirApuracaoClick(ui::Object* Sender);
     void GerarApuracaoIcmsFeef(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
                                text::DateTime DataInicial, text::DateTime DataFinal);
     void GerarApuracaoFundersul(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
