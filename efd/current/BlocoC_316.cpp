@@ -1181,15 +1181,26 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.com(c895);
 }
 
+// The documents C113 refers to may be of another month (a purchase given back) and their
+// participants have no other line in the file, so they go into key 13 with C160's.
 Passo PrePassoC160() {
     return Passo::trabalho(kPrePassoC160, [](efd::Execucao& e) {
         const efd::Condicao volumes = e.layout().registro("Q_RegistroC160").condicao;
+        const efd::Condicao observacoes = e.layout().registro("Q_RegistroC110").condicao;
+        const auto inclui = [&](const db::Variant& participante) {
+            if (!participante.isNull() && !participante.toString().empty() && participante.toDouble() > 0)
+                efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
+        };
         e.Percorre("Q_RegistroC100", [&](db::Query&) {
-            if (volumes && !volumes(e)) return;
-            e.Percorre("Q_RegistroC160", [&](db::Query& c160) {
-                const db::Variant participante = c160.FieldByName("CODIGO_PARTICIPANTE").AsVariant();
-                if (participante.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
-            });
+            if (!volumes || volumes(e))
+                e.Percorre("Q_RegistroC160", [&](db::Query& c160) {
+                    inclui(c160.FieldByName("CODIGO_PARTICIPANTE").AsVariant());
+                });
+            if (!observacoes || observacoes(e))
+                e.Percorre("Q_RegistroC110", [&](db::Query&) {
+                    e.Percorre("Q_RegistroC113",
+                               [&](db::Query& c113) { inclui(c113.FieldByName("COD_PART").AsVariant()); });
+                });
         });
     });
 }

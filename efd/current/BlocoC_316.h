@@ -16,7 +16,8 @@ namespace efd316 {
 
 // Declares the records of block C.
 void DeclaraBlocoC(efd::Layout& l);
-// Block 0's participants pre-pass of C160: each carrier-volume line's participant into key 13.
+// Block 0's participants pre-pass of C160: each carrier-volume line's participant, and each
+// participant of a document C113 refers to, into key 13.
 efd::Passo PrePassoC160();
 // The steps of block C in file order, from C001.
 std::vector<efd::Passo> PassosBlocoC();

@@ -341,6 +341,28 @@ TEST_F(BlocoCTest, ObservationsGateTheReferencedDocuments) {
     EXPECT_TRUE(nota(ns, "06032024").de("C113").empty());
 }
 
+// A purchase of an earlier month given back: its supplier has no document of the month, but C113
+// names it, so 0150 declares it.
+TEST_F(BlocoCTest, TheSupplierOfAPurchaseOfAnEarlierMonthGivenBackIsDeclared) {
+    const int id = apuracao();
+    const long compra = fx.notaEntrada({.emissao = "2024-02-10", .entrada = "2024-02-11"}).item().id();
+    const long devolucao =
+        fx.notaSaida({.emissao = "2024-03-05", .finalidade = 4, .observacoes = "DEVOLUCAO DA COMPRA DE FEVEREIRO"})
+            .item({.quantidade = "1"})
+            .id();
+    exec("INSERT INTO norda_nfe.nota_fiscal_devolucao VALUES (" + std::to_string(devolucao) + ", " +
+         std::to_string(compra) + ")");
+    const std::string arquivo = gera(id);
+    const std::string fornecedor =
+        value("SELECT id_entidade FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " + std::to_string(compra));
+    const auto c113 = nota(notas(arquivo), "05032024").de("C113");
+    ASSERT_EQ(c113.size(), 1u);
+    EXPECT_EQ(c113[0][3], fornecedor);
+    EXPECT_EQ(c113[0][8], "10022024");
+    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
 // The documents a note refers to beyond the returned ones: a cattle settlement's purchase and its
 // producers' notes under the settlement's price complement (C113), and under a note typed by hand
 // at a terminal the consumer note it stands for (C113), the terminal's coupon (C114) or the CF-e
