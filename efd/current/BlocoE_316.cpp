@@ -510,7 +510,7 @@ Passo PrePassoE113() {
         e.Percorre("Q_RegistroE111", [&](db::Query&) {
             e.Percorre("Q_RegistroE113", [&](db::Query& q) {
                 const db::Variant participante = q.FieldByName("PARTICIPANTE").AsVariant();
-                if (participante.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
+                if (!participante.isNull() && participante.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
                 const db::Variant produto = q.FieldByName("PRODUTO").AsVariant();
                 const db::Variant material = q.FieldByName("MATERIAL").AsVariant();
                 if (!produto.isNull())

@@ -1,0 +1,222 @@
+// Block E of the 3.1.6 file: the cases of the assessments' records, each on a small month of its own
+// (the whole month of blocks D and E is the block D golden file).
+#include "tests/efd/support/Mes316Test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Linhas = std::vector<std::vector<std::string>>;
+
+class BlocoETest : public efdtest::Mes316Test {
+protected:
+    BlocoETest() : Mes316Test("efd316_blocoe_", ", norda_fis.historico_icms, norda_fis.tabela_obrigacao_icms") {}
+
+    // Company 1 in `uf` and its assessment of March 2024.
+    int apuracaoEm(const std::string& uf) {
+        fx.empresa({.codigo = 1, .uf = uf, .razaoSocial = "LATICINIOS SERRA AZUL LTDA", .cnpj = "47391258000120"});
+        return insereApuracao();
+    }
+
+    // An adjustment item of the assessment with a history of its own.
+    void item(int apuracao, int id, const std::string& codigo, const std::string& valor, char tipoHistorico,
+              const std::string& origem = "M", int automatico = 0, const std::string& tipoAjuste = "",
+              int estorno = 0, int extra = 0, int efdGia = 1, const std::string& observacao = "") {
+        const std::string h = std::to_string(id);
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+             " VALUES (" + h + ", 'HISTORICO " + h + "', '" + tipoHistorico + "', " + std::to_string(estorno) + ", " +
+             std::to_string(extra) + ", " + std::to_string(efdGia) + ")");
+        exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
+             " codigo_ajuste, valor, observacao, origem, automatico, tipo_ajuste) VALUES (" + h + ", " +
+             std::to_string(apuracao) + ", " + h + ", '" + codigo + "', " + valor + ", " +
+             (observacao.empty() ? "NULL" : "'" + observacao + "'") + ", '" + origem + "', " +
+             std::to_string(automatico) + ", " + (tipoAjuste.empty() ? "NULL" : "'" + tipoAjuste + "'") + ")");
+    }
+
+    // The lines of block E, REG first.
+    static Linhas blocoE(const std::string& arquivo) {
+        Linhas out;
+        for (const auto& l : efdtest::Linhas(arquivo))
+            if (!l.empty() && l[0].size() == 4 && l[0][0] == 'E') out.push_back(l);
+        return out;
+    }
+    static std::vector<std::string> registros(const Linhas& ls) {
+        std::vector<std::string> out;
+        for (const auto& l : ls) out.push_back(l[0]);
+        return out;
+    }
+};
+
+// An assessment without items: E110 and the one obligation of the tax to pay, no adjustment lines;
+// with no DIFAL rows and no registration elsewhere, the company's own state with a zero E310; no
+// substitution states.
+TEST_F(BlocoETest, AnAssessmentWithoutItems) {
+    const int id = apuracaoEm("MS");
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    exec("UPDATE norda_fis.apuracao_icms SET valor_saida = 100, saldo_devedor = 100, imposto_recolher = 100,"
+         " data_vencimento_recolher = '2024-04-10', codigo_receita_efd = '000', id_tabela_obrigacao_icms = 1");
+    const std::string arquivo = gera(id);
+    const Linhas e = blocoE(arquivo);
+    EXPECT_EQ(registros(e), (std::vector<std::string>{"E001", "E100", "E110", "E116", "E300", "E310", "E500", "E520",
+                                                       "E990"}));
+    EXPECT_EQ(linhas(arquivo, "E116"),
+              (Linhas{{"E116", "000", "100", "10042024", "000", "", "", "", "", "032024"}}));
+    EXPECT_EQ(linhas(arquivo, "E300"), (Linhas{{"E300", "MS", "01032024", "31032024"}}));
+    const auto e310 = linhas(arquivo, "E310").at(0);
+    EXPECT_EQ(e310[1], "0");
+    for (std::size_t i = 2; i < e310.size(); ++i)
+        EXPECT_TRUE(e310[i] == "0,00" || ((i == 11 || i == 21) && e310[i] == "0")) << i << ": " << e310[i];
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
+// A registration as substitute in another state without DIFAL rows adds that state with a zero E310
+// beside the company's own.
+TEST_F(BlocoETest, ARegistrationElsewhereAddsItsStateWithAZeroLine) {
+    const int id = apuracaoEm("MS");
+    exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual) VALUES ('PR', '9023456781')"
+         " ON CONFLICT DO NOTHING");
+    fx.notaSaida({.uf = "PR", .emissao = "2024-03-21"}).item({.baseSt = "300.00", .aliquotaSt = "19"});
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "E300"),
+              (Linhas{{"E300", "MS", "01032024", "31032024"}, {"E300", "PR", "01032024", "31032024"}}));
+    for (const auto& l : linhas(arquivo, "E310")) EXPECT_EQ(l[1], "0");
+}
+
+// An assessment whose activity is not industrial (ind_ativ 1) has no IPI lines and no counts for them.
+TEST_F(BlocoETest, ANonIndustrialAssessmentHasNoIpiLines) {
+    const int id = apuracaoEm("MS");
+    exec("UPDATE norda_fis.apuracao_icms SET atividade_preponderante = 1");
+    exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, valor_saida) VALUES (" +
+         std::to_string(id) + ", 1, 50)");
+    fx.notaEntrada({.emissao = "2024-03-13"}).item({.aliquotaIpi = "10"});
+    const std::string arquivo = gera(id);
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        ASSERT_FALSE(l.empty());
+        for (const char* r : {"E500", "E510", "E520", "E530"}) {
+            EXPECT_NE(l[0], r);
+            if (l[0] == "9900") {
+                EXPECT_NE(l[1], r);
+            }
+        }
+    }
+}
+
+// The fund items: in E111 for a company of MS, in E115 for one of MT (one of the fourteen states);
+// the FEEF items are due on the 5th of the next month with the default codes, or the company's.
+TEST_F(BlocoETest, FundItemsByTheCompanysState) {
+    const int id = apuracaoEm("MS");
+    item(id, 1, "MT050001", "35.40", 'D', "F", 0, "", 0, 0, 1, "  FEEF DE MARCO ");
+    for (const auto& [uf, e111, e115] : {std::tuple{"MS", 1u, 0u}, std::tuple{"MT", 0u, 1u}}) {
+        exec(std::string("UPDATE norda_fis.empresa SET uf = '") + uf + "'");
+        const std::string arquivo = gera(id);
+        EXPECT_EQ(linhas(arquivo, "E111").size(), e111) << uf;
+        EXPECT_EQ(linhas(arquivo, "E115").size(), e115) << uf;
+        const auto l = linhas(arquivo, e111 ? "E111" : "E115").at(0);
+        EXPECT_EQ(l[1], "MT050001");
+        EXPECT_EQ(l[e111 ? 2 : 3], "FEEF DE MARCO");
+        EXPECT_EQ(linhas(arquivo, "E116"),
+                  (Linhas{{"E116", "090", "35,4", "05042024", "9800", "", "", "",
+                           "Fundo Estadual de Equil\xED" "brio Fiscal de Mato Grosso - FEEF/MT", "032024"}}))
+            << uf;
+    }
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (7, '006', 'FEEF')");
+    exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, id_tabela_obrigacao_feef, codigo_receita_feef)"
+         " VALUES (1, 7, '2917')");
+    const auto e116 = linhas(gera(id), "E116").at(0);
+    EXPECT_EQ(e116[1], "006");
+    EXPECT_EQ(e116[4], "2917");
+}
+
+// E110's sums by the kind of the history and the code's third and fourth characters. An automatic
+// DIFAL credit the company's switch adds is counted once though its history is also reported.
+TEST_F(BlocoETest, TheAdjustmentSumsOfE110) {
+    const int id = apuracaoEm("MS");
+    exec("UPDATE norda_fis.empresa SET gera_ajuste_difal_e110 = 1");
+    item(id, 1, "MS40000001", "10.00", 'D');                          // document debit: VL_AJ_DEBITOS
+    item(id, 2, "MS000001", "20.00", 'D');                            // other debit: VL_TOT_AJ_DEBITOS
+    item(id, 3, "MS000002", "40.00", 'D', "M", 0, "", 0, 1);          // extra-assessment: neither
+    item(id, 4, "MS000003", "80.00", 'D', "M", 0, "", 1);             // a reversal: none
+    item(id, 5, "MS000004", "160.00", 'D', "M", 0, "", 0, 0, 0);      // not reported: none
+    item(id, 6, "MS10000001", "1.00", 'C');                           // document credit: VL_AJ_CREDITOS
+    item(id, 7, "MS020001", "2.00", 'C');                             // other credit: VL_TOT_AJ_CREDITOS
+    item(id, 8, "MS00000009", "4.00", 'C', "M", 1, "DA");             // automatic DIFAL: VL_AJ_CREDITOS once
+    item(id, 9, "MS050001", "5.00", 'D', "U");                        // FUNDERSUL: DEB_ESP
+    const auto e110 = linhas(gera(id), "E110").at(0);
+    EXPECT_EQ(e110[2], "10,00");
+    EXPECT_EQ(e110[3], "20,00");
+    EXPECT_EQ(e110[6], "5,00");
+    EXPECT_EQ(e110[7], "2,00");
+    EXPECT_EQ(e110[14], "5,00");
+}
+
+// The rate differences of the incoming notes with a special-debit code: E110's DEB_ESP (switch I)
+// and, when the company asks for it, an E116 due on the 10th with the default codes.
+TEST_F(BlocoETest, TheRateDifferenceOfThePurchasesToPay) {
+    const int id = apuracaoEm("MS");
+    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I',"
+         " gera_registro_e116_difal = 1");
+    fx.notaEntrada({.uf = "SP", .emissao = "2024-03-08"})
+        .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.55", .codAjusteDifal = "MS70000001"});
+    fx.notaEntrada({.uf = "SP", .emissao = "2024-03-09", .situacao = testsupport::Situacao::Cancelada})
+        .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.00", .codAjusteDifal = "MS70000001"});
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "E110").at(0)[14], "25,55");
+    EXPECT_EQ(linhas(arquivo, "E116"),
+              (Linhas{{"E116", "090", "25,55", "10042024", "1141", "", "", "", "Diferencial de Aliquota", "032024"}}));
+}
+
+// E113's participant, sub-series and item stay blank by the document's model; block 0 declares the
+// participant and the item it does write.
+TEST_F(BlocoETest, TheDocumentsOfAnAdjustment) {
+    const int id = apuracaoEm("MS");
+    item(id, 1, "MS000001", "30.00", 'D');
+    const long fornecedor = fx.entidade({.uf = "GO", .nome = "DISTRIBUIDORA CERRADO LTDA"});
+    const long consumidor = fx.entidade({.uf = "MS", .nome = "CONSUMIDOR DO CUPOM"});
+    const std::string produto = fx.produto({.descricao = "OLEO DIESEL S10", .unidade = "L", .ncm = "27101921"});
+    int doc = 0;
+    for (const auto& [modelo, entidade] :
+         {std::pair{"1", fornecedor}, std::pair{"24", fornecedor}, std::pair{"29", consumidor}}) {
+        const std::string d = std::to_string(++doc);
+        exec("INSERT INTO norda_fis.historico_icms_doc (id_historico_icms_doc, id_apuracao_icms_item, id_entidade_emitente,"
+             " numero_documento, tipo, serie, subserie, emissao, modelo) VALUES (" + d + ", 1, " +
+             std::to_string(entidade) + ", 100" + d + ", 'E', '1', '2', '2024-03-1" + d + "', " + modelo + ")");
+        exec("INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_doc, codigo_material,"
+             " valor_ajuste) SELECT " + d + ", " + d + ", codigo_material, 10 FROM norda_ven.produto"
+             " WHERE codigo_produto = '" + produto + "'");
+    }
+    const std::string arquivo = gera(id);
+    const std::string f = std::to_string(fornecedor);
+    EXPECT_EQ(linhas(arquivo, "E113"),
+              (Linhas{{"E113", f, "01", "1", "2", "1001", "11032024", produto, "10", ""},
+                      {"E113", f, "55", "1", "", "1002", "12032024", produto, "10", ""},
+                      {"E113", "", "65", "1", "", "1003", "13032024", produto, "10", ""}}));
+    std::vector<std::string> participantes, itens, unidades;
+    for (const auto& l : linhas(arquivo, "0150")) participantes.push_back(l[1]);
+    for (const auto& l : linhas(arquivo, "0200")) itens.push_back(l[1]);
+    for (const auto& l : linhas(arquivo, "0190")) unidades.push_back(l[1]);
+    EXPECT_EQ(participantes, std::vector<std::string>{f});
+    EXPECT_EQ(itens, std::vector<std::string>{produto});
+    EXPECT_EQ(unidades, std::vector<std::string>{"L"});
+}
+
+// Block 0 declares the units of the company's own sales whose CT-e starts in Mato Grosso.
+TEST_F(BlocoETest, TheUnitsOfSalesCarriedFromMatoGrosso) {
+    const int id = apuracaoEm("MS");
+    const std::string cabeca = fx.produto({.descricao = "BOVINO PARA ABATE", .unidade = "CB", .ncm = "01022990"});
+    const long venda = fx.notaSaida({.emissao = "2024-03-05"}).item({.produto = cabeca}).id();
+    exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, id_cidade_inicio, id_cidade_fim) VALUES (1, " +
+         std::to_string(venda) + ", 1, 8)");
+    for (const auto& [cidade, unidades] : {std::pair{"1", std::vector<std::string>{}},
+                                           std::pair{"8", std::vector<std::string>{"CB"}}}) {
+        exec(std::string("UPDATE norda_fis.cte SET id_cidade_inicio = ") + cidade);
+        std::vector<std::string> escritas;
+        for (const auto& l : linhas(gera(id), "0190")) escritas.push_back(l[1]);
+        EXPECT_EQ(escritas, unidades) << cidade;
+    }
+}
+
+} // namespace
