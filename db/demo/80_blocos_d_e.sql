@@ -1,0 +1,114 @@
+-- What blocks D and E of the EFD file of November 2024 show beside the generated month's notes: a
+-- CT-e the main establishment issued for a freight to São Paulo (with its CT-e row), a telephone
+-- bill, the EFD codes of the month's entries with an automatic DIFAL credit and a FUNDERSUL entry
+-- with its due date, the substitution due to São Paulo with two entries, the DIFAL and poverty
+-- fund of São Paulo's consumers and the IPI of the month with a credit.
+
+-- The EFD adjustment codes of the entries every month of the main establishment carries.
+UPDATE norda_fis.apuracao_icms_item i
+   SET codigo_ajuste = CASE i.id_historico_icms WHEN 23 THEN 'MS020009' WHEN 24 THEN 'MS020003'
+                                                WHEN 25 THEN 'MS000010' ELSE 'MS010009' END
+  FROM norda_fis.apuracao_icms a
+ WHERE a.id_apuracao_icms = i.id_apuracao_icms AND a.codigo_empresa = 1 AND i.id_historico_icms IN (23, 24, 25, 26)
+   AND i.codigo_ajuste IS NULL;
+
+INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)
+VALUES (50, 'CREDITO DO DIFERENCIAL DE ALIQUOTA DAS ENTRADAS', 'C', 0, 0, 1),
+       (51, 'ICMS ST - OUTROS DEBITOS', 'D', 0, 0, 1),
+       (52, 'ICMS ST - OUTROS CREDITOS', 'C', 0, 0, 1),
+       (53, 'DIFAL - OUTROS DEBITOS', 'D', 0, 0, 1);
+
+UPDATE norda_fis.apuracao_icms SET data_vencimento_recolher = '2024-12-10'
+ WHERE codigo_empresa = 1 AND data_inicial = '2024-11-01';
+INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, codigo_ajuste,
+                                          valor, observacao, origem, automatico, tipo_ajuste, data_vencimento)
+SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, h.id, h.ajuste, h.valor, NULL, h.origem, 1,
+       h.tipo, h.vencimento
+  FROM norda_fis.apuracao_icms a
+ CROSS JOIN (VALUES (50, 'MS020005', 186.40, 'M', 'DA', NULL::timestamp),
+                    (31, 'MS050002', 2110.75, 'U', NULL, timestamp '2024-12-15')) h (id, ajuste, valor, origem, tipo, vencimento)
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01'
+ ORDER BY h.id;
+
+-- São Paulo's substitution and DIFAL of the month.
+INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida, valor_devolucao_icms_st,
+                                        saldo_devedor, imposto_recolher, id_tabela_obrigacao_icms, codigo_receita_efd,
+                                        data_vencimento_recolher)
+SELECT nextval('norda_fis.sq_apuracao_icms_st'), a.id_apuracao_icms, 'SP', 4820.00, 130.00, 4750.00, 4750.00, 3,
+       '100099', '2024-12-09'
+  FROM norda_fis.apuracao_icms a
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01';
+INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st, id_historico_icms,
+                                             codigo_ajuste, valor)
+SELECT nextval('norda_fis.sq_apuracao_icms_st_item'), st.id_apuracao_icms_st, h.id, h.ajuste, h.valor
+  FROM norda_fis.apuracao_icms_st st
+  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
+ CROSS JOIN (VALUES (51, 'SP100001', 120.00), (52, 'SP120001', 60.00)) h (id, ajuste, valor)
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01'
+ ORDER BY h.id;
+INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem, valor_saida_difal,
+                                      valor_saida_fcp, saldo_devedor, imposto_recolher, codigo_receita_efd,
+                                      data_vencimento_recolher)
+SELECT nextval('norda_fis.sq_apuracao_difal'), a.id_apuracao_icms, 'SP', d.origem, d.difal, d.fcp, d.valor, d.valor,
+       d.receita, '2024-12-09'
+  FROM norda_fis.apuracao_icms a
+ CROSS JOIN (VALUES ('D', 910.00, 0, 925.00, '100102'), ('F', 0, 182.00, 182.00, '100129')) d (origem, difal, fcp, valor, receita)
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01';
+INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms, codigo_ajuste,
+                                           valor)
+SELECT nextval('norda_fis.sq_apuracao_difal_item'), d.id_apuracao_difal, 53, 'SP020001', 15.00
+  FROM norda_fis.apuracao_difal d
+  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = d.id_apuracao_icms
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01' AND d.origem = 'D';
+
+-- The month's IPI with a presumed credit.
+INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, data_inicial, data_final, ano, mes, valor_saida,
+                                    valor_entrada, imposto_recolher)
+SELECT a.id_apuracao_icms, 1, a.data_inicial, a.data_final, a.ano, a.mes, 1840.00, 615.30, 1153.20
+  FROM norda_fis.apuracao_icms a
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01'
+ON CONFLICT DO NOTHING;
+INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor, observacao)
+SELECT nextval('norda_fis.sq_apuracao_ipi_item'), a.id_apuracao_icms, 41, 71.50, 'Crédito presumido de novembro'
+  FROM norda_fis.apuracao_icms a
+ WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01';
+
+-- The CT-e of a freight from Campo Grande to São Paulo and the telephone bill of the month.
+WITH d (modelo, tipo, numero, serie, dia, valor, cfop) AS (
+    VALUES ('57', 1, '1207', '1', 12, 2650.00, 6353), ('22', 0, '88112233', 'UN', 8, 412.90, 1303)
+), n AS (
+    INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
+                                       data_emissao, data_saida_entrada, id_entidade, uf, chave_acesso,
+                                       codigo_status_sefaz, forma_pagamento, modalidade_frete, valor_total,
+                                       total_produtos)
+    SELECT 1, d.tipo, CASE d.tipo WHEN 1 THEN 0 ELSE 1 END, d.modelo, CASE d.modelo WHEN '57' THEN 'CTE' ELSE 'NFST' END,
+           d.serie, d.numero, timestamp '2024-11-01' + (d.dia - 1) * interval '1 day',
+           timestamp '2024-11-01' + (d.dia - 1) * interval '1 day',
+           (SELECT min(codigo_entidade) FROM norda_ven.entidade WHERE uf = CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END
+               AND tipo_entidade = 'J' AND codigo_entidade <> 900),
+           CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END,
+           CASE WHEN d.modelo = '57' THEN '50241147391258000120570010000012071000012070' END,
+           CASE WHEN d.modelo = '57' THEN 100 END, 0, CASE WHEN d.modelo = '57' THEN 0 ELSE 9 END, d.valor, d.valor
+      FROM d
+    RETURNING id_nota_fiscal, modelo
+), i AS (
+    INSERT INTO norda_mat.item_nota_servico (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,
+        unidade_medida, cfop, cst_icms, quantidade, valor_unitario, total_item, valor_contabil, base_calculo_icms,
+        aliquota_icms, valor_icms)
+    SELECT n.id_nota_fiscal, 1, p.codigo_produto, p.codigo_material, 'FRETE DE CARNE RESFRIADA', 'UN', d.cfop, '000', 1,
+           d.valor, d.valor, d.valor, d.valor, 12, round(d.valor * 0.12, 2)
+      FROM n JOIN d ON d.modelo = n.modelo
+     CROSS JOIN (SELECT codigo_produto, codigo_material FROM norda_ven.produto ORDER BY codigo_produto LIMIT 1) p
+     WHERE n.modelo = '57'
+    RETURNING id_nota_fiscal
+), c AS (
+    INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso, id_cidade_inicio, id_cidade_fim)
+    SELECT 1207, n.id_nota_fiscal, '50241147391258000120570010000012071000012070', 1, 6 FROM n WHERE n.modelo = '57'
+)
+INSERT INTO norda_mat.item_entrada (id_nota_fiscal, numero_item, codigo_material, descricao, unidade_medida, cfop,
+    cst_icms, quantidade, valor_unitario, total_item, valor_contabil, base_calculo_icms, aliquota_icms, valor_icms,
+    cod_cta_item)
+SELECT n.id_nota_fiscal, 1, (SELECT min(codigo_material) FROM norda_mat.material), 'SERVICO DE TELEFONIA', 'UN',
+       d.cfop, '000', 1, d.valor, d.valor, d.valor, d.valor, 17, round(d.valor * 0.17, 2), '3.2.05.001'
+  FROM n JOIN d ON d.modelo = n.modelo
+ WHERE n.modelo = '22';
