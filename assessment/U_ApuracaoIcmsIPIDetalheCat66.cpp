@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kFormatoValor = "#,0.00";
 constexpr const char* kFormatoRodape = ",0.00;-,0.00";
+// The header styles of the two halves' bands.
+constexpr ui::Color kCorGia = ui::clMoneyGreen;
+constexpr ui::Color kCorC190D190 = ui::clSkyBlue;
 
 struct ColunaCat {
     int banda;
@@ -78,14 +81,14 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPaginaCat66(bool saida) {
     grade->SetAlign(ui::Align::Client);
     ui::BandedTableView* v = grade->AddBandedTableView("View_" + lado + "PortariaCAT");
     v->AddBand("View_" + lado + "PortariaCATBand0", "");
-    v->AddBand("View_" + lado + "PortariaCATBand1", "GIA");
-    v->AddBand("View_" + lado + "PortariaCATBand2", "C190/D190");
+    v->AddBand("View_" + lado + "PortariaCATBand1", "GIA")->SetHeaderColor(kCorGia);
+    v->AddBand("View_" + lado + "PortariaCATBand2", "C190/D190")->SetHeaderColor(kCorC190D190);
     std::vector<ColunaCat> colunas = {{0, "DIVERGENCIA_PORTARIA_CAT", "Divergência", 70},
                                       {0, "DOCUMENTO", "Documento", 76},
                                       {0, "SERIE", "Série", 40},
                                       {0, "CST_ICMS", "CST/ICMS", 60},
                                       {0, "CFOP", "CFOP", 44},
-                                      {0, "ALIQUOTA_ICMS", "Alíquota do ICMS (%)", 110},
+                                      {0, "ALIQUOTA_ICMS", "Alíquota do ICMS (%)", 124},
                                       {0, "VALOR_CONTABIL", "Valor Contábil", 100},
                                       {1, "BASE_CALCULO_GIA", "Base Cálculo", 90},
                                       {1, "VALOR_ICMS_GIA", "Valor ICMS", 90},

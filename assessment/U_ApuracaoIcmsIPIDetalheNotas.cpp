@@ -71,10 +71,13 @@ ui::BandedTableView* TF_ApuracaoIcmsIPIDetalhe::montaGradeItens(ui::Grid*& grade
     grade = new ui::Grid(aba, nomeGrade);
     grade->SetAlign(ui::Align::Client);
     ui::BandedTableView* v = grade->AddBandedTableView(nomeVisao);
+    // The note's band in two: what names the row (fixed at the left while the rest scrolls) and the
+    // rest of the note, under the same title.
+    const char* notaFiscal = saida ? "Nota Fiscal de Saída" : "Nota Fiscal de Entrada";
     const std::vector<const char*> bandas =
-        saida ? std::vector<const char*>{"Nota Fiscal de Saída", "Participante", "ICMS", "Desoneração ICMS", "IPI",
+        saida ? std::vector<const char*>{notaFiscal, notaFiscal, "Participante", "ICMS", "Desoneração ICMS", "IPI",
                                          "ST", "DIFAL", "Crédito Presumido / Crédito Outorgado"}
-              : std::vector<const char*>{"Nota Fiscal de Entrada", "Participante", "Dados Bem", "ICMS",
+              : std::vector<const char*>{notaFiscal, notaFiscal, "Participante", "Dados Bem", "ICMS",
                                          "Desoneração ICMS", "Diferencial", "IPI", "ST",
                                          "Crédito Presumido / Crédito Outorgado"};
     for (const char* b : bandas)
@@ -84,7 +87,7 @@ ui::BandedTableView* TF_ApuracaoIcmsIPIDetalhe::montaGradeItens(ui::Grid*& grade
             if (std::string(bandas[i]) == titulo) return static_cast<int>(i);
         return -1;
     };
-    const int nota = 0, part = 1, icms = banda("ICMS"), deson = banda("Desoneração ICMS"), ipi = banda("IPI"),
+    const int nota = 0, resto = 1, part = 2, icms = banda("ICMS"), deson = banda("Desoneração ICMS"), ipi = banda("IPI"),
               st = banda("ST"), cred = banda("Crédito Presumido / Crédito Outorgado");
     std::vector<Coluna> colunas = {
         {nota, "SELECIONADO", " ", 24, false},
@@ -92,18 +95,18 @@ ui::BandedTableView* TF_ApuracaoIcmsIPIDetalhe::montaGradeItens(ui::Grid*& grade
         {nota, "CODIGO_EMPRESA", "Empresa", 54, false},
         {nota, "DOCUMENTO", "Documento", 76, false},
         {nota, "SERIE", "Série", 40, false},
-        {nota, "MODELO", "Mod", 34, false},
-        {nota, "ESPECIE", "Esp.", 40, false},
         {nota, saida ? "DATA_EMISSAO" : "DATA_SAIDA_ENTRADA", saida ? "Emissão" : "Entrada", 80, false},
-        {nota, "SITUACAO_NFE", "Situação", 56, false},
-        {nota, "CFOP", "CFOP", 44, false},
-        {nota, "CST_ICMS", "CST", 36, false},
         {nota, "CODIGO_PRODUTO", "Produto", 70, false},
         {nota, "DESCRICAO", "Descrição", 160, false},
-        {nota, "VALOR_CONTABIL", "Valor Contábil", 90, true},
-        {nota, "CONTA_CONTABIL", "Conta Contábil", 110, false},
+        {resto, "MODELO", "Mod", 34, false},
+        {resto, "ESPECIE", "Esp.", 40, false},
+        {resto, "SITUACAO_NFE", "Situação", 56, false},
+        {resto, "CFOP", "CFOP", 44, false},
+        {resto, "CST_ICMS", "CST", 36, false},
+        {resto, "VALOR_CONTABIL", "Valor Contábil", 90, true},
+        {resto, "CONTA_CONTABIL", "Conta Contábil", 110, false},
     };
-    if (saida) colunas.push_back({nota, "ECF", "ECF", 44, false});
+    if (saida) colunas.push_back({resto, "ECF", "ECF", 44, false});
     for (const Coluna& c : std::initializer_list<Coluna>{{part, "COD_PART", "Código", 56, false},
                                                          {part, "NOME", "Nome", 150, false},
                                                          {part, "UF", "UF", 30, false},
@@ -177,6 +180,7 @@ ui::BandedTableView* TF_ApuracaoIcmsIPIDetalhe::montaGradeItens(ui::Grid*& grade
     hist->OnValidate = [this, tipo](ui::Column& c, db::Variant& valor, std::string&, bool& erro) {
         historicoValida(c, valor, erro);
     };
+    v->Bands(nota)->SetFixedLeft(true);
     v->SetFooterVisible(true);
     v->SetDataSource(&fonte);
     return v;

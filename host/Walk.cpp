@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
@@ -35,7 +36,8 @@ QString withoutAmpersand(QString text) {
 std::vector<WalkStep> Walk::parse(const QString& text) {
     static const QStringList verbs{QStringLiteral("wait"),  QStringLiteral("click"),  QStringLiteral("row"),
                                    QStringLiteral("tab"),   QStringLiteral("answer"), QStringLiteral("shot"),
-                                   QStringLiteral("close"), QStringLiteral("type"),   QStringLiteral("choose")};
+                                   QStringLiteral("close"), QStringLiteral("type"),   QStringLiteral("choose"),
+                                   QStringLiteral("scroll")};
     std::vector<WalkStep> steps;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -47,7 +49,7 @@ std::vector<WalkStep> Walk::parse(const QString& text) {
         step.verb = blank < 0 ? line : line.left(blank);
         const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         const bool twoWords = step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ||
-                              step.verb == QLatin1String("choose");
+                              step.verb == QLatin1String("choose") || step.verb == QLatin1String("scroll");
         const int wanted = step.verb == QLatin1String("close") ? 0 : twoWords ? 2 : 1;
         if (step.verb == QLatin1String("answer"))
             step.args = QStringList{rest}; // a caption may hold blanks
@@ -192,6 +194,15 @@ std::function<void()> Walk::ready(const WalkStep& step) {
             c->setCurrentIndex(item);
             Q_EMIT c->activated(item);
         };
+    }
+    if (step.verb == QLatin1String("scroll")) {
+        const int pos = step.args.value(1).toInt();
+        for (QScrollBar* bar : target->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+                return [bar = QPointer<QScrollBar>(bar), pos] {
+                    if (bar) bar->setValue(pos);
+                };
+        return {};
     }
     if (step.verb == QLatin1String("row")) {
         auto* table = target->findChild<QTableView*>();

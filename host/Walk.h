@@ -10,6 +10,7 @@
 //   tab NAME           brings the tab sheet NAME to the front of its page control
 //   type NAME TEXT     puts TEXT (no blanks) into the edit NAME of the current window, as typed
 //   choose NAME N      picks item N (from 0) of the combo box NAME, as the clerk does from its list
+//   scroll NAME N      moves the horizontal scroll bar shown in NAME (a grid) to N, or as far as it goes
 //   answer TEXT        presses the button captioned TEXT ("&" left out) of the message box shown
 //   shot FILE          saves a picture of the current window as FILE.png in the pictures folder
 //   close              closes the current window

@@ -213,6 +213,16 @@ void Band::SetVisible(bool visible) {
     view_->columnsChanged();
 }
 
+void Band::SetFixedLeft(bool fixed) {
+    fixedLeft_ = fixed;
+    view_->columnsChanged();
+}
+
+void Band::SetHeaderColor(ui::Color color) {
+    headerColor_ = color;
+    view_->header_->viewport()->update();
+}
+
 int Band::Index() const {
     for (int i = 0; i < view_->BandCount(); ++i)
         if (view_->Bands(i) == this) return i;
@@ -238,6 +248,10 @@ GridView::GridView(QWidget* parent, std::string className, ui::Kind kind, std::s
     footer_->setVisible(false);
     layout->addWidget(table_);
     layout->addWidget(footer_);
+    scrollBar_ = new QScrollBar(Qt::Horizontal, this);
+    scrollBar_->setVisible(false);
+    layout->addWidget(scrollBar_);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int pos) { SetLeftPos(pos); });
 
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
@@ -423,11 +437,7 @@ void GridView::columnsChanged() {
     std::vector<int> shownColumns;
     for (int i = 0; i < ColumnCount(); ++i) {
         const Column& c = *columns_[static_cast<size_t>(i)];
-        bool shown = c.Visible();
-        if (banded_) {
-            const Band* band = Bands(c.BandIndex());
-            if (band && !band->Visible()) shown = false;
-        }
+        const bool shown = columnShown(c);
         table_->setColumnHidden(i, !shown);
         sizes.push_back(c.Width());
         if (shown) shownColumns.push_back(i);
@@ -449,6 +459,37 @@ void GridView::columnsChanged() {
     }
     for (int i = 0; i < ColumnCount(); ++i)
         if (header_->sectionSize(i) != sizes[static_cast<size_t>(i)]) header_->resizeSection(i, sizes[static_cast<size_t>(i)]);
+    // Fixed bands stay at the left; the other columns scroll behind them by whole columns, the
+    // scrolled ones hidden, as far as leaves the last one in view.
+    const bool fixed = hasFixedBands() && !autoWidth_;
+    maxLeftPos_ = 0;
+    if (fixed) {
+        std::vector<int> scrolling;
+        int room = available;
+        for (int i : shownColumns)
+            if (scrolls(*columns_[static_cast<size_t>(i)]))
+                scrolling.push_back(i);
+            else
+                room -= sizes[static_cast<size_t>(i)];
+        int fit = 0;
+        for (auto k = scrolling.rbegin(); k != scrolling.rend() && (room -= sizes[static_cast<size_t>(*k)]) >= 0; ++k)
+            ++fit;
+        maxLeftPos_ = std::max(0, static_cast<int>(scrolling.size()) - std::max(fit, 1));
+        leftPos_ = std::clamp(leftPos_, 0, maxLeftPos_);
+        for (int k = 0; k < leftPos_; ++k)
+            table_->setColumnHidden(scrolling[static_cast<size_t>(k)], true);
+        table_->horizontalScrollBar()->setValue(0);
+    } else {
+        leftPos_ = 0;
+    }
+    table_->setHorizontalScrollBarPolicy(fixed || autoWidth_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    {
+        const QSignalBlocker quiet(scrollBar_);
+        scrollBar_->setRange(0, maxLeftPos_);
+        scrollBar_->setPageStep(1);
+        scrollBar_->setValue(leftPos_);
+    }
+    scrollBar_->setVisible(fixed && maxLeftPos_ > 0);
     syncing_ = false;
     header_->updateGeometry();
     header_->viewport()->update();
@@ -462,8 +503,54 @@ void GridView::columnChanged(const Column&) {
 
 void GridView::SetColumnAutoWidth(bool autoWidth) {
     autoWidth_ = autoWidth;
-    table_->setHorizontalScrollBarPolicy(autoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     columnsChanged();
+}
+
+bool GridView::columnShown(const Column& column) const {
+    if (!column.Visible()) return false;
+    const Band* band = banded_ ? Bands(column.BandIndex()) : nullptr;
+    return !band || band->Visible();
+}
+
+bool GridView::hasFixedBands() const {
+    return banded_ && std::any_of(bands_.begin(), bands_.end(), [](const auto& b) { return b->Visible() && b->FixedLeft(); });
+}
+
+bool GridView::scrolls(const Column& column) const {
+    const Band* band = Bands(column.BandIndex());
+    return !band || !band->FixedLeft();
+}
+
+void GridView::SetLeftPos(int pos) {
+    pos = std::clamp(pos, 0, maxLeftPos_);
+    if (pos == leftPos_) return;
+    leftPos_ = pos;
+    columnsChanged();
+}
+
+void GridView::showColumn(int column) {
+    Column* c = Columns(column);
+    if (!c || !hasFixedBands() || autoWidth_ || !columnShown(*c) || !scrolls(*c)) return;
+    std::vector<int> widths; // of the scrolling columns, in order
+    int room = table_->viewport()->width();
+    int k = -1;
+    for (const auto& other : columns_) {
+        if (!columnShown(*other)) continue;
+        if (!scrolls(*other)) {
+            room -= other->Width();
+            continue;
+        }
+        if (other.get() == c) k = static_cast<int>(widths.size());
+        widths.push_back(other->Width());
+    }
+    int pos = std::min(leftPos_, k);
+    // Scrolled out at the right: the first column becomes the one that leaves it just in view.
+    for (int j = k, used = 0; j >= pos; --j)
+        if ((used += widths[static_cast<size_t>(j)]) > room && j < k) {
+            pos = j + 1;
+            break;
+        }
+    SetLeftPos(pos);
 }
 
 void GridView::viewportResized() {
@@ -472,7 +559,7 @@ void GridView::viewportResized() {
 
 void GridView::ApplyBestFit() {
     for (int i = 0; i < ColumnCount(); ++i)
-        if (!table_->isColumnHidden(i)) {
+        if (columnShown(*columns_[static_cast<size_t>(i)])) {
             const int fit = std::max(table_->contentWidth(i), header_->sectionSizeHint(i));
             columns_[static_cast<size_t>(i)]->width_ = fit;
         }
@@ -964,7 +1051,31 @@ void GridTable::resizeEvent(QResizeEvent* event) {
     view_.viewportResized();
 }
 
+void GridTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (index.isValid()) view_.showColumn(index.column());
+    QTableView::scrollTo(index, hint);
+    // The columns scroll by hiding, behind the fixed bands; the table itself stays at its left.
+    if (view_.hasFixedBands()) horizontalScrollBar()->setValue(0);
+}
+
 void GridTable::keyPressEvent(QKeyEvent* event) {
+    // Left from the first scrolling column in view brings back the one scrolled out before it.
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Left && event->modifiers() == Qt::NoModifier && current.isValid() &&
+        view_.LeftPos() > 0 && view_.scrolls(*view_.Columns(current.column()))) {
+        int before = current.column() - 1;
+        while (before >= 0 && isColumnHidden(before))
+            --before;
+        if (before < 0 || !view_.scrolls(*view_.Columns(before))) {
+            view_.SetLeftPos(view_.LeftPos() - 1);
+            int shown = current.column() - 1;
+            while (shown >= 0 && isColumnHidden(shown))
+                --shown;
+            if (shown >= 0) setCurrentIndex(model()->index(current.row(), shown));
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -1020,7 +1131,17 @@ void GridHeader::paintEvent(QPaintEvent* event) {
         option.text = qs(band->Caption());
         option.textAlignment = Qt::AlignCenter;
         option.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_Header, &option, &p, this);
+        p.save();
+        if (band->HeaderColor() == clDefault) {
+            style()->drawControl(QStyle::CE_Header, &option, &p, this);
+        } else {
+            p.fillRect(option.rect, toQColor(band->HeaderColor()));
+            p.setPen(QColor(0xA0, 0xA0, 0xA0));
+            p.drawRect(option.rect.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(option.rect, Qt::AlignCenter, option.text);
+        }
+        p.restore();
     }
 }
 

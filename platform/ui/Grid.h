@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+class QScrollBar;
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -160,12 +162,21 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     int Index() const;
+    // A band fixed at the left stays in place, with its columns, while the others scroll past it
+    // (its columns come first in the view).
+    bool FixedLeft() const { return fixedLeft_; }
+    void SetFixedLeft(bool fixed);
+    // The header's colour (a style of the band's header); the platform's own when not set.
+    ui::Color HeaderColor() const { return headerColor_; }
+    void SetHeaderColor(ui::Color color);
 
 private:
     GridView* view_;
     std::string name_;
     std::string caption_;
     bool visible_ = true;
+    bool fixedLeft_ = false;
+    ui::Color headerColor_ = clDefault;
 };
 
 // A view of a query's rows: the header (with bands in a banded view), the rows, the footer.
@@ -213,6 +224,11 @@ public:
     void SetColumnAutoWidth(bool autoWidth);
     // Each visible column as wide as its title and the texts of the rows shown.
     void ApplyBestFit();
+    // With bands fixed at the left the other columns scroll by whole columns: how many of them are
+    // scrolled out at the left (0 to the most that still leaves the last column in view).
+    int LeftPos() const { return leftPos_; }
+    void SetLeftPos(int pos);
+    int MaxLeftPos() const { return maxLeftPos_; }
     // Enter moves to the next cell (and to the first cell of the next row at the end).
     bool GoToNextCellOnEnter = false;
 
@@ -275,6 +291,12 @@ private:
     db::Variant checkValue(const Column& column, bool checked) const;
     bool cellChecked(int row, const Column& column) const;
     void nextCell();
+    // Shown unless it or its band is hidden (whatever the scrolling).
+    bool columnShown(const Column& column) const;
+    bool hasFixedBands() const;
+    bool scrolls(const Column& column) const;
+    // Scrolls (with fixed bands) until the column is in view.
+    void showColumn(int column);
 
 protected:
     detail::GridTable* table_ = nullptr;
@@ -297,6 +319,9 @@ private:
     mutable bool hookErrorPending_ = false;
     std::optional<text::Decimal> computeSummary(const Column& column) const;
     int lastRow_ = -1;
+    int leftPos_ = 0;
+    int maxLeftPos_ = 0;
+    QScrollBar* scrollBar_ = nullptr; // the columns' own, with fixed bands
     detail::GridModel* model_ = nullptr;
     detail::GridHeader* header_ = nullptr;
     detail::GridFooter* footer_ = nullptr;

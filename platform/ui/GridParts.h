@@ -44,6 +44,8 @@ public:
     int contentWidth(int column) const { return sizeHintForColumn(column); }
     QPointer<QWidget> editor;
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;

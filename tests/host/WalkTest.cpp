@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,7 +56,7 @@ TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[1].args, (QStringList{"cxGrid1DBTableView1", "2"}));
     EXPECT_EQ(steps[2].args, (QStringList{"&Não sei"}));
     EXPECT_TRUE(steps[4].args.isEmpty());
-    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1", "choose cmbEmpresa"})
+    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1", "choose cmbEmpresa", "scroll G"})
         EXPECT_THROW(host::Walk::parse(QString::fromUtf8(ruim)), std::runtime_error) << ruim;
     try {
         host::Walk::parse("wait W\n\nclick\n");
@@ -79,6 +80,10 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     empresas->addItems({"(01) VALE", "(03) PIRATININGA", "(04) SERRA"});
     int escolhida = -1;
     QObject::connect(empresas, &QComboBox::activated, [&](int i) { escolhida = i; });
+    auto* grade = new QWidget(&janela);
+    grade->setObjectName("G");
+    auto* barra = new QScrollBar(Qt::Horizontal, grade);
+    barra->setRange(0, 5);
     auto* abas = new QTabWidget(&janela);
     auto* primeira = new QWidget;
     auto* segunda = new QWidget;
@@ -89,6 +94,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     layout->addWidget(caminho);
     layout->addWidget(empresas);
     layout->addWidget(abas);
+    layout->addWidget(grade);
     int resposta = -1;
     QObject::connect(botao, &QPushButton::clicked, [&] {
         QMessageBox box(QMessageBox::Question, "Pergunta", "Grava?", QMessageBox::Yes | QMessageBox::No, &janela);
@@ -98,7 +104,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     });
     QTemporaryDir fotos;
     host::Walk walk(
-        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\nchoose C 2\ntab T2\nshot 02-janela\nclose\n"),
+        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\nchoose C 2\ntab T2\nscroll G 9\nshot 02-janela\nclose\n"),
         fotos.path());
     janela.show();
     percorre(walk);
@@ -108,6 +114,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     EXPECT_EQ(empresas->currentIndex(), 2);
     EXPECT_EQ(escolhida, 2);
     EXPECT_EQ(abas->currentWidget(), segunda);
+    EXPECT_EQ(barra->value(), 5); // as far as it goes
     EXPECT_TRUE(QFile::exists(fotos.path() + "/02-janela.png"));
     EXPECT_FALSE(janela.isVisible());
 }

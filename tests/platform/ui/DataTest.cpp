@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -336,6 +337,55 @@ TEST_F(DataTest, BandsHideTheirColumnsAndThePlainGridMakesItsOwnColumns) {
     grid->SetSelectedIndex(4);
     EXPECT_EQ(grid->SelectedIndex(), 4);
     EXPECT_EQ(form->FindComponent("cxGrid1DBBandedTableView1VALOR"), &column("VALOR"));
+}
+
+// A band fixed at the left stays while the other columns scroll past it by whole columns; the
+// focused cell is always brought into view, Left from the first scrolled-in column scrolls back.
+TEST_F(DataTest, AFixedBandStaysWhileTheOtherColumnsScroll) {
+    showActive(*form);
+    processEvents();
+    auto* table = view().findChild<QTableView*>();
+    QHeaderView* header = table->horizontalHeader();
+    // The fixed band leaves 100 pixels: ATIVO (60) fits there, VALOR (120) and ATIVO together do not.
+    const int largura = table->viewport()->width();
+    column("DESCRICAO").SetWidth(largura - 60 - 90 - 100);
+    EXPECT_EQ(view().MaxLeftPos(), 0);
+    view().Bands(0)->SetFixedLeft(true);
+    processEvents();
+    EXPECT_EQ(view().MaxLeftPos(), 1);
+    auto* barra = view().findChild<QScrollBar*>();
+    ASSERT_NE(barra, nullptr);
+    EXPECT_TRUE(barra->isVisible());
+    barra->setValue(1);
+    EXPECT_EQ(view().LeftPos(), 1);
+    EXPECT_TRUE(header->isSectionHidden(column("VALOR").Index()));
+    EXPECT_FALSE(header->isSectionHidden(column("ATIVO").Index()));
+    EXPECT_EQ(header->sectionViewportPosition(column("CODIGO").Index()), 0);
+    EXPECT_EQ(header->sectionViewportPosition(column("ATIVO").Index()), largura - 100);
+    view().SetLeftPos(5);
+    EXPECT_EQ(view().LeftPos(), 1);
+    // The focused cell comes into view, from either side.
+    view().SetFocusedColumn(&column("VALOR"));
+    EXPECT_EQ(view().LeftPos(), 0);
+    view().SetFocusedColumn(&column("ATIVO"));
+    EXPECT_EQ(view().LeftPos(), 1);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Left);
+    EXPECT_EQ(view().LeftPos(), 0);
+    EXPECT_EQ(view().FocusedColumn(), &column("VALOR"));
+    QTest::keyClick(table, Qt::Key_Left);
+    EXPECT_EQ(view().FocusedColumn(), &column("DATA"));
+    // A band's header in its own colour.
+    view().Bands(1)->SetHeaderColor(ui::clAqua);
+    processEvents();
+    const QImage faixa = header->viewport()->grab().toImage();
+    EXPECT_EQ(faixa.pixelColor(header->sectionViewportPosition(column("VALOR").Index()) + 10, 4), QColor(0, 255, 255));
+    // Unfixed, the table scrolls by itself again.
+    view().Bands(0)->SetFixedLeft(false);
+    processEvents();
+    EXPECT_EQ(view().MaxLeftPos(), 0);
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(header->isSectionHidden(column("VALOR").Index()));
 }
 
 TEST_F(DataTest, AFailingStyleOrTextHookIsReportedOncePerPaint) {
