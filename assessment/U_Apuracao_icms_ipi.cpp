@@ -61,15 +61,14 @@ std::string sqlRelatorioDifal() {
 struct Ajuste {
     const char* tipo;
     int estorno;
-    const char* extra; // further condition on the entry and its code
 };
-const Ajuste kOutrosDebitos{"D", 0, nullptr}, kEstornosCredito{"C", 1, nullptr}, kOutrosCreditos{"C", 0, nullptr},
-    kEstornosDebito{"D", 1, nullptr}, kDeducoes{"E", 0, nullptr};
+const Ajuste kOutrosDebitos{"D", 0}, kEstornosCredito{"C", 1}, kOutrosCreditos{"C", 0}, kEstornosDebito{"D", 1},
+    kDeducoes{"E", 0};
 
 std::string sqlLinhas(const std::string& itens, const std::string& historico, const std::string& chave,
-                      const std::string& filtro, const Ajuste& a, const std::string& extra, bool subitem,
-                      const char* descricao, bool maiusculas) {
-    std::string texto = subitem ? "ltrim(coalesce(h.codigo_subitem, '') || ' ' || h.descricao)" : "h.descricao";
+                      const std::string& filtro, const Ajuste& a, const std::string& extra, const char* descricao,
+                      bool maiusculas) {
+    std::string texto = "ltrim(coalesce(h.codigo_subitem, '') || ' ' || h.descricao)";
     if (maiusculas) texto = "upper(" + texto + ")";
     return "SELECT " + texto + " AS " + descricao +
            ", h.descricao_fundamentacao_legal, coalesce(sum(i.valor), 0) AS valor FROM " + itens + " i JOIN " +
@@ -88,25 +87,25 @@ std::string sqlLinhasIcms(const Ajuste& a) {
     std::string extra;
     if (&a == &kOutrosDebitos) extra = " AND nvl(h.extra_apuracao, 0) = 0 AND nvl(i.origem, 'M') <> 'F'";
     return sqlLinhas("norda_fis.apuracao_icms_item", "norda_fis.historico_icms", "id_historico_icms",
-                     apuracoes("i.id_apuracao_icms") + " AND i.id_apuracao_icms_item_parcial IS NULL", a, extra, true,
+                     apuracoes("i.id_apuracao_icms") + " AND i.id_apuracao_icms_item_parcial IS NULL", a, extra,
                      &a == &kOutrosDebitos ? "descicao" : "descricao", &a == &kOutrosDebitos);
 }
 
 std::string sqlLinhasIpi(const Ajuste& a) {
     return sqlLinhas("norda_fis.apuracao_ipi_item", "norda_fis.historico_ipi", "id_historico_ipi",
                      apuracoes("i.id_apuracao_ipi"), a, "",
-                     true, &a == &kOutrosDebitos ? "descicao" : "descricao", &a == &kOutrosDebitos);
+                     &a == &kOutrosDebitos ? "descicao" : "descricao", &a == &kOutrosDebitos);
 }
 
 std::string sqlLinhasSt(const Ajuste& a) {
     return sqlLinhas("norda_fis.apuracao_icms_st_item", "norda_fis.historico_icms", "id_historico_icms",
                      "i.id_apuracao_icms_st = :ID_APURACAO_ICMS_ST", a,
-                     &a == &kOutrosDebitos ? " AND nvl(h.extra_apuracao, 0) = 0" : "", true, "descricao", true);
+                     &a == &kOutrosDebitos ? " AND nvl(h.extra_apuracao, 0) = 0" : "", "descricao", true);
 }
 
 std::string sqlLinhasDifal(const Ajuste& a) {
     return sqlLinhas("norda_fis.apuracao_difal_item", "norda_fis.historico_icms", "id_historico_icms",
-                     "i.id_apuracao_difal = :ID_APURACAO_DIFAL", a, "", true, "descricao", true);
+                     "i.id_apuracao_difal = :ID_APURACAO_DIFAL", a, "", "descricao", true);
 }
 
 // The month's CFOP summary of the entries or exits, with each measure's totals by the CFOP's first
@@ -366,6 +365,8 @@ void TF_Apuracao_icms_ipi::inicioRelatorio(bool icmsIpi) {
     const db::Variant p = BuscaConfiguracao("PAGINA_INICIAL_LIVRO_ENTRADA");
     numero_pagina_livro_entrada = n.isNull() ? 0 : n.toDouble();
     pagina_inicial_livro_entrada = p.isNull() ? 0 : p.toDouble();
+    const db::Variant texto = BuscaConfiguracao("TEXTO_FABRICANTE_RELATORIO");
+    fabricante_ = texto.isNull() ? std::string() : texto.toString();
 }
 
 // ---- producing the books ----
@@ -618,17 +619,16 @@ static void informacoes(report::Band& d, const std::string& valorGuia, const std
 // "OBSERVAÇÕES" on a page of its own: the parts whose totals are not 0, each with its lines (legal
 // basis in full) and its total; nothing at all when the four totals are 0.
 static void observacoes(report::Band& f, report::RowSource& principal, const std::string& sufixo,
-                        std::vector<std::pair<db::Query*, const char*>> partes,
+                        const std::vector<std::pair<db::Query*, const char*>>& partes,
                         std::vector<std::unique_ptr<report::QueryRows>>& fontes, std::function<void()> reabre) {
     struct Parte {
         const char* texto;
         std::string campo;
-        const char* descricao;
     };
-    const Parte nomes[] = {{"Outros Débitos", "OUTROS_DEBITOS_" + sufixo, "DESCICAO"},
-                           {"Outros Créditos", "OUTROS_CREDITO_" + sufixo, "DESCRICAO"},
-                           {"Estorno de Créditos", "ESTORNOS_CREDITO_" + sufixo, "DESCRICAO"},
-                           {"Estorno de Débitos", "ESTORNOS_DEBITO_" + sufixo, "DESCRICAO"}};
+    const Parte nomes[] = {{"Outros Débitos", "OUTROS_DEBITOS_" + sufixo},
+                           {"Outros Créditos", "OUTROS_CREDITO_" + sufixo},
+                           {"Estorno de Créditos", "ESTORNOS_CREDITO_" + sufixo},
+                           {"Estorno de Débitos", "ESTORNOS_DEBITO_" + sufixo}};
     auto& titulo = rotulo(f, "ppObservacoes", "OBSERVAÇÕES", 0, 4, 400, 9, true);
     std::vector<report::SubReport*> subs;
     double y = 24;
@@ -646,7 +646,7 @@ static void observacoes(report::Band& f, report::RowSource& principal, const std
         report::Band& d = r.detail();
         d.height = 34;
         auto& desc = d.add<report::DataText>(n + "Descricao", 16, 0, 560, 16);
-        desc.field = partes[i].second ? partes[i].second : p.descricao;
+        desc.field = partes[i].second;
         desc.font = fonte(7);
         valor(d, n + "Valor", "VALOR", kLargura - 125, 0, 125).font = fonte(7);
         auto& memo = d.add<report::Memo>(n + "Fundamentacao", 32, 16, 680, 16);
@@ -680,11 +680,7 @@ void TF_Apuracao_icms_ipi::montaLivroIcmsIpi(report::Report& r, bool icms) {
     linhas_.push_back(std::make_unique<report::QueryRows>(Q_Relatorio));
     report::RowSource& principal = *linhas_.back();
     r.data = &principal;
-    r.beforePrint = [this](report::Report&) {
-        inicioRelatorio(true);
-        const db::Variant texto = BuscaConfiguracao("TEXTO_FABRICANTE_RELATORIO");
-        fabricante_ = texto.isNull() ? std::string() : texto.toString();
-    };
+    r.beforePrint = [this](report::Report&) { inicioRelatorio(true); };
     cabecalho(r, *this, "Registro de Apuração do " + s, "", &textoPeriodo_);
     rodape(r, &fabricante_);
 
@@ -719,15 +715,21 @@ void TF_Apuracao_icms_ipi::montaLivroIcmsIpi(report::Report& r, bool icms) {
         const double primeira = 137;
         const double largura = (kLargura - primeira) / static_cast<double>(colunas.size());
         report::Band& t = c.title();
-        t.height = 44;
+        t.height = 56;
         rotulo(t, n + "Titulo", saidas ? "SAÍDAS" : "ENTRADAS", 0, 4, 300, 9, true);
-        rotulo(t, n + "Codificacao", "CODIFICAÇÃO", 0, 24, primeira, 7, true);
+        rotulo(t, n + "Codificacao", "CODIFICAÇÃO", 0, 36, primeira, 7, true);
+        // The titles wrap within their column, ending on the line of the first column's.
         for (std::size_t i = 0; i < colunas.size(); ++i) {
-            auto& l = rotulo(t, n + "Coluna" + std::to_string(i + 1), colunas[i].titulo,
-                             primeira + largura * static_cast<double>(i), 24, largura, 7, true);
+            const std::string titulo = colunas[i].titulo;
+            const bool duasLinhas = titulo.find(' ') != std::string::npos;
+            auto& l = t.add<report::Memo>(n + "Coluna" + std::to_string(i + 1),
+                                          primeira + largura * static_cast<double>(i) + 4, duasLinhas ? 22 : 36,
+                                          largura - 4, duasLinhas ? 28 : 14);
+            l.text = titulo;
+            l.font = fonte(7, true);
             l.alignment = report::Alignment::Right;
         }
-        linha(t, n + "LinhaTitulo", 42);
+        linha(t, n + "LinhaTitulo", 54);
         report::Band& d = c.detail();
         d.height = 15;
         auto& cfop = d.add<report::DataText>(n + "Cfop", 0, 0, primeira, 15);
@@ -794,9 +796,9 @@ void TF_Apuracao_icms_ipi::montaLivroIcmsIpi(report::Report& r, bool icms) {
     informacoes(r.detail(), "IMPOSTO_RECOLHER_" + s, &textoData_);
     observacoes(obs.footer(), principal, s,
                 {{icms ? &Q_OutrosDebitosICMS : &Q_OutrosDebitosIPI, "DESCICAO"},
-                 {icms ? &Q_OutrosCreditosICMS : &Q_OutrosCreditosIPI, nullptr},
-                 {icms ? &Q_EstornosCreditoICMS : &Q_EstornosCreditoIPI, nullptr},
-                 {icms ? &Q_EstornosDebitosICMS : &Q_EstornosDebitosIPI, nullptr}},
+                 {icms ? &Q_OutrosCreditosICMS : &Q_OutrosCreditosIPI, "DESCRICAO"},
+                 {icms ? &Q_EstornosCreditoICMS : &Q_EstornosCreditoIPI, "DESCRICAO"},
+                 {icms ? &Q_EstornosDebitosICMS : &Q_EstornosDebitosIPI, "DESCRICAO"}},
                 linhas_, nullptr);
 }
 
@@ -808,11 +810,7 @@ void TF_Apuracao_icms_ipi::montaLivroEstado(report::Report& r, bool st) {
     report::RowSource& principal = *linhas_.back();
     r.data = &principal;
     r.printIfEmpty = false;
-    r.beforePrint = [this](report::Report&) {
-        inicioRelatorio(false);
-        const db::Variant texto = BuscaConfiguracao("TEXTO_FABRICANTE_RELATORIO");
-        fabricante_ = texto.isNull() ? std::string() : texto.toString();
-    };
+    r.beforePrint = [this](report::Report&) { inicioRelatorio(false); };
     cabecalho(r, *this, st ? "Registro de Apuração do ICMS ST" : "Registro de Apuração do DIFAL", "UF",
               &textoPeriodo_);
     rodape(r, &fabricante_);
