@@ -185,16 +185,11 @@ CREATE TABLE norda_mat.item_requisicao (
     quantidade_retirada numeric(15, 4) NOT NULL DEFAULT 0
 );
 
--- Technical sheets: the inputs of a product and the materials registered as their substitutes.
+-- Technical sheets: the inputs of a product.
 CREATE TABLE norda_pcp.ficha_tecnica_item (
     id_ficha_tecnica_item numeric(10) PRIMARY KEY,
     codigo_produto_ficha  varchar(20) NOT NULL REFERENCES norda_ven.produto,
     codigo_produto        varchar(20) NOT NULL REFERENCES norda_ven.produto
-);
-CREATE TABLE norda_pcp.ficha_tecnica_item_sub (
-    id_ficha_tecnica_item numeric(10) NOT NULL REFERENCES norda_pcp.ficha_tecnica_item,
-    codigo_material       numeric(10) NOT NULL REFERENCES norda_mat.material,
-    PRIMARY KEY (id_ficha_tecnica_item, codigo_material)
 );
 
 -- The incoming notes a processor returned an order's goods on ('A' the goods processed).

@@ -471,11 +471,8 @@ std::string retornos(const std::string& reg, bool conjuntas) {
     const bool k255 = reg == "K255";
     return "SELECT '" + reg + "' AS reg, " + (k255 ? dia("CAST(:data_consumo AS timestamp)") + " AS dt_cons, " : std::string()) +
            "r.cod_item, sum(r.quantidade) AS qtd" +
-           (k255 ? ", (SELECT max(ft.codigo_produto) FROM norda_pcp.ficha_tecnica_item ft"
-                   "    JOIN norda_pcp.ficha_tecnica_item_sub fs ON fs.id_ficha_tecnica_item = ft.id_ficha_tecnica_item"
-                   "   WHERE ft.codigo_produto_ficha = CAST(:codigo_produto AS varchar)"
-                   "     AND fs.codigo_material = r.codigo_material) AS cod_ins_subst"
-                 : std::string()) +
+           // The substituted input refers to record 0210, which the layout no longer has: never filled.
+           (k255 ? ", ' ' AS cod_ins_subst" : "") +
            ", r.tipo_material, r.codigo_material, r.codigo_unidade_medida"
            "  FROM (SELECT CASE WHEN m.tipo_material = 'P' AND ie.codigo_produto IS NOT NULL THEN ie.codigo_produto"
            "                    ELSE 'M' || CAST(m.codigo_material AS varchar) END AS cod_item,"
@@ -512,7 +509,8 @@ std::string registroK301() {
            " GROUP BY i.codigo_produto ORDER BY i.codigo_produto COLLATE ucs_basic";
 }
 
-// K220: one item made into another in the period, summed per origin, destination and day: note
+// K220: one item made into another in the period, summed per origin, destination and day (the
+// record's key, whichever sources the movements come from): note
 // items booked as another product, slaughter lots' price adjustments (material into material),
 // shipments from lots of another product, reclassification orders and product transformations.
 // Only movements of the company group's warehouses count.
@@ -520,7 +518,7 @@ std::string registroK220() {
     const std::string produtos = "'P' AS tipo_material";
     return "SELECT 'K220' AS reg, k.dt_mov, k.cod_item_ori, k.cod_item_dest, sum(k.qtd) AS qtd_ori, sum(k.qtd) AS qtd_dest,"
            "       min(k.codigo_material_ori) AS codigo_material_ori, min(k.codigo_material_dest) AS codigo_material_dest,"
-           "       k.tipo_material, k.origem_dados"
+           "       k.tipo_material, min(k.origem_dados) AS origem_dados"
            "  FROM (SELECT " + dia("n.data_saida_entrada") + " AS dt_mov, i.codigo_produto AS cod_item_ori,"
            "               c.codigo_produto AS cod_item_dest, ce.quantidade AS qtd, po.codigo_material AS codigo_material_ori,"
            "               pd.codigo_material AS codigo_material_dest, " + produtos + ", 'NF' AS origem_dados"
@@ -587,8 +585,8 @@ std::string registroK220() {
            "         WHERE tp.data_fechamento IS NOT NULL AND " + noPeriodo("tp.data_fechamento") +
            "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") + ") k"
            " WHERE k.cod_item_ori <> k.cod_item_dest"
-           " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.tipo_material, k.origem_dados"
-           " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic, k.origem_dados";
+           " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.tipo_material"
+           " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic";
 }
 
 bool geraBlocoK(efd::Execucao& e) {

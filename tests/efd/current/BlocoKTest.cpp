@@ -178,8 +178,6 @@ protected:
              ", 5), (3, 3, " + std::to_string(p.embalagem) + ", 4), (4, 4, " + std::to_string(p.embalagem) + ", 2)");
         exec("INSERT INTO norda_pcp.ficha_tecnica_item VALUES (1, " + q(p.contra) + ", " + q(p.traseiro) + "), (2, " +
              q(p.charque) + ", " + q(p.dianteiro) + ")");
-        exec("INSERT INTO norda_pcp.ficha_tecnica_item_sub SELECT 2, codigo_material FROM norda_ven.produto"
-             " WHERE codigo_produto = " + q(p.traseiro));
         p.nota = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-20"}).item({.produto = p.traseiro, .quantidade = "100"}).id();
         exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (105, " + std::to_string(p.nota) + ", 'A')");
         // Reclassified: three head bought booked as carcasses, a slaughter lot's price adjustment of two
@@ -333,7 +331,8 @@ TEST_F(BlocoKTest, ConsumptionIsWrittenUnderItsProductionInSourceOrder) {
     // Two joint products of a processor closed on one day: one K300, two K301.
     EXPECT_EQ(de(k, "K300"), (Linhas{{"K300", "22032024"}}));
     EXPECT_EQ(de(k, "K301"), (Linhas{{"K301", p.charque, "50,000"}, {"K301", p.carneSol, "30,000"}}));
-    EXPECT_EQ(de(k, "K255"), (Linhas{{"K255", "20032024", p.traseiro, "100,000", p.dianteiro}}));
+    // The substituted input stays empty: it names a record 0210 the layout no longer has.
+    EXPECT_EQ(de(k, "K255"), (Linhas{{"K255", "20032024", p.traseiro, "100,000", ""}}));
     auto m = [&](const std::string& produto) {
         return "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
     };
