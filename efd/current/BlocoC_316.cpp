@@ -1059,6 +1059,13 @@ void DeclaraBlocoC(efd::Layout& l) {
                                    return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
                                }});
     l.com(c197);
+    // A cancelled note (02, 03) stands alone: the layout admits no line under it.
+    for (const std::string& fonte : c100.filhos) {
+        efd::Condicao& condicao = l.registro(fonte).condicao;
+        condicao = [propria = std::move(condicao)](efd::Execucao& e) {
+            return !e.Coluna("Q_RegistroC100", "CANCELADA").toBool() && (!propria || propria(e));
+        };
+    }
 
     // The fiscal printers: each terminal, its Z reductions and under each reduction its totals,
     // totalizers, coupons with their items and its totals per tax situation.

@@ -341,6 +341,44 @@ TEST_F(BlocoCTest, ObservationsGateTheReferencedDocuments) {
     EXPECT_TRUE(nota(ns, "06032024").de("C113").empty());
 }
 
+// A cancelled note stands alone whatever it carries: no tax rows, titles, volumes, import
+// declaration or book observations under it (the layout admits no line under a cancelled note).
+TEST_F(BlocoCTest, ACancelledNoteHasNoLinesUnderIt) {
+    const int id = apuracao();
+    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1");
+    const long venda = fx.notaSaida({.modelo = "01", .emissao = "2024-03-13", .situacao = Situacao::Cancelada,
+                                     .observacoes = "VENDA CANCELADA"})
+                           .item({.quantidade = "5"})
+                           .observacao("Credito presumido de carne bovina")
+                           .id();
+    const std::string v = std::to_string(venda);
+    exec("UPDATE norda_nfe.nota_fiscal SET placa_veiculo = 'HRT4J21', uf_placa = 'MS', quantidade_volumes = 4"
+         " WHERE id_nota_fiscal = " + v);
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + v + ")");
+    exec("INSERT INTO norda_fis.tributacao_saida (sequencial_nota_saida, codigo_tipo_imposto, base_calculo,"
+         " imposto_debitado) VALUES (" + v + ", 11, 200, 10)");
+    exec("INSERT INTO norda_fin.especie_titulo VALUES (801, 'DUP', 'DUPLICATA') ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_fin.titulo_receber VALUES (9001, 501, 801, '2024-04-10', 62.50)");
+    exec("INSERT INTO norda_fin.relacionamento_titulo_receber VALUES (9001, " + v + ")");
+    exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_nota_fiscal, id_observacao_livro, tipo_ajuste, cod_ajuste,"
+         " base_calculo_icms, valor_icms) SELECT id_nota_fiscal, id_observacao_livro, 'PC', 'MS10990001', 100, 7"
+         " FROM norda_fis.observacao_livro WHERE id_nota_fiscal = " + v);
+    const long importacao = fx.notaEntrada({.modelo = "01", .emissao = "2024-03-09", .situacao = Situacao::Cancelada})
+                                .item({.quantidade = "3", .valorUnitario = "10.00"})
+                                .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET importacao = 1, cod_doc_imp = 0, numero_declaracao_importacao = '2403456789'"
+         " WHERE id_nota_fiscal = " + std::to_string(importacao));
+    const std::string arquivo = gera(id);
+    const auto ns = notas(arquivo);
+    ASSERT_EQ(ns.size(), 2u);
+    for (const auto& n : ns) {
+        SCOPED_TRACE(n.c100[7]);
+        EXPECT_EQ(n.c100[5], "02");
+        EXPECT_TRUE(n.filhos.empty());
+    }
+    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+}
+
 // A purchase of an earlier month given back: its supplier has no document of the month, but C113
 // names it, so 0150 declares it.
 TEST_F(BlocoCTest, TheSupplierOfAPurchaseOfAnEarlierMonthGivenBackIsDeclared) {
