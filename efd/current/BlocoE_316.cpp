@@ -166,17 +166,17 @@ const char* const kE112 =
 // 63 no item.
 const char* const kE113 = R"(
 SELECT 'E113' AS reg,
-       CASE WHEN m.codigo NOT IN ('63', '65') THEN CAST(x.id_entidade_emitente AS varchar) END AS cod_part,
+       CASE WHEN coalesce(m.codigo, '') NOT IN ('63', '65') THEN CAST(x.id_entidade_emitente AS varchar) END AS cod_part,
        m.codigo AS cod_mod, trim(x.serie) AS ser,
-       CASE WHEN m.codigo NOT IN ('55', '57', '63', '65', '67') THEN trim(x.subserie) END AS sub,
+       CASE WHEN coalesce(m.codigo, '') NOT IN ('55', '57', '63', '65', '67') THEN trim(x.subserie) END AS sub,
        x.numero_documento AS num_doc, x.emissao AS dt_doc,
-       CASE WHEN m.codigo <> '63' THEN coalesce(p.codigo_produto, 'M' || CAST(di.codigo_material AS varchar)) END
+       CASE WHEN coalesce(m.codigo, '') <> '63' THEN coalesce(p.codigo_produto, 'M' || CAST(di.codigo_material AS varchar)) END
            AS cod_item,
        di.valor_ajuste AS vl_aj_item, x.chave_acesso AS chv_doce,
-       CASE WHEN m.codigo NOT IN ('63', '65') THEN x.id_entidade_emitente END AS participante,
-       CASE WHEN m.codigo <> '63' THEN p.codigo_produto END AS produto,
-       CASE WHEN m.codigo <> '63' AND p.codigo_produto IS NULL THEN di.codigo_material END AS material,
-       CASE WHEN m.codigo <> '63' THEN mt.unidade_medida END AS unidade
+       CASE WHEN coalesce(m.codigo, '') NOT IN ('63', '65') THEN x.id_entidade_emitente END AS participante,
+       CASE WHEN coalesce(m.codigo, '') <> '63' THEN p.codigo_produto END AS produto,
+       CASE WHEN coalesce(m.codigo, '') <> '63' AND p.codigo_produto IS NULL THEN di.codigo_material END AS material,
+       CASE WHEN coalesce(m.codigo, '') <> '63' THEN mt.unidade_medida END AS unidade
   FROM norda_fis.historico_icms_doc x
   JOIN norda_fis.historico_icms_doc_itens di ON di.id_historico_icms_doc = x.id_historico_icms_doc
   LEFT JOIN norda_fis.modelo_documento_efd m ON m.id_modelo_documento_efd = x.modelo
