@@ -32,17 +32,12 @@ void formataValores(db::Query& q) {
     for (int i = 0; i < q.FieldCount(); ++i) {
         db::Field& f = q.Fields(i);
         const std::string nome = f.FieldName();
-        if (nome.rfind("ID_", 0) == 0 || nome == "CODIGO_EMPRESA" || nome == "PORTARIA_CAT" || nome == "EXITE_C197_D197")
+        if (nome.rfind("ID_", 0) == 0 || nome == "CODIGO_EMPRESA" || nome == "PORTARIA_CAT" ||
+            nome == "EXITE_C197_D197")
             continue;
         if (f.DataType() == db::FieldType::Float || f.DataType() == db::FieldType::Decimal)
             f.SetDisplayFormat(kFormatoValor);
     }
-}
-
-// A label the window shows at once, before the long step that follows.
-void mostraJa(ui::Label* rotulo) {
-    rotulo->Show();
-    rotulo->widget()->repaint();
 }
 
 } // namespace
@@ -53,29 +48,27 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPaginaCat66(bool saida) {
     db::Query& cat = saida ? Qr_DebitoPortariaCAT : Qr_CreditoPortariaCAT;
     db::Query& ajustes = saida ? Qr_DebitoPortariaC197D197 : Qr_CreditoPortariaC197D197;
 
-    auto* topo = new ui::Panel(aba, "pnl" + lado + "PortariaCAT");
-    topo->SetAlign(ui::Align::Top);
-    topo->SetHeight(30);
-    topo->SetBevelOuter(ui::BevelCut::None);
-    ui::SpeedButton* exportaCat =
-        new ui::SpeedButton(topo, saida ? "SpeedButton15" : "SpeedButton11", "Exportar", "Exportar");
-    exportaCat->SetBounds(4, 3, 80, 24);
-    ui::Label* rotulo = new ui::Label(topo, "Lbl_" + lado + "ProcessamentoCAT",
-                                      "Processando Portaria CAT88/2018! Por favor, aguarde!");
+    // A bar on top of each grid with its export button.
+    auto barra = [](QWidget* pai, const std::string& nome, const char* botao) {
+        auto* p = new ui::Panel(pai, nome);
+        p->SetAlign(ui::Align::Top);
+        p->SetHeight(30);
+        p->SetBevelOuter(ui::BevelCut::None);
+        auto* b = new ui::SpeedButton(p, botao, "Exportar", "Exportar");
+        b->SetBounds(4, 3, 80, 24);
+        return std::pair{p, b};
+    };
+    auto [topo, exportaCat] = barra(aba, "pnl" + lado + "PortariaCAT", saida ? "SpeedButton15" : "SpeedButton11");
+    ui::Label* rotulo =
+        new ui::Label(topo, "Lbl_" + lado + "ProcessamentoCAT", "Processando Portaria CAT88/2018! Por favor, aguarde!");
     rotulo->SetBounds(100, 8, 400, 16);
     rotulo->Hide();
-
     auto* baixo = new ui::Panel(aba, "pnl" + lado + "PortariaC197D197");
     baixo->SetAlign(ui::Align::Bottom);
     baixo->SetHeight(180);
     baixo->SetBevelOuter(ui::BevelCut::None);
-    auto* barraAjustes = new ui::Panel(baixo, "pnl" + lado + "PortariaC197D197Botoes");
-    barraAjustes->SetAlign(ui::Align::Top);
-    barraAjustes->SetHeight(30);
-    barraAjustes->SetBevelOuter(ui::BevelCut::None);
     ui::SpeedButton* exportaAjustes =
-        new ui::SpeedButton(barraAjustes, saida ? "SpeedButton9" : "SpeedButton13", "Exportar", "Exportar");
-    exportaAjustes->SetBounds(4, 3, 80, 24);
+        barra(baixo, "pnl" + lado + "PortariaC197D197Botoes", saida ? "SpeedButton9" : "SpeedButton13").second;
 
     ui::Grid* grade = new ui::Grid(aba, "Grd_" + lado + "PortariaCAT");
     grade->SetAlign(ui::Align::Client);
@@ -117,7 +110,8 @@ void TF_ApuracaoIcmsIPIDetalhe::montaPaginaCat66(bool saida) {
     for (const ColunaCat& c : colunas) {
         ui::Column* col = v->CreateColumn(v->Name() + c.campo, c.campo, c.titulo, c.largura);
         col->SetBandIndex(c.banda);
-        if (c.banda > 0 || std::string_view(c.campo) == "VALOR_CONTABIL") col->SetFooter(ui::SummaryKind::Sum, kFormatoRodape);
+        if (c.banda > 0 || std::string_view(c.campo) == "VALOR_CONTABIL")
+            col->SetFooter(ui::SummaryKind::Sum, kFormatoRodape);
     }
     v->SetEditing(false);
     v->SetFooterVisible(true);
@@ -214,14 +208,14 @@ void TF_ApuracaoIcmsIPIDetalhe::abrePaginaCat66(const std::string& tipo) {
     // 1.
     rotulo->Hide();
     if (cat.Active()) return;
-    // 2.
-    mostraJa(rotulo);
+    // 2. The label shows at once, before the wait.
+    rotulo->Show();
+    rotulo->widget()->repaint();
     ui::application().ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     cat.Open();
     // 3. A closed month only shows what it has: its EFD reads those adjustments as they stand.
-    if (cat.IsEmpty() || cat.FieldByName("EXITE_C197_D197").AsInteger() != 0 || !ApuracaoFechada(idApuracao()))
-        return;
+    if (cat.IsEmpty() || cat.FieldByName("EXITE_C197_D197").AsInteger() != 0 || !ApuracaoFechada(idApuracao())) return;
     rotulo->widget()->repaint();
     cat.Close();
     AtualizarPortariaCAT66(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger(), static_cast<int>(idApuracao()),

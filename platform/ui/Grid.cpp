@@ -513,7 +513,8 @@ bool GridView::columnShown(const Column& column) const {
 }
 
 bool GridView::hasFixedBands() const {
-    return banded_ && std::any_of(bands_.begin(), bands_.end(), [](const auto& b) { return b->Visible() && b->FixedLeft(); });
+    return banded_ &&
+           std::any_of(bands_.begin(), bands_.end(), [](const auto& b) { return b->Visible() && b->FixedLeft(); });
 }
 
 bool GridView::scrolls(const Column& column) const {

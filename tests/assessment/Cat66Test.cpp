@@ -57,11 +57,11 @@ protected:
     }
     std::string ajustes() {
         std::string s;
-        for (const auto& l :
-             column("SELECT n.documento || ' ' || a.cfop || ' ' || a.cst || ' ' || a.tipo_ajuste || ' ' || a.cod_ajuste "
-                    "|| ' ' || a.base_calculo_icms || ' ' || a.valor_icms || ' ' || a.outros_valores || ' ' || "
-                    "o.descricao FROM norda_nfe.nota_fiscal_ajuste a JOIN norda_nfe.nota_fiscal n USING "
-                    "(id_nota_fiscal) JOIN norda_fis.observacao_livro o USING (id_observacao_livro) ORDER BY 1"))
+        for (const auto& l : column(
+                 "SELECT n.documento || ' ' || a.cfop || ' ' || a.cst || ' ' || a.tipo_ajuste || ' ' || a.cod_ajuste "
+                 "|| ' ' || a.base_calculo_icms || ' ' || a.valor_icms || ' ' || a.outros_valores || ' ' || "
+                 "o.descricao FROM norda_nfe.nota_fiscal_ajuste a JOIN norda_nfe.nota_fiscal n USING "
+                 "(id_nota_fiscal) JOIN norda_fis.observacao_livro o USING (id_observacao_livro) ORDER BY 1"))
             s += (s.empty() ? "" : " | ") + l;
         return s;
     }
@@ -91,9 +91,8 @@ TEST_F(Cat66Test, WhenThePageDoesNotCompute) {
         EXPECT_TRUE(d.Qr_DebitoPortariaCAT.IsEmpty());
         EXPECT_FALSE(d.Lbl_DebitoProcessamentoCAT->Visible());
     });
-    const long nota = fx.notaSaida({.empresa = 4, .numero = "101", .emissao = "2024-03-28", .entrada = "2024-04-02"})
-                          .item()
-                          .id();
+    const long nota =
+        fx.notaSaida({.empresa = 4, .numero = "101", .emissao = "2024-03-28", .entrada = "2024-04-02"}).item().id();
     exec("INSERT INTO norda_fis.observacao_livro (id_observacao_livro, id_nota_fiscal, descricao) VALUES (900, " +
          std::to_string(nota) + ", 'AJUSTE DIGITADO')");
     exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro, cfop, cst, "
@@ -109,8 +108,8 @@ TEST_F(Cat66Test, WhenThePageDoesNotCompute) {
         EXPECT_EQ(d.Qr_DebitoPortariaC197D197.FieldByName("COD_AJUSTE").AsString(), "SP90090001");
         EXPECT_EQ(d.Qr_DebitoPortariaC197D197.FieldByName("DOCUMENTO").AsString(), "101");
         EXPECT_EQ(d.Qr_DebitoPortariaC197D197.FieldByName("VALOR_ICMS").DisplayText(), "42,50");
-        EXPECT_EQ(d.Grd_DebitoPortariaCAT->ActiveView()->CellText(0, *d.View_DebitoPortariaCAT->ColumnByFieldName(
-                                                                         "BASE_CALCULO_GIA")),
+        EXPECT_EQ(d.Grd_DebitoPortariaCAT->ActiveView()->CellText(
+                      0, *d.View_DebitoPortariaCAT->ColumnByFieldName("BASE_CALCULO_GIA")),
                   "250,00");
     });
     // Closed with no adjustment: shows the comparison, neither saves the row nor computes.
@@ -147,7 +146,8 @@ TEST_F(Cat66Test, WhatEachHalfKeeps) {
                            .item({.quantidade = "1", .valorUnitario = "30.00"})
                            .id();
     exec("UPDATE norda_ven.item_saida_produto SET base_calculo_icms = 0, valor_icms = 0, valor_icms_outras = -30 "
-         "WHERE id_nota_fiscal = " + std::to_string(dupla) + " AND numero_item = 2");
+         "WHERE id_nota_fiscal = " +
+         std::to_string(dupla) + " AND numero_item = 2");
     altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
         // No code for 5927's CST would compute nothing; the computation itself is checked below.
         falha(kFalhaCat66);
@@ -160,6 +160,14 @@ TEST_F(Cat66Test, WhatEachHalfKeeps) {
         if (const auto k = s.find(b); k != std::string::npos) s.replace(k, b.size(), a);
         EXPECT_EQ(s, "101 5101 250 42,5/0 Não | 102 5101 250 42,5/42,5 Não | " + a +
                          " | 106 5927 250 0/42,5 Não | 105 6102 250 0/30 Não | 103 5101 250 0/42,5 Não");
+    });
+    // Incoming from SP (7%): a purchase between states is not the GIA's, a CT-e with a 6xxx CFOP is.
+    fx.notaEntrada({.empresa = 4, .uf = "SP", .numero = "201", .emissao = "2024-03-05"}).item({.cfop = "2102"});
+    fx.notaEntrada({.empresa = 4, .uf = "SP", .modelo = "57", .numero = "202", .emissao = "2024-03-05"})
+        .item({.cfop = "6101"});
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.Qr_CreditoPortariaCAT.Open();
+        EXPECT_EQ(linhas(d.Qr_CreditoPortariaCAT), "201 2102 250 0/17,5 Não | 202 6101 250 17,5/17,5 Não");
     });
     altera(
         2,
@@ -235,7 +243,8 @@ TEST_F(Cat66Test, TheRoutineReplacesItsAdjustmentsAndRefusesWhatItCannotDo) {
         .item({.cfop = "5101"});
     auto calcula = [&](const char* tipo) {
         exec(std::string("SELECT pkg_apuracao_icms.atualiza_portaria_cat66(4, 1, DATE '2024-03-01', DATE '2024-03-31', "
-                         "1, '") + tipo + "')");
+                         "1, '") +
+             tipo + "')");
     };
     calcula("S");
     calcula("S");
