@@ -130,7 +130,6 @@ std::string linhasProducao(const Producao& pr) {
     const std::string ordem = "coalesce((SELECT f.ordem_custo FROM norda_pcp.familia f"
                               " WHERE f.codigo_familia = t.codigo_familia), 1)";
     const std::string datas = dia("t.data_programacao") + " AS dt_ini, " + dia("t.data_encerramento") + " AS dt_fin";
-    const std::string lotesOperacao = pr.operacao == std::string("R") ? "t.operacao = 'R'" : "coalesce(t.operacao, ' ') <> 'C'";
     return
         // produced lots
         "SELECT l.codigo_produto AS cod_item, ln.tipo_processo, " + ordem + " AS ordem_custo, t.id_tabela_pcp, " +
@@ -142,7 +141,7 @@ std::string linhasProducao(const Producao& pr) {
         "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
         "  JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
         " WHERE l.especie_movimento = '" + pr.especieLote + "' AND " + noPeriodo("l.data_producao") +
-        "   AND a.codigo_empresa IN " + grupo() + " AND " + (pr.conjunta ? "coalesce(t.operacao, ' ') <> 'C'" : lotesOperacao) +
+        "   AND a.codigo_empresa IN " + grupo() + " AND coalesce(t.operacao, ' ') <> 'C'" +
         "   AND coalesce(p.movimentacao_producao, ' ') <> 'M' AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
         " UNION ALL "
         // manual production entries
