@@ -229,14 +229,16 @@ SELECT reg, cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, "END", nu
 )";
 
 // ---------------------------------------------------------------------------------------------
-// 0190, 0200, 0220: the item lines of the company group's notes of the period whose items the
-// file lists (incoming by entry date, outgoing by issue date).
-// The product a line is declared under: on a C100 note its own, else its material's principal one
-// (as C170 names it); on the other documents only its own.
+// 0190, 0200, 0220
+
+// The product a line of the note view is declared under: on a C100 note its own, else its
+// material's principal one (as C170 names it); on the other documents only its own.
 std::string produtoDeclarado() {
     return "CASE WHEN v.registro_efd = 'C100' THEN " + SqlProdutoDaLinha("v") + " ELSE v.codigo_produto END";
 }
 
+// The item lines of the company group's notes of the period whose items the file lists (incoming
+// by entry date, outgoing by issue date).
 std::string linhasDoPeriodo() {
     return "SELECT v.id_nota_fiscal, " + produtoDeclarado() + " AS codigo_produto, " + SqlMaterialDaLinha("v") +
            " AS codigo_material,"
