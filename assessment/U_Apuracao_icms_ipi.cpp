@@ -10,7 +10,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
-#include <cmath>
 #include <stdexcept>
 
 TF_Apuracao_icms_ipi* F_Apuracao_icms_ipi = nullptr;

@@ -138,6 +138,9 @@ TEST_F(LivrosTest, TheNumberingRunsOnAcrossTheBooksAndPassesToANewBook) {
         // No limit: the pages number on.
         {0, 3, "3", "98", {"003/098", "003/099", "003/100", "003/101", "003/102"}, {"003/103", "003/104", "003/105"},
          {"003/106", "003/107"}},
+        // A first page of 3: past the limit the pages are already beyond it, so nothing changes.
+        {100, 3, "3", "98", {"003/098", "003/099", "003/100", "003/101", "003/102"}, {"003/103", "003/104", "003/105"},
+         {"003/106", "003/107"}},
         // A first page other than 2: the book stays; past the limit the pages restart at 150.
         {100, 150, "3", "98", {"003/098", "003/099", "003/100", "003/150", "003/151"}, {"003/152", "003/153", "003/154"},
          {"003/155", "003/156"}},
