@@ -134,6 +134,7 @@ TF_ApuracaoIcmsIPIDetalhe::TF_ApuracaoIcmsIPIDetalhe(ui::Component* owner)
     montaPaginaCat66(false);
     ui::on(PageControlSaidas->OnChange, this, &TF_ApuracaoIcmsIPIDetalhe::pgDebitosChange);
     ui::on(PageControlEntradas->OnChange, this, &TF_ApuracaoIcmsIPIDetalhe::PageControlEntradasChange);
+    montaParciais();
 
     // "Parâmetros": the accountant and the EFD options on the left, the activity and the credit
     // options on the right.
@@ -484,7 +485,7 @@ void TF_ApuracaoIcmsIPIDetalhe::PageControl1Change(ui::Object*) {
     }
     if (PageControl1->ActivePage() == TabSheet2 || PageControl1->ActivePage() == TabSheet3) ajustaEdicaoNotas();
     if (PageControl1->ActivePage() == TabSheet4) postaNotas();
-    // On "Apuração Parcial" the partial assessments are read again.
+    if (PageControl1->ActivePage() == TabApuracaoParcial) reabreParciais();
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::dtpDataInicialEnter(ui::Object*) {

@@ -9,11 +9,12 @@
 #include "frame/C_DetailGrid5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/CtrlGrid.h"
-#include "platform/ui/Grid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 
 #include <functional>
@@ -58,6 +59,8 @@ public:
     ui::SpeedButton* B_IncluiApuracaoParcial;
     ui::SpeedButton* B_ModificaApuracaoParcial;
     ui::SpeedButton* B_ExcluiApuracaoParcial;
+    ui::Grid* cxGridApuracaoParcial;
+    ui::TableView* cxGridApuracaoParcialDBTableView1;
     ui::TabSheet* TabSheet4;
     ui::Button* btnApurar;
     ui::Button* btnImprimirApuracao;
@@ -258,6 +261,11 @@ public:
     db::DataSource DS_TabelaObrigacaoIcms{Q_TabelaObrigacaoIcms};
     db::Query Q_DiferencialAliquota{"Data_Base"};
 
+    // The partial assessments of the month, edited in the partial assessment form.
+    db::Query Q_ApuracaoParcial{"Data_Base"};
+    db::DataSource DS_ApuracaoParcial{Q_ApuracaoParcial};
+    db::UpdateSql Upd_ApuracaoParcial;
+
     // The production orders of the period still open past their production days.
     db::Query Q_ValidaOps{"Data_Base"};
     // The exporters the generate buttons start (the plug-in's own unless a test hands another).
@@ -408,6 +416,33 @@ public:
     // An earlier month of the company was closed after this month's last run.
     bool ExisteApuracaoAnteriorDataFechamento();
 
+    // "Apuração Parcial".
+    virtual void B_IncluiApuracaoParcialClick(ui::Object* Sender);
+    virtual void B_ModificaApuracaoParcialClick(ui::Object* Sender);
+    virtual void B_ExcluiApuracaoParcialClick(ui::Object* Sender);
+    void Q_ApuracaoParcialNewRecord(db::Query& DataSet);
+    void Q_ApuracaoParcialAfterInsert(db::Query& DataSet);
+    void Q_ApuracaoParcialBeforePost(db::Query& DataSet);
+    void Q_ApuracaoParcialBeforeDelete(db::Query& DataSet);
+    void Q_ApuracaoParcialAfterOpen(db::Query& DataSet);
+    // The link of the partial row to the month, written inside the save of the partial row.
+    void GravaRelacionamentoParcial();
+    void reabreParciais();
+
+    // A database step of the run: the block in its own transaction with the stamp of the row the
+    // dialog edits (the month's, or a partial's in the partial form).
+    void executaPasso(const std::string& bloco, const std::function<void(db::Query&)>& binds, TF_DetailGrid5& dono);
+    // The IPI row of an assessment (the row's id) from its totals.
+    static void gravaApuracaoIpi(db::Query& linha, db::Query& resumo, int idCodigoApuracao,
+                                 text::DateTime dataApuracao);
+    // The payment data of the state row being posted, committed by its own statement.
+    static void gravaPagamentoEstado(db::Query& q, const char* tabela, const char* chave);
+    // The totals of every row of a state result query written back to its table.
+    static void gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave, const std::string& sufixo);
+    // An amount of own ICMS to pay needs the row's payment data; a state row with an amount to pay, its own.
+    static void verificaPagamentoProprio(db::Query& resumo, db::Query& linha);
+    static void verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto);
+
     // An information box with the workbench's title.
     static void informa(const std::string& texto);
 
@@ -421,6 +456,7 @@ private:
     void montaResultado();
     void preparaConsultas();
     void montaRevisaoNotas();
+    void montaParciais();
     ui::BandedTableView* montaGradeItens(ui::Grid*& grade, const char* nomeGrade, const char* nomeVisao,
                                          ui::TabSheet* aba, db::DataSource& fonte, bool saida);
     void montaPaginaCat66(bool saida);
@@ -447,23 +483,17 @@ private:
     void alteraCreditoPresumido(const std::string& tipo);
     // One state panel of a tax: its lines, payment data and "Detalhes" labels.
     void montaPainelEstado(ui::DBCtrlGrid& grade, ui::Panel* painel, int linha, const std::string& imposto);
-    // A database step of the run: the block in its own transaction with the row's stamp.
-    void executaPasso(const std::string& bloco, const std::function<void(db::Query&)>& binds);
     // Reopens a state result query and puts it into edit when it has a row.
     void reabreResultado(db::Query& q);
     void reabreResumo();
     void reabreFundeinfra();
     void mostraAbasImpostos();
-    void gravaPagamentoEstado(db::Query& q, const char* tabela, const char* chave);
-    // The totals of every row of a state result query written back to its table.
-    void gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave, const std::string& sufixo);
     // The "Detalhes" labels: the ICMS and IPI ones, and the name and click of a state panel's.
     void ligaDetalhes();
     static const char* nomeDetalheEstado(const std::string& imposto, const std::string& linha);
     void ligaDetalheEstado(ui::Label* label, const std::string& imposto, const std::string& linha, int row);
     // The closing's steps: the payment checks, the one transaction of its writes, the states after it.
     void verificaPagamentos();
-    void verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto);
     void fechaApuracao();
     void reabreApuracao();
     void AtualizaBotoesFechamento();

@@ -1,8 +1,10 @@
 // The workbench's run ("&Apurar") with its database steps, the IPI write-back and the inconsistency
 // indicator, and the "Resultado da Apuração" group: the ICMS and IPI totals and a tab per further
 // tax with a panel per state, whose payment data the clerk types in.
+#include "assessment/PainelResultado.h"
 #include "assessment/U_ApuracaoIcmsIPI.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
+#include "assessment/U_ApuracaoIcmsIPIDetalheApuracaoParcial.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalheResultadoSql.h"
 #include "assessment/U_Documentos_Inconsistentes_Apuracao_ICMS.h"
 #include "frame/U_RotinasBanco.h"
@@ -18,79 +20,12 @@
 
 namespace {
 
+using namespace painel;
+
 constexpr const char* kInformacao = ".:: Informação ::.";
 constexpr const char* kAdvertencia = ".:: Advertência ::.";
-constexpr const char* kFormatoValor = "#,0.00";
-constexpr int kLinha = 17;
-// The captions' column holds the longest caption whole; four state panels fit beside it.
-constexpr int kLegenda = 284;
+// Four state panels fit beside the captions.
 constexpr int kPainel = 95;
-
-// The lines of a result panel, in the panel's order: caption, the column's stem and whether it is
-// an adjustment line with a "Detalhes" label.
-struct Linha {
-    const char* texto;
-    const char* coluna; // with the tax's suffix: VALOR_IMPOSTO_ICMS_DEBITO, OUTROS_DEBITOS_ICMS, ...
-    const char* detalhe; // the adjustment kind of the line, or null
-};
-constexpr Linha kLinhas[] = {
-    {"Por Saídas com Débito de Imposto", "VALOR_IMPOSTO_%_DEBITO", nullptr},
-    {"Outros Débitos", "OUTROS_DEBITOS_%", "Outros Débitos"},
-    {"Estorno de Créditos", "ESTORNOS_CREDITO_%", "Estorno de Créditos"},
-    {"Total Débito do Imposto", "TOTAL_DEBITO_IMPOSTO_%", nullptr},
-    {"Por Entradas com  Crédito de Imposto", "VALOR_IMPOSTO_%_CREDITO", nullptr},
-    {"Outros Créditos", "OUTROS_CREDITO_%", "Outros Créditos"},
-    {"Estorno de Débitos", "ESTORNOS_DEBITO_%", "Estorno de Débitos"},
-    {"Subtotal", "SUBTOTAL_%", nullptr},
-    {"Saldo Credor do Período Anterior", "SALDO_CREDOR_%", nullptr},
-    {"Devolução de Notas de Saída", "DEVOLUCAO_%", nullptr},
-    {"Total Crédito do Imposto", "TOTAL_CREDITO_IMPOSTO_%", nullptr},
-    {"Deduções", "DEDUCAO_%", "Deduções"},
-    {"Saldo Devedor", "SALDO_DEVEDOR_%", nullptr},
-    {"Imposto a Recolher", "IMPOSTO_RECOLHER_%", nullptr},
-    {"Saldo Credor a Transportar para o Período Seguinte", "SALDOCR_TRANS_SEGUINTE_%", nullptr},
-};
-
-std::string coluna(const char* modelo, const std::string& sufixo) {
-    std::string c = modelo;
-    c.replace(c.find('%'), 1, sufixo);
-    return c;
-}
-
-ui::Label* rotulo(QWidget* pai, const std::string& nome, std::string_view texto, int x, int y, int largura = 0) {
-    auto* l = ui::NewLabel(pai, nome, texto, x, y);
-    if (largura) {
-        l->SetAutoSize(false);
-        l->SetWidth(largura);
-    }
-    return l;
-}
-
-ui::Label* detalhes(QWidget* pai, const std::string& nome, int x, int y) {
-    auto* l = rotulo(pai, nome, "Detalhes", x, y);
-    ui::Font f = l->Font();
-    f.color = ui::clBlue;
-    f.underline = true;
-    l->SetFont(f);
-    return l;
-}
-
-// The display format of the amount columns (every numeric column but keys and codes).
-void formataValores(db::Query& q) {
-    for (int i = 0; i < q.FieldCount(); ++i) {
-        db::Field& f = q.Fields(i);
-        const std::string nome = text::UpperCase(f.FieldName());
-        if (nome.rfind("ID_", 0) == 0) continue;
-        if (f.DataType() == db::FieldType::Float || f.DataType() == db::FieldType::Decimal ||
-            f.DataType() == db::FieldType::Integer || f.DataType() == db::FieldType::LargeInt)
-            f.SetDisplayFormat(kFormatoValor);
-    }
-}
-
-// The name of a state panel's control: the first panel's carries the window's name, the others a suffix.
-std::string nomePainel(const std::string& nome, int linha) {
-    return linha == 0 ? nome : nome + "_" + std::to_string(linha + 1);
-}
 
 } // namespace
 
@@ -614,14 +549,16 @@ void TF_ApuracaoIcmsIPIDetalhe::verificaDiferencialAliquota() {
     if (texto) ui::dialogs().MessageBox(texto, kAdvertencia, ui::MB_OK | ui::MB_ICONWARNING);
 }
 
-// A database step: the block and the row's stamp in one transaction; on failure both are undone,
-// the row goes back into editing as it was saved, and the error goes on to the caller.
-void TF_ApuracaoIcmsIPIDetalhe::executaPasso(const std::string& bloco, const std::function<void(db::Query&)>& binds) {
+// A database step: the block and the stamp of the dialog's row in one transaction; on failure both
+// are undone, the row goes back into editing as it was saved, and the error goes on to the caller.
+void TF_ApuracaoIcmsIPIDetalhe::executaPasso(const std::string& bloco, const std::function<void(db::Query&)>& binds,
+                                             TF_DetailGrid5& dono) {
+    db::Query& linha = *dono.MainTable;
     // 1.
-    const auto estado = MainTable->State();
+    const auto estado = linha.State();
     if (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert) {
-        Grava();
-        MainTable->Edit();
+        dono.Grava();
+        linha.Edit();
     }
     // 2.
     db::Query q("Data_base");
@@ -629,25 +566,25 @@ void TF_ApuracaoIcmsIPIDetalhe::executaPasso(const std::string& bloco, const std
     binds(q);
     try {
         // 3.
-        db::Transaction transacao(MainTable->database());
+        db::Transaction transacao(linha.database());
         // 4.
         q.ExecSQL();
-        MainTable->Edit();
-        MainTable->FieldByName("USUARIO_APURACAO").AsString(RetornaUsuario());
-        MainTable->FieldByName("DATA_APURACAO").AsDateTime(RetornaDataServidor());
-        MainTable->Post();
-        MainTable->ApplyUpdates();
+        linha.Edit();
+        linha.FieldByName("USUARIO_APURACAO").AsString(RetornaUsuario());
+        linha.FieldByName("DATA_APURACAO").AsDateTime(RetornaDataServidor());
+        linha.Post();
+        linha.ApplyUpdates();
         transacao.commit();
     } catch (...) {
         // 5. Rolled back by now: the stamp goes with the step.
-        if (MainTable->State() != db::DataSetState::Browse) MainTable->Cancel();
-        MainTable->CancelUpdates();
-        MainTable->Edit();
+        if (linha.State() != db::DataSetState::Browse) linha.Cancel();
+        linha.CancelUpdates();
+        linha.Edit();
         throw;
     }
     // 6.
-    MainTable->CommitUpdates();
-    MainTable->Edit();
+    linha.CommitUpdates();
+    linha.Edit();
 }
 
 namespace {
@@ -660,16 +597,26 @@ void bindsPadrao(db::Query& q, const char* empresa, const char* fim, int codigoE
     q.ParamByName("p_id_apuracao_icms").AsInteger(id);
     q.ParamByName("p_id_apuracao_parcial").AsInteger(parcial);
 }
+// The dialog whose row a step stamps: a partial's run stamps the partial, never the month, so the
+// month's last run stays its own.
+TF_DetailGrid5& donoDoPasso(TF_ApuracaoIcmsIPIDetalhe& bancada, int parcial) {
+    if (parcial != 0 && F_ApuracaoIcmsIPIDetalheApuracaoParcial &&
+        F_ApuracaoIcmsIPIDetalheApuracaoParcial->MainTable == &bancada.Q_ApuracaoParcial)
+        return *F_ApuracaoIcmsIPIDetalheApuracaoParcial;
+    return bancada;
+}
 } // namespace
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoIcmsFeef(int codigo_empresa, int id, int parcial, text::DateTime inicio,
                                                       text::DateTime fim) {
-    executaPasso("norda_fis.pkg_apuracao_icms.apurar_feef(:codigo_empresa, :p_data_inicio, :p_data_fim, "
-                 ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj)",
-                 [&](db::Query& q) {
-                     bindsPadrao(q, "codigo_empresa", "p_data_fim", codigo_empresa, id, parcial, inicio, fim);
-                     q.ParamByName("p_consolidar_empresa_cnpj").AsInteger(1);
-                 });
+    executaPasso(
+        "norda_fis.pkg_apuracao_icms.apurar_feef(:codigo_empresa, :p_data_inicio, :p_data_fim, "
+        ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj)",
+        [&](db::Query& q) {
+            bindsPadrao(q, "codigo_empresa", "p_data_fim", codigo_empresa, id, parcial, inicio, fim);
+            q.ParamByName("p_consolidar_empresa_cnpj").AsInteger(1);
+        },
+        donoDoPasso(*this, parcial));
     reabreResumo();
 }
 
@@ -677,12 +624,14 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoFundersul(int codigo_empresa, int i
                                                        text::DateTime fim) {
     // The fund exists from March 2019 on: an earlier period does nothing at all.
     if (inicio < text::makeDateTime(2019, 3, 1)) return;
-    executaPasso("norda_fis.pkg_apuracao_icms.apurar_fundersul(:codigo_empresa, :p_data_inicio, :p_data_fim, "
-                 ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj)",
-                 [&](db::Query& q) {
-                     bindsPadrao(q, "codigo_empresa", "p_data_fim", codigo_empresa, id, parcial, inicio, fim);
-                     q.ParamByName("p_consolidar_empresa_cnpj").AsInteger(1);
-                 });
+    executaPasso(
+        "norda_fis.pkg_apuracao_icms.apurar_fundersul(:codigo_empresa, :p_data_inicio, :p_data_fim, "
+        ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj)",
+        [&](db::Query& q) {
+            bindsPadrao(q, "codigo_empresa", "p_data_fim", codigo_empresa, id, parcial, inicio, fim);
+            q.ParamByName("p_consolidar_empresa_cnpj").AsInteger(1);
+        },
+        donoDoPasso(*this, parcial));
     reabreResultado(Q_ResumoFundersul);
     tbsFundersul->SetTabVisible(!Q_ResumoFundersul.IsEmpty());
 }
@@ -690,30 +639,34 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoFundersul(int codigo_empresa, int i
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoFundeinfra(int codigo_empresa, int id, int parcial, text::DateTime inicio,
                                                         text::DateTime fim,
                                                         std::optional<text::DateTime> vencimento) {
-    executaPasso("norda_fis.pkg_apuracao_icms.apurar_fundeinfra(:codigo_empresa, :p_data_inicio, :p_data_fim, "
-                 ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_data_vencimento)",
-                 [&](db::Query& q) {
-                     bindsPadrao(q, "codigo_empresa", "p_data_fim", codigo_empresa, id, parcial, inicio, fim);
-                     if (vencimento)
-                         q.ParamByName("p_data_vencimento").AsDateTime(*vencimento);
-                     else
-                         q.ParamByName("p_data_vencimento").Clear(db::FieldType::DateTime);
-                 });
+    executaPasso(
+        "norda_fis.pkg_apuracao_icms.apurar_fundeinfra(:codigo_empresa, :p_data_inicio, :p_data_fim, "
+        ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_data_vencimento)",
+        [&](db::Query& q) {
+            bindsPadrao(q, "codigo_empresa", "p_data_fim", codigo_empresa, id, parcial, inicio, fim);
+            if (vencimento)
+                q.ParamByName("p_data_vencimento").AsDateTime(*vencimento);
+            else
+                q.ParamByName("p_data_vencimento").Clear(db::FieldType::DateTime);
+        },
+        donoDoPasso(*this, parcial));
     reabreFundeinfra();
     tbsFundeInfra->SetTabVisible(GeraContribuicaoFundeinfra());
     if (tbsFundeInfra->TabVisible()) PgcImpostos->SetActivePage(tbsFundeInfra);
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoIcmsST(int id) {
-    executaPasso("norda_fis.pkg_apuracao_icms_st.apurar_icms_st(:p_id_apuracao_icms)",
-                 [&](db::Query& q) { q.ParamByName("p_id_apuracao_icms").AsInteger(id); });
+    executaPasso(
+        "norda_fis.pkg_apuracao_icms_st.apurar_icms_st(:p_id_apuracao_icms)",
+        [&](db::Query& q) { q.ParamByName("p_id_apuracao_icms").AsInteger(id); }, *this);
     reabreResultado(Q_ResumoIcmsST);
     tbsICMSST->SetTabVisible(!Q_ResumoIcmsST.IsEmpty());
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoDIFAL(int id) {
-    executaPasso("norda_fis.pkg_apuracao_difal.apurar_difal(:p_id_apuracao_icms)",
-                 [&](db::Query& q) { q.ParamByName("p_id_apuracao_icms").AsInteger(id); });
+    executaPasso(
+        "norda_fis.pkg_apuracao_difal.apurar_difal(:p_id_apuracao_icms)",
+        [&](db::Query& q) { q.ParamByName("p_id_apuracao_icms").AsInteger(id); }, *this);
     reabreResultado(Q_ResumoDIFAL);
     reabreResultado(Q_ResumoFCP);
     tbsDIFAL->SetTabVisible(!Q_ResumoDIFAL.IsEmpty());
@@ -722,19 +675,26 @@ void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoDIFAL(int id) {
 
 void TF_ApuracaoIcmsIPIDetalhe::GerarApuracaoICMS(int empresa, int id, int parcial, text::DateTime inicio,
                                                   text::DateTime fim) {
-    executaPasso("norda_fis.pkg_apuracao_icms.gerar_apuracao_icms(:p_codigo_empresa, :p_data_inicio, :p_data_final, "
-                 ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj)",
-                 [&](db::Query& q) {
-                     bindsPadrao(q, "p_codigo_empresa", "p_data_final", empresa, id, parcial, inicio, fim);
-                     q.ParamByName("p_consolidar_empresa_cnpj").AsInteger(1);
-                 });
+    executaPasso(
+        "norda_fis.pkg_apuracao_icms.gerar_apuracao_icms(:p_codigo_empresa, :p_data_inicio, :p_data_final, "
+        ":p_id_apuracao_icms, :p_id_apuracao_parcial, :p_consolidar_empresa_cnpj)",
+        [&](db::Query& q) {
+            bindsPadrao(q, "p_codigo_empresa", "p_data_final", empresa, id, parcial, inicio, fim);
+            q.ParamByName("p_consolidar_empresa_cnpj").AsInteger(1);
+        },
+        donoDoPasso(*this, parcial));
     reabreResumo();
 }
 
 // The IPI row of the month from the totals, each statement committed on its own.
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIPI(int idCodigoApuracao, text::DateTime dataApuracao) {
     if (!QryResumo.Active()) reabreResumo();
-    const auto empresa = MainTable->FieldByName("CODIGO_EMPRESA").AsInteger();
+    gravaApuracaoIpi(*MainTable, QryResumo, idCodigoApuracao, dataApuracao);
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::gravaApuracaoIpi(db::Query& linha, db::Query& resumo, int idCodigoApuracao,
+                                                 text::DateTime dataApuracao) {
+    const auto empresa = linha.FieldByName("CODIGO_EMPRESA").AsInteger();
     db::Query existe("Data_Base");
     existe.SQL = "SELECT * FROM NORDA_FIS.APURACAO_IPI WHERE ID_APURACAO_IPI = :ID_APURACAO_IPI "
                  "AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
@@ -767,7 +727,7 @@ void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIPI(int idCodigoApuracao, t
                 ":DATA_FINAL, :TIPO_ESCRITURACAO, :ATIVIDADE_PREPONDERANTE, :NOME_CONTADOR, :CPF_CONTADOR, "
                 ":CRC_CONTADOR, :ID_ENTIDADE_ESCRITORIO, :USUARIO_APURACAO, :DATA_APURACAO, :USUARIO_FECHAMENTO, "
                 ":DATA_FECHAMENTO)";
-    q.ParamByName("ID_APURACAO_IPI").AsInteger(MainTable->FieldByName("ID_APURACAO_ICMS").AsInteger());
+    q.ParamByName("ID_APURACAO_IPI").AsInteger(linha.FieldByName("ID_APURACAO_ICMS").AsInteger());
     q.ParamByName("CODIGO_EMPRESA").AsInteger(empresa);
     for (const auto& [param, campo] : std::initializer_list<std::pair<const char*, const char*>>{
              {"ESTORNO_CREDITO", "ESTORNOS_CREDITO_IPI"},
@@ -781,13 +741,13 @@ void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIPI(int idCodigoApuracao, t
              {"SALDO_DEVEDOR", "SALDO_DEVEDOR_IPI"},
              {"TOTAL_DEBITO", "TOTAL_DEBITO_IMPOSTO_IPI"},
              {"TOTAL_CREDITO", "TOTAL_CREDITO_IMPOSTO_IPI"}})
-        q.ParamByName(param).AsDecimal(QryResumo.FieldByName(campo).AsDecimal());
-    q.ParamByName("ANO").AsInteger(MainTable->FieldByName("ANO").AsInteger());
-    q.ParamByName("MES").AsInteger(MainTable->FieldByName("MES").AsInteger());
-    q.ParamByName("DATA_INICIAL").AsDateTime(MainTable->FieldByName("DATA_INICIAL").AsDateTime());
-    q.ParamByName("DATA_FINAL").AsDateTime(MainTable->FieldByName("DATA_FINAL").AsDateTime());
+        q.ParamByName(param).AsDecimal(resumo.FieldByName(campo).AsDecimal());
+    q.ParamByName("ANO").AsInteger(linha.FieldByName("ANO").AsInteger());
+    q.ParamByName("MES").AsInteger(linha.FieldByName("MES").AsInteger());
+    q.ParamByName("DATA_INICIAL").AsDateTime(linha.FieldByName("DATA_INICIAL").AsDateTime());
+    q.ParamByName("DATA_FINAL").AsDateTime(linha.FieldByName("DATA_FINAL").AsDateTime());
     auto numero = [&](const char* campo) {
-        const db::Field& f = MainTable->FieldByName(campo);
+        const db::Field& f = linha.FieldByName(campo);
         if (f.IsNull())
             q.ParamByName(campo).Clear(db::FieldType::Integer);
         else
@@ -798,9 +758,9 @@ void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIPI(int idCodigoApuracao, t
     for (const char* campo :
          {"NOME_CONTADOR", "CPF_CONTADOR", "CRC_CONTADOR", "ID_ENTIDADE_ESCRITORIO", "USUARIO_APURACAO",
           "USUARIO_FECHAMENTO"})
-        q.ParamByName(campo).AsString(MainTable->FieldByName(campo).AsString());
+        q.ParamByName(campo).AsString(linha.FieldByName(campo).AsString());
     q.ParamByName("DATA_APURACAO").AsDateTime(dataApuracao);
-    const db::Field& fechamento = MainTable->FieldByName("DATA_FECHAMENTO");
+    const db::Field& fechamento = linha.FieldByName("DATA_FECHAMENTO");
     if (fechamento.IsNull())
         q.ParamByName("DATA_FECHAMENTO").Clear(db::FieldType::DateTime);
     else

@@ -126,13 +126,17 @@ void TF_ApuracaoIcmsIPIDetalhe::btnReabrirClick(ui::Object*) {
 void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentos() {
     // 3. Own ICMS: only an amount to pay needs its payment data.
     if (!QryResumo.Active()) reabreResumo();
-    if (positivo(QryResumo.FieldByName("IMPOSTO_RECOLHER_ICMS")))
-        if (const char* falta = faltaPagamento(*MainTable))
-            recusa(std::string("Operação não permitida! Por favor informe ") + falta + " para o ICMS Próprio.");
+    verificaPagamentoProprio(QryResumo, *MainTable);
     // 4. to 6.
     verificaPagamentoEstados(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS", "ICMS ST");
     verificaPagamentoEstados(Q_ResumoDIFAL, "IMPOSTO_RECOLHER", "DIFAL");
     verificaPagamentoEstados(Q_ResumoFCP, "IMPOSTO_RECOLHER", "FCP");
+}
+
+void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentoProprio(db::Query& resumo, db::Query& linha) {
+    if (positivo(resumo.FieldByName("IMPOSTO_RECOLHER_ICMS")))
+        if (const char* falta = faltaPagamento(linha))
+            recusa(std::string("Operação não permitida! Por favor informe ") + falta + " para o ICMS Próprio.");
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto) {

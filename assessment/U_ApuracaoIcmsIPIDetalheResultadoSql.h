@@ -1,23 +1,19 @@
 #pragma once
 // The queries of the "Resultado da Apuração" panels and of the run.
 
+#include <string>
+
 namespace resultado_sql {
 
-// The ICMS and IPI totals of the month. The group companies share the trimmed CNPJ and state
-// registration of :CODIGO_EMPRESA; the assessment counts its own adjustment entries and those of its
-// partials, never the copies a principal holds of its partials' entries. Documents count by day (the
-// whole last day); a cancelled, denied or voided note counts 0.
-constexpr const char* QryResumo = R"(WITH grupo AS (
+// The parts the totals of a month and of a partial assessment share. The group companies share the
+// trimmed CNPJ and state registration of :CODIGO_EMPRESA; documents count by day (the whole last
+// day); a cancelled, denied or voided note counts 0. The IPI entries are those of the assessments of
+// "apuracoes"; "icms" and "anterior" (the previous credits) are each query's own.
+constexpr const char* kNotas = R"(grupo AS (
     SELECT g.codigo_empresa
       FROM norda_fis.empresa e
       JOIN norda_fis.empresa g ON trim(g.cgc) = trim(e.cgc) AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual)
      WHERE e.codigo_empresa = :CODIGO_EMPRESA
-), apuracoes AS (
-    SELECT r.id_apuracao_icms_parcial AS id
-      FROM norda_fis.relacionamento_apuracao_icms r
-     WHERE r.id_apuracao_icms_principal = :ID_APURACAO
-    UNION
-    SELECT CAST(:ID_APURACAO AS numeric)
 ), saidas AS (
     SELECT coalesce(sum(CASE WHEN s.situacao_nfe IN ('C', 'G', 'I') THEN 0 ELSE s.valor_icms END), 0) AS icms,
            coalesce(sum(CASE WHEN s.situacao_nfe IN ('C', 'G', 'I') THEN 0 ELSE s.vlr_ipi_item END), 0) AS ipi
@@ -30,22 +26,8 @@ constexpr const char* QryResumo = R"(WITH grupo AS (
       FROM norda_fis.v_nota_entrada_icms s
      WHERE s.codigo_empresa IN (SELECT codigo_empresa FROM grupo)
        AND CAST(s.data_saida_entrada AS date) BETWEEN CAST(:DATA_INICIAL AS date) AND CAST(:DATA_FINAL AS date)
-), icms AS (
-    SELECT coalesce(sum(aii.valor) FILTER (WHERE nvl(aii.origem, 'M') <> 'F' AND h.tipo = 'D' AND nvl(h.estorno, 0) = 0
-                                              AND nvl(h.extra_apuracao, 0) = 0), 0) AS outros_debitos,
-           coalesce(sum(aii.valor) FILTER (WHERE nvl(aii.origem, 'M') IN ('F', 'U', 'M') AND nvl(h.estorno, 0) = 0
-                                              AND h.extra_apuracao = 1
-                                              AND (h.tipo = 'D' OR nvl(aii.origem, 'M') = 'U')), 0) AS extra_apuracao,
-           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1), 0) AS estornos_credito,
-           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'C' AND nvl(h.estorno, 0) = 0), 0) AS outros_creditos,
-           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'D' AND h.estorno = 1), 0) AS estornos_debito,
-           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'E' AND nvl(h.estorno, 0) = 0
-                                              AND nvl(aii.origem, 'M') <> 'U'), 0) AS deducao
-      FROM norda_fis.apuracao_icms_item aii
-      JOIN norda_fis.historico_icms h ON h.id_historico_icms = aii.id_historico_icms
-     WHERE aii.id_apuracao_icms IN (SELECT id FROM apuracoes)
-       AND aii.id_apuracao_icms_item_parcial IS NULL
-), ipi AS (
+))";
+constexpr const char* kIpi = R"(ipi AS (
     SELECT coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'D' AND nvl(h.estorno, 0) = 0), 0) AS outros_debitos,
            coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1), 0) AS estornos_credito,
            coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'C' AND nvl(h.estorno, 0) = 0), 0) AS outros_creditos,
@@ -54,22 +36,8 @@ constexpr const char* QryResumo = R"(WITH grupo AS (
       FROM norda_fis.apuracao_ipi_item i
       JOIN norda_fis.historico_ipi h ON h.id_historico_ipi = i.id_historico_ipi
      WHERE i.id_apuracao_ipi IN (SELECT id FROM apuracoes)
-), anterior AS (
-    SELECT coalesce((SELECT nvl(a.saldo_credor_transportar, 0)
-                       FROM norda_fis.apuracao_icms a
-                      WHERE a.codigo_empresa = :CODIGO_EMPRESA
-                        AND a.data_inicial = add_months(CAST(:DATA_INICIAL AS date), -1)
-                        AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
-                                         WHERE r.id_apuracao_icms_parcial = a.id_apuracao_icms)
-                      ORDER BY a.id_apuracao_icms
-                      LIMIT 1), 0) AS icms,
-           coalesce((SELECT nvl(p.saldo_credor_transportar, 0)
-                       FROM norda_fis.apuracao_ipi p
-                      WHERE p.codigo_empresa = :CODIGO_EMPRESA
-                        AND p.data_inicial = add_months(CAST(:DATA_INICIAL AS date), -1)
-                      ORDER BY p.id_apuracao_ipi
-                      LIMIT 1), 0) AS ipi
-), base AS (
+))";
+constexpr const char* kTotais = R"(base AS (
     SELECT s.icms AS valor_imposto_icms_debito, s.ipi AS valor_imposto_ipi_debito,
            e.icms AS valor_imposto_icms_credito, e.ipi AS valor_imposto_ipi_credito,
            i.outros_debitos AS outros_debitos_icms, i.extra_apuracao AS debitos_extra_apuracao,
@@ -106,6 +74,94 @@ SELECT t.valor_imposto_icms_debito, t.outros_debitos_icms, t.estornos_credito_ic
        greatest(t.total_debito_imposto_ipi - t.total_credito_imposto_ipi, 0) - t.deducao_ipi AS imposto_recolher_ipi,
        greatest(-(t.total_debito_imposto_ipi - t.total_credito_imposto_ipi), 0) AS saldocr_trans_seguinte_ipi
   FROM totais t)";
+
+// The ICMS and IPI totals of the month. The assessment counts its own adjustment entries and those
+// of its partials, never the copies a principal holds of its partials' entries.
+inline const std::string QryResumo = std::string("WITH ") + kNotas + R"(, apuracoes AS (
+    SELECT r.id_apuracao_icms_parcial AS id
+      FROM norda_fis.relacionamento_apuracao_icms r
+     WHERE r.id_apuracao_icms_principal = :ID_APURACAO
+    UNION
+    SELECT CAST(:ID_APURACAO AS numeric)
+), icms AS (
+    SELECT coalesce(sum(aii.valor) FILTER (WHERE nvl(aii.origem, 'M') <> 'F' AND h.tipo = 'D' AND nvl(h.estorno, 0) = 0
+                                              AND nvl(h.extra_apuracao, 0) = 0), 0) AS outros_debitos,
+           coalesce(sum(aii.valor) FILTER (WHERE nvl(aii.origem, 'M') IN ('F', 'U', 'M') AND nvl(h.estorno, 0) = 0
+                                              AND h.extra_apuracao = 1
+                                              AND (h.tipo = 'D' OR nvl(aii.origem, 'M') = 'U')), 0) AS extra_apuracao,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1), 0) AS estornos_credito,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'C' AND nvl(h.estorno, 0) = 0), 0) AS outros_creditos,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'D' AND h.estorno = 1), 0) AS estornos_debito,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'E' AND nvl(h.estorno, 0) = 0
+                                              AND nvl(aii.origem, 'M') <> 'U'), 0) AS deducao
+      FROM norda_fis.apuracao_icms_item aii
+      JOIN norda_fis.historico_icms h ON h.id_historico_icms = aii.id_historico_icms
+     WHERE aii.id_apuracao_icms IN (SELECT id FROM apuracoes)
+       AND aii.id_apuracao_icms_item_parcial IS NULL
+), )" + kIpi + R"(, anterior AS (
+    SELECT coalesce((SELECT nvl(a.saldo_credor_transportar, 0)
+                       FROM norda_fis.apuracao_icms a
+                      WHERE a.codigo_empresa = :CODIGO_EMPRESA
+                        AND a.data_inicial = add_months(CAST(:DATA_INICIAL AS date), -1)
+                        AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                                         WHERE r.id_apuracao_icms_parcial = a.id_apuracao_icms)
+                      ORDER BY a.id_apuracao_icms
+                      LIMIT 1), 0) AS icms,
+           coalesce((SELECT nvl(p.saldo_credor_transportar, 0)
+                       FROM norda_fis.apuracao_ipi p
+                      WHERE p.codigo_empresa = :CODIGO_EMPRESA
+                        AND p.data_inicial = add_months(CAST(:DATA_INICIAL AS date), -1)
+                      ORDER BY p.id_apuracao_ipi
+                      LIMIT 1), 0) AS ipi
+), )" + kTotais;
+
+// The ICMS and IPI totals of a partial assessment (:ID_APURACAO), with the rules of its own: other
+// debits leave FEEF out, the amounts outside the assessment leave FUNDEINFRA out. The previous
+// credit is the carry of last month's principal for a partial that starts on the 1st, else the
+// carry of the newest partial of the company that starts earlier in the same month; 0 without one.
+inline const std::string QryResumoParcial = std::string("WITH ") + kNotas + R"(, apuracoes AS (
+    SELECT CAST(:ID_APURACAO AS numeric) AS id
+), icms AS (
+    SELECT coalesce(sum(aii.valor) FILTER (WHERE nvl(aii.origem, 'M') <> 'F' AND h.tipo = 'D' AND nvl(h.estorno, 0) = 0
+                                              AND nvl(h.extra_apuracao, 0) = 0), 0) AS outros_debitos,
+           coalesce(sum(aii.valor) FILTER (WHERE nvl(aii.origem, 'M') <> 'I' AND h.tipo = 'D' AND nvl(h.estorno, 0) = 0
+                                              AND nvl(h.extra_apuracao, 0) = 1), 0) AS extra_apuracao,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1), 0) AS estornos_credito,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'C' AND nvl(h.estorno, 0) = 0), 0) AS outros_creditos,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'D' AND h.estorno = 1), 0) AS estornos_debito,
+           coalesce(sum(aii.valor) FILTER (WHERE h.tipo = 'E' AND nvl(h.estorno, 0) = 0), 0) AS deducao
+      FROM norda_fis.apuracao_icms_item aii
+      JOIN norda_fis.historico_icms h ON h.id_historico_icms = aii.id_historico_icms
+     WHERE aii.id_apuracao_icms = :ID_APURACAO
+), )" + kIpi + R"(, anterior_id AS (
+    SELECT CASE WHEN extract(day FROM CAST(:DATA_INICIAL AS date)) = 1 THEN
+               (SELECT a.id_apuracao_icms
+                  FROM norda_fis.apuracao_icms a
+                 WHERE a.codigo_empresa = :CODIGO_EMPRESA
+                   AND a.id_apuracao_icms <> :ID_APURACAO_PRINCIPAL
+                   AND CAST(a.data_inicial AS date) = add_months(CAST(:DATA_INICIAL AS date), -1)
+                   AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                                    WHERE r.id_apuracao_icms_parcial = a.id_apuracao_icms)
+                 ORDER BY a.id_apuracao_icms
+                 LIMIT 1)
+           ELSE
+               (SELECT a.id_apuracao_icms
+                  FROM norda_fis.apuracao_icms a
+                  JOIN norda_fis.relacionamento_apuracao_icms r ON r.id_apuracao_icms_parcial = a.id_apuracao_icms
+                 WHERE a.codigo_empresa = :CODIGO_EMPRESA
+                   AND a.id_apuracao_icms NOT IN (:ID_APURACAO, :ID_APURACAO_PRINCIPAL)
+                   AND CAST(a.data_inicial AS date) BETWEEN CAST(date_trunc('month', CAST(:DATA_INICIAL AS date)) AS date)
+                                                        AND CAST(:DATA_INICIAL AS date) - 1
+                 ORDER BY a.data_inicial DESC, a.id_apuracao_icms DESC
+                 LIMIT 1)
+           END AS id
+), anterior AS (
+    SELECT coalesce((SELECT nvl(a.saldo_credor_transportar, 0) FROM norda_fis.apuracao_icms a
+                      WHERE a.id_apuracao_icms = x.id), 0) AS icms,
+           coalesce((SELECT nvl(p.saldo_credor_transportar, 0) FROM norda_fis.apuracao_ipi p
+                      WHERE p.id_apuracao_ipi = x.id), 0) AS ipi
+      FROM anterior_id x
+), )" + kTotais;
 
 // The sums of a state row's adjustment entries by the kind of their history.
 #define RESULTADO_SQL_ITENS(tabela, chave)                                                                           \

@@ -1,5 +1,5 @@
--- ICMS-ST and DIFAL/FCP steps of the assessment run. Both work on the principal row they are given
--- (refused when closed), over the documents in force of its registration group (one state
+-- ICMS-ST and DIFAL/FCP steps of the assessment run. Both work on the assessment row they are given (a
+-- month or a partial; refused when closed), over the documents in force of its registration group (one state
 -- registration declares once) and its whole period, and keep one row per state (DIFAL: per state
 -- and origin) across re-runs: a re-run updates the figures of the existing rows and adds rows for
 -- new states, so the clerk's entries and typed payment data on them stay; a state without
@@ -7,10 +7,39 @@
 CREATE SCHEMA IF NOT EXISTS pkg_apuracao_icms_st;
 CREATE SCHEMA IF NOT EXISTS pkg_apuracao_difal;
 
+-- The assessment whose carry a state row starts from: for a partial that starts after the 1st, the
+-- newest partial of the company that starts earlier in the same month; otherwise last month's
+-- principal (null when there is none).
+CREATE FUNCTION pkg_apuracao_icms_st.apuracao_anterior(a norda_fis.apuracao_icms)
+RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT CASE
+           WHEN extract(day FROM a.data_inicial) <> 1
+                AND EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                             WHERE r.id_apuracao_icms_parcial = a.id_apuracao_icms) THEN
+               (SELECT p.id_apuracao_icms
+                  FROM norda_fis.apuracao_icms p
+                  JOIN norda_fis.relacionamento_apuracao_icms r ON r.id_apuracao_icms_parcial = p.id_apuracao_icms
+                 WHERE p.codigo_empresa = a.codigo_empresa AND p.id_apuracao_icms <> a.id_apuracao_icms
+                   AND p.data_inicial::date BETWEEN date_trunc('month', a.data_inicial)::date AND a.data_inicial::date - 1
+                 ORDER BY p.data_inicial DESC, p.id_apuracao_icms DESC
+                 LIMIT 1)
+           ELSE
+               (SELECT pa.id_apuracao_icms
+                  FROM norda_fis.apuracao_icms pa
+                 WHERE pa.codigo_empresa = a.codigo_empresa
+                   AND pa.data_inicial = add_months(date_trunc('month', a.data_inicial), -1)
+                   AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                                    WHERE r.id_apuracao_icms_parcial = pa.id_apuracao_icms)
+                 ORDER BY pa.id_apuracao_icms
+                 LIMIT 1)
+           END
+$$;
+
 -- Per destination state: valor_saida = the ST withheld on outgoing lines to that state, valor_entrada
 -- = the ST of incoming lines from it (returns aside), valor_devolucao_icms_st = the ST of incoming
--- returns from it; saldo_credor_periodo_anterior = that state's credit carried by last month's
--- principal assessment (0 when it has none).
+-- returns from it; saldo_credor_periodo_anterior = that state's credit carried by the assessment
+-- before (apuracao_anterior; 0 when it has none).
 CREATE FUNCTION pkg_apuracao_icms_st.apurar_icms_st(p_id_apuracao_icms numeric)
 RETURNS void
 LANGUAGE plpgsql AS $$
@@ -53,11 +82,8 @@ BEGIN
     UPDATE norda_fis.apuracao_icms_st t
        SET saldo_credor_periodo_anterior = coalesce((
                SELECT coalesce(ant.saldo_credor_transportar, 0)
-                 FROM norda_fis.apuracao_icms pa
-                 JOIN norda_fis.apuracao_icms_st ant ON ant.id_apuracao_icms = pa.id_apuracao_icms AND ant.uf = t.uf
-                WHERE pa.codigo_empresa = a.codigo_empresa AND pa.data_inicial = add_months(a.data_inicial, -1)
-                  AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
-                                   WHERE r.id_apuracao_icms_parcial = pa.id_apuracao_icms)
+                 FROM norda_fis.apuracao_icms_st ant
+                WHERE ant.id_apuracao_icms = pkg_apuracao_icms_st.apuracao_anterior(a) AND ant.uf = t.uf
                 LIMIT 1), 0)
      WHERE t.id_apuracao_icms = a.id_apuracao_icms;
 END;
@@ -118,12 +144,9 @@ BEGIN
     UPDATE norda_fis.apuracao_difal t
        SET saldo_credor_periodo_anterior = coalesce((
                SELECT coalesce(ant.saldo_credor_transportar, 0)
-                 FROM norda_fis.apuracao_icms pa
-                 JOIN norda_fis.apuracao_difal ant ON ant.id_apuracao_icms = pa.id_apuracao_icms
-                                                  AND ant.uf = t.uf AND ant.origem = t.origem
-                WHERE pa.codigo_empresa = a.codigo_empresa AND pa.data_inicial = add_months(a.data_inicial, -1)
-                  AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
-                                   WHERE r.id_apuracao_icms_parcial = pa.id_apuracao_icms)
+                 FROM norda_fis.apuracao_difal ant
+                WHERE ant.id_apuracao_icms = pkg_apuracao_icms_st.apuracao_anterior(a)
+                  AND ant.uf = t.uf AND ant.origem = t.origem
                 LIMIT 1), 0)
      WHERE t.id_apuracao_icms = a.id_apuracao_icms;
 
