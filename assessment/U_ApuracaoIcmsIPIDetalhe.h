@@ -305,6 +305,8 @@ public:
     virtual void btnApurarClick(ui::Object* Sender);
     // The assessment books of the month on screen.
     virtual void btnImprimirApuracaoClick(ui::Object* Sender);
+    // The assessment books of the row's period, company and assessment, in a window of dono's.
+    static void ImprimeLivros(ui::Component* dono, db::Query& linha);
     void GerarApuracaoIcmsFeef(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,
                                text::DateTime DataInicial, text::DateTime DataFinal);
     void GerarApuracaoFundersul(int codigo_empresa, int idCodigoApuracaoICMS, int idCodigoApuracaoParcial,

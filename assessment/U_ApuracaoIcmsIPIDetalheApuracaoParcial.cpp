@@ -570,5 +570,6 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoDIFAL() {
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnImprimirApuracaoClick(ui::Object*) {
-    // The assessment book of the partial's period opens here once the books are there.
+    if (!QryResumo.Active() || QryResumo.IsEmpty()) return;
+    TF_ApuracaoIcmsIPIDetalhe::ImprimeLivros(this, *MainTable);
 }
