@@ -422,7 +422,7 @@ void TF_ApuracaoIcmsIPIDetalhe::CarregaTela() {
                                                                 B_ExcluiApuracaoParcial, Adiciona1, Modifica1, Exclui1})
             Habilita(o, aberta);
         reabreResumo();
-        // The partial assessments reopen here with the month's id.
+        reabreParciais();
         const bool semFechamento = MainTable->FieldByName("DATA_FECHAMENTO").IsNull();
         auto aPagar = [&](db::Query& q, const char* campo) {
             const text::Decimal v = q.FieldByName(campo).AsDecimal();

@@ -1,6 +1,7 @@
 // Partial assessments of a month: the workbench's tab (periods refused in their order, the link saved
 // with the row, the delete of everything a partial owns) and the partial form (previous balances,
 // its run on the partial's days with its stamp, the amounts due and their payment checks).
+#include "assessment/U_ApuracaoICMSCadHistorico.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalheApuracaoParcial.h"
 #include "tests/assessment/ApuracaoFixture.h"
@@ -39,9 +40,9 @@ protected:
         for (const char* t :
              {"norda_fin.custo_titulo_pagar", "norda_fin.titulo_pagar", "norda_fis.historico_icms_doc_itens",
               "norda_fis.historico_icms_doc", "norda_fis.historico_icms_inf_adicionais", "norda_fis.ressarcimento",
-              "norda_nfe.nota_fiscal_devolucao", "norda_nfe.nota_fiscal", "norda_fis.apuracao_ipi_item",
-              "norda_fis.apuracao_ipi", "norda_fis.apuracao_icms_st_item", "norda_fis.apuracao_difal_item",
-              "norda_fis.historico_ipi"})
+              "norda_nfe.nota_fiscal_devolucao", "norda_nfe.nota_fiscal", "norda_ven.parametros",
+              "norda_ven.categoria_ajustes_efd", "norda_fis.apuracao_ipi_item", "norda_fis.apuracao_ipi",
+              "norda_fis.apuracao_icms_st_item", "norda_fis.apuracao_difal_item", "norda_fis.historico_ipi"})
             exec(std::string("DELETE FROM ") + t);
     }
 
@@ -420,6 +421,61 @@ TEST_F(ParcialRunTest, StateRowsStartFromTheCarryOfTheDaysBefore) {
     EXPECT_EQ(n("SELECT string_agg(id_apuracao_icms || ' ' || saldo_credor_periodo_anterior, ',' ORDER BY 1) FROM "
                 "norda_fis.apuracao_difal WHERE id_apuracao_icms IN (2, 5)"),
               "2 4.00,5 14.00");
+}
+
+// Without a due date typed, FUNDEINFRA of the partial falls due on the server's date; a typed one is
+// kept. A closed partial says so and runs nothing.
+TEST_F(ParcialRunTest, FundeinfraDueDateAndAClosedPartial) {
+    exec("INSERT INTO norda_ven.parametros (codigo_empresa, gerar_contribuicao_fundeinfra, recolhimento_fundeinfra) "
+         "VALUES (4, 1, 'A')");
+    exec("INSERT INTO norda_ven.categoria_ajustes_efd VALUES (77, 'MS', 'FI', 17, 'MS40000001', 2)");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 77 WHERE data_emissao = DATE '2024-03-04'");
+    exec("UPDATE norda_fis.apuracao_icms SET usuario_apuracao = 'ANA', data_apuracao = DATE '2024-04-02' "
+         "WHERE id_apuracao_icms = 1");
+    const std::pair<const char*, const char*> casos[] = {{nullptr, "15/03/2026"}, {"2024-04-10", "10/04/2024"}};
+    for (const auto& [vencimento, esperado] : casos) {
+        exec(std::string("UPDATE norda_fis.apuracao_icms SET data_vencimento_recolher = ") +
+             (vencimento ? "DATE '" + std::string(vencimento) + "'" : std::string("NULL")) +
+             " WHERE id_apuracao_icms = 2");
+        apura();
+        // 2% of the first half's 170.
+        EXPECT_EQ(n("SELECT valor || ' ' || to_char(data_vencimento, 'DD/MM/YYYY') FROM norda_fis.apuracao_icms_item "
+                    "WHERE id_apuracao_icms = 2 AND origem = 'I'"),
+                  std::string("3.40 ") + esperado);
+    }
+    exec("UPDATE norda_fis.apuracao_icms SET usuario_apuracao = NULL, data_apuracao = NULL, "
+         "data_fechamento = DATE '2024-04-10', usuario_fechamento = 'ANA' WHERE id_apuracao_icms = 2");
+    dialogs.expectMessageBox("Atenção! Para Apurar o ICMS é necessário reabrir a Apuração! Por favor, verifique! ",
+                             ".:: Informação ::.");
+    naParcial(2, [&](TF_ApuracaoIcmsIPIDetalhe&, Parcial& p) {
+        EXPECT_FALSE(p.btnApurar->Enabled());
+        EXPECT_THROW(p.btnApurarClick(nullptr), ui::SilentAbort);
+    });
+    EXPECT_EQ(n("SELECT coalesce(usuario_apuracao, '-') FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"), "-");
+}
+
+// A figure's "Detalhes" opens the entries of the partial (not of the month), saving the row first.
+TEST_F(ParcialTest, DetalhesOpenThePartialsOwnEntries) {
+    marco();
+    parcial(2, 1, "2024-03-01", "2024-03-15");
+    exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
+         "valor, origem) VALUES (101, 1, 11, 50, 'M'), (201, 2, 11, 30, 'M')");
+    naParcial(2, [&](TF_ApuracaoIcmsIPIDetalhe&, Parcial& p) {
+        p.MainTable->FieldByName("CODIGO_RECEITA_EFD").AsString("1015");
+        bool aberta = false;
+        quandoAberta<TF_ApuracaoICMSCadHistorico>([&](TF_ApuracaoICMSCadHistorico* l) {
+            EXPECT_EQ(l->vParcial, 1);
+            EXPECT_EQ(l->vIdApuracao, 2);
+            EXPECT_EQ(l->MainTable->RecordCount(), 1);
+            EXPECT_EQ(l->MainTable->FieldByName("ID_APURACAO_ICMS_ITEM").AsInteger(), 201);
+            aberta = true;
+            l->Close();
+        });
+        p.Label1->OnClick(p.Label1);
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(p.QryResumo.FieldByName("OUTROS_CREDITO_ICMS").DisplayText(), "30,00");
+    });
+    EXPECT_EQ(n("SELECT codigo_receita_efd FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"), "1015");
 }
 
 // A partial's run generates its own entries on its days and copies them into the month.
