@@ -302,9 +302,10 @@ SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(nord
  ORDER BY r.data_emissao, r.cod_mod, r.serie, r.documento
 )";
 
-// C114: the coupon of a terminal the note was issued for.
+// C114: the coupon of a terminal the note was issued for. A terminal without a model is kept and
+// written as the fiscal printer C400 declares ("2D"): the layout admits only coupon models here.
 const char* const kC114 = R"(
-SELECT DISTINCT 'C114' AS reg, coalesce(md.codigo, '55') AS cod_mod, p.numero_serie AS ecf_fab, p.codigo_pdv AS ecf_cx,
+SELECT DISTINCT 'C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab, p.codigo_pdv AS ecf_cx,
        ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc
   FROM norda_mat.nota_saida ns
   JOIN norda_fin.pdv p ON p.id_pdv = ns.sequencial_pdv

@@ -472,6 +472,11 @@ TEST_F(BlocoCTest, TheDocumentsOfSettlementsAndTerminalsANoteRefersTo) {
             EXPECT_EQ(l.size(), n) << registro;
     EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+
+    // A terminal whose model is not recorded still gives its coupon, under the fiscal printer's model.
+    exec("UPDATE norda_fin.pdv SET id_modelo_documento_efd = NULL WHERE id_pdv = 1");
+    EXPECT_EQ(nota(notas(gera(id)), "21032024").de("C114"),
+              (L{{"C114", "2D", "BE091010100011200456", "001", "4120", "20032024"}}));
 }
 
 // An electric-energy adjustment's observation (EE) is followed by its own adjustments, one line per
