@@ -555,7 +555,8 @@ void GridView::showColumn(int column) {
 }
 
 void GridView::viewportResized() {
-    if (autoWidth_) columnsChanged();
+    // How far the columns behind fixed bands scroll depends on the width too.
+    if (autoWidth_ || hasFixedBands()) columnsChanged();
 }
 
 void GridView::ApplyBestFit() {

@@ -364,6 +364,15 @@ TEST_F(DataTest, AFixedBandStaysWhileTheOtherColumnsScroll) {
     EXPECT_EQ(header->sectionViewportPosition(column("ATIVO").Index()), largura - 100);
     view().SetLeftPos(5);
     EXPECT_EQ(view().LeftPos(), 1);
+    // Wider, both scrolling columns fit: nothing left to scroll.
+    form->SetBounds(form->Left(), form->Top(), form->Width() + 200, form->Height());
+    processEvents();
+    EXPECT_EQ(view().MaxLeftPos(), 0);
+    EXPECT_EQ(view().LeftPos(), 0);
+    EXPECT_FALSE(barra->isVisible());
+    form->SetBounds(form->Left(), form->Top(), form->Width() - 200, form->Height());
+    processEvents();
+    EXPECT_EQ(view().MaxLeftPos(), 1);
     // The focused cell comes into view, from either side.
     view().SetFocusedColumn(&column("VALOR"));
     EXPECT_EQ(view().LeftPos(), 0);
