@@ -180,6 +180,11 @@ protected:
              q(p.charque) + ", " + q(p.dianteiro) + ")");
         p.nota = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-20"}).item({.produto = p.traseiro, .quantidade = "100"}).id();
         exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (105, " + std::to_string(p.nota) + ", 'A')");
+        // The joint order's return: the fore quarters it used.
+        const long conjunta = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-22"})
+                                  .item({.produto = p.dianteiro, .quantidade = "60"})
+                                  .id();
+        exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (106, " + std::to_string(conjunta) + ", 'A')");
         // Reclassified: three head bought booked as carcasses, a slaughter lot's price adjustment of two
         // head, and 8 kg of striploin shipped from lots of chuck.
         const long compra = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-08"}).item({.produto = p.boi, .quantidade = "3"}).id();
@@ -331,6 +336,8 @@ TEST_F(BlocoKTest, ConsumptionIsWrittenUnderItsProductionInSourceOrder) {
     // Two joint products of a processor closed on one day: one K300, two K301.
     EXPECT_EQ(de(k, "K300"), (Linhas{{"K300", "22032024"}}));
     EXPECT_EQ(de(k, "K301"), (Linhas{{"K301", p.charque, "50,000"}, {"K301", p.carneSol, "30,000"}}));
+    EXPECT_EQ(de(k, "K302"), (Linhas{{"K302", "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE"
+                                                          " codigo_produto = '" + p.dianteiro + "'"), "60,000"}}));
     // The substituted input stays empty: it names a record 0210 the layout no longer has.
     EXPECT_EQ(de(k, "K255"), (Linhas{{"K255", "20032024", p.traseiro, "100,000", ""}}));
     auto m = [&](const std::string& produto) {
