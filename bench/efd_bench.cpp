@@ -1,116 +1,496 @@
-// The EFD 3.1.6 file of the demo database: the MS company's November 2024, then a month of 100,000
-// generated item lines of the same company group (made inside a transaction that is rolled back, so
-// the demo stays as it was). Prints, per file, its lines, bytes, the block-0 lines and the wall time
-// of the run, and the peak RSS at the end.
+// The EFD 3.1.6 exporter on a month of 100,000 generated item lines against the least that month can
+// cost. The database (fiskel_efd_bench, made by scripts/db bench-efd) holds the demo with a 100,000-item
+// June 2023 and a 1,000-item May 2023 of company 1, each with its assessment.
+//
+// For each month the exporter window runs once first, in a child process, with every source it opens
+// noted (text and parameters); that run is not timed. Then, twice over, the two sides take turns:
+//   - the exporter: the window created as the workbench does, its generate button clicked with every
+//     question answered No, in a child process whose peak RSS comes from wait4;
+//   - the floor: for every source noted, one plain libpq query giving all the rows that source gave over
+//     the run (a source opened once per parent row reads the parents' parameters in one go, through an
+//     unnest of them), each row written as one "|"-joined CP1252 line with CR LF.
+// It prints the time (best of two), lines and bytes of each side, the exporter's peak RSS on both
+// months and, last, "ratio N": the exporter's time over the floor's on the 100,000-item month. The
+// exporter's 100,000-item file stays at out/bench/efd-100k.txt.
+//
+//   efd_bench                           the benchmark
+//   efd_bench --child ID FILE [PLAN]    one run of the exporter (the bench starts itself so)
 #include "bench/BenchSupport.h"
-#include "efd/current/Bloco0_316.h"
-#include "efd/current/Leiaute316.h"
+#include "efd/current/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"
+#include "platform/db/OracleSql.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QToolButton>
+
+#include <libpq-fe.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
+#include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-void gera(db::Database& banco, int id, const std::string& caminho, const char* titulo) {
-    db::Query q(banco);
-    q.SQL.Add("SELECT codigo_empresa, data_inicial, data_final FROM norda_fis.apuracao_icms"
-              " WHERE id_apuracao_icms = :id");
-    q.ParamByName("id").AsInteger(id);
-    q.Open();
-    efd::ParametrosExecucao p;
-    p.codigoEmpresa = static_cast<int>(q.FieldByName("CODIGO_EMPRESA").AsInteger());
-    p.idApuracao = id;
-    p.dataInicial = q.FieldByName("DATA_INICIAL").AsDateTime();
-    p.dataFinal = q.FieldByName("DATA_FINAL").AsDateTime();
-    p.caminho = caminho;
-    p.opcoes[efd316::kCodigoFinalidade] = 0;
-    p.opcoes[efd316::kEnviarInventario] = std::string("N");
-    q.Close();
-    // With EFD_BENCH_PASSOS set, the time of each step of every block is printed too.
-    efd::Layout leiaute = efd::Layout::derive(efd316::Leiaute316());
-    if (std::getenv("EFD_BENCH_PASSOS")) {
-        for (const efd::Bloco& original : efd316::Leiaute316().blocos) {
-            efd::Bloco b = original;
-            for (auto& passo : b.passos) {
-                const efd::Passo antes = passo;
-                const std::string nome = b.letra + " " + (antes.fonte.empty() ? antes.nome : antes.fonte);
-                passo = efd::Passo::trabalho(nome, [antes, nome](efd::Execucao& e) {
-                    const auto t = std::chrono::steady_clock::now();
-                    if (antes.condicao && !antes.condicao(e)) return;
-                    if (!antes.fonte.empty())
-                        e.Escreve(antes.fonte);
-                    else if (antes.acao)
-                        antes.acao(e);
-                    std::printf("  %-30s %8.3f s\n", nome.c_str(),
-                                std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
-                });
-            }
-            leiaute.comBloco(b);
-        }
-    }
-    const auto inicio = std::chrono::steady_clock::now();
-    efd::Execucao(leiaute, banco, p).Executa();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string b = bytes.str();
-    long bloco0 = 0;
-    std::istringstream linhas(b);
-    for (std::string l; std::getline(linhas, l);)
-        if (l.rfind("|0", 0) == 0) ++bloco0;
-    std::printf("%-44s %6ld lines (block 0: %5ld) %9zu bytes %8.3f s\n", titulo,
-                static_cast<long>(std::count(b.begin(), b.end(), '\n')), bloco0, b.size(), s);
+using Clock = std::chrono::steady_clock;
+
+double desde(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-int apuracao(db::Database& banco, const std::string& sql) {
-    db::Query q(banco);
-    q.SQL.Add(sql);
-    q.Open();
-    return static_cast<int>(q.Fields(0).AsInteger());
+std::string conninfo() {
+    return bench::conninfo("efd") + " dbname=fiskel_efd_bench";
 }
+
+// Every question answered No, every message acknowledged; what came is printed on stderr.
+class Respostas : public ui::ScriptedDialogs {
+protected:
+    int show(const ui::Message& m) override {
+        std::fprintf(stderr, "efd_bench: %s\n", ui::describe(m).c_str());
+        return (m.buttons & ui::mbNo) ? ui::mrNo : ui::mrOk;
+    }
+};
+
+// One source's openings over a run: its statement as the server gets it, and each opening's values.
+struct Fonte {
+    std::string nome;
+    std::string texto;
+    std::vector<unsigned> oids;
+    std::vector<std::vector<std::optional<std::string>>> valores;
+};
+
+void gravaTexto(std::ofstream& o, const std::string& s) {
+    o << s.size() << '\n' << s;
+}
+
+std::string leTexto(std::ifstream& i) {
+    std::size_t n = 0;
+    i >> n;
+    i.get();
+    std::string s(n, '\0');
+    i.read(s.data(), static_cast<std::streamsize>(n));
+    return s;
+}
+
+void gravaPlano(const std::string& caminho, const std::vector<Fonte>& fontes) {
+    std::ofstream o(caminho, std::ios::binary);
+    o << fontes.size() << '\n';
+    for (const auto& f : fontes) {
+        gravaTexto(o, f.nome);
+        gravaTexto(o, f.texto);
+        o << f.oids.size() << '\n';
+        for (unsigned oid : f.oids)
+            o << oid << '\n';
+        o << f.valores.size() << '\n';
+        for (const auto& linha : f.valores)
+            for (const auto& v : linha) {
+                o << (v ? 1 : 0) << '\n';
+                if (v) gravaTexto(o, *v);
+            }
+    }
+    if (!o) throw std::runtime_error("cannot write " + caminho);
+}
+
+std::vector<Fonte> lePlano(const std::string& caminho) {
+    std::ifstream i(caminho, std::ios::binary);
+    std::size_t n = 0;
+    i >> n;
+    std::vector<Fonte> fontes(n);
+    for (auto& f : fontes) {
+        f.nome = leTexto(i);
+        f.texto = leTexto(i);
+        std::size_t k = 0;
+        i >> k;
+        f.oids.resize(k);
+        for (auto& oid : f.oids)
+            i >> oid;
+        std::size_t linhas = 0;
+        i >> linhas;
+        f.valores.assign(linhas, std::vector<std::optional<std::string>>(k));
+        for (auto& linha : f.valores)
+            for (auto& v : linha) {
+                int tem = 0;
+                i >> tem;
+                if (tem) v = leTexto(i);
+            }
+    }
+    if (!i) throw std::runtime_error("cannot read " + caminho);
+    return fontes;
+}
+
+// The child: the exporter window as the workbench creates it, its button clicked. With a plan path
+// every source's openings are noted there. Prints the seconds the click took.
+int filho(int id, const std::string& caminho, const char* plano) {
+    int argc = 1;
+    char nome[] = "efd_bench";
+    char* argv[] = {nome, nullptr};
+    QApplication app(argc, argv);
+    CaminhoDllInscricao = DLLINSC_DIR;
+    Respostas dialogs;
+    db::Database banco("Data_Base");
+    banco.Params = {"SERVER NAME=" + conninfo()};
+    banco.Open();
+    std::vector<Fonte> fontes;
+    std::map<std::string, std::size_t> porTexto;
+    if (plano) {
+        efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query& q) {
+            const auto tr = db::sql::translate(q.SQL.Text());
+            if (tr.kind != db::sql::Kind::Plain) return;
+            std::vector<unsigned> oids;
+            std::vector<std::optional<std::string>> valores;
+            for (const auto& p : tr.statement.params) {
+                const auto w = db::toWire(q.ParamByName(p));
+                oids.push_back(w.oid);
+                valores.push_back(w.data);
+            }
+            auto [it, novo] = porTexto.emplace(tr.statement.text, fontes.size());
+            if (novo) fontes.push_back({fonte, tr.statement.text, oids, {}});
+            fontes[it->second].valores.push_back(std::move(valores));
+        };
+    }
+    db::Query q(banco);
+    q.SQL.SetText("SELECT codigo_empresa, data_inicial, data_final, codigo_conta_contabil, e.gera_bloco_1010_efd_fiscal"
+                  "  FROM norda_fis.apuracao_icms a JOIN norda_fis.empresa e USING (codigo_empresa)"
+                  " WHERE a.id_apuracao_icms = :id");
+    q.ParamByName("id").AsInteger(id);
+    q.Open();
+    auto* f = ui::CreateForm<TF_ExportacaoEFD316>(
+        nullptr, static_cast<int>(q.FieldByName("CODIGO_EMPRESA").AsInteger()), id,
+        static_cast<int>(q.FieldByName("GERA_BLOCO_1010_EFD_FISCAL").AsInteger()),
+        q.FieldByName("DATA_INICIAL").AsDateTime(), q.FieldByName("DATA_FINAL").AsDateTime(), caminho,
+        q.FieldByName("CODIGO_CONTA_CONTABIL").AsVariant());
+    q.Close();
+    f->Show();
+    const auto inicio = Clock::now();
+    static_cast<QToolButton*>(f->B_Imprime)->click();
+    const double s = desde(inicio);
+    const bool gerado = f->Resultado() == frame::ResultadoExportacao::Gerado;
+    f->Free();
+    efd::Execucao::AoAbrir = nullptr;
+    if (!gerado) {
+        std::fprintf(stderr, "efd_bench: the exporter did not generate %s\n", caminho.c_str());
+        return 1;
+    }
+    if (plano) gravaPlano(plano, fontes);
+    std::printf("%.6f\n", s);
+    return 0;
+}
+
+struct Contagem {
+    long linhas = 0;
+    long long bytes = 0;
+};
+
+Contagem contaArquivo(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    Contagem c;
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        const auto n = in.gcount();
+        c.bytes += n;
+        for (std::streamsize i = 0; i < n; ++i)
+            c.linhas += buf[i] == '\n';
+    }
+    return c;
+}
+
+struct Rodada {
+    double segundos = 0;
+    double rssMb = 0;
+};
+
+// Starts this program as the child and waits for it; its peak RSS comes from wait4.
+Rodada exportador(const std::string& eu, int id, const std::string& caminho, const char* plano) {
+    const auto saida = std::filesystem::temp_directory_path() / ("efd_bench_filho_" + std::to_string(getpid()));
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        std::FILE* out = std::freopen(saida.c_str(), "w", stdout);
+        if (!out) _exit(127);
+        const std::string sid = std::to_string(id);
+        std::vector<const char*> args{eu.c_str(), "--child", sid.c_str(), caminho.c_str()};
+        if (plano) args.push_back(plano);
+        args.push_back(nullptr);
+        execv(eu.c_str(), const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    int estado = 0;
+    rusage uso{};
+    if (wait4(pid, &estado, 0, &uso) != pid) throw std::runtime_error("wait4 failed");
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        throw std::runtime_error("the exporter's run failed (see above)");
+    std::ifstream in(saida);
+    Rodada r;
+    in >> r.segundos;
+    std::filesystem::remove(saida);
+    r.rssMb = static_cast<double>(uso.ru_maxrss) / 1024.0;
+    return r;
+}
+
+// What the floor runs for one source: the statement itself for a source opened once, else the
+// statement under a lateral join over every opening's values, bound as text arrays.
+// A statement whose parameters stand where no lateral reference may (inside a subquery of its own
+// FROM) runs as one prepared statement per opening instead.
+struct Consulta {
+    std::string nome;
+    std::string texto;
+    std::vector<unsigned> oids;
+    std::vector<std::optional<std::string>> valores;
+    std::string preparada;
+    std::vector<std::vector<std::optional<std::string>>> porAbertura;
+};
+
+PGresult* exige(PGconn* c, PGresult* r, const std::string& oque) {
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        std::string e = oque + ": " + PQerrorMessage(c);
+        PQclear(r);
+        throw std::runtime_error(e);
+    }
+    return r;
+}
+
+std::string elementoArray(const std::optional<std::string>& v) {
+    if (!v) return "NULL";
+    std::string s = "\"";
+    for (char ch : *v) {
+        if (ch == '"' || ch == '\\') s += '\\';
+        s += ch;
+    }
+    return s + "\"";
+}
+
+std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
+    std::vector<Consulta> r;
+    std::map<unsigned, std::string> nomesTipo;
+    static int preparadas = 0;
+    for (const auto& f : fontes) {
+        if (f.valores.size() == 1 || f.oids.empty()) {
+            for (std::size_t i = 0; i < (f.oids.empty() ? 1 : f.valores.size()); ++i)
+                r.push_back({f.nome, f.texto, f.oids, f.oids.empty() ? decltype(Consulta::valores){} : f.valores[i], {}, {}});
+            continue;
+        }
+        // The types the server gives the parameters where they stand.
+        PQclear(exige(c, PQprepare(c, "", f.texto.c_str(), static_cast<int>(f.oids.size()), f.oids.data()),
+                      f.nome + " (prepare)"));
+        PGresult* d = exige(c, PQdescribePrepared(c, ""), f.nome + " (describe)");
+        std::vector<std::string> tipos;
+        for (int i = 0; i < PQnparams(d); ++i) {
+            const unsigned oid = PQparamtype(d, i);
+            auto& nome = nomesTipo[oid];
+            if (nome.empty()) {
+                const std::string s = std::to_string(oid);
+                const char* v[] = {s.c_str()};
+                PGresult* t = exige(c, PQexecParams(c, "SELECT format_type($1::oid, NULL)", 1, nullptr, v, nullptr,
+                                                    nullptr, 0), "format_type");
+                nome = PQgetvalue(t, 0, 0);
+                PQclear(t);
+            }
+            tipos.push_back(nome);
+        }
+        PQclear(d);
+        std::string corpo = f.texto;
+        while (!corpo.empty() && (corpo.back() == ';' || std::isspace(static_cast<unsigned char>(corpo.back()))))
+            corpo.pop_back();
+        std::string trocado;
+        const std::regex marca(R"(\$([0-9]+))");
+        auto pos = std::sregex_iterator(corpo.begin(), corpo.end(), marca);
+        std::size_t fim = 0;
+        for (; pos != std::sregex_iterator(); ++pos) {
+            const auto& m = *pos;
+            const int k = std::stoi(m[1].str());
+            trocado += corpo.substr(fim, static_cast<std::size_t>(m.position(0)) - fim);
+            trocado += "(p.a" + std::to_string(k) + "::" + tipos.at(static_cast<std::size_t>(k - 1)) + ")";
+            fim = static_cast<std::size_t>(m.position(0) + m.length(0));
+        }
+        trocado += corpo.substr(fim);
+        std::string arrays, colunas;
+        Consulta q{f.nome, {}, {}, {}, {}, {}};
+        for (std::size_t k = 0; k < tipos.size(); ++k) {
+            arrays += (k ? ", $" : "$") + std::to_string(k + 1) + "::text[]";
+            colunas += (k ? ", a" : "a") + std::to_string(k + 1);
+            std::string a = "{";
+            for (std::size_t l = 0; l < f.valores.size(); ++l)
+                a += (l ? "," : "") + elementoArray(f.valores[l][k]);
+            q.valores.push_back(a + "}");
+            q.oids.push_back(0);
+        }
+        q.texto = "SELECT s.* FROM unnest(" + arrays + ") AS p(" + colunas + ") CROSS JOIN LATERAL (" + trocado +
+                  "\n) AS s";
+        PGresult* teste = PQprepare(c, "", q.texto.c_str(), static_cast<int>(q.oids.size()), q.oids.data());
+        const bool lateral = PQresultStatus(teste) == PGRES_COMMAND_OK;
+        PQclear(teste);
+        if (!lateral) {
+            q = Consulta{f.nome, {}, {}, {}, "floor" + std::to_string(++preparadas), f.valores};
+            PQclear(exige(c, PQprepare(c, q.preparada.c_str(), f.texto.c_str(), static_cast<int>(f.oids.size()),
+                                       f.oids.data()),
+                          f.nome + " (prepare)"));
+            std::printf("      %s: one statement per opening (%zu)\n", f.nome.c_str(), f.valores.size());
+        }
+        r.push_back(std::move(q));
+    }
+    return r;
+}
+
+struct Piso {
+    double segundos = 0;
+    long linhas = 0;
+    long long bytes = 0;
+};
+
+Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& caminho) {
+    Piso p;
+    std::FILE* out = std::fopen(caminho.c_str(), "wb");
+    if (!out) throw std::runtime_error("cannot write " + caminho);
+    const auto inicio = Clock::now();
+    std::string linha;
+    auto escreve = [&](PGresult* r) {
+        const int linhas = PQntuples(r), colunas = PQnfields(r);
+        for (int i = 0; i < linhas; ++i) {
+            linha.clear();
+            for (int j = 0; j < colunas; ++j) {
+                if (j) linha += '|';
+                linha.append(PQgetvalue(r, i, j), static_cast<std::size_t>(PQgetlength(r, i, j)));
+            }
+            linha += "\r\n";
+            std::fwrite(linha.data(), 1, linha.size(), out);
+            p.bytes += static_cast<long long>(linha.size());
+        }
+        p.linhas += linhas;
+        PQclear(r);
+    };
+    for (const auto& q : lista) {
+        if (!q.preparada.empty()) {
+            for (const auto& abertura : q.porAbertura) {
+                std::vector<const char*> v;
+                for (const auto& x : abertura)
+                    v.push_back(x ? x->c_str() : nullptr);
+                escreve(exige(c, PQexecPrepared(c, q.preparada.c_str(), static_cast<int>(v.size()), v.data(), nullptr,
+                                                nullptr, 0),
+                              q.nome));
+            }
+            continue;
+        }
+        std::vector<const char*> v;
+        for (const auto& x : q.valores)
+            v.push_back(x ? x->c_str() : nullptr);
+        escreve(exige(c, PQexecParams(c, q.texto.c_str(), static_cast<int>(v.size()),
+                                      q.oids.empty() ? nullptr : q.oids.data(), v.data(), nullptr, nullptr, 0),
+                      q.nome));
+    }
+    std::fclose(out);
+    p.segundos = desde(inicio);
+    return p;
+}
+
+std::string carga() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+int apuracao(PGconn* c, const char* inicio) {
+    const char* v[] = {inicio};
+    PGresult* r = exige(c, PQexecParams(c, "SELECT id_apuracao_icms FROM norda_fis.apuracao_icms"
+                                           " WHERE codigo_empresa = 1 AND tipo = 'P' AND data_inicial = $1::date",
+                                        1, nullptr, v, nullptr, nullptr, 0), "assessment");
+    if (PQntuples(r) != 1) throw std::runtime_error(std::string("no assessment of ") + inicio + ": run scripts/db bench-efd");
+    const int id = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return id;
+}
+
+struct Mes {
+    const char* titulo;
+    int id = 0;
+    std::string arquivo, arquivoPiso, plano;
+    std::vector<Consulta> consultas;
+    double melhorExportador = 1e300, melhorPiso = 1e300, rssMb = 0;
+    Contagem exportado;
+    Piso lido;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    CaminhoDllInscricao = DLLINSC_DIR;
-    ui::ScriptedDialogs dialogs;
-    db::Database database("Data_Base");
-    database.Params = {"SERVER NAME=" + bench::conninfo("efd")};
-    database.Open();
-    const auto pasta = std::filesystem::temp_directory_path() / "efd_bench";
-    std::filesystem::create_directories(pasta);
-    gera(database,
-         apuracao(database, "SELECT id_apuracao_icms FROM norda_fis.apuracao_icms WHERE codigo_empresa = 1"
-                            " AND tipo = 'P' AND data_inicial = DATE '2024-11-01'"),
-         (pasta / "EFD-11-2024.txt").string(), "MS November 2024 (demo)");
-    database.StartTransaction();
-    database.Execute("SELECT count(*) FROM demo.gera_mes(1, DATE '2023-06-01', 100000)");
-    const int id = apuracao(
-        database, "INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
-                  " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
-                  " id_entidade_escritorio)"
-                  " SELECT nextval('norda_fis.sq_apuracao_icms'), 1, 'P', DATE '2023-06-01', DATE '2023-06-30',"
-                  " 2023, 6, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
-                  " id_entidade_escritorio FROM norda_fis.apuracao_icms WHERE codigo_empresa = 1"
-                  " AND data_inicial = DATE '2024-11-01' RETURNING id_apuracao_icms");
-    gera(database, id, (pasta / "EFD-06-2023.txt").string(), "MS June 2023, 100,000 item lines");
-    database.Rollback();
-    bench::printPeakRss();
-    std::printf("files in %s\n", pasta.c_str());
+    try {
+        if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
+            return filho(std::atoi(argv[2]), argv[3], argc >= 5 ? argv[4] : nullptr);
+        const std::string eu = std::filesystem::read_symlink("/proc/self/exe").string();
+        const auto saida = std::filesystem::path(FISKEL_SOURCE_DIR) / "out" / "bench";
+        const auto tmp = std::filesystem::temp_directory_path() / "efd_bench";
+        std::filesystem::create_directories(saida);
+        std::filesystem::create_directories(tmp);
+        PGconn* c = PQconnectdb(conninfo().c_str());
+        if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(std::string("connection: ") + PQerrorMessage(c));
+        PQclear(exige(c, PQexec(c, "SET client_encoding TO 'WIN1252'"), "encoding"));
+        std::printf("load at start: %s (%u cores)\n", carga().c_str(), std::thread::hardware_concurrency());
+        std::vector<Mes> meses(2);
+        meses[0].titulo = "100k";
+        meses[0].id = apuracao(c, "2023-06-01");
+        meses[0].arquivo = (saida / "efd-100k.txt").string();
+        meses[1].titulo = "1k";
+        meses[1].id = apuracao(c, "2023-05-01");
+        meses[1].arquivo = (tmp / "efd-1k.txt").string();
+        for (auto& m : meses) {
+            m.arquivoPiso = (tmp / ("floor-" + std::string(m.titulo) + ".txt")).string();
+            m.plano = (tmp / ("plan-" + std::string(m.titulo))).string();
+            const auto t = Clock::now();
+            exportador(eu, m.id, m.arquivo, m.plano.c_str());
+            m.consultas = consultas(c, lePlano(m.plano));
+            std::printf("%-5s sources noted: %zu floor queries (first run, not timed: %.1f s)\n", m.titulo,
+                        m.consultas.size(), desde(t));
+        }
+        for (int volta = 0; volta < 2; ++volta) {
+            for (auto& m : meses) {
+                const Rodada r = exportador(eu, m.id, m.arquivo, nullptr);
+                m.melhorExportador = std::min(m.melhorExportador, r.segundos);
+                m.rssMb = std::max(m.rssMb, r.rssMb);
+                const Piso p = piso(c, m.consultas, m.arquivoPiso);
+                m.melhorPiso = std::min(m.melhorPiso, p.segundos);
+                m.lido = p;
+                std::printf("%-5s round %d: exporter %8.3f s (peak RSS %.1f MB), floor %8.3f s\n", m.titulo,
+                            volta + 1, r.segundos, r.rssMb, p.segundos);
+                std::fflush(stdout);
+            }
+        }
+        for (auto& m : meses) {
+            m.exportado = contaArquivo(m.arquivo);
+            std::printf("%-5s exporter %8.3f s %8ld lines %11lld bytes  peak RSS %.1f MB\n", m.titulo,
+                        m.melhorExportador, m.exportado.linhas, m.exportado.bytes, m.rssMb);
+            std::printf("%-5s floor    %8.3f s %8ld rows  %11lld bytes\n", m.titulo, m.melhorPiso, m.lido.linhas,
+                        m.lido.bytes);
+        }
+        std::printf("peak RSS 100k - 1k: %+.1f MB\n", meses[0].rssMb - meses[1].rssMb);
+        std::printf("load at end: %s\n", carga().c_str());
+        std::printf("file: %s\n", meses[0].arquivo.c_str());
+        PQfinish(c);
+        std::printf("ratio %.2f\n", meses[0].melhorExportador / meses[0].melhorPiso);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "efd_bench: %s\n", e.what());
+        return 1;
+    }
 }

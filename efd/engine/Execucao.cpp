@@ -50,6 +50,8 @@ void IncluiClausulaIN(db::Database& banco, int chave, const db::Variant& caracte
     frame::IncluiClausulaIN(banco, chave, caracter, numero);
 }
 
+std::function<void(const std::string&, db::Query&)> Execucao::AoAbrir;
+
 Execucao::Execucao(const Layout& layout, db::Database& banco, ParametrosExecucao parametros)
     : layout_(layout), banco_(banco), parametros_(std::move(parametros)) {}
 
@@ -85,6 +87,7 @@ db::Query& Execucao::Abre(const std::string& fonte) {
             q.ParamByName(p.nome).AsVariant(p.valor(*this));
         if (r.antesDeAbrir) r.antesDeAbrir(q, *this);
     }
+    if (AoAbrir) AoAbrir(fonte, q);
     q.Open();
     return q;
 }

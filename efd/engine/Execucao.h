@@ -61,6 +61,9 @@ public:
     void Escreve(const std::string& fonte);
     // Walks every row of a source without writing (pre-passes).
     void Percorre(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha);
+    // Called with every source as it is about to open (its parameters bound), for the benchmark's
+    // floor, which reads month-wide what the run read; empty in normal runs.
+    static std::function<void(const std::string& fonte, db::Query&)> AoAbrir;
     // Whether a source has rows, opened with its bindings.
     bool TemLinhas(const std::string& fonte);
     // A column of the current row of an open source: a parent's row, the company header.
