@@ -76,6 +76,10 @@ CREATE TABLE norda_nfe.nota_fiscal (
 );
 CREATE INDEX nota_fiscal_emissao ON norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, data_emissao);
 CREATE INDEX nota_fiscal_entrada ON norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, data_saida_entrada);
+-- A company's documents of a period as the files choose them: incoming ones by entry date, outgoing
+-- ones by issue (the note views' column expressions, so a condition on the view finds it).
+CREATE INDEX nota_fiscal_empresa_data ON norda_nfe.nota_fiscal
+    (codigo_empresa, (CASE tipo_documento WHEN 0 THEN data_saida_entrada ELSE data_emissao END));
 
 -- The item lines of a note. One set of columns, three tables: goods sold
 -- (norda_ven.item_saida_produto), services sold (norda_mat.item_nota_servico) and lines bought

@@ -264,7 +264,8 @@ void Execucao::Executa() {
     linhasArquivo_ = 0;
     // Inside a transaction of the caller's the run reads in it and leaves its end to the caller.
     const bool propria = !banco_.InTransaction();
-    if (propria) banco_.StartRepeatableReadTransaction();
+    // Any failure rolls the run back, so its reads need no savepoint of their own.
+    if (propria) banco_.StartRepeatableReadTransactionUnguarded();
     try {
         arquivo_.Rewrite(parametros_.caminho);
         for (int chave : layout_.chavesLimpas)

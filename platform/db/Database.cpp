@@ -131,6 +131,11 @@ void Database::StartRepeatableReadTransaction() {
     session_->begin("BEGIN ISOLATION LEVEL REPEATABLE READ");
 }
 
+void Database::StartRepeatableReadTransactionUnguarded() {
+    if (!Connected()) Open();
+    session_->begin("BEGIN ISOLATION LEVEL REPEATABLE READ", true);
+}
+
 void Database::Commit() {
     session_->commit();
 }

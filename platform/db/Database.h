@@ -60,6 +60,9 @@ public:
     // A transaction whose reads all see the database as it stood at its first statement (a file
     // written from many queries reads one state of the data).
     void StartRepeatableReadTransaction();
+    // The same, for a caller that rolls back on any failure: its reads skip the savepoint each
+    // statement of a transaction otherwise gets, so a failed read ends the transaction in error.
+    void StartRepeatableReadTransactionUnguarded();
     void Commit();
     void Rollback();
     bool InTransaction() const;

@@ -240,11 +240,12 @@ void Session::simple(const std::string& sqlText) {
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r.get(), sqlText);
 }
 
-void Session::begin(const std::string& command) {
+void Session::begin(const std::string& command, bool unguardedReads) {
     if (inTransaction && !connected()) inTransaction = false;
     if (inTransaction) throw Error("A transaction is already active");
     simple(command);
     inTransaction = true;
+    unguardedReads_ = unguardedReads;
 }
 
 void Session::commit() {
@@ -396,9 +397,41 @@ Result Session::execute(const sql::Statement& st, const std::function<WireValue(
     return executeOnce(st, values);
 }
 
+namespace {
+
+// A statement that reads only: its first word (after blanks and comments) is SELECT, WITH, VALUES,
+// or a cursor's DECLARE, FETCH or CLOSE (a cursor holds no data-modifying WITH).
+bool onlyReads(const std::string& text) {
+    std::size_t i = 0;
+    for (;;) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (text.compare(i, 2, "--") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos) return false;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = text.find("*/", i);
+            if (i == std::string::npos) return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    std::size_t j = i;
+    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+        ++j;
+    std::string word = text.substr(i, j - i);
+    for (auto& c : word)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "SELECT" || word == "WITH" || word == "VALUES" || word == "DECLARE" || word == "FETCH" ||
+           word == "CLOSE";
+}
+
+} // namespace
+
 Result Session::runPlain(const sql::Statement& st, const std::function<WireValue(const std::string&)>& valueOf) {
     Result r;
-    if (inTransaction && !implicitTransaction_ && unit_ == 0) {
+    if (inTransaction && !implicitTransaction_ && unit_ == 0 && !(unguardedReads_ && onlyReads(st.text))) {
         // The host's database undoes a failed statement alone; the transaction goes on.
         for (int attempt = 0;; ++attempt) {
             simple("SAVEPOINT fk_statement");

@@ -55,7 +55,10 @@ public:
     void adopt(PGconn* c);
     void close();
 
-    void begin(const std::string& command = "BEGIN");
+    // With unguardedReads the reads of the transaction (SELECT, WITH, cursors) run without the
+    // savepoint of their own: one round trip instead of three, and a read that fails leaves the
+    // transaction in error, for a caller that rolls back on any failure.
+    void begin(const std::string& command = "BEGIN", bool unguardedReads = false);
     void commit();
     void rollback();
 
@@ -110,6 +113,7 @@ private:
     int nextCursor_ = 0;
     int commitsInBlock_ = 0;
     int unit_ = 0;
+    bool unguardedReads_ = false;
     bool implicitTransaction_ = false; // a transaction the layer opened around one statement or block
 };
 

@@ -95,6 +95,38 @@ TEST_F(TransactionTest, FailedStatementIsUndoneAloneAndTheTransactionGoesOn) {
     EXPECT_EQ(committed(), (Ids{"1", "2"}));
 }
 
+
+// A run that rolls back on any failure reads without a savepoint per statement: a failed write is
+// still undone alone, a failed read (plain or forward-only) leaves the transaction in error. A
+// transaction started after it guards its reads again.
+TEST_F(TransactionTest, UnguardedReadsSkipTheStatementSavepointWritesKeepIt) {
+    const auto falha = [this](const std::string& sql, bool forwardOnly) {
+        auto q = query(sql);
+        q->UniDirectional = forwardOnly;
+        try {
+            q->Open();
+            return std::string("opened");
+        } catch (const db::Error& e) {
+            return e.sqlState();
+        }
+    };
+    for (const bool forwardOnly : {false, true}) {
+        SCOPED_TRACE(forwardOnly ? "forward only" : "read whole");
+        database.StartRepeatableReadTransactionUnguarded();
+        insert(1);
+        EXPECT_THROW(insert(1), db::Error);
+        insert(2); // the failed write was undone alone
+        EXPECT_EQ(falha("-- a quotient\nselect 1 / 0", forwardOnly), "22012");
+        EXPECT_EQ(falha("select id from tt_linha", false), "25P02"); // in error now
+        database.Rollback();
+        EXPECT_EQ(committed(), Ids{});
+
+        database.StartRepeatableReadTransaction();
+        EXPECT_EQ(falha("-- a quotient\nselect 1 / 0", forwardOnly), "22012");
+        EXPECT_EQ(mine(), Ids{}); // the failed read was undone alone
+        database.Rollback();
+    }
+}
 TEST_F(TransactionTest, CommitInsideABlockEndsTheLayersTransaction) {
     database.StartTransaction();
     insert(1);
