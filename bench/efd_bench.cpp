@@ -76,6 +76,7 @@ struct Fonte {
     std::string texto;
     std::vector<unsigned> oids;
     std::vector<std::vector<std::optional<std::string>>> valores;
+    double segundos = 0; // what its openings took in the noting run
 };
 
 void gravaTexto(std::ofstream& o, const std::string& s) {
@@ -100,7 +101,7 @@ void gravaPlano(const std::string& caminho, const std::vector<Fonte>& fontes) {
         o << f.oids.size() << '\n';
         for (unsigned oid : f.oids)
             o << oid << '\n';
-        o << f.valores.size() << '\n';
+        o << f.segundos << '\n' << f.valores.size() << '\n';
         for (const auto& linha : f.valores)
             for (const auto& v : linha) {
                 o << (v ? 1 : 0) << '\n';
@@ -124,7 +125,7 @@ std::vector<Fonte> lePlano(const std::string& caminho) {
         for (auto& oid : f.oids)
             i >> oid;
         std::size_t linhas = 0;
-        i >> linhas;
+        i >> f.segundos >> linhas;
         f.valores.assign(linhas, std::vector<std::optional<std::string>>(k));
         for (auto& linha : f.valores)
             for (auto& v : linha) {
@@ -163,8 +164,13 @@ int filho(int id, const std::string& caminho, const char* plano) {
                 valores.push_back(w.data);
             }
             auto [it, novo] = porTexto.emplace(tr.statement.text, fontes.size());
-            if (novo) fontes.push_back({fonte, tr.statement.text, oids, {}});
+            if (novo) fontes.push_back({fonte, tr.statement.text, oids, {}, 0});
             fontes[it->second].valores.push_back(std::move(valores));
+            // Opened here to time it (the run's own Open then finds it open): a source read whole
+            // costs its rows, a forward-only one its first batch.
+            const auto t = Clock::now();
+            q.Open();
+            fontes[it->second].segundos += desde(t);
         };
     }
     db::Query q(banco);
@@ -459,7 +465,15 @@ int main(int argc, char** argv) {
             m.plano = (tmp / ("plan-" + std::string(m.titulo))).string();
             const auto t = Clock::now();
             exportador(eu, m.id, m.arquivo, m.plano.c_str());
-            m.consultas = consultas(c, lePlano(m.plano));
+            auto fontes = lePlano(m.plano);
+            std::vector<const Fonte*> pesadas;
+            for (const auto& f : fontes)
+                pesadas.push_back(&f);
+            std::sort(pesadas.begin(), pesadas.end(), [](auto* a, auto* b) { return a->segundos > b->segundos; });
+            for (std::size_t i = 0; i < std::min<std::size_t>(pesadas.size(), 10); ++i)
+                std::printf("      %-24s %6zu openings %8.3f s\n", pesadas[i]->nome.c_str(), pesadas[i]->valores.size(),
+                            pesadas[i]->segundos);
+            m.consultas = consultas(c, fontes);
             std::printf("%-5s sources noted: %zu floor queries (first run, not timed: %.1f s)\n", m.titulo,
                         m.consultas.size(), desde(t));
         }
