@@ -26,7 +26,8 @@ const std::string kColunasLivro =
     "0 AS debito_imposto, 1 AS credito_imposto, 2 AS apuracao_saldos, 3 AS quebra_outros_debitos, "
     "4 AS quebra_outros_creditos, 5 AS quebra_estorno_creditos, 6 AS quebra_estorno_debitos, 7 AS resumo_cfop";
 
-// The ICMS and IPI book totals are the figures the workbench shows and the closing stores.
+// The ICMS and IPI book totals are the figures the workbench (or the partial form) shows and the
+// closing stores.
 std::string sqlRelatorio(const std::string& resumo) {
     return "SELECT r.*, " + kColunasLivro +
            ", CAST(:ID_APURACAO AS numeric) AS id_apuracao_icms FROM (" + resumo +
@@ -258,7 +259,6 @@ TF_Apuracao_icms_ipi::TF_Apuracao_icms_ipi(ui::Component* owner) : TF_Print_Form
     B_Visualiza->OnClick = [this](ui::Object* s) { Imprimir_Relatorio(s); };
     B_Imprime->OnClick = [this](ui::Object* s) { Imprimir_Relatorio(s); };
 
-    Q_Relatorio.SQL = sqlRelatorio(resultado_sql::QryResumo);
     const std::pair<db::Query*, const Ajuste*> icms[] = {{&Q_OutrosDebitosICMS, &kOutrosDebitos},
                                                          {&Q_EstornosCreditoICMS, &kEstornosCredito},
                                                          {&Q_OutrosCreditosICMS, &kOutrosCreditos},
@@ -389,8 +389,12 @@ void TF_Apuracao_icms_ipi::Imprimir_Relatorio(ui::Object* Sender) {
         if (chkICMS->CanFocus()) chkICMS->SetFocus();
         ui::Abort();
     }
-    // 7.
+    // 7. A partial assessment prints its own figures, as its form shows them.
+    const db::Variant principal = BuscaValorTabela("NORDA_FIS.RELACIONAMENTO_APURACAO_ICMS", "ID_APURACAO_ICMS_PRINCIPAL",
+                                                   "ID_APURACAO_ICMS_PARCIAL", "", db::Variant(FCodigoApuracao));
     Q_Relatorio.Close();
+    Q_Relatorio.SQL = sqlRelatorio(principal.isNull() ? resultado_sql::QryResumo : resultado_sql::QryResumoParcial);
+    if (!principal.isNull()) Q_Relatorio.ParamByName("ID_APURACAO_PRINCIPAL").AsVariant(principal);
     Q_Relatorio.ParamByName("DATA_INICIAL").AsDateTime(FDataInicial);
     Q_Relatorio.ParamByName("DATA_FINAL").AsDateTime(FDataFinal);
     Q_Relatorio.ParamByName("ID_APURACAO").AsFloat(FCodigoApuracao);

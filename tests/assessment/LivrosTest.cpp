@@ -383,6 +383,29 @@ TEST_F(LivrosTest, TheFourBooksOfAMonthMakeOnePdfWithTheirSectionsInOrder) {
     }
 }
 
+TEST_F(LivrosTest, APartialsBooksPrintThePartialsOwnFigures) {
+    // March in two halves: the first carried 77,00 of credit into the second.
+    apuracao(2, 4, "2024-03-01", false, "2024-03-15");
+    apuracao(3, 4, "2024-03-16", false, "2024-03-31");
+    exec("INSERT INTO norda_fis.relacionamento_apuracao_icms VALUES (1, 2), (1, 3)");
+    exec("UPDATE norda_fis.apuracao_icms SET saldo_credor_transportar = 77 WHERE id_apuracao_icms = 2");
+    exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
+         "valor, origem) VALUES (701, 3, 10, 5, 'M'), (702, 2, 10, 9, 'M')");
+    abreJanela(3);
+    janela->SetDataInicial(*text::strToDateTime("16/03/2024"));
+    auto& livros = imprime("1", "2", {janela->chkICMS}, 1);
+    ASSERT_EQ(livros.size(), 1u);
+    const report::Page& saldos = livros[0].pages[2];
+    EXPECT_EQ(saldos.find("ppDebito2Valor")->text, "5,00");
+    EXPECT_EQ(saldos.find("ppCredito5Valor")->text, "77,00");
+    EXPECT_EQ(saldos.find("ppSaldos4Valor")->text, "72,00");
+    EXPECT_NE(texto(livros[0]).find("Período: 16/03/2024 a 31/03/2024"), std::string::npos);
+    // The month itself counts both halves' entries.
+    abreJanela(1);
+    auto& mes = imprime("1", "2", {janela->chkICMS}, 1);
+    EXPECT_EQ(mes[0].pages[2].find("ppDebito2Valor")->text, "14,00");
+}
+
 TEST_F(LivrosTest, TheWorkbenchsPrintButtonOpensTheWindowOverTheMonth) {
     mes();
     altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
