@@ -1055,6 +1055,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.com(c195);
     Registro c197 = filho("C197", registroC197(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), m, m, m, m}));
+    c197.porLinhaDoPai = true;
     c197.parametros.push_back({"ID_OBSERVACAO_LIVRO", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_FISCAL_AJUSTE")});
     c197.parametros.push_back({"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
                                    return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());

@@ -45,6 +45,7 @@ Bloco& Layout::bloco(const std::string& letra) {
 }
 
 bool Layout::ehFilho(const std::string& fonte) const {
+    if (auto it = registros_.find(fonte); it != registros_.end() && it->second.porLinhaDoPai) return true;
     return std::any_of(registros_.begin(), registros_.end(), [&](const auto& r) {
         return std::find(r.second.filhos.begin(), r.second.filhos.end(), fonte) != r.second.filhos.end();
     });

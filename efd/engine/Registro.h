@@ -89,6 +89,9 @@ struct Registro {
     bool semLinha = false;
     // Sources written under each line of this one, in this order.
     std::vector<std::string> filhos;
+    // Written for a parent row by a hook (C197 under C195) instead of from a parent's filhos: read
+    // whole, as the filhos are, not through a cursor planned again at each opening.
+    bool porLinhaDoPai = false;
     // The counter of another record code: several sources that write one record (K235).
     std::string conta;
     // A line the run assembles instead of reading it (G110, H005): its fields after REG. When set
