@@ -7,9 +7,22 @@
 #include "platform/text/Strings.h"
 #include "platform/ui/Dialogs.h"
 
+#include <memory>
 #include <stdexcept>
 
 TF_ApuracaoICMSCadHistorico* F_ApuracaoICMSCadHistorico = nullptr;
+
+void MostraLancamentos(const std::string& Tipo, const std::string& Detalhe, int CodigoEmpresa, int IdApuracao,
+                       int Parcial) {
+    std::unique_ptr<TF_ApuracaoICMSCadHistorico, void (*)(TF_ApuracaoICMSCadHistorico*)> lista(
+        ui::application().CreateForm<TF_ApuracaoICMSCadHistorico>(Tipo, Detalhe, CodigoEmpresa, IdApuracao, Parcial),
+        [](TF_ApuracaoICMSCadHistorico* f) {
+            if (F_ApuracaoICMSCadHistorico == f) F_ApuracaoICMSCadHistorico = nullptr;
+            f->Free();
+        });
+    F_ApuracaoICMSCadHistorico = lista.get();
+    lista->ShowModal();
+}
 
 namespace {
 

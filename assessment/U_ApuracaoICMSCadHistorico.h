@@ -64,3 +64,8 @@ private:
 
 // The list being shown; the entry editor reads it.
 extern TF_ApuracaoICMSCadHistorico* F_ApuracaoICMSCadHistorico;
+
+// Shows the entries list modally under the global instance, which is cleared and the window released
+// afterwards, also when it fails.
+void MostraLancamentos(const std::string& Tipo, const std::string& Detalhe, int CodigoEmpresa, int IdApuracao,
+                       int Parcial);

@@ -88,16 +88,7 @@ void TF_ApuracaoIcmsIPIDetalhe::AbreLancamentos(const std::string& Tipo, const s
         estado->SetRecNo(linha + 1);
         id = static_cast<int>(estado->FieldByName(Tipo == "ST" ? "ID_APURACAO_ICMS_ST" : "ID_APURACAO_DIFAL").AsInteger());
     }
-    std::unique_ptr<TF_ApuracaoICMSCadHistorico, void (*)(TF_ApuracaoICMSCadHistorico*)> lista(
-        ui::application().CreateForm<TF_ApuracaoICMSCadHistorico>(
-            Tipo, Detalhe, static_cast<int>(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger()), id, 0),
-        [](TF_ApuracaoICMSCadHistorico* f) {
-            if (F_ApuracaoICMSCadHistorico == f) F_ApuracaoICMSCadHistorico = nullptr;
-            f->Free();
-        });
-    F_ApuracaoICMSCadHistorico = lista.get();
-    lista->ShowModal();
-    lista.reset();
+    MostraLancamentos(Tipo, Detalhe, static_cast<int>(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger()), id, 0);
     if (estado)
         reabreResultado(*estado);
     else

@@ -437,16 +437,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::AbreLancamentos(const std::string
         id = static_cast<int>(
             estado->FieldByName(Tipo == "ST" ? "ID_APURACAO_ICMS_ST" : "ID_APURACAO_DIFAL").AsInteger());
     }
-    std::unique_ptr<TF_ApuracaoICMSCadHistorico, void (*)(TF_ApuracaoICMSCadHistorico*)> lista(
-        ui::application().CreateForm<TF_ApuracaoICMSCadHistorico>(
-            Tipo, Detalhe, static_cast<int>(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger()), id, 1),
-        [](TF_ApuracaoICMSCadHistorico* f) {
-            if (F_ApuracaoICMSCadHistorico == f) F_ApuracaoICMSCadHistorico = nullptr;
-            f->Free();
-        });
-    F_ApuracaoICMSCadHistorico = lista.get();
-    lista->ShowModal();
-    lista.reset();
+    MostraLancamentos(Tipo, Detalhe, static_cast<int>(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger()), id, 1);
     if (estado)
         reabreEstado(*estado);
     else
