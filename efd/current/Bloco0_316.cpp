@@ -10,6 +10,15 @@
 
 namespace efd316 {
 
+std::string SqlGrupo() {
+    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
+}
+
+std::string SqlNoPeriodo(const std::string& coluna) {
+    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
+           " < CAST(:data_final AS timestamp) + interval '1 day'";
+}
+
 namespace {
 
 using efd::Campos;
@@ -18,16 +27,6 @@ using efd::Layout;
 using efd::Passo;
 using efd::Registro;
 using F = text::FieldFormat;
-
-std::string grupo() {
-    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
-}
-
-// A date column within the run's period.
-std::string noPeriodo(const std::string& coluna) {
-    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
-}
 
 // The date that puts a note in a month: the later of entry and issue for incoming notes, the issue
 // for outgoing ones. The first note found of a participant or state is the earliest by this date,
@@ -55,7 +54,7 @@ std::string inscricoes0015() {
                        "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
                        "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf"
                        " WHERE n.codigo_empresa IN ") +
-           grupo() + " AND " + noPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
+           SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
            "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
            " ORDER BY n.uf, " +
@@ -131,7 +130,7 @@ std::string inscricao0150() {
         " AS data"
         "  FROM norda_fis.v_nota_item_icms n"
         " WHERE n.codigo_empresa IN " +
-        grupo() + " AND " + noPeriodo(kDataNota) +
+        SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) +
         "   AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
         "   AND n.cod_sit NOT IN ('02', '03', '04', '05')"
         "   AND (n.tipo_documento = 0 OR n.modelo <> '65')"
@@ -245,13 +244,13 @@ std::string linhasDoPeriodo() {
            "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
            "  FROM norda_fis.v_nota_item_icms v"
            " WHERE v.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            "   AND v.geraregistroitem = 1 AND v.id_item_nota IS NOT NULL"
            "   AND ((v.tipo_documento = 0 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D500') AND " +
-           noPeriodo("v.data_saida_entrada") +
+           SqlNoPeriodo("v.data_saida_entrada") +
            ")"
            "     OR (v.tipo_documento = 1 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D100', 'D500') AND " +
-           noPeriodo("v.data_emissao") + "))";
+           SqlNoPeriodo("v.data_emissao") + "))";
 }
 
 // The lines of the incoming notes the CIAP assets came in.
@@ -279,11 +278,11 @@ std::string linhasDasObservacoes() {
            "  LEFT JOIN norda_mat.categoria_nota_entrada c"
            "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
            " WHERE v.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            "   AND v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05')"
            "   AND EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = v.id_nota_fiscal)"
            "   AND CASE v.tipo_documento WHEN 0 THEN " +
-           noPeriodo("v.data_saida_entrada") + " ELSE " + noPeriodo("v.data_emissao") +
+           SqlNoPeriodo("v.data_saida_entrada") + " ELSE " + SqlNoPeriodo("v.data_emissao") +
            " END"
            "   AND ((v.registro_efd = 'C100' AND e.gerar_registro_c197 = 1"
            "         AND ((v.tipo_documento = 0 AND v.valor_icms_diferencial > 0)"
@@ -301,10 +300,10 @@ std::string produtosDosAjustesDeEnergia() {
            " WHERE a.tipo_ajuste = 'EE' AND a.codigo_produto IS NOT NULL"
            "   AND EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v"
            "                WHERE v.id_nota_fiscal = a.id_nota_fiscal AND v.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            "                  AND v.registro_efd = 'C100' AND v.cod_sit NOT IN ('04', '05')"
            "                  AND CASE v.tipo_documento WHEN 0 THEN " +
-           noPeriodo("v.data_saida_entrada") + " ELSE " + noPeriodo("v.data_emissao") + " END)";
+           SqlNoPeriodo("v.data_saida_entrada") + " ELSE " + SqlNoPeriodo("v.data_emissao") + " END)";
 }
 
 // Every item line block 0 declares, with the item's code ("M" and the material code for a material
@@ -360,7 +359,7 @@ std::string registro0190() {
            "          JOIN norda_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
            "          LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
            "         WHERE v.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("v.data_saida_entrada") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
            "           AND c.gera_observacao_livro = 1 AND c.energia_eletrica = 1 AND v.geraregistroitem = 0"
            "           AND v.situacao_nfe NOT IN ('C', 'G')"
            "        UNION"
@@ -379,7 +378,7 @@ std::string registro0190() {
            "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto"
            "          LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.codigo_material, p.codigo_material)"
            "         WHERE v.codigo_empresa IN " +
-           grupo() + " AND v.tipo_documento = 1 AND v.id_item_nota IS NOT NULL AND " + noPeriodo("v.data_emissao") +
+           SqlGrupo() + " AND v.tipo_documento = 1 AND v.id_item_nota IS NOT NULL AND " + SqlNoPeriodo("v.data_emissao") +
            "        UNION"
            "        SELECT c.caracter FROM norda.clausula_in c WHERE c.chave = 11"
            "        UNION"
@@ -402,7 +401,7 @@ std::string registro0190() {
            "         WHERE CAST(:enviar_inventario AS varchar) = 'S' AND CAST(:ultimo_processamento AS varchar) = 'S'"
            "           AND i.empresa IN (SELECT CAST(g.codigo_empresa AS varchar) FROM norda_fis.empresa g"
            "                              WHERE g.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            ")"
            "           AND i.data_inicial = date_trunc('day', CAST(:data_inicial AS timestamp))"
            "           AND i.data_final = date_trunc('day', CAST(:data_final AS timestamp))"
@@ -594,13 +593,13 @@ std::string registro0400() {
            "  FROM norda_fis.v_nota_item_icms v"
            "  LEFT JOIN norda_mat.natureza_operacao no ON no.codigo_natureza_operacao = v.cfop"
            " WHERE v.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            "   AND v.cfop IS NOT NULL AND v.geraregistroitem = 1 AND v.cod_sit NOT IN ('02', '03', '04', '05')"
            "   AND ((v.tipo_documento = 0 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D500') AND " +
-           noPeriodo("v.data_saida_entrada") +
+           SqlNoPeriodo("v.data_saida_entrada") +
            ")"
            "     OR (v.tipo_documento = 1 AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500') AND " +
-           noPeriodo("v.data_emissao") +
+           SqlNoPeriodo("v.data_emissao") +
            "))"
            " GROUP BY v.cfop"
            " ORDER BY 2";
@@ -612,14 +611,14 @@ std::string registro0450() {
            "  FROM norda_nfe.nota_fiscal n"
            " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v"
            "                             WHERE v.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            "                               AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
            "                               AND v.cod_sit NOT IN ('02', '03', '04', '05')"
            "                               AND ((v.tipo_documento = 0 AND " +
-           noPeriodo("v.data_saida_entrada") +
+           SqlNoPeriodo("v.data_saida_entrada") +
            ")"
            "                                 OR (v.tipo_documento = 1 AND v.modelo <> '65' AND " +
-           noPeriodo("v.data_emissao") +
+           SqlNoPeriodo("v.data_emissao") +
            ")))"
            "   AND nullif(trim(n.observacoes), '') IS NOT NULL"
            " ORDER BY 2, n.id_nota_fiscal";
@@ -631,12 +630,12 @@ std::string registro0460() {
            "  FROM norda_fis.observacao_livro o"
            " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM norda_fis.v_nota_item_icms n"
            "                             WHERE n.codigo_empresa IN " +
-           grupo() +
+           SqlGrupo() +
            "                               AND n.registro_efd IN ('C100', 'D100', 'C800')"
            "                               AND n.cod_sit NOT IN ('02', '03', '04', '05')"
            "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')"
            "                               AND " +
-           noPeriodo(kDataNota) +
+           SqlNoPeriodo(kDataNota) +
            ")"
            " GROUP BY 2"
            " ORDER BY 2";
@@ -753,10 +752,10 @@ std::string SqlCodigoItemDaLinha(const std::string& v) {
 }
 
 std::string SqlBensComCiap(const std::string& b) {
-    return b + ".codigo_empresa IN " + grupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
+    return b + ".codigo_empresa IN " + SqlGrupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
            ".data_baixa >= CAST(:data_inicial AS timestamp))"
            " AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc WHERE cc.id_bem = " +
-           b + ".id_bem AND " + noPeriodo("cc.data_referencia") + ")";
+           b + ".id_bem AND " + SqlNoPeriodo("cc.data_referencia") + ")";
 }
 
 void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o) {

@@ -65,6 +65,12 @@ std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const st
 // block G's movement (its G110 row, which also decides 0300 to 0600, is opened in block 0).
 std::string SqlBensComCiap(const std::string& b);
 
+// The run's company group as a parenthesised list of company codes, and a date column within the
+// run's period (bound :data_inicial and :data_final, the last day whole): the filters every block's
+// sources share.
+std::string SqlGrupo();
+std::string SqlNoPeriodo(const std::string& coluna);
+
 // The item a line of a C100 note is declared under (C170, C197 and 0200), from the note view's row
 // `v`: its product, else its material's principal product, else "M" and the material. A line of
 // cattle bought names neither; its material is the one its species is received as.

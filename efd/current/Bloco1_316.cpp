@@ -2,7 +2,6 @@
 
 #include "efd/current/Bloco0_316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 
 namespace efd316 {
 
@@ -14,15 +13,6 @@ using efd::Layout;
 using efd::Passo;
 using efd::Registro;
 using F = text::FieldFormat;
-
-std::string grupo() {
-    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
-}
-
-std::string noPeriodo(const std::string& coluna) {
-    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
-}
 
 const char* const kCancelada = "('02', '03', '04', '05')";
 
@@ -47,13 +37,13 @@ std::string registro1100() {
            "  LEFT JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = i.id_ordem_venda"
            "  LEFT JOIN norda_fis.pais p ON p.codigo_pais = ov.codigo_pais"
            " WHERE " +
-           noPeriodo("CASE WHEN coalesce(a.utiliza_data_averbacao_1100, 0) = 1 THEN i.data_averbacao_sd"
+           SqlNoPeriodo("CASE WHEN coalesce(a.utiliza_data_averbacao_1100, 0) = 1 THEN i.data_averbacao_sd"
                      " ELSE i.data_bl END") +
            "   AND EXISTS (SELECT 1 FROM norda_ven.container c"
            "                 JOIN norda_ven.ordem_venda o ON o.id_ordem_venda = c.id_ordem_venda AND o.situacao = 'F'"
            "                 JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = o.id_nota_fiscal"
            "                WHERE c.id_invoice = i.id_invoice AND v.codigo_empresa IN " +
-           grupo() + " AND v.cod_sit NOT IN " + kCancelada +
+           SqlGrupo() + " AND v.cod_sit NOT IN " + kCancelada +
            ")"
            " ORDER BY i.id_invoice";
 }
@@ -119,7 +109,7 @@ std::string registro1601() {
            "                        AND norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador)) it"
            "         ON true"
            " WHERE n.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("n.data_emissao") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("n.data_emissao") +
            "   AND EXISTS (SELECT 1 FROM norda_fis.v_nota_saida_icms v"
            "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
            "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
@@ -140,7 +130,7 @@ std::string registro1601() {
            "          JOIN norda_fin.conta_bancaria cb ON cb.id_conta_bancaria = mb.id_conta_bancaria"
            "          JOIN norda_fin.agencia ag ON ag.codigo_agencia = cb.codigo_agencia"
            "         WHERE mb.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("mb.data_movimento") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("mb.data_movimento") +
            "           AND nullif(norda.so_numero(ag.cnpj), '') IS NOT NULL"
            "           AND ((mb.origem = 'B' AND e.mov_manuais_1601 = 1) OR (mb.origem = 'R' AND e.mov_receber_1601 = 1)"
            "             OR (mb.origem = 'O' AND e.mov_contra_partida_1601 = 1)"
@@ -161,15 +151,15 @@ std::string notasContingencia() {
            "       CAST(v.documento AS numeric) AS numero, v.data_emissao, v.situacao_nfe, v.tipo_documento"
            "  FROM norda_fis.v_nota_saida_icms v"
            " WHERE v.codigo_empresa IN " +
-           grupo() + " AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$' AND " +
-           noPeriodo("v.data_emissao") +
+           SqlGrupo() + " AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$' AND " +
+           SqlNoPeriodo("v.data_emissao") +
            " UNION "
            "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_emissao, trim(v.serie),"
            "       CAST(v.documento AS numeric), v.data_emissao, v.situacao_nfe, v.tipo_documento"
            "  FROM norda_fis.v_nota_entrada_icms v"
            " WHERE v.codigo_empresa IN " +
-           grupo() + " AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$' AND " +
-           noPeriodo("greatest(v.data_saida_entrada, v.data_emissao)");
+           SqlGrupo() + " AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$' AND " +
+           SqlNoPeriodo("greatest(v.data_saida_entrada, v.data_emissao)");
 }
 
 std::string registro1700() {
@@ -208,15 +198,15 @@ std::string registro1710() {
            "         WHERE norda_mat.cnpj(v.codigo_empresa) = norda_mat.cnpj(CAST(:codigo_empresa AS integer))"
            "           AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$'"
            "           AND v.situacao_nfe IN ('C', 'G') AND " +
-           noPeriodo("greatest(v.data_saida_entrada, v.data_emissao)") +
+           SqlNoPeriodo("greatest(v.data_saida_entrada, v.data_emissao)") +
            "        UNION ALL "
            "        SELECT i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_nfe i"
            "         WHERE i.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("i.data_criacao") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("i.data_criacao") +
            "        UNION ALL "
            "        SELECT i.numero_inicial, i.numero_final FROM norda_fis.cte_inutilizacao i"
            "         WHERE i.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("i.data_criacao") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("i.data_criacao") +
            ") x"
            " WHERE ini >= CAST(:NUM_DOC_INI AS numeric) AND fim <= CAST(:NUM_DOC_FIN AS numeric)"
            " GROUP BY fim"
@@ -239,7 +229,7 @@ std::string registro1400() {
     const std::string produto = "CASE WHEN nullif(trim(d.codigo_ipm), '') IS NULL THEN v.codigo_produto END";
     const std::string dipam = "  JOIN norda_fis.parametro_livros pl ON pl.codigo_empresa = v.codigo_empresa"
                               "  JOIN norda_fis.parametro_dipam d ON d.codigo_empresa = pl.codigo_empresa";
-    const std::string saidaD100 = " WHERE v.codigo_empresa IN " + grupo() + " AND " + noPeriodo("v.data_emissao") +
+    const std::string saidaD100 = " WHERE v.codigo_empresa IN " + SqlGrupo() + " AND " + SqlNoPeriodo("v.data_emissao") +
                                   "   AND v.registro_efd = 'D100' AND v.situacao_nfe NOT IN ('C', 'G')";
     return "SELECT '1400' AS reg, x.cod_item_ipm, lpad(CAST(x.mun AS varchar), 7, '0') AS mun, sum(x.valor) AS valor,"
            "       x.unidade_medida, min(x.codigo_produto) AS codigo_produto"
@@ -261,7 +251,7 @@ std::string registro1400() {
            "  JOIN norda_fin.cidade ci ON ci.id_cidade = CASE WHEN nullif(trim(cp.codigo_gia), '') IS NOT NULL"
            "                                                 THEN cp.id_cidade ELSE en.id_cidade END"
            " WHERE v.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("v.data_saida_entrada") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
            "   AND v.origem IN ('FE', 'ES') AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
            "   AND nullif(trim(ci.codigo_gia), '') IS NOT NULL"
            "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"

@@ -2,7 +2,6 @@
 
 #include "efd/current/Bloco0_316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 #include "platform/db/FieldValue.h"
 
 namespace efd316 {
@@ -17,15 +16,6 @@ using efd::Registro;
 using F = text::FieldFormat;
 
 const char* const kInventario = "Q_RegistroH005_H010";
-
-std::string grupo() {
-    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
-}
-
-std::string noPeriodo(const std::string& coluna) {
-    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
-}
 
 // The documents whose participants and items G130 and G140 name.
 const char* const kRegistrosDocumento = "('C100', 'C400', 'C500', 'D100', 'D500')";
@@ -43,7 +33,7 @@ std::string registroG110() {
            "    FROM norda_fis.conta_corrente_ciap cc"
            "    JOIN norda_fis.bem b ON b.id_bem = cc.id_bem"
            "   WHERE " +
-           SqlBensComCiap("b") + " AND " + noPeriodo("cc.data_referencia") +
+           SqlBensComCiap("b") + " AND " + SqlNoPeriodo("cc.data_referencia") +
            "),"
            " saidas AS ("
            "  SELECT v.id_nota_fiscal, v.base_calculo_icms, v.valor_icms, v.valor_contabil,"
@@ -51,7 +41,7 @@ std::string registroG110() {
            "    FROM norda_fis.v_nota_saida_icms v"
            "    JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
            "   WHERE v.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("v.data_emissao") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_emissao") +
            "     AND v.cod_sit NOT IN ('02', '03', '04', '05')"
            "     AND v.registro_efd IN ('C100', 'C400', 'C500', 'D100', 'D500')"
            "     AND v.id_item_nota IS NOT NULL),"
@@ -81,8 +71,8 @@ std::string registroG110() {
 // for an asset written off in the month its end of appropriation (BA, at each ledger date) and its
 // exit (OT, at the write-off). Every row carries the window's initial balance and instalments.
 std::string registroG125() {
-    const std::string baixadoNoMes = "b.data_baixa IS NOT NULL AND " + noPeriodo("b.data_baixa");
-    const std::string adquiridoNoMes = "b.data_aquisicao IS NOT NULL AND " + noPeriodo("b.data_aquisicao");
+    const std::string baixadoNoMes = "b.data_baixa IS NOT NULL AND " + SqlNoPeriodo("b.data_baixa");
+    const std::string adquiridoNoMes = "b.data_aquisicao IS NOT NULL AND " + SqlNoPeriodo("b.data_aquisicao");
     return "WITH razao AS ("
            "  SELECT b.id_bem, b.codigo_bem, b.data_aquisicao, b.data_baixa,"
            "         coalesce(b.valor_original_ciap, 0) AS valor_original, cc.data_referencia, cc.ativo,"
@@ -93,7 +83,7 @@ std::string registroG125() {
            "    FROM norda_fis.bem b"
            "    JOIN norda_fis.conta_corrente_ciap cc ON cc.id_bem = b.id_bem"
            "   WHERE b.codigo_empresa IN " +
-           grupo() + " AND " + noPeriodo("cc.data_referencia") +
+           SqlGrupo() + " AND " + SqlNoPeriodo("cc.data_referencia") +
            "),"
            " movimentos AS ("
            "  SELECT r.id_bem, r.codigo_bem,"
@@ -192,7 +182,7 @@ void escreveG110(efd::Execucao& e) {
 
 // What makes a stock row count (`a` the warehouse, `m` the material, `f` its family).
 std::string condicoesEstoque(const std::string& a = "a", const std::string& m = "m", const std::string& f = "f") {
-    return a + ".codigo_empresa IN " + grupo() + " AND " + f + ".imprime_inventario = 1 AND coalesce(" + m +
+    return a + ".codigo_empresa IN " + SqlGrupo() + " AND " + f + ".imprime_inventario = 1 AND coalesce(" + m +
            ".aplicacao_direta, 0) <> 1 AND " + m + ".situacao IS NOT NULL AND " + m +
            ".situacao <> CAST(:situacao AS varchar)";
 }

@@ -72,10 +72,6 @@ SELECT 'K010' AS reg, CASE coalesce(a.bloco_k_completo, 0) WHEN 2 THEN '0' WHEN 
 // The item types block K admits for what is produced, consumed or reclassified.
 const char* const kTiposProducao = "('00', '01', '02', '03', '04', '05', '10')";
 
-std::string grupo() {
-    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
-}
-
 std::string dia(const std::string& coluna) {
     return "date_trunc('day', " + coluna + ")";
 }
@@ -141,7 +137,7 @@ std::string linhasProducao(const Producao& pr) {
         "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
         "  JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
         " WHERE l.especie_movimento = '" + pr.especieLote + "' AND " + noPeriodo("l.data_producao") +
-        "   AND a.codigo_empresa IN " + grupo() + " AND coalesce(t.operacao, ' ') <> 'C'" +
+        "   AND a.codigo_empresa IN " + SqlGrupo() + " AND coalesce(t.operacao, ' ') <> 'C'" +
         "   AND coalesce(p.movimentacao_producao, ' ') <> 'M' AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
         " UNION ALL "
         // manual production entries
@@ -154,7 +150,7 @@ std::string linhasProducao(const Producao& pr) {
         "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
         "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado"
         "  JOIN norda_ven.produto p ON p.codigo_produto = i.codigo_produto"
-        " WHERE " + noPeriodo("c.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+        " WHERE " + noPeriodo("c.data_saldo") + " AND a.codigo_empresa IN " + SqlGrupo() +
         "   AND t.operacao = '" + pr.operacao + "' AND p.movimentacao_producao = 'M'"
         "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
         " UNION ALL "
@@ -177,7 +173,7 @@ std::string linhasProducao(const Producao& pr) {
         "                 ORDER BY t.data_programacao, t.id_tabela_pcp LIMIT 1) t ON true"
         " WHERE " + noPeriodo("la.data_abate") +
         "   AND la.data_encerramento IS NOT NULL AND la.usuario_encerramento IS NOT NULL"
-        "   AND ln.codigo_empresa IN " + grupo() + " AND coalesce(ln.tipo_processo, ' ') <> 'B'"
+        "   AND ln.codigo_empresa IN " + SqlGrupo() + " AND coalesce(ln.tipo_processo, ' ') <> 'B'"
         " UNION ALL "
         // leftovers of the deboning
         "SELECT d.codigo_produto, ln.tipo_processo, " + ordem + ", t.id_tabela_pcp, " + datas + ", 0, " +
@@ -193,7 +189,7 @@ std::string linhasProducao(const Producao& pr) {
         " WHERE pl.origem = 'P' AND pl.rendimento = 1 AND pl.sobra_producao = 1"
         "   AND coalesce(g.apuracao_rendimento, 'P') = 'P' AND " + noPeriodo("t.data_programacao") +
         "   AND " + (pr.operacao == std::string("R") ? "t.operacao = 'R'" : "coalesce(t.operacao, ' ') <> 'C'") +
-        "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND a.codigo_empresa IN " + grupo() + " AND " + conj;
+        "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND a.codigo_empresa IN " + SqlGrupo() + " AND " + conj;
 }
 
 // The production rows with their days as the records write them: a start outside the period is
@@ -319,7 +315,7 @@ std::string desossa(const std::string& reg, bool conjuntas, const std::string& e
            "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = d.id_tabela_pcp"
            "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
            " WHERE " + entre("d.data_movimento", "data_inicial", "data_final") + " AND " +
-           (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND ln.codigo_empresa IN " + grupo() +
+           (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND ln.codigo_empresa IN " + SqlGrupo() +
            "   AND NOT EXISTS (SELECT 1 FROM norda_pcp.lote_entrada l JOIN norda_pcp.parametro_lote pl"
            "                     ON pl.id_parametro_lote = l.id_parametro_lote"
            "                    WHERE l.id_lote_entrada = d.id_lote_entrada AND pl.sobra_producao = 1)"
@@ -346,7 +342,7 @@ std::string tendal(const std::string& reg, bool conjuntas, const std::string& ex
            (conjuntas ? conjunta("t") + " AND l.codigo_produto IN (SELECT c.caracter FROM norda.clausula_in c"
                                         " WHERE c.chave = 92)"
                       : naoConjunta("t") + " AND l.codigo_produto = CAST(:codigo_produto AS varchar)") +
-           "   AND ln.codigo_empresa IN " + grupo() + " AND e.codigo_produto IS NOT NULL" + extra +
+           "   AND ln.codigo_empresa IN " + SqlGrupo() + " AND e.codigo_produto IS NOT NULL" + extra +
            " GROUP BY e.codigo_produto"
            " ORDER BY e.codigo_produto COLLATE ucs_basic";
 }
@@ -374,7 +370,7 @@ std::string miudos(const std::string& reg, bool k292) {
         "    WHERE p.codigo_grupo = " + g + " AND pl.origem = 'M' AND pl.rendimento = 1"
         "      AND coalesce(gp.apuracao_rendimento, 'P') = 'P'"
         "      AND (l.data_cancelamento IS NULL OR l.data_cancelamento >= l.data_producao)"
-        "      AND " + entre("l.data_producao", "data_inicial", "data_final") + " AND a.codigo_empresa IN " + grupo() +
+        "      AND " + entre("l.data_producao", "data_inicial", "data_final") + " AND a.codigo_empresa IN " + SqlGrupo() +
         "      AND " + lotes +
         "   UNION ALL"
         "   SELECT w.peso FROM norda_pcp.pesagem_produto w"
@@ -383,14 +379,14 @@ std::string miudos(const std::string& reg, bool k292) {
         "     JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
         "     JOIN norda_ven.produto p ON p.codigo_produto = w.codigo_produto"
         "    WHERE p.codigo_grupo = " + g + " AND pl.rendimento = 1 AND pl.origem = 'M'"
-        "      AND " + entre("w.data_pesagem", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + grupo() +
+        "      AND " + entre("w.data_pesagem", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + SqlGrupo() +
         pesagens +
         "   UNION ALL"
         "   SELECT c.quantidade FROM norda_mat.v_conta_corrente_estoque c"
         "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = c.id_tabela_pcp"
         "     JOIN norda_ven.produto p ON p.codigo_produto = c.codigo_produto"
         "    WHERE p.codigo_grupo = " + g + " AND c.operacao = 'E' AND t.origem = 'M' AND " + manuais +
-        "      AND " + entre("c.data_saldo", "data_inicial", "data_final") + " AND c.codigo_empresa IN " + grupo() +
+        "      AND " + entre("c.data_saldo", "data_inicial", "data_final") + " AND c.codigo_empresa IN " + SqlGrupo() +
         "   UNION ALL"
         "   SELECT cp.peso1 + cp.peso2 FROM norda_pec.carcaca_pesagem cp"
         "     JOIN norda_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate"
@@ -399,7 +395,7 @@ std::string miudos(const std::string& reg, bool k292) {
         "     JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
         "     JOIN norda_ven.produto p ON p.codigo_produto = e.codigo_produto"
         "    WHERE p.codigo_grupo = " + g + " AND " + entre("la.data_abate", "data_inicial", "data_final") +
-        "      AND ln.codigo_empresa IN " + grupo() + ") v)";
+        "      AND ln.codigo_empresa IN " + SqlGrupo() + ") v)";
     return "SELECT * FROM (SELECT '" + reg + "' AS reg, " +
            (reg == "K235" ? "to_char(" + saida("la.data_abate") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
            "pr.codigo_produto AS cod_item,"
@@ -412,7 +408,7 @@ std::string miudos(const std::string& reg, bool k292) {
            "  JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
            "  JOIN norda_ven.produto pr ON pr.codigo_material = e.codigo_material_recebimento"
            "                           AND coalesce(pr.principal, 1) = 1"
-           " WHERE " + entre("la.data_abate", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + grupo() +
+           " WHERE " + entre("la.data_abate", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + SqlGrupo() +
            "   AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
            "                WHERE gm.codigo_produto = pr.codigo_produto AND gm.codigo_grupo = " + g + ")"
            " GROUP BY pr.codigo_produto) m"
@@ -433,7 +429,7 @@ std::string insumos(const std::string& reg, const std::string& filtro, const std
            "  JOIN norda_mat.material m ON m.codigo_material = ir.codigo_material"
            "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = r.id_tabela_pcp"
            "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = r.codigo_almoxarifado"
-           " WHERE a.codigo_empresa IN " + grupo() + " AND " + filtro +
+           " WHERE a.codigo_empresa IN " + SqlGrupo() + " AND " + filtro +
            " GROUP BY m.codigo_material, m.unidade_medida"
            " HAVING sum(ir.quantidade_retirada) > 0) i"
            " ORDER BY " + ordem;
@@ -450,7 +446,7 @@ std::string terceiros(bool conjuntas) {
            "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp"
            "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
            "  JOIN norda_ven.produto p ON p.codigo_produto = i.codigo_produto"
-           " WHERE ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + grupo() + " AND " +
+           " WHERE ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + SqlGrupo() + " AND " +
            (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND " + noPeriodo("t.data_encerramento") +
            "   AND (p.movimentacao_producao = 'M' OR t.origem = 'B')";
 }
@@ -484,7 +480,7 @@ std::string retornos(const std::string& reg, bool conjuntas) {
            "          JOIN norda_mat.item_entrada ie ON ie.id_nota_fiscal = rb.id_nota_fiscal"
            "          JOIN norda_mat.material m ON m.codigo_material = coalesce(ie.codigo_material,"
            "               (SELECT pm.codigo_material FROM norda_ven.produto pm WHERE pm.codigo_produto = ie.codigo_produto))"
-           "         WHERE rb.tipo_retorno = 'A' AND ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + grupo() + " AND " +
+           "         WHERE rb.tipo_retorno = 'A' AND ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + SqlGrupo() + " AND " +
            (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND coalesce(m.aplicacao_direta, 0) = 0"
            "           AND " + dia("t.data_encerramento") + " = " + dia("CAST(:data_consumo AS timestamp)") +
            "           AND " + admitido("m.codigo_material") +
@@ -528,7 +524,7 @@ std::string registroK220() {
            "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
            "          JOIN norda_ven.produto po ON po.codigo_produto = i.codigo_produto"
            "          JOIN norda_ven.produto pd ON pd.codigo_produto = c.codigo_produto"
-           "         WHERE " + noPeriodo("n.data_saida_entrada") + " AND a.codigo_empresa IN " + grupo() +
+           "         WHERE " + noPeriodo("n.data_saida_entrada") + " AND a.codigo_empresa IN " + SqlGrupo() +
            "           AND " + admitido("pd.codigo_material") +
            "        UNION ALL"
            "        SELECT s.dt_mov, 'M' || CAST(s.codigo_material AS varchar), 'M' || CAST(en.codigo_material AS varchar),"
@@ -538,7 +534,7 @@ std::string registroK220() {
            "                  FROM norda_mat.conta_corrente_estoque ce"
            "                  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
            "                 WHERE ce.tipo = 'S' AND ce.id_acerto IS NOT NULL AND ce.id_lote_abate_preco IS NOT NULL"
-           "                   AND " + noPeriodo("ce.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+           "                   AND " + noPeriodo("ce.data_saldo") + " AND a.codigo_empresa IN " + SqlGrupo() +
            "                   AND " + admitido("ce.codigo_material") +
            "                 GROUP BY ce.id_lote_abate_preco, " + dia("ce.data_saldo") + ") s"
            "          JOIN (SELECT ce.id_lote_abate_preco, " + dia("ce.data_saldo") + " AS dt_mov, ce.codigo_material,"
@@ -546,7 +542,7 @@ std::string registroK220() {
            "                  FROM norda_mat.conta_corrente_estoque ce"
            "                  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
            "                 WHERE ce.tipo = 'E' AND ce.id_acerto IS NOT NULL AND ce.id_lote_abate_preco IS NOT NULL"
-           "                   AND " + noPeriodo("ce.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+           "                   AND " + noPeriodo("ce.data_saldo") + " AND a.codigo_empresa IN " + SqlGrupo() +
            "                   AND " + admitido("ce.codigo_material") +
            "                 GROUP BY ce.id_lote_abate_preco, " + dia("ce.data_saldo") + ", ce.codigo_material) en"
            "            ON en.id_lote_abate_preco = s.id_lote_abate_preco AND en.dt_mov = s.dt_mov"
@@ -559,7 +555,7 @@ std::string registroK220() {
            "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = cc.codigo_almoxarifado"
            "          JOIN norda_ven.produto po ON po.codigo_produto = l.codigo_produto"
            "          JOIN norda_ven.produto pd ON pd.codigo_produto = cc.codigo_produto"
-           "         WHERE " + noPeriodo("cc.data_saldo") + " AND a.codigo_empresa IN " + grupo() +
+           "         WHERE " + noPeriodo("cc.data_saldo") + " AND a.codigo_empresa IN " + SqlGrupo() +
            "           AND " + admitido("pd.codigo_material") +
            "        UNION ALL"
            "        SELECT " + dia("t.data_programacao") + ", o.codigo_produto, i.codigo_produto, l.peso,"
@@ -572,7 +568,7 @@ std::string registroK220() {
            "          JOIN norda_ven.produto po ON po.codigo_produto = o.codigo_produto"
            "          JOIN norda_ven.produto pd ON pd.codigo_produto = i.codigo_produto"
            "         WHERE o.operacao = 'C' AND " + noPeriodo("t.data_programacao") +
-           "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") +
+           "           AND a.codigo_empresa IN " + SqlGrupo() + " AND " + admitido("po.codigo_material") +
            "        UNION ALL"
            "        SELECT " + dia("tp.data_fechamento") + ", tp.produto_origem, tp.produto_destino, l.peso,"
            "               po.codigo_material, pd.codigo_material, " + produtos + ", 'Transformação Produto'"
@@ -582,7 +578,7 @@ std::string registroK220() {
            "          JOIN norda_ven.produto po ON po.codigo_produto = tp.produto_origem"
            "          JOIN norda_ven.produto pd ON pd.codigo_produto = tp.produto_destino"
            "         WHERE tp.data_fechamento IS NOT NULL AND " + noPeriodo("tp.data_fechamento") +
-           "           AND a.codigo_empresa IN " + grupo() + " AND " + admitido("po.codigo_material") + ") k"
+           "           AND a.codigo_empresa IN " + SqlGrupo() + " AND " + admitido("po.codigo_material") + ") k"
            " WHERE k.cod_item_ori <> k.cod_item_dest"
            " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.tipo_material"
            " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic";
