@@ -10,8 +10,10 @@
 //     the run (a source opened once per parent row reads the parents' parameters in one go, through an
 //     unnest of them), each row written as one "|"-joined CP1252 line with CR LF.
 // It prints the time (best of two), lines and bytes of each side, the exporter's peak RSS on both
-// months and, last, "ratio N": the exporter's time over the floor's on the 100,000-item month. The
-// exporter's 100,000-item file stays at out/bench/efd-100k.txt.
+// months, two checks of the 100,000-item file (the golden tests' block-9 checker; its C170 lines
+// against the month's qualifying item lines, counted apart from the exporter) and, last, "ratio N":
+// the exporter's time over the floor's on the 100,000-item month. It exits non-zero when a check
+// fails. The exporter's 100,000-item file stays at out/bench/efd-100k.txt.
 //
 //   efd_bench                           the benchmark
 //   efd_bench --child ID FILE [PLAN]    one run of the exporter (the bench starts itself so)
@@ -24,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/VerificaBloco9.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -41,6 +44,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -428,6 +432,59 @@ int apuracao(PGconn* c, const char* inicio) {
     return id;
 }
 
+// The item lines the month's C170 must list, counted from the notes the generator wrote: lines with a
+// positive quantity of the C100 notes of the company group in the period (incoming by entry date,
+// outgoing by issue date) whose model lists items in C170 (01, 1B, 04, 55), less the NF-e the
+// company issued itself (the tax authority holds their items) and the notes the generator cancels
+// (status 101) or has denied (110).
+const char* const sqlItensC170 =
+    "SELECT count(*)"
+    "  FROM norda_nfe.nota_fiscal n"
+    "  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
+    " WHERE n.codigo_empresa IN (SELECT g.codigo_empresa"
+    "                              FROM norda_fis.empresa g, norda_fis.empresa e"
+    "                             WHERE e.codigo_empresa = $1::int"
+    "                               AND trim(g.cgc) = trim(e.cgc)"
+    "                               AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual))"
+    "   AND CASE n.tipo_documento WHEN 0 THEN n.data_saida_entrada ELSE n.data_emissao END >= $2::date"
+    "   AND CASE n.tipo_documento WHEN 0 THEN n.data_saida_entrada ELSE n.data_emissao END < $3::date + 1"
+    "   AND n.modelo IN ('01', '1B', '04', '55')"
+    "   AND NOT (n.modelo = '55' AND n.emitente = 0)"
+    "   AND n.codigo_status_sefaz IS DISTINCT FROM 101"
+    "   AND n.codigo_status_sefaz IS DISTINCT FROM 110"
+    "   AND i.quantidade > 0";
+
+long itensC170(PGconn* c, int id) {
+    const std::string sid = std::to_string(id);
+    const char* v[] = {sid.c_str()};
+    PGresult* r = exige(c, PQexecParams(c, "SELECT codigo_empresa, data_inicial::text, data_final::text"
+                                           "  FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = $1::int",
+                                        1, nullptr, v, nullptr, nullptr, 0), "assessment");
+    const std::string empresa = PQgetvalue(r, 0, 0), inicio = PQgetvalue(r, 0, 1), fim = PQgetvalue(r, 0, 2);
+    PQclear(r);
+    const char* w[] = {empresa.c_str(), inicio.c_str(), fim.c_str()};
+    r = exige(c, PQexecParams(c, sqlItensC170, 3, nullptr, w, nullptr, nullptr, 0), "qualifying C170 items");
+    const long n = std::atol(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return n;
+}
+
+// The two checks of a file; prints each, gives whether both passed.
+bool verificaArquivo(PGconn* c, int id, const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    const std::string arquivo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bloco9 = efdtest::Bloco9Consistente(arquivo);
+    std::printf("check block 9: %s\n", bloco9 ? "passed" : ("FAILED, " + std::string(bloco9.message())).c_str());
+    long linhasC170 = 0;
+    for (std::size_t p = 0; (p = arquivo.find("|C170|", p)) != std::string::npos; p += 6)
+        linhasC170 += p == 0 || arquivo[p - 1] == '\n';
+    const long qualificam = itensC170(c, id);
+    const bool c170 = linhasC170 == qualificam;
+    std::printf("check C170: %ld lines, %ld qualifying item lines generated: %s\n", linhasC170, qualificam,
+                c170 ? "passed" : "FAILED");
+    return bloco9 && c170;
+}
+
 struct Mes {
     const char* titulo;
     int id = 0;
@@ -500,9 +557,10 @@ int main(int argc, char** argv) {
         std::printf("peak RSS 100k - 1k: %+.1f MB\n", meses[0].rssMb - meses[1].rssMb);
         std::printf("load at end: %s\n", carga().c_str());
         std::printf("file: %s\n", meses[0].arquivo.c_str());
+        const bool passou = verificaArquivo(c, meses[0].id, meses[0].arquivo);
         PQfinish(c);
         std::printf("ratio %.2f\n", meses[0].melhorExportador / meses[0].melhorPiso);
-        return 0;
+        return passou ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "efd_bench: %s\n", e.what());
         return 1;
