@@ -32,6 +32,34 @@ std::string documentosDoPeriodo(const std::string& grupoEfd) {
            "     < CAST(:data_final AS timestamp) + interval '1 day'";
 }
 
+// The model a C100 line declares: one of the note models, any other as an NF-e.
+std::string modeloC100(const std::string& a) {
+    return "CASE WHEN trim(" + a + ".modelo) IN ('01', '1B', '04', '55', '65') THEN trim(" + a + ".modelo) ELSE '55' END";
+}
+
+// The order of the C100 lines, over rows `a` of the note view or of its grouping per note; every
+// source read for the month follows it.
+std::string ordemC100(const std::string& a) {
+    return a + ".data_emissao, " + modeloC100(a) + ", " + a + ".serie, " + a + ".documento, " + a + ".id_nota_fiscal";
+}
+
+// How a source under C100 picks the view rows `v` of its note. Read per note: the rows of the note
+// bound to it. Read for the month: the rows of every note C100 writes, in C100's order (`ordem`,
+// before the source's own), grouped per note too (`agrupa`, before the source's own grouping), each
+// with its note's id (`chave`, the last column). `v.cod_sit NOT IN ('04', '05')` is C100's own.
+struct NotaC100 {
+    std::string onde;
+    std::string agrupa;
+    std::string ordem;
+    std::string chave;
+};
+NotaC100 notaC100(bool doMes) {
+    if (!doMes) return {"v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)", "", "", ""};
+    return {documentosDoPeriodo("C100") + " AND v.cod_sit NOT IN ('04', '05')",
+            "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, ", ordemC100("v") + ", ",
+            ", v.id_nota_fiscal"};
+}
+
 // C100: one line per note (denied and voided numbers left out). Cancelled notes (02, 03) keep
 // their fields up to the access key; model 65 leaves out the participant and the ST, IPI, PIS and
 // COFINS amounts. An incoming note with a row of CST 090 under a special regime with exempted ICMS
@@ -39,10 +67,10 @@ std::string documentosDoPeriodo(const std::string& grupoEfd) {
 std::string registroC100() {
     return R"(
 WITH n AS (
-SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.serie, v.documento,
+SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
        v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
        v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
-       CASE WHEN trim(v.modelo) IN ('01', '1B', '04', '55', '65') THEN trim(v.modelo) ELSE '55' END AS cod_mod,
+       )" + modeloC100("v") + R"( AS cod_mod,
        v.cod_sit IN ('02', '03') AS cancelada,
        max(coalesce(v.geraregistroitem, 0)) AS geraregistroitem,
        bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
@@ -111,7 +139,7 @@ SELECT 'C100' AS reg,
        EXISTS (SELECT 1 FROM norda_fis.tributacao_saida t WHERE t.sequencial_nota_saida = n.id_nota_fiscal)
          AS tem_tributacao_saida
   FROM n
- ORDER BY n.data_emissao, n.cod_mod, n.serie, n.documento, n.id_nota_fiscal
+ ORDER BY )" + ordemC100("n") + R"(
 )";
 }
 
@@ -171,7 +199,9 @@ SELECT 'C170' AS reg,
 }
 
 // C190: the note's rows summed per tax situation, CFOP and rate.
-const char* const kC190 = R"(
+std::string registroC190(bool doMes) {
+    const NotaC100 nota = notaC100(doMes);
+    return R"(
 SELECT 'C190' AS reg,
        v.cst_icms,
        v.cfop,
@@ -186,14 +216,15 @@ SELECT 'C190' AS reg,
                 THEN coalesce(sum(v.base_calculo_desoneracao_icms * v.aliquota_desoneracao_icms / 100), 0)
                 ELSE 0 END AS vl_red_bc,
        sum(CASE WHEN coalesce(v.aliquota_ipi, 0) <> 0 THEN v.vlr_ipi_item ELSE 0 END) AS vl_ipi,
-       CAST(NULL AS varchar) AS cod_obs
+       CAST(NULL AS varchar) AS cod_obs)" + nota.chave + R"(
   FROM norda_fis.v_nota_item_icms v
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+ WHERE )" + nota.onde + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
- GROUP BY v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
- ORDER BY v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
+ GROUP BY )" + nota.agrupa + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
+ ORDER BY )" + nota.ordem + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
 )";
+}
 
 // The conditions under which a note declares its share of the interstate ICMS of a consumer sale
 // (C101); such a note declares its poverty fund there and not in C191.
@@ -918,6 +949,16 @@ Registro filho(const std::string& codigo, const std::string& sql, Campos campos,
     return r;
 }
 
+// The month's read of a source under C100 (notaC100(true)), keyed by the note.
+efd::LeituraDoMes doMesC100(std::string sql) {
+    efd::LeituraDoMes m;
+    m.sql = std::move(sql);
+    m.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    m.pai = "Q_RegistroC100";
+    m.chave = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC100", "ID_NOTA_FISCAL")}};
+    return m;
+}
+
 // A flag column of the current C100 row.
 efd::Condicao sinal(std::string coluna) {
     return [coluna = std::move(coluna)](efd::Execucao& e) { return e.Coluna("Q_RegistroC100", coluna).toBool(); };
@@ -1019,11 +1060,13 @@ void DeclaraBlocoC(efd::Layout& l) {
     c172.condicao = modeloUmDe({"01"});
     l.com(c172);
 
-    Registro c190 = Registro::de("C190", "Q_RegistroC190", kC190,
+    // Read for the month: every note's rows are C190 lines (their models are all C190's).
+    Registro c190 = Registro::de("C190", "Q_RegistroC190", registroC190(false),
                                  Campos::formatados({F::text(), F::text(), F::plain(), d2, d2, m, m, m, m, d2, m,
                                                      F::text()}));
     c190.parametros = nota;
     c190.condicao = modeloUmDe({"01", "1B", "04", "55", "65"});
+    c190.doMes = doMesC100(registroC190(true));
     c190.filhos = {"Q_RegistroC191"};
     l.com(c190);
     // One line under the group whose rows carry the poverty fund.

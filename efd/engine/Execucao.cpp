@@ -69,16 +69,23 @@ db::Query& Execucao::Fonte(const std::string& fonte) {
         q->Name = fonte;
         // Forward only: memory does not grow with the month. A source written under another's lines
         // holds one parent row's rows and is read whole: as a prepared statement it is planned once
-        // for the run, where a cursor is planned again at each of its thousands of openings.
-        q->UniDirectional = !layout_.ehFilho(fonte);
+        // for the run, where a cursor is planned again at each of its thousands of openings. One read
+        // for the month holds every parent's rows: forward only again.
+        const bool doBloco9 = fonte == "Q_Registro9001" || fonte == "Q_Registro9900";
+        const bool lidaDoMes = !doBloco9 && doMes(layout_.registro(fonte));
+        q->UniDirectional = lidaDoMes || !layout_.ehFilho(fonte);
         q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
                        : fonte == "Q_Registro9900" ? layout_.sql9900
+                       : lidaDoMes                 ? layout_.registro(fonte).doMes->sql
                                                    : layout_.registro(fonte).sql);
     }
     return *q;
 }
 
 db::Query& Execucao::Abre(const std::string& fonte) {
+    if (layout_.tem(fonte) && doMes(layout_.registro(fonte)))
+        throw std::logic_error(fonte + " is read for the month: only the walk of " +
+                               layout_.registro(fonte).doMes->pai + " opens it");
     db::Query& q = Fonte(fonte);
     q.Close();
     if (layout_.tem(fonte)) {
@@ -100,26 +107,82 @@ void Execucao::Escreve(const std::string& fonte) {
         escreveFilhos(r);
         return;
     }
+    if (doMes(r)) {
+        // The parent row's rows; "first row only" writes the first of them and passes the others.
+        bool algumaLinha = false;
+        percorreDoMes(r, [&](db::Query& q, bool primeira) {
+            algumaLinha = true;
+            if (primeira || r.laco == Laco::CadaLinha) escreveLinhas(r, q);
+        });
+        if (!algumaLinha && r.laco == Laco::LinhaSemTeste)
+            throw std::runtime_error(fonte + ": the record " + r.codigo + " has no row to write");
+        return;
+    }
     db::Query& q = Abre(fonte);
     switch (r.laco) {
     case Laco::CadaLinha:
-        for (q.First(); !q.Eof(); q.Next()) {
-            if (!r.semLinha) escreveLinhaDe(r, q);
-            if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
-            escreveFilhos(r);
-        }
+        for (q.First(); !q.Eof(); q.Next())
+            escreveLinhas(r, q);
         break;
     case Laco::LinhaSemTeste:
         if (q.Eof()) throw std::runtime_error(fonte + ": the record " + r.codigo + " has no row to write");
         [[fallthrough]];
     case Laco::PrimeiraLinha:
     case Laco::LinhaSeHouver:
-        if (!q.Eof()) {
-            escreveLinhaDe(r, q);
-            if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
-            escreveFilhos(r);
-        }
+        if (!q.Eof()) escreveLinhas(r, q);
         break;
+    }
+    fimDaVolta(fonte);
+}
+
+// The line of the current row, what it leaves for later and the records under it.
+void Execucao::escreveLinhas(const Registro& r, db::Query& q) {
+    if (!r.semLinha) escreveLinhaDe(r, q);
+    if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
+    escreveFilhos(r);
+}
+
+db::Query& Execucao::abreDoMes(const Registro& r) {
+    db::Query& q = Fonte(r.fonte);
+    if (q.Active()) return q;
+    for (const auto& p : r.doMes->parametros)
+        q.ParamByName(p.nome).AsVariant(p.valor(*this));
+    if (AoAbrir) AoAbrir(r.fonte, q);
+    q.Open();
+    doMesAbertas_[r.doMes->pai].push_back(r.fonte);
+    return q;
+}
+
+void Execucao::percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool)>& cadaLinha) {
+    db::Query& q = abreDoMes(r);
+    std::vector<db::Variant> chave;
+    for (const auto& [_, valor] : r.doMes->chave)
+        chave.push_back(valor(*this));
+    const auto daChave = [&] {
+        for (std::size_t i = 0; i < chave.size(); ++i)
+            if (!(q.FieldByName(r.doMes->chave[i].first).AsVariant() == chave[i])) return false;
+        return true;
+    };
+    for (bool primeira = true; !q.Eof() && daChave(); primeira = false, q.Next())
+        cadaLinha(q, primeira);
+}
+
+void Execucao::fimDaVolta(const std::string& fonte) {
+    auto it = doMesAbertas_.find(fonte);
+    if (it == doMesAbertas_.end()) return;
+    const std::vector<std::string> abertas = std::move(it->second);
+    doMesAbertas_.erase(it);
+    for (const auto& aberta : abertas) {
+        db::Query& q = Fonte(aberta);
+        if (!q.Eof()) {
+            std::string chave;
+            for (const auto& [coluna, _] : layout_.registro(aberta).doMes->chave)
+                chave += (chave.empty() ? "" : ", ") + coluna + " " + q.FieldByName(coluna).AsVariant().toString();
+            throw std::runtime_error(aberta + " is out of step with " + fonte + ": its row of " + chave +
+                                     " has no parent row that took it (the month's read must follow the parent's "
+                                     "order and gates)");
+        }
+        q.Close();
     }
 }
 
@@ -129,9 +192,14 @@ void Execucao::escreveFilhos(const Registro& r) {
 }
 
 void Execucao::Percorre(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha) {
+    if (const Registro* r = layout_.tem(fonte) ? &layout_.registro(fonte) : nullptr; r && doMes(*r)) {
+        percorreDoMes(*r, [&](db::Query& q, bool) { cadaLinha(q); });
+        return;
+    }
     db::Query& q = Abre(fonte);
     for (q.First(); !q.Eof(); q.Next())
         cadaLinha(q);
+    fimDaVolta(fonte);
 }
 
 bool Execucao::TemLinhas(const std::string& fonte) {
@@ -253,6 +321,7 @@ void Execucao::escreveBloco9() {
 }
 
 void Execucao::fechaFontes() {
+    doMesAbertas_.clear();
     for (auto& [_, q] : fontes_)
         q->Close();
 }
@@ -260,6 +329,7 @@ void Execucao::fechaFontes() {
 void Execucao::Executa() {
     contadores_.clear();
     numeros_.clear();
+    doMesAbertas_.clear();
     linhasBloco_ = 0;
     linhasArquivo_ = 0;
     // Inside a transaction of the caller's the run reads in it and leaves its end to the caller.

@@ -32,6 +32,9 @@ struct ParametrosExecucao {
     std::string caminho;
     // What the form's options give the sources ("codigo_finalidade", ...), by name.
     std::map<std::string, db::Variant> opcoes;
+    // Reads every source under a parent's lines once per parent row, the sources read for the
+    // month too (Registro::doMes): the two reads must give the same file.
+    bool leituraPorPai = false;
 };
 
 class Execucao {
@@ -55,11 +58,13 @@ public:
 
     // The query of a source, made at its first use and kept for the run.
     db::Query& Fonte(const std::string& fonte);
-    // Closes the source, binds its parameters, runs its hook and opens it.
+    // Closes the source, binds its parameters, runs its hook and opens it. Not for a source read
+    // for the month, which only its parent's walk opens.
     db::Query& Abre(const std::string& fonte);
     // Writes a record (when its gate lets it) with the records under each of its lines.
     void Escreve(const std::string& fonte);
-    // Walks every row of a source without writing (pre-passes).
+    // Walks every row of a source without writing (pre-passes); of a source read for the month, the
+    // rows of the current parent row.
     void Percorre(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha);
     // Called with every source as it is about to open (its parameters bound), for the benchmark's
     // floor, which reads month-wide what the run read; empty in normal runs.
@@ -87,6 +92,14 @@ private:
     void executaPasso(const Passo& passo);
     void escreveLinhaDe(const Registro& r, db::Query& q);
     void escreveFilhos(const Registro& r);
+    void escreveLinhas(const Registro& r, db::Query& q);
+    // A source read for the month: its query, opened at the first parent row that asks for it.
+    bool doMes(const Registro& r) const { return r.doMes && !parametros_.leituraPorPai; }
+    db::Query& abreDoMes(const Registro& r);
+    // Walks the rows of the month's read whose key is the current parent row's.
+    void percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool primeira)>& cadaLinha);
+    // The end of a walk of `fonte`: every source read for the month under it has been read whole.
+    void fimDaVolta(const std::string& fonte);
     void conta(const std::string& contador);
     void gravaContagens();
     void escreveBloco9();
@@ -98,6 +111,8 @@ private:
     std::map<std::string, std::unique_ptr<db::Query>> fontes_;
     std::map<std::string, std::int64_t> contadores_;
     std::map<std::string, std::int64_t> numeros_;
+    // By top-level source: the sources read for the month opened in its current walk.
+    std::map<std::string, std::vector<std::string>> doMesAbertas_;
     int linhasBloco_ = 0;
     int linhasArquivo_ = 0;
     TextFile arquivo_;

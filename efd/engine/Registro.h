@@ -9,6 +9,7 @@
 #include "platform/text/FieldFormat.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,22 @@ struct Parametro {
     Valor valor;
 };
 
+// A source under a parent's lines read once for the month instead of once per parent row: `sql`
+// gives every parent's rows at once, bound like a top-level source (`parametros`: the period, the
+// company group), in the order the walk of `pai` (the top-level source, Q_RegistroC100) meets them:
+// the parent's own order first, then the source's. Its columns named in `chave` carry the parent
+// row's key, which the Valor beside each gives (efd::coluna of the parent). Under each parent row
+// the run writes the rows whose key is the parent's, so the text must apply the parent's gates
+// (each row has a parent that asks for it), number running items per parent (PARTITION BY) and
+// keep the key unique within one walk of `pai`; a row left unread when that walk ends fails the run
+// ("out of step"). ParametrosExecucao::leituraPorPai reads `Registro::sql` per parent instead.
+struct LeituraDoMes {
+    std::string sql;
+    std::vector<Parametro> parametros;
+    std::string pai;
+    std::vector<std::pair<std::string, Valor>> chave;
+};
+
 struct Registro {
     // REG: the record code of the lines, and the counter they count into unless `conta` says otherwise.
     std::string codigo;
@@ -92,6 +109,8 @@ struct Registro {
     // Written for a parent row by a hook (C197 under C195) instead of from a parent's filhos: read
     // whole, as the filhos are, not through a cursor planned again at each opening.
     bool porLinhaDoPai = false;
+    // Set: read once for the month and merged into the parent's walk (LeituraDoMes).
+    std::optional<LeituraDoMes> doMes;
     // The counter of another record code: several sources that write one record (K235).
     std::string conta;
     // A line the run assembles instead of reading it (G110, H005): its fields after REG. When set

@@ -7,6 +7,7 @@
 #include "frame/U_RotinasBanco.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -98,10 +99,7 @@ protected:
     }
 
     std::string gera(int id, int empresa = 1) {
-        const auto p = parametros(id, empresa);
-        efd::Execucao e(efd316::Leiaute316(), database, p);
-        e.Executa();
-        return testsupport::readFile(p.caminho);
+        return efdtest::GeraNasDuasLeituras(efd316::Leiaute316(), database, parametros(id, empresa));
     }
 
     static std::vector<std::string> linhas(const std::string& arquivo, const std::string& registro) {

@@ -6,6 +6,7 @@
 #include "efd/current/Leiaute316.h"
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/InventarioFixture.h"
+#include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -114,10 +115,7 @@ protected:
     }
 
     std::string gera(int id, efd316::OpcoesInventario o = {}) {
-        const auto p = parametros(id, o);
-        efd::Execucao e(efd316::Leiaute316(), database, p);
-        e.Executa();
-        return testsupport::readFile(p.caminho);
+        return efdtest::GeraNasDuasLeituras(efd316::Leiaute316(), database, parametros(id, o));
     }
 
     static efd316::OpcoesInventario sistema() {

@@ -65,10 +65,11 @@ protected:
         FrameDbTest::TearDown();
     }
 
-    std::string executa(const Layout& l) {
+    std::string executa(const Layout& l, bool leituraPorPai = false) {
         efd::ParametrosExecucao p;
         p.codigoEmpresa = 42;
         p.caminho = caminho;
+        p.leituraPorPai = leituraPorPai;
         efd::Execucao e(l, database, p);
         e.Executa();
         return testsupport::readFile(caminho);
@@ -226,6 +227,59 @@ TEST_F(ExecucaoTest, ADerivedLayoutChangesOnlyItself) {
     EXPECT_NE(arquivo.find("|0200|IT1|\r\n"), std::string::npos);
     EXPECT_TRUE(pai.tem("Q_0220"));
     EXPECT_EQ(pai.registro("Q_0200").filhos, std::vector<std::string>{"Q_0220"});
+}
+
+// A source read for the month: opened once, each row written under the parent row of its key, the
+// file its reads per parent give; "first row only" takes the first row of the key. A row no parent
+// row takes (out of the parent's order, of a parent the gate leaves out, of no parent) fails the run
+// instead of going missing; the reads per parent ignore the month's text.
+TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
+    const auto doMes = [](const std::string& valores, const std::string& ordem, Laco laco = Laco::CadaLinha,
+                          efd::Condicao condicao = {}) {
+        Layout l = pequeno();
+        efd::LeituraDoMes m;
+        m.sql = "SELECT '0220', 'UN', q * 10 + k, q AS qtd FROM unnest(ARRAY[" + valores +
+                "]) q, generate_series(0, :repete) k ORDER BY " + ordem + ", k";
+        m.parametros = {{"repete", efd::constante(laco == Laco::CadaLinha ? 0 : 1)}};
+        m.pai = "Q_0200";
+        m.chave = {{"QTD", efd::coluna("Q_0200", "QTD")}};
+        l.registro("Q_0220").doMes = m;
+        l.laco("Q_0220", laco);
+        l.condicao("Q_0220", std::move(condicao));
+        return l;
+    };
+    const std::string porPai = executa(pequeno());
+
+    int aberturas = 0;
+    efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query&) { aberturas += fonte == "Q_0220"; };
+    const std::string doMesmoJeito = executa(doMes("1.5, 3.0, 4.5", "q"));
+    efd::Execucao::AoAbrir = nullptr;
+    EXPECT_EQ(doMesmoJeito, porPai);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::PrimeiraLinha)), porPai);
+
+    struct Caso {
+        const char* nome;
+        Layout layout;
+    } foraDePasso[] = {
+        {"the parent's order reversed", doMes("1.5, 3.0, 4.5", "q DESC")},
+        {"a key no parent row has", doMes("1.5, 3.0, 4.5, 6.0", "q")},
+        {"a parent the gate leaves out",
+         doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha,
+               [](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD").toDouble() != 3.0; })},
+    };
+    for (const auto& c : foraDePasso) {
+        fs::remove(caminho);
+        try {
+            executa(c.layout);
+            ADD_FAILURE() << c.nome << ": the run did not fail";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Q_0220 is out of step with Q_0200"), std::string::npos)
+                << c.nome << ": " << e.what();
+        }
+        EXPECT_FALSE(fs::exists(caminho)) << c.nome;
+        EXPECT_NO_THROW(executa(c.layout, true)) << c.nome;
+    }
 }
 
 // A source read twice in one run sees the same rows, whatever another session commits meanwhile.

@@ -5,6 +5,7 @@
 #include "efd/current/Leiaute316.h"
 #include "efd/current/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -68,7 +69,7 @@ protected:
         return insereApuracao();
     }
 
-    std::string gera(int id) {
+    efd::ParametrosExecucao parametros(int id) const {
         efd::ParametrosExecucao p;
         p.codigoEmpresa = 1;
         p.idApuracao = id;
@@ -77,10 +78,9 @@ protected:
         p.caminho = (pasta / "EFD-1.txt").string();
         p.opcoes[efd316::kCodigoFinalidade] = 0;
         p.opcoes[efd316::kEnviarInventario] = std::string("N");
-        efd::Execucao e(efd316::Leiaute316(), database, p);
-        e.Executa();
-        return testsupport::readFile(p.caminho);
+        return p;
     }
+    std::string gera(int id) { return GeraNasDuasLeituras(efd316::Leiaute316(), database, parametros(id)); }
 
     // The fields (REG first) of each line of one record.
     static std::vector<std::vector<std::string>> linhas(const std::string& arquivo, const std::string& registro) {
