@@ -423,41 +423,47 @@ SELECT 'E510' AS reg, CAST(r.cfop AS varchar) AS cfop, r.cst_ipi, sum(r.total) A
 )";
 }
 
-// The run's IPI items of one history kind: debits that are no reversal, credits of any kind.
-#define ITENS_IPI(condicao)                                                                              \
-    "(SELECT coalesce(sum(i.valor), 0) FROM norda_fis.apuracao_ipi_item i"                               \
-    "   JOIN norda_fis.historico_ipi h ON h.id_historico_ipi = i.id_historico_ipi"                        \
-    "  WHERE i.id_apuracao_ipi = p.id_apuracao_ipi AND " condicao ")"
+// The IPI adjustment items of the assessment and of its partial assessments (their results are the
+// month's), each with the side it takes in E520: "0" a debit (other debits, reversed credits), "1" a
+// credit (other credits, reversed debits). E530 lists them and E520 adds them up, so the two agree as
+// the layout checks; deductions are neither.
+#define AJUSTES_IPI                                                                                       \
+    "SELECT i.id_apuracao_ipi, i.id_apuracao_ipi_item, trunc(i.valor, 2) AS valor, i.codigo_ajuste,"     \
+    "       i.observacao, h.codigo_ajuste AS codigo_historico,"                                            \
+    "       CASE WHEN (h.tipo = 'C') = (coalesce(h.estorno, 0) = 0) THEN '1' ELSE '0' END AS ind_aj"       \
+    "  FROM norda_fis.apuracao_ipi_item i"                                                                 \
+    "  JOIN norda_fis.historico_ipi h ON h.id_historico_ipi = i.id_historico_ipi"                          \
+    " WHERE (i.id_apuracao_ipi = :id_apuracao_icms"                                                        \
+    "        OR i.id_apuracao_ipi IN (SELECT r.id_apuracao_icms_parcial"                                   \
+    "                                   FROM norda_fis.relacionamento_apuracao_icms r"                     \
+    "                                  WHERE r.id_apuracao_icms_principal = :id_apuracao_icms))"           \
+    "   AND h.tipo IN ('C', 'D') AND (coalesce(h.estorno, 0) = 0 OR h.estorno = 1)"
 
-// E520: exactly one line, the IPI assessment's values added to a row of zeros.
+// E520: exactly one line, the IPI assessment's values added to a row of zeros; other debits and
+// credits are the sums of the E530 lines.
 const char* const kE520 =
-    "SELECT 'E520' AS reg, sum(sd_ant), sum(deb), sum(cred), sum(od), sum(oc), sum(sc), sum(sd)"
+    "WITH a AS (" AJUSTES_IPI ")"
+    " SELECT 'E520' AS reg, sum(sd_ant), sum(deb), sum(cred), sum(od), sum(oc), sum(sc), sum(sd)"
     "  FROM (SELECT 0 AS sd_ant, 0 AS deb, 0 AS cred, 0 AS od, 0 AS oc, 0 AS sc, 0 AS sd"
     "        UNION ALL"
     "        SELECT coalesce(p.saldo_credor_periodo_anterior, 0), coalesce(p.valor_saida, 0),"
     "               coalesce(p.valor_entrada, 0),"
-    "               " ITENS_IPI("h.tipo = 'D' AND coalesce(h.estorno, 0) = 0") " + coalesce(p.estorno_debito, 0),"
-    "               " ITENS_IPI("h.tipo = 'C'") " + coalesce(p.estorno_credito, 0),"
+    "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '0'), 0),"
+    "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '1'), 0),"
     "               coalesce(p.saldo_credor_transportar, 0), coalesce(p.imposto_recolher, 0)"
     "          FROM norda_fis.apuracao_ipi p WHERE p.id_apuracao_ipi = :id_apuracao_icms) v";
 
-#undef ITENS_IPI
-
-// E530: the IPI credit items of the assessment and of its partial assessments.
-const char* const kE530 = R"(
-SELECT 'E530' AS reg, '1' AS ind_aj, trunc(i.valor, 2) AS vl_aj,
-       coalesce(nullif(trim(i.codigo_ajuste), ''), nullif(trim(h.codigo_ajuste), '')) AS cod_aj, '9' AS ind_doc,
+// E530: the IPI adjustment items of the assessment and of its partial assessments.
+const char* const kE530 = "WITH a AS (" AJUSTES_IPI ")" R"(
+SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
+       coalesce(nullif(trim(a.codigo_ajuste), ''), nullif(trim(a.codigo_historico), '')) AS cod_aj, '9' AS ind_doc,
        CAST(NULL AS varchar) AS num_doc,
-       substr(trim(norda.tira_acento(translate(i.observacao, E'\r\n\t', ''))), 1, 250) AS descr_aj
-  FROM norda_fis.apuracao_ipi_item i
-  JOIN norda_fis.historico_ipi h ON h.id_historico_ipi = i.id_historico_ipi
- WHERE (i.id_apuracao_ipi = :id_apuracao_icms
-        OR i.id_apuracao_ipi IN (SELECT r.id_apuracao_icms_parcial FROM norda_fis.relacionamento_apuracao_icms r
-                                  WHERE r.id_apuracao_icms_principal = :id_apuracao_icms))
-   AND h.tipo = 'C' AND coalesce(h.estorno, 0) = 0
- ORDER BY i.id_apuracao_ipi, i.id_apuracao_ipi_item
+       substr(trim(norda.tira_acento(translate(a.observacao, E'\r\n\t', ''))), 1, 250) AS descr_aj
+  FROM a
+ ORDER BY a.id_apuracao_ipi, a.id_apuracao_ipi_item
 )";
 
+#undef AJUSTES_IPI
 #undef COD_CREDITO
 #undef DIFAL_DAS_NOTAS
 #undef DESCRICAO_DO_AJUSTE

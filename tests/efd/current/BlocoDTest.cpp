@@ -222,8 +222,10 @@ protected:
             .item({.quantidade = "4", .valorUnitario = "100.00", .aliquotaIpi = "10"})
             .item({.quantidade = "2", .valorUnitario = "100.00", .aliquotaIpi = "10"});
         fx.notaEntrada({.emissao = "2024-03-18"}).item({.quantidade = "1", .valorUnitario = "300.00", .aliquotaIpi = "5"});
+        // IPI: 10,00 carried, 75,00 of purchases, the month's 8,50 and the first half's 5,00 credited, 3,00
+        // debited: 95,50 to carry on.
         exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, valor_saida, valor_entrada,"
-             " saldo_credor_periodo_anterior, saldo_credor_transportar) VALUES (" + a + ", 1, 0, 75.00, 10.00, 90.50)");
+             " saldo_credor_periodo_anterior, saldo_credor_transportar) VALUES (" + a + ", 1, 0, 75.00, 10.00, 95.50)");
         exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
              " observacao) VALUES (9901, " + a + ", 9151, 8.50, E'Devolucao de venda\r\nnota 321'),"
              " (9902, " + a + ", 9152, 3.00, 'Ressarcimento')");

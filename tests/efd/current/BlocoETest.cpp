@@ -105,6 +105,43 @@ TEST_F(BlocoETest, ANonIndustrialAssessmentHasNoIpiLines) {
     }
 }
 
+// A month with a partial assessment and IPI items of every kind: E530 lists the month's and the
+// partial's items, debits (a debit, a reversed credit) with "0" and credits (a credit, a reversed
+// debit) with "1", and E520's other debits and credits are their sums, as the layout checks.
+TEST_F(BlocoETest, TheIpiAdjustmentsAddUpToTheirAssessmentLine) {
+    const int id = apuracaoEm("MS");
+    const std::string a = std::to_string(id);
+    exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, codigo_ajuste, tipo, estorno) VALUES"
+         " (9161, 'OUTROS CREDITOS', '099', 'C', 0), (9162, 'OUTROS DEBITOS', '199', 'D', NULL),"
+         " (9163, 'ESTORNO DE CREDITO', '101', 'C', 1), (9164, 'ESTORNO DE DEBITO', '001', 'D', 1),"
+         " (9165, 'DEDUCAO', '199', 'E', 0)");
+    const std::string parcial =
+        value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final)"
+              " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-15')"
+              " RETURNING id_apuracao_icms");
+    exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
+         " VALUES (" + a + ", " + parcial + ")");
+    // Debits 40 + 7 + 2, credits 100 + 20 + 1,25 + 5 + 4,50 and 10 carried: 91,75 to carry on.
+    exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, valor_saida, valor_entrada,"
+         " saldo_credor_periodo_anterior, saldo_credor_transportar, imposto_recolher) VALUES"
+         " (" + a + ", 1, 40, 100, 10, 91.75, 0), (" + parcial + ", 1, 0, 0, 0, 0, 0)");
+    exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
+         " codigo_ajuste, observacao) VALUES"
+         " (1, " + a + ", 9161, 20, NULL, 'Credito do mes'), (2, " + a + ", 9162, 7, NULL, 'Debito do mes'),"
+         " (3, " + a + ", 9163, 2, NULL, 'Credito estornado'), (4, " + a + ", 9164, 1.25, NULL, 'Debito estornado'),"
+         " (5, " + a + ", 9165, 3, NULL, 'Deducao'), (6, " + parcial + ", 9161, 5, '010', 'Credito da quinzena'),"
+         " (7, " + parcial + ", 9161, 4.5, NULL, 'Outro credito da quinzena')");
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "E520"), (Linhas{{"E520", "10,00", "40,00", "100,00", "9,00", "30,75", "91,75", "0,00"}}));
+    EXPECT_EQ(linhas(arquivo, "E530"), (Linhas{{"E530", "1", "20,00", "099", "9", "", "Credito do mes"},
+                                               {"E530", "0", "7,00", "199", "9", "", "Debito do mes"},
+                                               {"E530", "0", "2,00", "101", "9", "", "Credito estornado"},
+                                               {"E530", "1", "1,25", "001", "9", "", "Debito estornado"},
+                                               {"E530", "1", "5,00", "010", "9", "", "Credito da quinzena"},
+                                               {"E530", "1", "4,50", "099", "9", "", "Outro credito da quinzena"}}));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
 // The fund items: in E111 for a company of MS, in E115 for one of MT (one of the fourteen states);
 // the FEEF items are due on the 5th of the next month with the default codes, or the company's.
 TEST_F(BlocoETest, FundItemsByTheCompanysState) {
