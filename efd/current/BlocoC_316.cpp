@@ -537,7 +537,9 @@ SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
 
 // C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
 // rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
-// an adjustment's observation only its own adjustments.
+// an adjustment's observation only its own adjustments. A CAT 66 adjustment's amounts stand for the
+// GIA's columns, which are never below zero, and the layout has no negative amounts: where the note's
+// lines carry more than its GIA, the amount is written as zero.
 std::string registroC197() {
     return R"(
 WITH nota AS (
@@ -590,8 +592,8 @@ WITH nota AS (
        AND (n.tipo_documento = 0 OR n.data_emissao >= TIMESTAMP '2019-03-01')
      GROUP BY substr(n.cod_ajuste_icms_desonerado, 1, 10), n.aliquota_desoneracao_icms
     UNION
-    SELECT a.cod_ajuste, a.decricao, NULL, sum(a.base_calculo_icms), sum(a.aliquota_icms), sum(a.valor_icms),
-           sum(a.outros_valores)
+    SELECT a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
+           greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
       FROM norda_nfe.nota_fiscal_ajuste a
      WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
        AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'

@@ -248,7 +248,7 @@ SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, 
 
 // D197: under the document's first observation the adjustments of the whole document (the rate
 // difference of a purchase with its adjustment code, FUNDERSUL of a sale), under each observation
-// of a presumed-credit adjustment that adjustment's sums.
+// of a CAT 66 adjustment that adjustment's sums, none below zero (as C197).
 const char* const kD197 = R"(
 WITH nota AS (
     SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
@@ -272,8 +272,8 @@ WITH nota AS (
       FROM nota n
      WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
     UNION
-    SELECT a.cod_ajuste, a.decricao, NULL, sum(a.base_calculo_icms), sum(a.aliquota_icms), sum(a.valor_icms),
-           sum(a.outros_valores)
+    SELECT a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
+           greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
       FROM norda_nfe.nota_fiscal_ajuste a
      WHERE a.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
        AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'

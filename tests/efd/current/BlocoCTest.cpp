@@ -549,6 +549,30 @@ TEST_F(BlocoCTest, AnElectricEnergyAdjustmentTakesItsOwnLines) {
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
+// CAT 66: where a note's lines carry more than its GIA, the adjustment's amounts are below zero; the
+// layout has no negative amounts and the GIA's columns are never below zero, so C197 and D197 write
+// zero. An adjustment above zero keeps its amounts.
+TEST_F(BlocoCTest, ACat66AdjustmentBelowZeroIsWrittenAsZero) {
+    const int id = apuracao();
+    const long venda = fx.notaSaida({.emissao = "2024-03-14"}).item().observacao("CAT 66 A MAIOR").observacao("CAT 66 A MENOR").id();
+    const long frete = fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = "2024-03-15"})
+                           .item({.quantidade = "1", .valorUnitario = "420.00"})
+                           .observacao("CAT 66 DO FRETE")
+                           .id();
+    exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro, tipo_ajuste,"
+         " cod_ajuste, decricao, aliquota_icms, base_calculo_icms, valor_icms, outros_valores)"
+         " SELECT " + std::to_string(id) + ", o.id_nota_fiscal, o.id_observacao_livro, 'PC', 'SP90090104', 'CAT 66',"
+         " 18, x.b, x.v, x.o FROM norda_fis.observacao_livro o JOIN (VALUES ('CAT 66 A MAIOR', 100, 18, 120),"
+         " ('CAT 66 A MENOR', -100, -18, -120), ('CAT 66 DO FRETE', -420, -50.4, -420)) x(d, b, v, o) ON x.d = o.descricao"
+         " WHERE o.id_nota_fiscal IN (" + std::to_string(venda) + ", " + std::to_string(frete) + ")");
+    const std::string arquivo = gera(id);
+    using L = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(linhas(arquivo, "C197"), (L{{"C197", "SP90090104", "CAT 66", "", "100,00", "18,00", "18,00", "120,00"},
+                                          {"C197", "SP90090104", "CAT 66", "", "0,00", "18,00", "0,00", "0,00"}}));
+    EXPECT_EQ(linhas(arquivo, "D197"), (L{{"D197", "SP90090104", "CAT 66", "", "0,00", "18,00", "0,00", "0,00"}}));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
 // A line that names only its material is declared, in C170 and in 0200, under the material's
 // principal product; a material without product under "M" and its code, a line of cattle bought
 // under the material its species is received as, and a line with a product of its own under that
