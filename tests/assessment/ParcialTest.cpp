@@ -2,6 +2,7 @@
 // with the row, the delete of everything a partial owns) and the partial form (previous balances,
 // its run on the partial's days with its stamp, the amounts due and their payment checks).
 #include "assessment/U_ApuracaoICMSCadHistorico.h"
+#include "assessment/U_ApuracaoICMSInserirCadHistorico.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalheApuracaoParcial.h"
 #include "tests/assessment/ApuracaoFixture.h"
@@ -476,6 +477,42 @@ TEST_F(ParcialTest, DetalhesOpenThePartialsOwnEntries) {
         EXPECT_EQ(p.QryResumo.FieldByName("OUTROS_CREDITO_ICMS").DisplayText(), "30,00");
     });
     EXPECT_EQ(n("SELECT codigo_receita_efd FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"), "1015");
+}
+
+// An IPI entry typed on a partial before its first run writes the partial's IPI row (its company and
+// days) in the entry's save; the run then finds the row and fills in its figures.
+TEST_F(ParcialRunTest, AnIpiEntryTypedBeforeThePartialsFirstRunMakesItsIpiRow) {
+    exec("UPDATE norda_fis.apuracao_icms SET usuario_apuracao = 'ANA', data_apuracao = DATE '2024-04-02' "
+         "WHERE id_apuracao_icms = 1");
+    pagamentoIcms();
+    exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, id_tabela_obrigacao_icms, "
+         "codigo_receita_efd, data_vencimento_recolher) VALUES (61, 2, 'SP', 1, '1015', DATE '2024-04-10')");
+    naParcial(2, [&](TF_ApuracaoIcmsIPIDetalhe&, Parcial& p) {
+        quandoAberta<TF_ApuracaoICMSCadHistorico>([&](TF_ApuracaoICMSCadHistorico* l) {
+            quandoAberta<TF_ApuracaoICMSInserirCadHistorico>([&](TF_ApuracaoICMSInserirCadHistorico* e) {
+                e->edt_Codigo->SetFocus();
+                uitest::type(e->edt_Codigo, "1");
+                e->edt_Valor->SetFocus();
+                uitest::type(e->edt_Valor, "7,25");
+                clica(e->B_Grava);
+            });
+            clica(l->B_Novo);
+            EXPECT_EQ(l->MainTable->RecordCount(), 1);
+            l->Close();
+        });
+        p.Label17->OnClick(p.Label17);
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(p.QryResumo.FieldByName("OUTROS_DEBITOS_IPI").DisplayText(), "7,25");
+        EXPECT_EQ(n("SELECT id_apuracao_ipi || ':' || codigo_empresa || ':' || ano || '/' || mes || ':' || "
+                    "to_char(data_inicial, 'DD') || '-' || to_char(data_final, 'DD') FROM norda_fis.apuracao_ipi"),
+                  "2:4:2024/3:01-15");
+        p.btnApurarClick(nullptr);
+    });
+    // IPI of the first half: 100 on its sale and the entry's 7,25.
+    EXPECT_EQ(n("SELECT count(*) || ' ' || max(total_debito) || ' ' || max(imposto_recolher) FROM "
+                "norda_fis.apuracao_ipi"),
+              "1 107.25 107.25");
+    EXPECT_EQ(n("SELECT id_apuracao_ipi || ':' || valor FROM norda_fis.apuracao_ipi_item"), "2:7.25");
 }
 
 // A partial's run generates its own entries on its days and copies them into the month.
