@@ -258,10 +258,11 @@ Rodada exportador(const std::string& eu, int id, const std::string& caminho, con
     return r;
 }
 
-// What the floor runs for one source: the statement itself for a source opened once, else the
-// statement under a lateral join over every opening's values, bound as text arrays.
-// A statement whose parameters stand where no lateral reference may (inside a subquery of its own
-// FROM) runs as one prepared statement per opening instead.
+// What the floor runs for one source: the statement itself for a source opened once (a source read
+// for the month, which the run opens once, among them), else the statement under a lateral join over
+// its openings' values, bound as text arrays. A statement whose parameters stand where no lateral
+// reference may (inside a subquery of its own FROM) runs as one prepared statement per opening
+// instead. Openings with the same values are read once: their rows are the same.
 struct Consulta {
     std::string nome;
     std::string texto;
@@ -269,6 +270,7 @@ struct Consulta {
     std::vector<std::optional<std::string>> valores;
     std::string preparada;
     std::vector<std::vector<std::optional<std::string>>> porAbertura;
+    std::string forma; // how the floor reads it, for the listing of its share
 };
 
 PGresult* exige(PGconn* c, PGresult* r, const std::string& oque) {
@@ -295,10 +297,18 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
     std::vector<Consulta> r;
     std::map<unsigned, std::string> nomesTipo;
     static int preparadas = 0;
-    for (const auto& f : fontes) {
+    for (const auto& fonte : fontes) {
+        Fonte f = fonte;
+        f.valores.clear();
+        for (const auto& v : fonte.valores)
+            if (std::find(f.valores.begin(), f.valores.end(), v) == f.valores.end()) f.valores.push_back(v);
+        const std::string aberturas = std::to_string(fonte.valores.size()) + " openings" +
+                                      (f.valores.size() < fonte.valores.size()
+                                           ? ", " + std::to_string(f.valores.size()) + " distinct"
+                                           : std::string());
         if (f.valores.size() == 1 || f.oids.empty()) {
-            for (std::size_t i = 0; i < (f.oids.empty() ? 1 : f.valores.size()); ++i)
-                r.push_back({f.nome, f.texto, f.oids, f.oids.empty() ? decltype(Consulta::valores){} : f.valores[i], {}, {}});
+            r.push_back({f.nome, f.texto, f.oids, f.oids.empty() ? decltype(Consulta::valores){} : f.valores[0], {}, {},
+                         "once (" + aberturas + ")"});
             continue;
         }
         // The types the server gives the parameters where they stand.
@@ -336,7 +346,7 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
         }
         trocado += corpo.substr(fim);
         std::string arrays, colunas;
-        Consulta q{f.nome, {}, {}, {}, {}, {}};
+        Consulta q{f.nome, {}, {}, {}, {}, {}, "lateral (" + aberturas + ")"};
         for (std::size_t k = 0; k < tipos.size(); ++k) {
             arrays += (k ? ", $" : "$") + std::to_string(k + 1) + "::text[]";
             colunas += (k ? ", a" : "a") + std::to_string(k + 1);
@@ -352,11 +362,11 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
         const bool lateral = PQresultStatus(teste) == PGRES_COMMAND_OK;
         PQclear(teste);
         if (!lateral) {
-            q = Consulta{f.nome, {}, {}, {}, "floor" + std::to_string(++preparadas), f.valores};
+            q = Consulta{f.nome, {}, {}, {}, "floor" + std::to_string(++preparadas), f.valores,
+                         "per opening (" + aberturas + ")"};
             PQclear(exige(c, PQprepare(c, q.preparada.c_str(), f.texto.c_str(), static_cast<int>(f.oids.size()),
                                        f.oids.data()),
                           f.nome + " (prepare)"));
-            std::printf("      %s: one statement per opening (%zu)\n", f.nome.c_str(), f.valores.size());
         }
         r.push_back(std::move(q));
     }
@@ -367,6 +377,9 @@ struct Piso {
     double segundos = 0;
     long linhas = 0;
     long long bytes = 0;
+    // Per floor query, in the list's order.
+    std::vector<double> segundosPorConsulta;
+    std::vector<long> linhasPorConsulta;
 };
 
 Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& caminho) {
@@ -391,6 +404,12 @@ Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& cami
         PQclear(r);
     };
     for (const auto& q : lista) {
+        const auto t = Clock::now();
+        const long antes = p.linhas;
+        const auto mede = [&] {
+            p.segundosPorConsulta.push_back(desde(t));
+            p.linhasPorConsulta.push_back(p.linhas - antes);
+        };
         if (!q.preparada.empty()) {
             for (const auto& abertura : q.porAbertura) {
                 std::vector<const char*> v;
@@ -400,6 +419,7 @@ Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& cami
                                                 nullptr, 0),
                               q.nome));
             }
+            mede();
             continue;
         }
         std::vector<const char*> v;
@@ -408,6 +428,7 @@ Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& cami
         escreve(exige(c, PQexecParams(c, q.texto.c_str(), static_cast<int>(v.size()),
                                       q.oids.empty() ? nullptr : q.oids.data(), v.data(), nullptr, nullptr, 0),
                       q.nome));
+        mede();
     }
     std::fclose(out);
     p.segundos = desde(inicio);
@@ -491,6 +512,7 @@ struct Mes {
     std::string arquivo, arquivoPiso, plano;
     std::vector<Consulta> consultas;
     double melhorExportador = 1e300, melhorPiso = 1e300, rssMb = 0;
+    std::vector<double> melhorPorConsulta; // each floor query's best of the rounds
     Contagem exportado;
     Piso lido;
 };
@@ -542,6 +564,9 @@ int main(int argc, char** argv) {
                 const Piso p = piso(c, m.consultas, m.arquivoPiso);
                 m.melhorPiso = std::min(m.melhorPiso, p.segundos);
                 m.lido = p;
+                m.melhorPorConsulta.resize(p.segundosPorConsulta.size(), 1e300);
+                for (std::size_t i = 0; i < p.segundosPorConsulta.size(); ++i)
+                    m.melhorPorConsulta[i] = std::min(m.melhorPorConsulta[i], p.segundosPorConsulta[i]);
                 std::printf("%-5s round %d: exporter %8.3f s (peak RSS %.1f MB), floor %8.3f s\n", m.titulo,
                             volta + 1, r.segundos, r.rssMb, p.segundos);
                 std::fflush(stdout);
@@ -554,6 +579,21 @@ int main(int argc, char** argv) {
             std::printf("%-5s floor    %8.3f s %8ld rows  %11lld bytes\n", m.titulo, m.melhorPiso, m.lido.linhas,
                         m.lido.bytes);
         }
+        // The floor's share per source on the 100,000-item month, the largest first.
+        const Mes& grande = meses[0];
+        std::vector<std::size_t> ordem(grande.consultas.size());
+        for (std::size_t i = 0; i < ordem.size(); ++i)
+            ordem[i] = i;
+        std::sort(ordem.begin(), ordem.end(),
+                  [&](auto a, auto b) { return grande.melhorPorConsulta[a] > grande.melhorPorConsulta[b]; });
+        double soma = 0;
+        for (double s : grande.melhorPorConsulta)
+            soma += s;
+        std::printf("100k  floor per query (best of two; sum %.3f s):\n", soma);
+        for (auto i : ordem)
+            std::printf("      %-24s %8.3f s %5.1f %% %8ld rows  %s\n", grande.consultas[i].nome.c_str(),
+                        grande.melhorPorConsulta[i], 100 * grande.melhorPorConsulta[i] / soma,
+                        grande.lido.linhasPorConsulta[i], grande.consultas[i].forma.c_str());
         std::printf("peak RSS 100k - 1k: %+.1f MB\n", meses[0].rssMb - meses[1].rssMb);
         std::printf("load at end: %s\n", carga().c_str());
         std::printf("file: %s\n", meses[0].arquivo.c_str());
