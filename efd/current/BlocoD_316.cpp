@@ -18,6 +18,52 @@ using efd::Registro;
 using F = text::FieldFormat;
 constexpr auto kArredonda = text::Rounding::HalfAwayFromZero;
 
+// The view rows `a` of the company group's transport documents of the period, denied and voided
+// numbers left out: outgoing ones by issue date, incoming ones by the later of entry and issue date.
+std::string documentosD100(const std::string& a) {
+    const std::string data =
+        "CASE " + a + ".tipo_documento WHEN 0 THEN greatest(" + a + ".data_saida_entrada, " + a +
+        ".data_emissao) ELSE " + a + ".data_emissao END";
+    return a + ".codigo_empresa IN (" + frame::SqlGrupoEmpresas("codigo_empresa") + ") AND " + a +
+           ".registro_efd = 'D100' AND " + a + ".cod_sit NOT IN ('04', '05') AND " + data +
+           " >= CAST(:data_inicial AS timestamp) AND " + data + " < CAST(:data_final AS timestamp) + interval '1 day'";
+}
+
+// The order of the D100 lines, over rows `a` of the note view or of its grouping per document;
+// every source read for the month follows it.
+std::string ordemD100(const std::string& a) {
+    return a + ".documento, " + a + ".data_emissao, " + a + ".serie, " + a + ".id_nota_fiscal";
+}
+
+// How a source under D100 picks the view rows `v` of its document. Read per document: the rows of
+// the document bound to it. Read for the month: the rows of every document D100 writes (its
+// company's postal code names a city) of the models the source's gate admits (`modelos`, none: all);
+// over the source's rows `a` (carrying the document's id, number, issue date and series) they go in
+// D100's order (`ordem`, before the source's own), grouped per document (`agrupa`, before the
+// source's own grouping), each with its document's id (`chave`, the last column).
+struct DocumentoD100 {
+    std::string onde;
+    std::string agrupa;
+    std::string ordem;
+    std::string chave;
+};
+DocumentoD100 documentoD100(bool doMes, const std::string& v, const std::string& a,
+                            const std::vector<std::string>& modelos = {}) {
+    if (!doMes) return {v + ".id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)", "", "", ""};
+    std::string onde = documentosD100(v) +
+                       " AND EXISTS (SELECT 1 FROM norda_fis.empresa e JOIN norda_fin.cep cp ON cp.cep = e.cep"
+                       " JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade WHERE e.codigo_empresa = " +
+                       v + ".codigo_empresa)";
+    if (!modelos.empty()) {
+        onde += " AND trim(" + v + ".modelo) IN (";
+        for (std::size_t i = 0; i < modelos.size(); ++i)
+            onde += (i ? ", '" : "'") + modelos[i] + "'";
+        onde += ")";
+    }
+    return {onde, a + ".id_nota_fiscal, " + a + ".documento, " + a + ".data_emissao, " + a + ".serie, ",
+            ordemD100(a) + ", ", ", " + a + ".id_nota_fiscal"};
+}
+
 // D100: one line per transport document of the company group (denied and voided numbers left
 // out), outgoing ones by issue date, incoming ones by the later of entry and issue date. A company
 // whose postal code names no city has no documents here: its own city is the origin of its
@@ -36,14 +82,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
   JOIN norda_fin.cep cp ON cp.cep = e.cep
   JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade
- WHERE v.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
-   AND v.registro_efd = 'D100'
-   AND v.cod_sit NOT IN ('04', '05')
-   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
-       >= CAST(:data_inicial AS timestamp)
-   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
-       < CAST(:data_final AS timestamp) + interval '1 day'
+ WHERE )" + documentosD100("v") + R"(
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.chave_acesso, v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.modalidade_frete,
           v.observacoes, v.id_cidade_origem, v.id_cidade_destino, v.codigo_municipio, v.uf, ce.codigo_municipio_ibge
@@ -106,7 +145,7 @@ SELECT 'D100' AS reg,
        CASE WHEN NOT d.cancelada THEN d.mun_dest END AS cod_mun_dest,
        d.id_nota_fiscal, d.uf
   FROM d
- ORDER BY d.documento, d.data_emissao, d.serie, d.id_nota_fiscal
+ ORDER BY )" + ordemD100("d") + R"(
 )";
 }
 
@@ -126,15 +165,17 @@ SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
  ORDER BY 2, 3, 4
 )";
 
-// The freight bills behind an outgoing transport document the authority has not cancelled or
-// denied, with the IBGE codes of their collection and delivery cities.
-#define FRETES_DO_DOCUMENTO \
-    "  FROM norda_pec.frete_ctrc f" \
-    "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = f.sequencial_nota_saida_frete" \
-    "  JOIN norda_fis.v_nota_item_icms s ON s.id_nota_fiscal = n.id_nota_fiscal AND s.situacao_nfe NOT IN ('C', 'G')" \
-    "  LEFT JOIN norda_fin.cidade co ON co.id_cidade = f.id_cidade_coleta" \
-    "  LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = f.id_cidade_entrega" \
-    " WHERE f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1"
+// The freight bills behind the outgoing transport documents `onde` picks (over the document's view
+// rows `s`) the authority has not cancelled or denied, with the IBGE codes of their collection and
+// delivery cities.
+std::string fretesDosDocumentos(const std::string& onde) {
+    return "  FROM norda_pec.frete_ctrc f"
+           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = f.sequencial_nota_saida_frete"
+           "  JOIN norda_fis.v_nota_item_icms s ON s.id_nota_fiscal = n.id_nota_fiscal AND s.situacao_nfe NOT IN ('C', 'G')"
+           "  LEFT JOIN norda_fin.cidade co ON co.id_cidade = f.id_cidade_coleta"
+           "  LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = f.id_cidade_entrega"
+           " WHERE " + onde + " AND n.tipo_documento = 1";
+}
 
 // D110: the service rows of a transport note (07) the company issued, numbered.
 const char* const kD110 = R"(
@@ -148,19 +189,23 @@ SELECT 'D110' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota)
 
 // D120: the collection and delivery cities and the vehicle of each freight bill of a transport note
 // (07); a CT-e has none.
-const char* const kD120 =
-    "SELECT DISTINCT 'D120' AS reg, co.codigo_municipio_ibge AS cod_mun_orig, ce.codigo_municipio_ibge AS cod_mun_dest,"
-    "       substr(trim(f.placa), 1, 7) AS veic_id, f.uf_placa AS uf_id" FRETES_DO_DOCUMENTO
-    " AND trim(n.modelo) = '07' ORDER BY 2, 3, 4, 5";
+std::string registroD120(bool doMes) {
+    const DocumentoD100 doc = documentoD100(doMes, "s", "s", {"07", "57"});
+    return "SELECT DISTINCT 'D120' AS reg, co.codigo_municipio_ibge AS cod_mun_orig,"
+           "       ce.codigo_municipio_ibge AS cod_mun_dest, substr(trim(f.placa), 1, 7) AS veic_id, f.uf_placa AS uf_id,"
+           "       s.documento, s.data_emissao, s.serie" + doc.chave + fretesDosDocumentos(doc.onde) +
+           " AND trim(n.modelo) = '07' ORDER BY " + doc.ordem + "2, 3, 4, 5";
+}
 
 // D130: the freight bill of a road consignment note (08, 8B) with its values.
-const char* const kD130 =
-    "SELECT DISTINCT 'D130' AS reg, CAST(NULL AS varchar) AS cod_part_consg, CAST(NULL AS varchar) AS cod_part_red,"
+std::string registroD130() {
+    return "SELECT DISTINCT 'D130' AS reg, CAST(NULL AS varchar) AS cod_part_consg, CAST(NULL AS varchar) AS cod_part_red,"
     "       CASE WHEN f.quempaga = 0 THEN '1' ELSE '2' END AS ind_frt_red, co.codigo_municipio_ibge AS cod_mun_orig,"
     "       ce.codigo_municipio_ibge AS cod_mun_dest, substr(trim(f.placa), 1, 7) AS veic_id,"
     "       f.valor_total AS vl_liq_frt, f.valor_sec_cat AS vl_sec_cat, f.valor_despacho AS vl_desp,"
-    "       f.valor_pedagio AS vl_pedg, f.valor_outros AS vl_out, f.valor_total AS vl_frt, f.uf_placa AS uf_id"
-    FRETES_DO_DOCUMENTO " ORDER BY 5, 6, 7, 8";
+    "       f.valor_pedagio AS vl_pedg, f.valor_outros AS vl_out, f.valor_total AS vl_frt, f.uf_placa AS uf_id" +
+    fretesDosDocumentos("f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)") + " ORDER BY 5, 6, 7, 8";
+}
 
 // D160: the sender and the addressee of each freight bill, with the cities of their postal codes.
 const char* const kD160 = R"(
@@ -197,17 +242,21 @@ SELECT DISTINCT 'D162' AS reg, trim(v.modelo) AS cod_mod, substr(trim(v.serie), 
  ORDER BY 5, 2, 3, 4
 )";
 
-#undef FRETES_DO_DOCUMENTO
 
 // D190: the document's rows per tax situation, CFOP and rate. The situation drops its origin digit
-// ("190" is "090"); exempt and other rows (040, 090) carry no base.
-const char* const kD190 = R"(
+// ("190" is "090"); exempt and other rows (040, 090) carry no base. Read for the month: every
+// document of the models that declare D190.
+std::string registroD190(bool doMes) {
+    const DocumentoD100 doc =
+        documentoD100(doMes, "v", "r", {"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"});
+    return R"(
 WITH r AS (
-SELECT v.registro_efd, lpad(right(coalesce(nullif(trim(v.cst_icms), ''), '040'), 2), 3, '0') AS cst,
+SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.registro_efd,
+       lpad(right(coalesce(nullif(trim(v.cst_icms), ''), '040'), 2), 3, '0') AS cst,
        v.cfop, round(v.aliquota_icms, 2) AS aliq, v.valor_contabil, v.base_calculo_icms, v.valor_icms,
        v.valor_reducao_base_calculo
   FROM norda_fis.v_nota_item_icms v
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+ WHERE )" + doc.onde + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
 )
@@ -216,35 +265,42 @@ SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq
        sum(CASE WHEN r.cst IN ('040', '090') THEN 0 ELSE r.base_calculo_icms END) AS vl_bc_icms,
        sum(r.valor_icms) AS vl_icms,
        sum(r.valor_reducao_base_calculo) AS vl_red_bc,
-       CAST(NULL AS varchar) AS cod_obs
+       CAST(NULL AS varchar) AS cod_obs)" + doc.chave + R"(
   FROM r
- GROUP BY r.registro_efd, r.cst, r.cfop, r.aliq
- ORDER BY r.cst, r.cfop, r.aliq
+ GROUP BY )" + doc.agrupa + R"(r.registro_efd, r.cst, r.cfop, r.aliq
+ ORDER BY )" + doc.ordem + R"(r.cst, r.cfop, r.aliq
 )";
+}
 
 // D195: the document's book observations: plain ones (no presumed-credit adjustment on them),
-// trimmed, and those of its presumed-credit adjustments as they stand.
-const char* const kD195 = R"(
+// trimmed, and those of its presumed-credit adjustments as they stand. Its key column is the
+// document's id it carries anyway.
+std::string registroD195(bool doMes) {
+    const DocumentoD100 doc = documentoD100(doMes, "v", "o");
+    return R"(
 WITH o AS (
-    SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, trim(ol.descricao) AS descricao
+    SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro,
+           trim(ol.descricao) AS descricao
       FROM norda_fis.v_nota_item_icms v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
-     WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.cod_sit NOT IN ('02', '03', '04', '05')
+     WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05')
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC')
     UNION
-    SELECT DISTINCT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao
+    SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro, ol.descricao
       FROM norda_fis.observacao_livro ol
       JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC'
-     WHERE ol.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+      JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ol.id_nota_fiscal
+     WHERE )" + doc.onde + R"(
 )
 SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,
        substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl,
        o.id_nota_fiscal, o.id_observacao_livro
   FROM o
  WHERE nullif(trim(o.descricao), '') IS NOT NULL
- ORDER BY o.id_observacao_livro
+ ORDER BY )" + doc.ordem + R"(o.id_observacao_livro
 )";
+}
 
 // D197: under the document's first observation the adjustments of the whole document (the rate
 // difference of a purchase with its adjustment code, FUNDERSUL of a sale), under each observation
@@ -405,6 +461,17 @@ Registro filho(const std::string& codigo, const std::string& sql, Campos campos,
     return r;
 }
 
+// The same, read for the month (`sql`: its documentoD100(true) text) and merged into D100's walk.
+Registro doMes(Registro r, std::string sql) {
+    efd::LeituraDoMes m;
+    m.sql = std::move(sql);
+    m.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    m.pai = "Q_RegistroD100";
+    m.chave = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroD100", "ID_NOTA_FISCAL")}};
+    r.doMes = std::move(m);
+    return r;
+}
+
 } // namespace
 
 void DeclaraBlocoD(efd::Layout& l) {
@@ -447,8 +514,10 @@ void DeclaraBlocoD(efd::Layout& l) {
     const auto carga = modeloUmDe({"08", "8B", "09", "10", "11", "26", "27"});
     // A CT-e (57) has no service rows of its own in the file.
     l.com(filho("D110", kD110, Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}), d07));
-    l.com(filho("D120", kD120, Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757));
-    l.com(filho("D130", kD130,
+    l.com(doMes(filho("D120", registroD120(false),
+                      Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757),
+                registroD120(true)));
+    l.com(filho("D130", registroD130(),
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::plain(), F::plain(), F::text(), m, m,
                                     m, m, m, m, F::text()}),
                 d08));
@@ -459,11 +528,14 @@ void DeclaraBlocoD(efd::Layout& l) {
     l.com(filho("D162", kD162,
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, F::plain(), m, m}),
                 carga));
-    l.com(filho("D190", kD190, Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
-                modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"})));
+    l.com(doMes(filho("D190", registroD190(false),
+                      Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
+                      modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"})),
+                registroD190(true)));
     // The whole document's adjustments go under its first observation only, so they count once;
     // each adjustment's observation takes its own.
-    l.com(filho("D195", kD195, Campos::formatados({F::text(), F::text(), F::plain()})));
+    l.com(doMes(filho("D195", registroD195(false), Campos::formatados({F::text(), F::text(), F::plain()})),
+                registroD195(true)));
     l.filhos("Q_RegistroD195", {"Q_RegistroD197"});
     Registro d197 = Registro::de("D197", "Q_RegistroD197", kD197,
                                  Campos::formatados({F::text(), F::text(10), F::text(), F::text(), t2, t2, t2, t2}));

@@ -335,6 +335,47 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     EXPECT_EQ(a[24], "5002704");
 }
 
+// Transport notes (07) the company issued: their service rows numbered (D110), then one line per
+// distinct trip of their freight bills (D120: cities, plate cut to 7 characters, its state), under
+// the document in D100's order (the number as text: "1000" before "900").
+TEST_F(BlocoDTest, TransportNotesWithTheirServicesAndFreightBills) {
+    const int id = apuracao();
+    const std::string frete = fx.produto({.descricao = "FRETE RODOVIARIO", .unidade = "UN"});
+    const auto nota = [&](const std::string& numero, const std::string& emissao) {
+        return fx.notaSaida({.modelo = "07", .numero = numero, .emissao = emissao})
+            .item({.produto = frete, .quantidade = "1", .valorUnitario = "300.00", .cfop = "5353", .servico = true})
+            .item({.produto = frete, .quantidade = "1", .valorUnitario = "120.00", .cfop = "5353", .servico = true})
+            .id();
+    };
+    const long novecentos = nota("900", "2024-03-04");
+    const long mil = nota("1000", "2024-03-05");
+    int conta = 10;
+    const auto viagem = [&](long documento, int coleta, int entrega, const std::string& placa) {
+        const std::string n = std::to_string(++conta);
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc,"
+             " id_cidade_coleta, id_cidade_entrega, placa, uf_placa, data_emissao, valor_frete) VALUES (" +
+             n + ", " + std::to_string(documento) + ", " + n + ", " +
+             std::to_string(coleta) + ", " + std::to_string(entrega) + ", '" + placa + "', 'MS', '2024-03-05', 100)");
+    };
+    viagem(novecentos, 2, 3, " HRT4J21 ");
+    viagem(novecentos, 1, 5, "ABC1D234");
+    viagem(novecentos, 2, 3, "HRT4J21"); // the same trip again
+    viagem(mil, 4, 1, "QWE9R87");
+
+    const std::string arquivo = gera(id);
+    std::vector<std::string> numeros;
+    for (const auto& l : linhas(arquivo, "D100"))
+        numeros.push_back(l[8]);
+    EXPECT_EQ(numeros, (std::vector<std::string>{"1000", "900"}));
+    const auto ds = documentos(arquivo);
+    EXPECT_EQ(ds.at("900").de("D110"), (Linhas{{"D110", "1", frete, "300,00", "0"}, {"D110", "2", frete, "120,00", "0"}}));
+    EXPECT_EQ(ds.at("900").de("D120"), (Linhas{{"D120", "5002704", "5003207", "ABC1D23", "MS"},
+                                               {"D120", "5003702", "5008305", "HRT4J21", "MS"}}));
+    EXPECT_EQ(ds.at("1000").de("D120"), (Linhas{{"D120", "5006606", "5002704", "QWE9R87", "MS"}}));
+    EXPECT_EQ(ds.at("1000").de("D190"), (Linhas{{"D190", "000", "5353", "17,00", "420,00", "420,00", "71,40", "0,00", ""}}));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
 // The observations of a document and their adjustments: FUNDERSUL and the rate difference once,
 // under the first observation; a presumed-credit adjustment under its own.
 TEST_F(BlocoDTest, TheAdjustmentsOfADocumentAreWrittenOnce) {
