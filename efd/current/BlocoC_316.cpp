@@ -44,21 +44,30 @@ std::string ordemC100(const std::string& a) {
 }
 
 // How a source under C100 picks the view rows `v` of its note. Read per note: the rows of the note
-// bound to it. Read for the month: the rows of every note C100 writes, in C100's order (`ordem`,
-// before the source's own), grouped per note too (`agrupa`, before the source's own grouping), each
-// with its note's id (`chave`, the last column). `v.cod_sit NOT IN ('04', '05')` is C100's own.
+// bound to it. Read for the month: the rows of every note C100 writes (`v.cod_sit NOT IN ('04',
+// '05')` is C100's own), the note's columns of rows `a` leading the grouping and the select list
+// (`colunas`), in C100's order before the source's own (`ordem`), each row ending with its note's
+// id (`chave`).
 struct NotaC100 {
-    std::string onde;
-    std::string agrupa;
-    std::string ordem;
-    std::string chave;
+    bool doMes;
+    std::string onde() const {
+        return doMes ? documentosDoPeriodo("C100") + " AND v.cod_sit NOT IN ('04', '05')"
+                     : "v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
+    }
+    std::string colunas(const std::string& a) const {
+        return doMes ? a + ".id_nota_fiscal, " + a + ".data_emissao, " + a + ".modelo, " + a + ".serie, " + a +
+                           ".documento, "
+                     : "";
+    }
+    std::string ordem(const std::string& a) const { return doMes ? ordemC100(a) + ", " : ""; }
+    std::string chave(const std::string& a) const { return doMes ? ", " + a + ".id_nota_fiscal" : ""; }
+    // The note's columns C100's order reads, after others in a select list.
+    std::string ordenacao(const std::string& a) const {
+        return doMes ? ", " + a + ".data_emissao, " + a + ".modelo, " + a + ".serie, " + a + ".documento" : "";
+    }
+    // The note's columns at the end of the select list of distinct rows, ordered outside it.
+    std::string fim(const std::string& a) const { return chave(a) + ordenacao(a); }
 };
-NotaC100 notaC100(bool doMes) {
-    if (!doMes) return {"v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)", "", "", ""};
-    return {documentosDoPeriodo("C100") + " AND v.cod_sit NOT IN ('04', '05')",
-            "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, ", ordemC100("v") + ", ",
-            ", v.id_nota_fiscal"};
-}
 
 // C100: one line per note (denied and voided numbers left out). Cancelled notes (02, 03) keep
 // their fields up to the access key; model 65 leaves out the participant and the ST, IPI, PIS and
@@ -144,11 +153,14 @@ SELECT 'C100' AS reg,
 }
 
 // C170: the note's items with a quantity, numbered over the items written, each under the item
-// block 0 declares for it.
-std::string registroC170() {
+// block 0 declares for it. Read for the month: the items of the notes whose model has C170 lines
+// (all but 65; the flag of listing the items is the note's own), numbered per note.
+std::string registroC170(bool doMes) {
+    const NotaC100 nota{doMes};
     return R"(
 SELECT 'C170' AS reg,
-       row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       row_number() OVER ()" + std::string(doMes ? "PARTITION BY v.id_nota_fiscal " : "") +
+           R"(ORDER BY v.numero_item, v.id_item_nota) AS num_item,
        coalesce(v.produto_item, 'M' || CAST(v.material_item AS varchar)) AS cod_item,
        trim(norda.tira_acento(translate(coalesce(p.descricao, m.nome, v.descricao), E'\r\n\t', ''))) AS descr_compl,
        trunc(v.quantidade, 3) AS qtd,
@@ -185,22 +197,22 @@ SELECT 'C170' AS reg,
        v.valor_cofins AS vl_cofins,
        v.cod_cta_item AS cod_cta,
        '0,00' AS vl_abat_nt,
-       v.quantidade, v.id_item_nota
+       v.quantidade, v.id_item_nota)" + nota.chave("v") + R"(
   FROM (SELECT v.*, )" + SqlProdutoDaLinha("v") + " AS produto_item, " + SqlMaterialDaLinha("v") +
            R"( AS material_item
           FROM norda_fis.v_nota_item_icms v
-         WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+         WHERE )" + nota.onde() + (doMes ? " AND " + modeloC100("v") + " <> '65'" : "") + R"(
            AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
            AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
   LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.produto_item
   LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.material_item, p.codigo_material)
- ORDER BY v.numero_item, v.id_item_nota
+ ORDER BY )" + nota.ordem("v") + R"(v.numero_item, v.id_item_nota
 )";
 }
 
 // C190: the note's rows summed per tax situation, CFOP and rate.
 std::string registroC190(bool doMes) {
-    const NotaC100 nota = notaC100(doMes);
+    const NotaC100 nota{doMes};
     return R"(
 SELECT 'C190' AS reg,
        v.cst_icms,
@@ -216,13 +228,13 @@ SELECT 'C190' AS reg,
                 THEN coalesce(sum(v.base_calculo_desoneracao_icms * v.aliquota_desoneracao_icms / 100), 0)
                 ELSE 0 END AS vl_red_bc,
        sum(CASE WHEN coalesce(v.aliquota_ipi, 0) <> 0 THEN v.vlr_ipi_item ELSE 0 END) AS vl_ipi,
-       CAST(NULL AS varchar) AS cod_obs)" + nota.chave + R"(
+       CAST(NULL AS varchar) AS cod_obs)" + nota.chave("v") + R"(
   FROM norda_fis.v_nota_item_icms v
- WHERE )" + nota.onde + R"(
+ WHERE )" + nota.onde() + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
- GROUP BY )" + nota.agrupa + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
- ORDER BY )" + nota.ordem + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
+ GROUP BY )" + nota.colunas("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
+ ORDER BY )" + nota.ordem("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
 )";
 }
 
@@ -233,20 +245,24 @@ const char* const kPartilhaInterestadual = R"(
    AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)";
 
 // C101: the note's totals of the poverty fund and of the two states' shares; on an incoming note
-// the sender's share is the other state's.
-std::string registroC101() {
-    return std::string(R"(
-SELECT DISTINCT 'C101' AS reg, t.vl_fcp_uf_dest,
-       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,
-       CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem
-  FROM (SELECT v.tipo_documento, sum(v.valor_fcp_uf_destino) AS vl_fcp_uf_dest,
-               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem
-          FROM norda_fis.v_nota_item_icms v
-         WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND)") +
-           kPartilhaInterestadual + R"(
-         GROUP BY v.tipo_documento) t
- ORDER BY 2, 3, 4
-)";
+// the sender's share is the other state's. One line per note: its sums are the note's. Read for the
+// month it also applies the gate of the line: a note of another state than the company's (a note
+// without a state is of the company's).
+std::string registroC101(bool doMes) {
+    const NotaC100 nota{doMes};
+    return "SELECT 'C101' AS reg, t.vl_fcp_uf_dest,"
+           "       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,"
+           "       CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem" +
+           nota.chave("t") + "  FROM (SELECT " + nota.colunas("v") +
+           "v.tipo_documento, sum(v.valor_fcp_uf_destino) AS vl_fcp_uf_dest,"
+           "               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem"
+           "          FROM norda_fis.v_nota_item_icms v"
+           "         WHERE " + nota.onde() + " AND" + kPartilhaInterestadual +
+           (doMes ? "   AND coalesce(CAST(v.uf AS varchar), CAST(:uf_empresa AS varchar))"
+                    "       IS DISTINCT FROM CAST(:uf_empresa AS varchar)"
+                  : "") +
+           "         GROUP BY " + nota.colunas("v") + "v.tipo_documento) t"
+           " ORDER BY " + nota.ordem("t") + "2, 3, 4";
 }
 
 // What the observation lines of a document leave out: voided and denied numbers, cancelled notes
@@ -257,27 +273,37 @@ const char* const kObservavel = R"(
 // The code of a note's or an observation's complementary information: its id's last six digits.
 #define COD_INF(id) "lpad(right(CAST(" id " AS varchar), 6), 6, '0')"
 
-std::string registroC110() {
-    return std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
-                       " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl"
-                       "  FROM norda_fis.v_nota_item_icms v"
-                       " WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)"
-                       "   AND nullif(trim(v.observacoes), '') IS NOT NULL") +
-           kObservavel + " ORDER BY 3";
+// C110: the note's observation text; a note has one line at most (the text is the note's).
+std::string registroC110(bool doMes) {
+    const NotaC100 nota{doMes};
+    const std::string linhas = std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
+                                           " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl") +
+                               nota.fim("v") +
+                               "  FROM norda_fis.v_nota_item_icms v"
+                               " WHERE " + nota.onde() + "   AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
+    if (!doMes) return linhas + " ORDER BY 3";
+    return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
 
 // C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
-// come formatted.
-const char* const kC113 = R"(
-WITH atual AS (
-    SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.id_entidade
-      FROM norda_nfe.nota_fiscal n
-     WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+// come formatted. Read for the month: those of the notes with a C110 line, which C113 follows.
+std::string registroC113(bool doMes) {
+    const NotaC100 nota{doMes};
+    const std::string atual =
+        doMes ? "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
+                "       v.modelo, v.serie, v.documento"
+                "  FROM norda_fis.v_nota_item_icms v"
+                " WHERE " + nota.onde() + " AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel
+              : "SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.id_entidade"
+                "  FROM norda_nfe.nota_fiscal n"
+                " WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
+    return "WITH atual AS (" + atual + R"(
 ), r AS (
     -- incoming notes this note gives back
     SELECT DISTINCT CAST(e.tipo_documento AS varchar) AS ind_oper, CAST(e.emitente AS varchar) AS ind_emit,
            e.cod_part, coalesce(nullif(trim(e.modelo), ''), '55') AS cod_mod, e.serie, e.documento,
-           e.data_emissao, CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END AS chave
+           e.data_emissao, CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END AS chave,
+           a.id_nota_fiscal AS nota
       FROM atual a
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
       JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = d.id_nota_fiscal_devolvida
@@ -286,7 +312,7 @@ WITH atual AS (
     -- the purchase notes of the settlement this complement note belongs to
     SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
            coalesce(nullif(trim(e.modelo), ''), '55'), e.serie, e.documento, e.data_emissao,
-           CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END
+           CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END, a.id_nota_fiscal
       FROM atual a
       JOIN norda_pec.acerto_nota_fiscal c ON c.id_nota_fiscal = a.id_nota_fiscal AND c.tipo = 'C'
                                           AND c.id_categoria_complemento IS NOT NULL
@@ -299,7 +325,8 @@ WITH atual AS (
            CASE WHEN norda.so_numero(p.cpf_cnpj) = norda.so_numero(emp.cgc) THEN '0' ELSE '1' END,
            CAST(a.id_entidade AS varchar),
            CASE WHEN p.modelo = 5 THEN '55' WHEN p.modelo IS NULL THEN '04' ELSE lpad(CAST(p.modelo AS varchar), 2, '0') END,
-           p.serie, p.numero_nota_fiscal_produtor, p.data_emissao, CASE WHEN p.modelo = 5 THEN p.chave_acesso END
+           p.serie, p.numero_nota_fiscal_produtor, p.data_emissao, CASE WHEN p.modelo = 5 THEN p.chave_acesso END,
+           a.id_nota_fiscal
       FROM atual a
       JOIN norda_fis.empresa emp ON emp.codigo_empresa = a.codigo_empresa
       JOIN norda_pec.acerto_nota_fiscal an ON an.id_nota_fiscal = a.id_nota_fiscal
@@ -311,7 +338,8 @@ WITH atual AS (
     UNION
     -- outgoing notes this note gives back
     SELECT DISTINCT CAST(s.tipo_documento AS varchar), CAST(s.emitente AS varchar), s.cod_part,
-           coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao, s.chave_acesso
+           coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao, s.chave_acesso,
+           a.id_nota_fiscal
       FROM atual a
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
       JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = d.id_nota_fiscal_devolvida
@@ -319,7 +347,7 @@ WITH atual AS (
     UNION
     -- the consumer note (65) a note typed at a terminal stands for
     SELECT DISTINCT CAST(f.tipo_documento AS varchar), CAST(f.emitente AS varchar), CAST(NULL AS varchar),
-           md.codigo, f.serie, f.documento, f.data_emissao, f.chave_acesso
+           md.codigo, f.serie, f.documento, f.data_emissao, f.chave_acesso, a.id_nota_fiscal
       FROM atual a
       JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal AND ns.digitada = 1
                                    AND ns.sequencial_pdv IS NOT NULL
@@ -328,10 +356,12 @@ WITH atual AS (
 )
 SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(norda.retira_espacos(r.serie), 1, 3) AS ser,
        CAST(NULL AS varchar) AS sub, substr(r.documento, 1, 9) AS num_doc, to_char(r.data_emissao, 'DDMMYYYY') AS dt_doc,
-       r.chave AS chv_doce, '#FIM#' AS fim, 'documento referenciado' AS descricao
+       r.chave AS chv_doce, '#FIM#' AS fim, 'documento referenciado' AS descricao)" + nota.chave("a") + R"(
   FROM r
- ORDER BY r.data_emissao, r.cod_mod, r.serie, r.documento
+  JOIN atual a ON a.id_nota_fiscal = r.nota
+ ORDER BY )" + nota.ordem("a") + R"(r.data_emissao, r.cod_mod, r.serie, r.documento, r.ind_oper, r.ind_emit, r.cod_part, r.chave
 )";
+}
 
 // C114: the coupon of a terminal the note was issued for. A terminal without a model is kept and
 // written as the fiscal printer C400 declares ("2D"): the layout admits only coupon models here.
@@ -503,61 +533,115 @@ HAVING count(*) > 0
 )";
 }
 
-// C195: the note's book observations, plain ones (no presumed-credit or electric-energy
-// adjustment on them) and those of its PC and EE adjustments; the last column but one is the
-// observation's own id on an adjustment's line, 0 on a plain one.
-std::string registroC195() {
-    return std::string(R"(
-WITH o AS (
-    SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste
+// The note's book observations C195 writes (`o`): plain ones (no presumed-credit or
+// electric-energy adjustment on them) and those of its PC and EE adjustments, with the
+// observation's own id on an adjustment's row (`ajuste`), 0 on a plain one. Read for the month
+// (`notas`: C100's notes), the adjustments' observations of cancelled notes are left out as the
+// note's gate leaves them, and each row carries its note's columns.
+std::string observacoesC195(const NotaC100& nota) {
+    std::string t = nota.doMes ? "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit" + nota.ordenacao("v") +
+                                     " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + "), "
+                               : "";
+    t += R"(o AS (
+    SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste)" + nota.ordenacao("v") + R"(
       FROM norda_fis.v_nota_item_icms v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
-     WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric))") +
-           kObservavel + R"(
+     WHERE )" + nota.onde() + kObservavel + R"(
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste IN ('PC', 'EE'))
     UNION
-    SELECT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, ol.id_observacao_livro
+    SELECT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, ol.id_observacao_livro)" + nota.ordenacao("n") + R"(
       FROM norda_fis.observacao_livro ol
-      JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro
-     WHERE ol.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND a.tipo_ajuste IN ('PC', 'EE')
-)
+      JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro)" +
+         (nota.doMes ? R"(
+      JOIN notas n ON n.id_nota_fiscal = ol.id_nota_fiscal AND n.cod_sit NOT IN ('02', '03')
+     WHERE a.tipo_ajuste IN ('PC', 'EE'))"
+                     : R"(
+     WHERE ol.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND a.tipo_ajuste IN ('PC', 'EE'))") + R"(
+))";
+    return t;
+}
+
+// The order of the C195 lines of a note: the rate difference, then FUNDERSUL, then the others, each
+// by the observation's id.
+std::string ordemC195(const std::string& o) {
+    return "CASE WHEN " + o + ".descricao LIKE '%Dif. Aliquota no vr de%' THEN 'MS70000001'"
+           "     WHEN " + o + ".descricao = 'Recolhimento da contribuição destinada ao FUNDERSUL' THEN 'MS70000002'"
+           "     ELSE 'OUTROS' END";
+}
+
+// C195: the observations with text; the last column but one is the observation's own id on an
+// adjustment's line, 0 on a plain one.
+std::string registroC195(bool doMes) {
+    const NotaC100 nota{doMes};
+    return "WITH " + observacoesC195(nota) + R"(
 SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
        substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl, '#FIM#' AS fim,
-       o.id_nota_fiscal, o.id_observacao_livro,
-       CASE WHEN o.descricao LIKE '%Dif. Aliquota no vr de%' THEN 'MS70000001'
-            WHEN o.descricao = 'Recolhimento da contribuição destinada ao FUNDERSUL' THEN 'MS70000002'
-            ELSE 'OUTROS' END AS ordem,
+       o.id_nota_fiscal, o.id_observacao_livro, )" + ordemC195("o") + R"( AS ordem,
        o.ajuste AS id_observacao_fiscal_ajuste
   FROM o
  WHERE nullif(trim(o.descricao), '') IS NOT NULL
- ORDER BY 7, 6
+ ORDER BY )" + nota.ordem("o") + R"(7, 6
 )";
+}
+
+// The note's adjustments of one type on the observation bound (`a`): per C195 line when read for the
+// month (`ch`, the lines that take adjustments).
+std::string ajustesDaObservacao(bool doMes, const std::string& tipo) {
+    if (doMes)
+        return "chamadas ch JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_nota_fiscal = ch.id_nota_fiscal"
+               " AND a.id_observacao_livro = ch.id_observacao AND a.tipo_ajuste = '" + tipo + "'";
+    return "norda_nfe.nota_fiscal_ajuste a"
+           " WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)"
+           "   AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = '" + tipo + "'";
 }
 
 // C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
 // rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
 // an adjustment's observation only its own adjustments. A CAT 66 adjustment's amounts stand for the
 // GIA's columns, which are never below zero, and the layout has no negative amounts: where the note's
-// lines carry more than its GIA, the amount is written as zero.
-std::string registroC197() {
-    return R"(
-WITH nota AS (
-    SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
+// lines carry more than its GIA, the amount is written as zero. Per C195 line the observation bound is the
+// line's own on an adjustment's line, 0 on a plain one. Read for the month: the lines of each C195
+// line that takes adjustments (`chamadas`: each adjustment's observation and the first plain
+// observation of a note, as C195's hook asks for them), in the order of the C195 lines, each row
+// ending with its C195 line's note and observation.
+std::string registroC197(bool doMes) {
+    const NotaC100 nota{doMes};
+    // The C195 line's columns a row carries, leading each branch's select list and grouping.
+    const auto linha = [&](const std::string& a) {
+        return doMes ? a + ".id_nota_fiscal, " + a + ".id_c195, " + a + ".ordem_c195" + nota.ordenacao(a) + ", "
+                     : std::string();
+    };
+    const std::string observacao = doMes ? "ch.id_observacao" : "CAST(:ID_OBSERVACAO_LIVRO AS numeric)";
+    std::string t = "WITH ";
+    if (doMes)
+        t += observacoesC195(nota) + R"(, chamadas AS (
+    SELECT c.id_nota_fiscal, c.id_observacao_livro AS id_c195, c.ajuste AS id_observacao, c.ordem AS ordem_c195)" +
+             nota.ordenacao("c") + R"(
+      FROM (SELECT o.*, )" + ordemC195("o") + R"( AS ordem,
+                   row_number() OVER (PARTITION BY o.id_nota_fiscal, o.ajuste = 0
+                                      ORDER BY )" + ordemC195("o") + R"(, o.id_observacao_livro) AS vez
+              FROM o WHERE nullif(trim(o.descricao), '') IS NOT NULL) c
+     WHERE c.ajuste > 0 OR c.vez = 1
+), )";
+    t += R"(nota AS (
+    SELECT v.*, )" + std::string(doMes ? "ch.id_c195, ch.ordem_c195, " : "") +
+         R"(coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
            )" + SqlCodigoItemDaLinha("v") +
-           R"( AS cod_item,
+         R"( AS cod_item,
            NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
-                        WHERE a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric)
+                        WHERE a.id_observacao_livro = )" + observacao + R"(
                           AND a.tipo_ajuste IN ('PC', 'EE')) AS geral,
            CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
-      FROM norda_fis.v_nota_item_icms v
+      FROM )" + std::string(doMes ? "chamadas ch JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ch.id_nota_fiscal"
+                                 : "norda_fis.v_nota_item_icms v") + R"(
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
       LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
-     WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
+     WHERE )" + std::string(doMes ? "true" : "v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)") + R"( AND v.id_item_nota IS NOT NULL
        AND NOT (v.tipo_documento = 0 AND v.cod_sit IN ('02', '03', '04', '05'))
 ), ajustes AS (
-    SELECT substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
+    SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
            n.base_calculo_icms_diferencial AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
            CASE WHEN n.cons_dif_aliquota_c197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
            CASE WHEN n.cons_dif_aliquota_c197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
@@ -565,51 +649,50 @@ WITH nota AS (
      WHERE n.geral AND n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_c197 = 1
        AND n.cod_difal IS NOT NULL
     UNION
-    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+    SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
       FROM nota n
      WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
     UNION
-    SELECT substr(n.cod_difal, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido), n.aliquota_credito_presumido,
+    SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido), n.aliquota_credito_presumido,
            sum(n.valor_credito_presumido), 0
       FROM nota n
      WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 0 AND n.aliquota_credito_presumido > 0
        AND n.valor_credito_presumido > 0 AND n.cod_difal IS NOT NULL
-     GROUP BY substr(n.cod_difal, 1, 10), n.aliquota_credito_presumido
+     GROUP BY )" + linha("n") + R"(substr(n.cod_difal, 1, 10), n.aliquota_credito_presumido
     UNION
-    SELECT substr(n.cod_ajuste_credito_presumido, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido),
+    SELECT )" + linha("n") + R"(substr(n.cod_ajuste_credito_presumido, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido),
            n.aliquota_credito_presumido, sum(n.valor_credito_presumido), 0
       FROM nota n
      WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01'
        AND n.aliquota_credito_presumido > 0 AND n.valor_credito_presumido > 0
        AND nullif(trim(n.cod_ajuste_credito_presumido), '') IS NOT NULL
-     GROUP BY substr(n.cod_ajuste_credito_presumido, 1, 10), n.aliquota_credito_presumido
+     GROUP BY )" + linha("n") + R"(substr(n.cod_ajuste_credito_presumido, 1, 10), n.aliquota_credito_presumido
     UNION
-    SELECT substr(n.cod_ajuste_icms_desonerado, 1, 10), 'ICMS DESONERADO', NULL, sum(n.base_calculo_desoneracao_icms),
+    SELECT )" + linha("n") + R"(substr(n.cod_ajuste_icms_desonerado, 1, 10), 'ICMS DESONERADO', NULL, sum(n.base_calculo_desoneracao_icms),
            n.aliquota_desoneracao_icms, sum(n.valor_desoneracao_icms), 0
       FROM nota n
      WHERE n.geral AND n.gerar_registro_c197 = 1 AND n.valor_desoneracao_icms > 0
        AND nullif(trim(n.cod_ajuste_icms_desonerado), '') IS NOT NULL
        AND (n.tipo_documento = 0 OR n.data_emissao >= TIMESTAMP '2019-03-01')
-     GROUP BY substr(n.cod_ajuste_icms_desonerado, 1, 10), n.aliquota_desoneracao_icms
+     GROUP BY )" + linha("n") + R"(substr(n.cod_ajuste_icms_desonerado, 1, 10), n.aliquota_desoneracao_icms
     UNION
-    SELECT a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
+    SELECT )" + linha("ch") + R"(a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
            greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
-      FROM norda_nfe.nota_fiscal_ajuste a
-     WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
-       AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'
-     GROUP BY a.cod_ajuste, a.decricao
+      FROM )" + ajustesDaObservacao(doMes, "PC") + R"(
+     GROUP BY )" + linha("ch") + R"(a.cod_ajuste, a.decricao
     UNION
-    SELECT a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto, sum(a.base_calculo_icms), sum(a.aliquota_icms),
+    SELECT )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto, sum(a.base_calculo_icms), sum(a.aliquota_icms),
            sum(a.valor_icms), sum(a.outros_valores)
-      FROM norda_nfe.nota_fiscal_ajuste a
-     WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
-       AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'EE'
-     GROUP BY a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto
+      FROM )" + ajustesDaObservacao(doMes, "EE") + R"(
+     GROUP BY )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto
 )
-SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros
+SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros)" +
+         std::string(doMes ? ", a.id_nota_fiscal, a.id_c195" : "") + R"(
   FROM ajustes a
- ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
+ ORDER BY )" + (doMes ? ordemC100("a") + ", a.ordem_c195, a.id_c195, " : std::string()) +
+         R"(a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj, a.vl_bc_icms, a.vl_icms, a.vl_outros
 )";
+    return t;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1000,18 +1083,26 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.com(c100);
 
     // A note of another state than the company's (a note without a state is of the company's).
-    l.com(filho("C101", registroC101(), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha, [](efd::Execucao& e) {
-        const db::Variant uf = e.Coluna("Q_RegistroC100", "UF");
-        const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
-        return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
-    }));
-    Registro c110 = filho("C110", registroC110(), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
+    Registro c101 = filho("C101", registroC101(false), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha,
+                          [](efd::Execucao& e) {
+                              const db::Variant uf = e.Coluna("Q_RegistroC100", "UF");
+                              const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
+                              return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
+                          });
+    c101.doMes = doMesC100(registroC101(true));
+    c101.doMes->parametros.push_back({"uf_empresa", efd::coluna("Q_Registro0000", "UF")});
+    l.com(c101);
+    // C110 and C113 are read for the month, in block 0's participants pre-pass as in the block.
+    Registro c110 = filho("C110", registroC110(false), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
         const db::Variant obs = e.Coluna("Q_RegistroC100", "OBSERVACOES");
         return !obs.isNull() && !obs.toString().empty();
     });
     c110.filhos = {"Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115", "Q_RegistroC116"};
+    c110.doMes = doMesC100(registroC110(true));
     l.com(c110);
-    l.com(filho("C113", kC113, Campos::ateFim()));
+    Registro c113 = filho("C113", registroC113(false), Campos::ateFim());
+    c113.doMes = doMesC100(registroC113(true));
+    l.com(c113);
     l.com(filho("C114", kC114,
                 Campos::formatados({F::text(), F::text(), F::text(21), F::text(3), F::text(6), F::date()})));
     l.com(filho("C115", kC115,
@@ -1043,7 +1134,7 @@ void DeclaraBlocoC(efd::Layout& l) {
                 Laco::PrimeiraLinha, modeloUmDe({"01", "04"})));
 
     Registro c170 = Registro::de(
-        "C170", "Q_RegistroC170", registroC170(),
+        "C170", "Q_RegistroC170", registroC170(false),
         Campos::formatados({F::text(), F::plain(), F::text(),    F::text(), F::decimal(5), F::text(), m,  d2,
                             F::text(), F::text(),  F::plain(),   F::plain(), d2,           d2,        d2, d2,
                             d2,        d2,         F::text(),    F::text(), F::text(),     d2,        d2, d2,
@@ -1056,6 +1147,7 @@ void DeclaraBlocoC(efd::Layout& l) {
                e.Coluna("Q_RegistroC100", "GERAREGISTROITEM").toInt() == 1;
     };
     c170.filhos = {"Q_RegistroC172"};
+    c170.doMes = doMesC100(registroC170(true));
     l.com(c170);
     Registro c172 = Registro::de("C172", "Q_RegistroC172", kC172, Campos::texto(4), Laco::PrimeiraLinha);
     c172.parametros = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
@@ -1084,7 +1176,9 @@ void DeclaraBlocoC(efd::Layout& l) {
     // takes the note's, a later plain one none. The last note whose own adjustments were written is
     // kept for the whole run; an adjustment's observation leaves it as it is, so a plain
     // observation sorted after one still gets the note's lines.
-    Registro c195 = filho("C195", registroC195(), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
+    // Both are read for the month, C197 keyed by the C195 line.
+    Registro c195 = filho("C195", registroC195(false), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
+    c195.doMes = doMesC100(registroC195(true));
     c195.depoisDaLinha = [](db::Query& q, efd::Execucao& e) {
         if (q.FieldByName("ID_OBSERVACAO_FISCAL_AJUSTE").AsVariant().toDouble() > 0) {
             e.Escreve("Q_RegistroC197");
@@ -1098,13 +1192,18 @@ void DeclaraBlocoC(efd::Layout& l) {
         }
     };
     l.com(c195);
-    Registro c197 = filho("C197", registroC197(),
+    Registro c197 = filho("C197", registroC197(false),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), m, m, m, m}));
     c197.porLinhaDoPai = true;
     c197.parametros.push_back({"ID_OBSERVACAO_LIVRO", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_FISCAL_AJUSTE")});
-    c197.parametros.push_back({"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
-                                   return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
-                               }});
+    const efd::Parametro creditoPresumido{"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
+                                              return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
+                                          }};
+    c197.parametros.push_back(creditoPresumido);
+    c197.doMes = doMesC100(registroC197(true));
+    c197.doMes->parametros.push_back(creditoPresumido);
+    c197.doMes->chave = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC195", "ID_NOTA_FISCAL")},
+                         {"ID_C195", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_LIVRO")}};
     l.com(c197);
     // A cancelled note (02, 03) stands alone: the layout admits no line under it.
     for (const std::string& fonte : c100.filhos) {

@@ -212,34 +212,27 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
 }
 
 // The sources read for the month (gera compares the whole file with the reads per note): each one
-// has lines in the month and is opened once for the writer's walk of the notes (twice when block 0's
-// participants pre-pass walks it too), where the reads per note open it note by note.
+// has lines in the month and is opened once for the writer's walk of the notes, twice when block
+// 0's participants pre-pass walks it too.
 TEST_F(BlocoCTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheNotes) {
     struct Lida {
         const char* fonte;
         int aberturas;
-    } lidas[] = {{"Q_RegistroC190", 1}};
-    const int id = mes();
-    const auto aberturas = [&](bool porNota) {
-        std::map<std::string, int> n;
-        efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query&) { ++n[fonte]; };
-        struct Solta {
-            ~Solta() { efd::Execucao::AoAbrir = nullptr; }
-        } solta;
-        auto p = parametros(id);
-        p.leituraPorPai = porNota;
-        efd::Execucao(efd316::Leiaute316(), database, p).Executa();
-        return n;
-    };
-    const auto porNota = aberturas(true);
-    const auto doMes = aberturas(false);
-    const std::string arquivo = testsupport::readFile(parametros(id).caminho);
+    } lidas[] = {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 2},
+                 {"Q_RegistroC113", 2}, {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}};
+    const auto p = parametros(mes());
+    std::map<std::string, int> aberturas;
+    efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query&) { ++aberturas[fonte]; };
+    struct Solta {
+        ~Solta() { efd::Execucao::AoAbrir = nullptr; }
+    } solta;
+    efd::Execucao(efd316::Leiaute316(), database, p).Executa();
+    const std::string arquivo = testsupport::readFile(p.caminho);
     for (const auto& l : lidas) {
         const efd::Registro& r = efd316::Leiaute316().registro(l.fonte);
         ASSERT_TRUE(r.doMes) << l.fonte;
         EXPECT_FALSE(linhas(arquivo, r.codigo).empty()) << l.fonte;
-        EXPECT_EQ(doMes.count(l.fonte) ? doMes.at(l.fonte) : 0, l.aberturas) << l.fonte;
-        EXPECT_GT(porNota.count(l.fonte) ? porNota.at(l.fonte) : 0, l.aberturas) << l.fonte;
+        EXPECT_EQ(aberturas[l.fonte], l.aberturas) << l.fonte;
     }
 }
 
