@@ -5,7 +5,6 @@
 #include "frame/GrupoEmpresas.h"
 #include "frame/U_RotinasBanco.h"
 
-#include <tuple>
 
 namespace efd316 {
 
@@ -17,9 +16,6 @@ using efd::Layout;
 using efd::Passo;
 using efd::Registro;
 using F = text::FieldFormat;
-
-// The second reading of a joint document's items, under which each one's offal is written.
-const char* const kItensMiudosK292 = "Q_RegistroK291_MIUDOS";
 
 // The item types block K admits for the stock.
 const char* const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '10')";
@@ -213,12 +209,14 @@ std::string producaoAgrupavel(const Producao& pr) {
 
 // The dates of a grouped row, switched by the grouping: the group's earliest start and latest end
 // (A, B, E, F) or the row's own, grouped by them (C, D, G, H, I, J). The consumption window of an
-// order still open ends at the period's end; its written end stays empty.
-std::string datasEscritas() {
-    return "/*CRITERIO-A(R) to_char(min(x.dt_ini), 'DDMMYYYY') CRITERIO-A(R)*/"
-           "/*CRITERIO-C(R) to_char(x.dt_ini, 'DDMMYYYY') CRITERIO-C(R)*/ AS dt_ini_op,"
-           " /*CRITERIO-B(R) to_char(max(x.dt_fin), 'DDMMYYYY') CRITERIO-B(R)*/"
-           "/*CRITERIO-D(R) to_char(x.dt_fin, 'DDMMYYYY') CRITERIO-D(R)*/ AS dt_fin_op";
+// order still open ends at the period's end; its written end stays empty. The written dates as text,
+// or as dates for a record that merges the rows of one document further.
+std::string datasEscritas(bool texto = true) {
+    auto d = [texto](const std::string& data) { return texto ? "to_char(" + data + ", 'DDMMYYYY')" : data; };
+    return "/*CRITERIO-A(R) " + d("min(x.dt_ini)") + " CRITERIO-A(R)*/"
+           "/*CRITERIO-C(R) " + d("x.dt_ini") + " CRITERIO-C(R)*/ AS dt_ini_op,"
+           " /*CRITERIO-B(R) " + d("max(x.dt_fin)") + " CRITERIO-B(R)*/"
+           "/*CRITERIO-D(R) " + d("x.dt_fin") + " CRITERIO-D(R)*/ AS dt_fin_op";
 }
 
 std::string datasJanela() {
@@ -235,16 +233,32 @@ std::string datasAgrupadas() {
 
 const char* const kAgrupaDatas = " /*CRITERIO-I(R) , x.dt_ini CRITERIO-I(R)*/ /*CRITERIO-J(R) , x.dt_fin CRITERIO-J(R)*/";
 
-// K230: own production, per item, process, cost order and grouping key.
+// What a document writes of its production: what was produced less what was left over, never
+// below zero (the layout has no negative quantity).
+std::string liquido(const std::string& producao, const std::string& sobra) {
+    return "greatest(sum(" + producao + ") - sum(" + sobra + "), 0)";
+}
+
+// K230: own production, per item, process, cost order and grouping key, then one line per document
+// and item (the record's key): orders of one start day that end on different days, or items made on
+// two processes, are one line from the earliest start to the latest end, as a month's group is. A
+// leftover as large as the production leaves nothing produced: such a line is written, with 0, only
+// for a document still open, whose consumption the layout takes without production.
 std::string registroK230() {
-    return "SELECT * FROM (SELECT 'K230' AS reg, " + datasEscritas() +
-           ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op, x.cod_item,"
-           "       sum(x.qtde) - sum(x.qtde_sobra) AS qtd_enc, x.tipo_processo, sum(x.qtde) AS qtde,"
-           "       sum(x.qtde_sobra) AS qtde_sobra, x.agrupamento, " + datasJanela() +
-           ", sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
-           "  FROM (" + producaoAgrupavel(kPropria) + ") x"
-           " GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
-           " HAVING sum(x.qtde) > 0) k"
+    return "SELECT * FROM (SELECT 'K230' AS reg, to_char(min(g.dt_ini_op), 'DDMMYYYY') AS dt_ini_op,"
+           "       to_char(max(g.dt_fin_op), 'DDMMYYYY') AS dt_fin_op, g.cod_doc_op, g.cod_item, " +
+           liquido("g.qtde", "g.qtde_sobra") + " AS qtd_enc, min(g.tipo_processo) AS tipo_processo,"
+           "       sum(g.qtde) AS qtde, sum(g.qtde_sobra) AS qtde_sobra, min(g.agrupamento) AS agrupamento,"
+           "       min(g.dt_inicio) AS dt_inicio, max(g.dt_final) AS dt_final, " +
+           liquido("g.qtde", "g.qtde_sobra") + " AS qtde_enc"
+           "  FROM (SELECT " + datasEscritas(false) + ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op,"
+           "               x.cod_item, x.tipo_processo, sum(x.qtde) AS qtde, sum(x.qtde_sobra) AS qtde_sobra,"
+           "               x.agrupamento, " + datasJanela() +
+           "          FROM (" + producaoAgrupavel(kPropria) + ") x"
+           "         GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
+           "        HAVING sum(x.qtde) > 0) g"
+           " GROUP BY g.cod_doc_op, g.cod_item"
+           " HAVING sum(g.qtde) > sum(g.qtde_sobra) OR max(g.dt_fin_op) IS NULL) k"
            " ORDER BY k.cod_doc_op COLLATE ucs_basic, k.dt_ini_op COLLATE ucs_basic, k.cod_item COLLATE ucs_basic";
 }
 
@@ -257,27 +271,32 @@ std::string registroK260() {
            "                k.qtde_enc) AS qtd_saida,"
            "       k.dt_fin_op AS dt_ret, k.qtde_enc AS qtd_ret, k.id_tabela_pcp, k.dt_inicio, k.dt_final,"
            "       k.qtde_enc AS qtde_enc"
-           "  FROM (SELECT x.id_tabela_pcp, x.cod_item, " + datasAgrupadas() +
-           ", sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
+           "  FROM (SELECT x.id_tabela_pcp, x.cod_item, " + datasAgrupadas() + ", " +
+           liquido("x.qtde", "x.qtde_sobra") + " AS qtde_enc"
            "          FROM (" + producaoAgrupavel(kReprocesso) + ") x"
            "         GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento, x.id_tabela_pcp" + kAgrupaDatas +
            "        HAVING sum(x.qtde) > 0) k"
            " ORDER BY k.id_tabela_pcp, k.cod_item COLLATE ucs_basic, k.dt_ini_op COLLATE ucs_basic";
 }
 
-// K290: the documents of joint production.
+// K290: the documents of joint production, one line per document code (the record's key), from the
+// earliest start to the latest end of its groups, as for K230.
 std::string registroK290() {
-    return "SELECT * FROM (SELECT DISTINCT * FROM (SELECT 'K290' AS reg, " + datasEscritas() +
-           ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op, x.agrupamento, " + datasJanela() +
-           "  FROM (" + producaoAgrupavel(kConjunta) + ") x"
-           " GROUP BY x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
-           " HAVING sum(x.qtde) > 0) g) k"
+    return "SELECT * FROM (SELECT 'K290' AS reg, to_char(min(g.dt_ini_op), 'DDMMYYYY') AS dt_ini_op,"
+           "       to_char(max(g.dt_fin_op), 'DDMMYYYY') AS dt_fin_op, g.cod_doc_op,"
+           "       min(g.agrupamento) AS agrupamento, min(g.dt_inicio) AS dt_inicio, max(g.dt_final) AS dt_final"
+           "  FROM (SELECT " + datasEscritas(false) + ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op,"
+           "               x.agrupamento, " + datasJanela() +
+           "          FROM (" + producaoAgrupavel(kConjunta) + ") x"
+           "         GROUP BY x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
+           "        HAVING sum(x.qtde) > 0) g"
+           " GROUP BY g.cod_doc_op) k"
            " ORDER BY k.cod_doc_op COLLATE ucs_basic, k.dt_ini_op COLLATE ucs_basic, k.dt_fin_op COLLATE ucs_basic";
 }
 
 // K291: the items of a joint document, the gross quantity written, the net one for the offal.
 std::string registroK291() {
-    return "SELECT 'K291' AS reg, k.cod_item, sum(k.qtde) AS qtd, sum(k.qtde_enc) AS qtde_enc"
+    return "SELECT 'K291' AS reg, k.cod_item, sum(k.qtde) AS qtd, greatest(sum(k.qtde_enc), 0) AS qtde_enc"
            "  FROM (SELECT x.cod_item, " + datasAgrupadas() +
            ", sum(x.qtde) AS qtde, sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
            "          FROM (" + producaoAgrupavel(kConjunta) + ") x"
@@ -309,8 +328,7 @@ std::string desossa(const std::string& reg, bool conjuntas, const std::string& e
                                      " nullif(sum(sum(d.peso)) OVER (), 0), 6)"
                                    : "round(sum(d.peso), 6)";
     return "SELECT '" + reg + "' AS reg, " + (reg == "K235" ? "to_char(" + saida("d.data_movimento") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
-           "d.codigo_produto AS cod_item, " + qtd + " AS qtd" + (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") +
-           (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           "d.codigo_produto AS cod_item, " + qtd + " AS qtd"
            "  FROM norda_pec.pesagem_desossa d"
            "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = d.id_tabela_pcp"
            "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
@@ -322,16 +340,14 @@ std::string desossa(const std::string& reg, bool conjuntas, const std::string& e
            "   AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
            "                WHERE gm.codigo_produto = d.codigo_produto AND " + materiaPrima + ")" +
            (reg == "K235" ? " AND d.codigo_produto <> CAST(:codigo_produto AS varchar)" : "") + extra +
-           " GROUP BY d.codigo_produto"
-           " ORDER BY d.codigo_produto COLLATE ucs_basic";
+           " GROUP BY d.codigo_produto";
 }
 
 // Carcass consumption: the quarters hung in the window from carcasses, as the species' product.
 // Only the quarters of orders on lines of the company group: the others are not this file's.
 std::string tendal(const std::string& reg, bool conjuntas, const std::string& extra) {
     return "SELECT '" + reg + "' AS reg, " + (reg == "K235" ? "to_char(" + saida("l.data_producao") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
-           "e.codigo_produto AS cod_item, sum(l.peso) AS qtd" + (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") +
-           (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           "e.codigo_produto AS cod_item, sum(l.peso) AS qtd"
            "  FROM norda_pcp.quarteio q"
            "  JOIN norda_pcp.lote_entrada l ON l.id_lote_entrada = q.id_lote_entrada"
            "  JOIN norda_pec.carcaca_pesagem cp ON cp.id_carcaca_pesagem = q.id_carcaca_pesagem"
@@ -343,14 +359,15 @@ std::string tendal(const std::string& reg, bool conjuntas, const std::string& ex
                                         " WHERE c.chave = 92)"
                       : naoConjunta("t") + " AND l.codigo_produto = CAST(:codigo_produto AS varchar)") +
            "   AND ln.codigo_empresa IN " + SqlGrupo() + " AND e.codigo_produto IS NOT NULL" + extra +
-           " GROUP BY e.codigo_produto"
-           " ORDER BY e.codigo_produto COLLATE ucs_basic";
+           " GROUP BY e.codigo_produto";
 }
 
 // Offal consumption: the heads slaughtered in the window, per receiving product of a raw material
 // of the produced item's group, shared by what the item's production is of the group's. With no
-// production of the group there is nothing to share it by: no line.
-std::string miudos(const std::string& reg, bool k292) {
+// production of the group there is nothing to share it by: no line. The produced item and its weight
+// are the parent row's, or (K292) a column of each item of a joint document.
+std::string miudos(const std::string& reg, bool k292, const std::string& produto = "CAST(:codigo_produto AS varchar)",
+                   const std::string& peso = "CAST(:peso_produzido AS numeric)") {
     const std::string lotes = k292 ? conjunta("t") + " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
                                                      " WHERE ft.codigo_produto_ficha = l.codigo_produto)"
                                    : naoConjunta("t");
@@ -358,7 +375,7 @@ std::string miudos(const std::string& reg, bool k292) {
                                         " WHERE ft.codigo_produto_ficha = w.codigo_produto)"
                                       : std::string();
     const std::string manuais = k292 ? std::string("true") : naoConjunta("t");
-    const std::string g = grupoDoProduto("CAST(:codigo_produto AS varchar)");
+    const std::string g = grupoDoProduto(produto);
     const std::string producaoGrupo =
         "(SELECT sum(v.peso) FROM ("
         "   SELECT l.peso FROM norda_pcp.lote_entrada l"
@@ -399,8 +416,7 @@ std::string miudos(const std::string& reg, bool k292) {
     return "SELECT * FROM (SELECT '" + reg + "' AS reg, " +
            (reg == "K235" ? "to_char(" + saida("la.data_abate") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
            "pr.codigo_produto AS cod_item,"
-           "       count(*) * CAST(:peso_produzido AS numeric) / nullif(" + producaoGrupo + ", 0) AS qtd" +
-           (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") +
+           "       count(*) * " + peso + " / nullif(" + producaoGrupo + ", 0) AS qtd"
            "  FROM norda_pec.carcaca_pesagem cp"
            "  JOIN norda_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate"
            "  JOIN norda_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
@@ -412,17 +428,15 @@ std::string miudos(const std::string& reg, bool k292) {
            "   AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
            "                WHERE gm.codigo_produto = pr.codigo_produto AND gm.codigo_grupo = " + g + ")"
            " GROUP BY pr.codigo_produto) m"
-           " WHERE m.qtd IS NOT NULL"
-           " ORDER BY " + (reg == "K235" ? "m.dt_saida COLLATE ucs_basic, " : "") + "m.cod_item COLLATE ucs_basic";
+           " WHERE m.qtd IS NOT NULL";
 }
 
 // Input consumption: the materials requisitioned in the window from the group's warehouses,
 // positive totals only.
-std::string insumos(const std::string& reg, const std::string& filtro, const std::string& ordem) {
-    return "SELECT * FROM (SELECT '" + reg + "' AS reg, " +
+std::string insumos(const std::string& reg, const std::string& filtro) {
+    return "SELECT '" + reg + "' AS reg, " +
            (reg == "K235" ? "to_char(" + saida("r.data_atendimento") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
-           "'M' || CAST(m.codigo_material AS varchar) AS cod_item, sum(ir.quantidade_retirada) AS qtd" +
-           (reg == "K235" ? ", ' ' AS cod_ins_subst" : "") + (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           "'M' || CAST(m.codigo_material AS varchar) AS cod_item, sum(ir.quantidade_retirada) AS qtd"
            ", m.unidade_medida AS codigo_unidade_medida, 'M' AS tipo_material, m.codigo_material"
            "  FROM norda_mat.requisicao r"
            "  JOIN norda_mat.item_requisicao ir ON ir.id_requisicao = r.id_requisicao"
@@ -431,8 +445,60 @@ std::string insumos(const std::string& reg, const std::string& filtro, const std
            "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = r.codigo_almoxarifado"
            " WHERE a.codigo_empresa IN " + SqlGrupo() + " AND " + filtro +
            " GROUP BY m.codigo_material, m.unidade_medida"
-           " HAVING sum(ir.quantidade_retirada) > 0) i"
-           " ORDER BY " + ordem;
+           " HAVING sum(ir.quantidade_retirada) > 0";
+}
+
+// A source's text with the period under other names (:periodo_inicial, :periodo_final), for a
+// source that reads a consumption window as :data_inicial and :data_final beside it.
+std::string comPeriodoAParte(std::string sql) {
+    for (const auto& [de, para] : {std::pair<std::string, std::string>{":data_inicial", ":periodo_inicial"},
+                                   {":data_final", ":periodo_final"}})
+        for (auto i = sql.find(de); i != std::string::npos; i = sql.find(de, i + para.size()))
+            sql.replace(i, de.size(), para);
+    return sql;
+}
+
+// K292's offal: that of each item of the joint document, as K291 lists them, summed per receiving
+// product, so that a product the items share is one line.
+std::string miudosDoDocumento() {
+    return "SELECT o.cod_item, sum(o.qtd) AS qtd"
+           "  FROM (" + comPeriodoAParte(registroK291()) + ") it"
+           " CROSS JOIN LATERAL (" + miudos("K292", true, "it.cod_item", "it.qtde_enc") + ") o"
+           " GROUP BY o.cod_item";
+}
+
+// One source of what a production line consumed, its rows in `ordem` (over its own columns);
+// the inputs name materials, the others products.
+struct Consumo {
+    std::string sql;
+    std::string ordem;
+    bool insumos = false;
+};
+
+// The consumption of a parent row from all its sources, one line per key of the record (the layout
+// refuses a repeated key: K235 its day and item, K265 and K292 the item): an item that two sources
+// consume is summed, in the place where its first source writes it; nothing consumed, no line.
+std::string consumido(const std::string& reg, const std::vector<Consumo>& fontes) {
+    const bool k235 = reg == "K235";
+    const std::string dia = k235 ? "c.dt_saida, " : "";
+    std::string linhas;
+    for (std::size_t i = 0; i < fontes.size(); ++i) {
+        if (i > 0) linhas += " UNION ALL ";
+        linhas += std::string("SELECT s.cod_item, ") + (k235 ? "s.dt_saida, " : "") + "s.qtd, " +
+                  (fontes[i].insumos ? "s.tipo_material, s.codigo_material, s.codigo_unidade_medida"
+                                     : "'P', CAST(NULL AS numeric), CAST(NULL AS varchar)") +
+                  ", " + std::to_string(i + 1) + " * 1000000 + row_number() OVER (ORDER BY " + fontes[i].ordem +
+                  ") FROM (" + fontes[i].sql + ") s";
+    }
+    return "SELECT '" + reg + "' AS reg, " + dia + "c.cod_item, sum(c.qtd) AS qtd" +
+           (k235 ? ", ' ' AS cod_ins_subst" : "") + (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           ", min(c.tipo_material) AS tipo_material, min(c.codigo_material) AS codigo_material,"
+           " min(c.codigo_unidade_medida) AS codigo_unidade_medida"
+           "  FROM (" + linhas + ") c(cod_item, " + (k235 ? "dt_saida, " : "") +
+           "qtd, tipo_material, codigo_material, codigo_unidade_medida, posicao)"
+           " GROUP BY " + dia + "c.cod_item"
+           " HAVING sum(c.qtd) > 0"
+           " ORDER BY min(c.posicao)";
 }
 
 std::string temFicha(const std::string& produto) {
@@ -680,30 +746,27 @@ void DeclaraBlocoK(Layout& l) {
     l.com(registro("K220", "Q_RegistroK220", registroK220(),
                    {F::text(), F::date(), F::text(60), F::text(60), F::decimal(3), F::decimal(3)}, periodo()));
 
-    // Own production and its consumption.
+    // Own production and its consumption: deboning, carcass, offal, inputs.
     Registro rK230 = registro("K230", "Q_RegistroK230", registroK230(),
                               {F::text(), F::text(), F::text(), F::text(), F::text(60), F::decimal(3)}, agrupado());
     rK230.antesDeAbrir = criterios;
-    rK230.filhos = {"Q_RegistroK235_DESOSSA", "Q_RegistroK235_TENDAL", "Q_RegistroK235_MIUDOS",
-                    "Q_RegistroK235_Insumos"};
+    rK230.filhos = {"Q_RegistroK235"};
     l.com(rK230);
-    const efd::Parametro produtoK230{"codigo_produto", efd::coluna("Q_RegistroK230", "COD_ITEM")};
-    const efd::Parametro pesoK230{"peso_produzido", efd::coluna("Q_RegistroK230", "QTDE_ENC")};
-    for (auto [fonte, sql, comPeso] :
-         {std::tuple{"Q_RegistroK235_DESOSSA", desossa("K235", false, "", true), true},
-          std::tuple{"Q_RegistroK235_TENDAL", tendal("K235", false, ""), false},
-          std::tuple{"Q_RegistroK235_MIUDOS", miudos("K235", false), true},
-          std::tuple{"Q_RegistroK235_Insumos",
-                     insumos("K235",
-                             naoConjunta("t") + " AND r.codigo_produto = CAST(:codigo_produto AS varchar) AND " +
-                                 janelaInsumos(),
-                             "i.dt_saida COLLATE ucs_basic, i.cod_item COLLATE ucs_basic"),
-                     false}}) {
-        std::vector<efd::Parametro> mais{produtoK230};
-        if (comPeso) mais.push_back(pesoK230);
-        Registro r = registro("K235", fonte, sql, kCamposK235, janela("Q_RegistroK230", mais));
-        l.com(r);
-    }
+    const std::string porItem = "s.cod_item COLLATE ucs_basic";
+    const std::string porDia = "s.dt_saida COLLATE ucs_basic, s.cod_item COLLATE ucs_basic";
+    l.com(registro(
+        "K235", "Q_RegistroK235",
+        consumido("K235",
+                  {{desossa("K235", false, "", true), porItem},
+                   {tendal("K235", false, ""), porItem},
+                   {miudos("K235", false), porDia},
+                   {insumos("K235",
+                            naoConjunta("t") + " AND r.codigo_produto = CAST(:codigo_produto AS varchar) AND " +
+                                janelaInsumos()),
+                    porDia, true}}),
+        kCamposK235,
+        janela("Q_RegistroK230", {{"codigo_produto", efd::coluna("Q_RegistroK230", "COD_ITEM")},
+                                  {"peso_produzido", efd::coluna("Q_RegistroK230", "QTDE_ENC")}})));
 
     // Production by a processor and what its returns consumed.
     Registro rK250 = registro("K250", "Q_RegistroK250", registroK250(),
@@ -716,68 +779,61 @@ void DeclaraBlocoK(Layout& l) {
                     {"codigo_produto", efd::coluna("Q_RegistroK250", "CODIGO_PRODUTO")},
                     {"codigo_empresa", efd::empresa()}}));
 
-    // Reprocessing and its consumption, each limited to the order.
+    // Reprocessing and its consumption (deboning, carcass, inputs), each limited to the order.
     Registro rK260 = registro("K260", "Q_RegistroK260", registroK260(),
                               {F::text(), F::text(), F::text(60), F::text(), F::decimal(3), F::text(), F::decimal(3)},
                               agrupado());
     rK260.antesDeAbrir = criterios;
-    rK260.filhos = {"Q_RegistroK265_DESOSSA", "Q_RegistroK265_TENDAL", "Q_RegistroK265_Insumos"};
+    rK260.filhos = {"Q_RegistroK265"};
     l.com(rK260);
-    const efd::Parametro ordemK260{"id_tabela_pcp", efd::coluna("Q_RegistroK260", "ID_TABELA_PCP")};
-    const efd::Parametro produtoK260{"codigo_produto", efd::coluna("Q_RegistroK260", "COD_ITEM")};
     const std::string daOrdem = " AND t.id_tabela_pcp = CAST(:id_tabela_pcp AS numeric)";
-    l.com(registro("K265", "Q_RegistroK265_DESOSSA",
-                   desossa("K265", false,
-                           daOrdem + " AND t.operacao = 'R' AND " + temFicha("CAST(:codigo_produto AS varchar)"), true),
-                   kCamposK265,
-                   janela("Q_RegistroK260",
-                          {ordemK260, produtoK260, {"peso_produzido", efd::coluna("Q_RegistroK260", "QTDE_ENC")}})));
-    l.com(registro("K265", "Q_RegistroK265_TENDAL", tendal("K265", false, daOrdem), kCamposK265,
-                   janela("Q_RegistroK260", {ordemK260, produtoK260})));
-    l.com(registro("K265", "Q_RegistroK265_Insumos",
-                   insumos("K265",
-                           "r.codigo_produto = CAST(:codigo_produto AS varchar) AND " + janelaInsumos() + daOrdem +
-                               " AND " + temFicha("CAST(:codigo_produto AS varchar)"),
-                           "i.cod_item COLLATE ucs_basic"),
-                   kCamposK265, janela("Q_RegistroK260", {ordemK260, produtoK260})));
-    for (const char* fonte : {"Q_RegistroK235_DESOSSA", "Q_RegistroK235_TENDAL", "Q_RegistroK235_MIUDOS",
-                              "Q_RegistroK235_Insumos"})
-        l.registro(fonte).conta = "K235";
-    for (const char* fonte : {"Q_RegistroK265_DESOSSA", "Q_RegistroK265_TENDAL", "Q_RegistroK265_Insumos"})
-        l.registro(fonte).conta = "K265";
+    l.com(registro(
+        "K265", "Q_RegistroK265",
+        consumido("K265",
+                  {{desossa("K265", false,
+                            daOrdem + " AND t.operacao = 'R' AND " + temFicha("CAST(:codigo_produto AS varchar)"), true),
+                    porItem},
+                   {tendal("K265", false, daOrdem), porItem},
+                   {insumos("K265",
+                            "r.codigo_produto = CAST(:codigo_produto AS varchar) AND " + janelaInsumos() + daOrdem +
+                                " AND " + temFicha("CAST(:codigo_produto AS varchar)")),
+                    porItem, true}}),
+        kCamposK265,
+        janela("Q_RegistroK260", {{"id_tabela_pcp", efd::coluna("Q_RegistroK260", "ID_TABELA_PCP")},
+                                  {"codigo_produto", efd::coluna("Q_RegistroK260", "COD_ITEM")},
+                                  {"peso_produzido", efd::coluna("Q_RegistroK260", "QTDE_ENC")}})));
 
-    // Joint production: its documents, their items, then what all the joint products consumed and,
-    // per item, the offal.
+    // Joint production: its documents, their items, then what all the joint products consumed
+    // (deboning, carcass, inputs) and the offal of the document's items.
     Registro rK290 = registro("K290", "Q_RegistroK290", registroK290(), {F::text(), F::text(), F::text(), F::text()},
                               agrupado());
     rK290.antesDeAbrir = criterios;
-    rK290.filhos = {"Q_RegistroK291", "Q_RegistroK292_DESOSSA", "Q_RegistroK292_TENDAL", "Q_RegistroK292_Insumos",
-                    kItensMiudosK292};
+    rK290.filhos = {"Q_RegistroK291", "Q_RegistroK292"};
     l.com(rK290);
     auto itensK291 = agrupado();
     itensK291.push_back({"cod_doc_op", efd::coluna("Q_RegistroK290", "COD_DOC_OP")});
     Registro rK291 = registro("K291", "Q_RegistroK291", registroK291(), {F::text(), F::text(60), F::plain()}, itensK291);
     rK291.antesDeAbrir = criterios;
     l.com(rK291);
-    // The same items again, under which the offal of each is written.
-    Registro itens = rK291;
-    itens.fonte = kItensMiudosK292;
-    itens.semLinha = true;
-    itens.filhos = {"Q_RegistroK292_MIUDOS"};
-    l.com(itens);
-    l.com(registro("K292", "Q_RegistroK292_DESOSSA", desossa("K292", true, "", false), kCamposK292,
-                   janela("Q_RegistroK290")));
-    l.com(registro("K292", "Q_RegistroK292_TENDAL", tendal("K292", true, ""), kCamposK292, janela("Q_RegistroK290")));
-    l.com(registro("K292", "Q_RegistroK292_Insumos",
-                   insumos("K292",
-                           conjunta("t") + " AND coalesce(" + dia("t.data_encerramento") + ", " +
-                               dia("CAST(:data_final AS timestamp)") + ") BETWEEN " +
-                               dia("CAST(:data_inicial AS timestamp)") + " AND " + dia("CAST(:data_final AS timestamp)"),
-                           "i.cod_item COLLATE ucs_basic"),
-                   kCamposK292, janela("Q_RegistroK290")));
-    l.com(registro("K292", "Q_RegistroK292_MIUDOS", miudos("K292", true), kCamposK292,
-                   janela("Q_RegistroK290", {{"codigo_produto", efd::coluna(kItensMiudosK292, "COD_ITEM")},
-                                             {"peso_produzido", efd::coluna(kItensMiudosK292, "QTDE_ENC")}})));
+    // The offal reads the document's items as K291 does, with the period beside the window.
+    Registro rK292 = registro(
+        "K292", "Q_RegistroK292",
+        consumido("K292",
+                  {{desossa("K292", true, "", false), porItem},
+                   {tendal("K292", true, ""), porItem},
+                   {insumos("K292",
+                            conjunta("t") + " AND coalesce(" + dia("t.data_encerramento") + ", " +
+                                dia("CAST(:data_final AS timestamp)") + ") BETWEEN " +
+                                dia("CAST(:data_inicial AS timestamp)") + " AND " + dia("CAST(:data_final AS timestamp)")),
+                    porItem, true},
+                   {miudosDoDocumento(), porItem}}),
+        kCamposK292,
+        janela("Q_RegistroK290", {{"tipo_agrupamento", efd::coluna("Q_Registro0000", "TIPO_DOC_BLOCO_K")},
+                                  {"cod_doc_op", efd::coluna("Q_RegistroK290", "COD_DOC_OP")},
+                                  {"periodo_inicial", efd::dataInicial()},
+                                  {"periodo_final", efd::dataFinal()}}));
+    rK292.antesDeAbrir = criterios;
+    l.com(rK292);
 
     // Joint production by a processor.
     Registro rK300 = registro("K300", "Q_RegistroK300", registroK300(), {F::text(), F::date()}, periodo());
@@ -823,8 +879,14 @@ Passo PrePassoBlocoK() {
             chave(11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant());
             chave(15, q.FieldByName("COD_ITEM").AsVariant());
         };
-        auto itens = [&](std::initializer_list<const char*> fontes) {
-            for (const char* f : fontes) e.Percorre(f, [&](db::Query& q) { item(q); });
+        // A line of K235, K265 or K292: a material with its unit, else a product.
+        auto consumidos = [&](const char* fonte) {
+            e.Percorre(fonte, [&](db::Query& q) {
+                if (q.FieldByName("TIPO_MATERIAL").AsString() == "M")
+                    consumo(q);
+                else
+                    item(q);
+            });
         };
 
         e.Percorre("Q_RegistroK200", [&](db::Query& q) {
@@ -852,8 +914,7 @@ Passo PrePassoBlocoK() {
         e.Percorre("Q_RegistroK230", [&](db::Query& q) {
             chave(14, q.FieldByName("COD_DOC_OP").AsVariant());
             item(q);
-            itens({"Q_RegistroK235_DESOSSA", "Q_RegistroK235_TENDAL", "Q_RegistroK235_MIUDOS"});
-            e.Percorre("Q_RegistroK235_Insumos", consumo);
+            consumidos("Q_RegistroK235");
         });
         e.Percorre("Q_RegistroK250", [&](db::Query& q) {
             chave(10, q.FieldByName("COD_ITEM").AsVariant());
@@ -862,8 +923,7 @@ Passo PrePassoBlocoK() {
         e.Percorre("Q_RegistroK260", [&](db::Query& q) {
             chave(14, q.FieldByName("COD_OP_OS").AsVariant());
             item(q);
-            itens({"Q_RegistroK265_DESOSSA", "Q_RegistroK265_TENDAL"});
-            e.Percorre("Q_RegistroK265_Insumos", consumo);
+            consumidos("Q_RegistroK265");
         });
         // Every joint product is in key 92 before any consumption of joint production is read, so
         // the file and its block 0 see the same list whatever the documents' order.
@@ -874,11 +934,7 @@ Passo PrePassoBlocoK() {
                 chave(92, q.FieldByName("COD_ITEM").AsVariant());
             });
         });
-        e.Percorre("Q_RegistroK290", [&](db::Query&) {
-            itens({"Q_RegistroK292_DESOSSA", "Q_RegistroK292_TENDAL"});
-            e.Percorre("Q_RegistroK292_Insumos", consumo);
-            e.Percorre(kItensMiudosK292, [&](db::Query&) { itens({"Q_RegistroK292_MIUDOS"}); });
-        });
+        e.Percorre("Q_RegistroK290", [&](db::Query&) { consumidos("Q_RegistroK292"); });
         e.Percorre("Q_RegistroK300", [&](db::Query&) {
             e.Percorre("Q_RegistroK301", [&](db::Query& q) { chave(10, q.FieldByName("COD_ITEM").AsVariant()); });
             e.Percorre("Q_RegistroK302", consumo);

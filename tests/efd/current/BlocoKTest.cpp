@@ -202,6 +202,17 @@ protected:
         exec("INSERT INTO norda_ven.item_pedido_lote VALUES (1, 1, " + q(p.acem) + ", 8)");
         return p;
     }
+    // The lines under the first line of `registro` whose field `campo` is `coluna`.
+    static Linhas filhos(const Linhas& k, const std::string& registro, const std::string& coluna, std::size_t campo) {
+        auto it = std::find_if(k.begin(), k.end(), [&](const auto& l) { return l[0] == registro && l[campo] == coluna; });
+        Linhas filhos;
+        if (it == k.end()) return filhos;
+        for (++it; it != k.end() && (*it)[0] != registro && (*it)[0] != "K990"; ++it) {
+            if ((*it)[0] > registro.substr(0, 3) + "9") break;
+            filhos.push_back(*it);
+        }
+        return filhos;
+    }
     static Linhas de(const Linhas& k, const std::string& registro) {
         Linhas r;
         for (const auto& l : k)
@@ -302,14 +313,7 @@ TEST_F(BlocoKTest, ConsumptionIsWrittenUnderItsProductionInSourceOrder) {
     const std::string arquivo = gera(id);
     const Linhas k = blocoK(arquivo);
     auto sob = [&](const std::string& registro, const std::string& coluna, std::size_t campo) {
-        auto it = std::find_if(k.begin(), k.end(), [&](const auto& l) { return l[0] == registro && l[campo] == coluna; });
-        Linhas filhos;
-        if (it == k.end()) return filhos;
-        for (++it; it != k.end() && (*it)[0] != registro && (*it)[0] != "K990"; ++it) {
-            if ((*it)[0] > registro.substr(0, 3) + "9") break;
-            filhos.push_back(*it);
-        }
-        return filhos;
+        return filhos(k, registro, coluna, campo);
     };
     const std::string emb = "M" + std::to_string(p.embalagem);
     const std::string sal = "M" + value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
@@ -387,6 +391,128 @@ TEST_F(BlocoKTest, TheGroupingDecidesTheProductionDocuments) {
         for (const auto& l : de(blocoK(arquivo), "K230"))
             if (l[4] == p.contra) contra.push_back(l);
         EXPECT_EQ(contra, c.contra);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    }
+}
+
+// The layout keys K235 by day and item, K292 by item: an item two sources consume is one line, in
+// its first source's place. Here the live cattle the heads were received as is also weighed on the
+// striploin's deboning of the day the heads were slaughtered; and the rump cap and flank steak, made
+// jointly and both of head received alive, share the offal of the head slaughtered on their day.
+TEST_F(BlocoKTest, AnItemIsConsumedOnOneLine) {
+    const int id = apuracao();
+    estoque();
+    const Producao p = producao();
+    exec("INSERT INTO norda_pec.pesagem_desossa VALUES (6, 101, NULL, '" + p.boi + "', 1, '2024-03-05 10:00', 10, 1)");
+    exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (3, '" + p.boi + "')");
+    exec("INSERT INTO norda_pcp.ficha_tecnica_item VALUES (3, '" + p.picanha + "', '" + p.traseiro + "'), (4, '" +
+         p.maminha + "', '" + p.traseiro + "')");
+    exec("INSERT INTO norda_pec.lote_abate VALUES (2, 50, '2024-03-12', '2024-03-12 18:00', 'MARTA')");
+    exec("INSERT INTO norda_pec.carcaca_pesagem VALUES (3, 2, 3, 110, 112)");
+    const std::string arquivo = gera(id);
+    const Linhas k = blocoK(arquivo);
+    const std::string emb = "M" + std::to_string(p.embalagem);
+    // 50 kg shared by 60, 40 and 10 kg deboned; the two heads' offal (2,000) added to the cattle's share.
+    EXPECT_EQ(filhos(k, "K230", p.contra, 4), (Linhas{{"K235", "05032024", p.traseiro, "27,272", ""},
+                                                     {"K235", "06032024", p.dianteiro, "18,181", ""},
+                                                     {"K235", "05032024", p.boi, "6,545", ""},
+                                                     {"K235", "06032024", emb, "12,000", ""}}));
+    // One head for 20 and 15 kg of the group's 35: 0,571 and 0,429 of it, one line.
+    EXPECT_EQ(filhos(k, "K290", "7-202403", 3), (Linhas{{"K291", p.picanha, "20"},
+                                                       {"K291", p.maminha, "15"},
+                                                       {"K292", p.traseiro, "40,000"},
+                                                       {"K292", emb, "4,000"},
+                                                       {"K292", p.boi, "1,000"}}));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
+// A document is one line (K230 per document and item, K290 per document): with the grouping by day,
+// two orders that start on one day and end on different days are one document from that day to the
+// later end, as the month is with grouping 0; by order they stay two.
+TEST_F(BlocoKTest, OrdersOfOneDayAreOneDocument) {
+    const int id = apuracao();
+    estoque();
+    const Producao p = producao();
+    exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+         " data_encerramento, operacao, origem, producao_conjunta, codigo_familia) VALUES"
+         " (110, 1, 1, '2024-03-05 09:00', '2024-03-07 12:00', 'P', 'M', 0, 1),"
+         " (111, 1, 1, '2024-03-12 08:00', '2024-03-14 10:00', 'P', 'M', 1, 1)");
+    exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (11, 110, '" + p.contra + "', 10), (12, 111, '" + p.picanha +
+         "', 5)");
+    exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
+         " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade) VALUES"
+         " (10, 110, 11, '" + p.contra + "', 1, 1, 'PRD', '2024-03-06 12:00', 10, 1),"
+         " (11, 111, 12, '" + p.picanha + "', 1, 1, 'PRD', '2024-03-13 12:00', 5, 1)");
+    struct Caso {
+        int tipo;
+        Linhas contra;  // the striploin's K230 lines
+        Linhas conjunta; // K290 and K291
+    };
+    const std::vector<Caso> casos = {
+        {0,
+         {{"K230", "05032024", "07032024", "7-202403", p.contra, "60,000"}},
+         {{"K290", "12032024", "14032024", "7-202403"}, {"K291", p.picanha, "25"}, {"K291", p.maminha, "15"}}},
+        {1,
+         {{"K230", "05032024", "07032024", "7-20240305", p.contra, "60,000"}},
+         {{"K290", "12032024", "14032024", "7-20240312"}, {"K291", p.picanha, "25"}, {"K291", p.maminha, "15"}}},
+        {2,
+         {{"K230", "05032024", "06032024", "7-101", p.contra, "50,000"},
+          {"K230", "05032024", "07032024", "7-110", p.contra, "10,000"}},
+         {{"K290", "12032024", "13032024", "7-104"},
+          {"K291", p.picanha, "20"},
+          {"K291", p.maminha, "15"},
+          {"K290", "12032024", "14032024", "7-111"},
+          {"K291", p.picanha, "5"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        exec("UPDATE norda_fis.apuracao_icms SET tipo_doc_bloco_k = " + std::to_string(c.tipo));
+        const std::string arquivo = gera(id);
+        Linhas contra, conjunta;
+        for (const auto& l : blocoK(arquivo)) {
+            if (l[0] == "K230" && l[4] == p.contra) contra.push_back(l);
+            if (l[0] == "K290" || l[0] == "K291") conjunta.push_back(l);
+        }
+        EXPECT_EQ(contra, c.contra);
+        EXPECT_EQ(conjunta, c.conjunta);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    }
+}
+
+// The layout has no negative quantity: a leftover larger than what the order produced leaves nothing
+// produced. The open chuck order is written with 0 and its salt, as the layout takes the consumption
+// of an order still open without production; once closed, nothing produced is no line. The
+// reprocessed striploin returns nothing.
+TEST_F(BlocoKTest, ALeftoverLargerThanItsProductionLeavesNothingProduced) {
+    const int id = apuracao();
+    estoque();
+    const Producao p = producao();
+    const std::string sal = "M" + value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
+    exec("UPDATE norda_pec.pesagem_desossa SET peso = 45 WHERE id_tabela_pcp = 103");
+    exec("INSERT INTO norda_pec.pesagem_desossa VALUES (7, 108, 7, '" + p.contra + "', 1, '2024-03-27 10:00', 15, 1)");
+    struct Caso {
+        const char* nome;
+        const char* encerramento;
+        Linhas acem; // the chuck's K230 with its K235
+    };
+    const std::vector<Caso> casos = {
+        {"open", "NULL", {{"K230", "28032024", "", "7-202403", p.acem, "0,000"}, {"K235", "30032024", sal, "5,000", ""}}},
+        {"closed", "'2024-03-30 12:00'", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(std::string("UPDATE norda_pcp.tabela_pcp SET data_encerramento = ") + c.encerramento +
+             " WHERE id_tabela_pcp = 103");
+        const std::string arquivo = gera(id);
+        const Linhas k = blocoK(arquivo);
+        Linhas acem;
+        for (auto it = k.begin(); it != k.end(); ++it)
+            if ((*it)[0] == "K230" && (*it)[4] == p.acem) {
+                acem.push_back(*it);
+                for (const auto& f : filhos(k, "K230", p.acem, 4)) acem.push_back(f);
+            }
+        EXPECT_EQ(acem, c.acem);
+        EXPECT_EQ(de(k, "K260"), (Linhas{{"K260", "108", p.contra, "26032024", "15,000", "27032024", "0,000"}}));
         EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     }
 }
