@@ -137,7 +137,7 @@ void Execucao::Escreve(const std::string& fonte) {
 
 // The line of the current row, what it leaves for later and the records under it.
 void Execucao::escreveLinhas(const Registro& r, db::Query& q) {
-    if (!r.semLinha) escreveLinhaDe(r, q);
+    escreveLinhaDe(r, q);
     if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
     escreveFilhos(r);
 }

@@ -91,7 +91,7 @@ struct LeituraDoMes {
 struct Registro {
     // REG: the record code of the lines, and the counter they count into unless `conta` says otherwise.
     std::string codigo;
-    // The source's name, unique in its layout ("Q_Registro0000", "Q_RegistroK235_DESOSSA").
+    // The source's name, unique in its layout ("Q_Registro0000", "Q_RegistroK235").
     std::string fonte;
     // Every source orders its rows by a total key, so two runs give the same lines.
     std::string sql;
@@ -102,8 +102,6 @@ struct Registro {
     std::vector<Parametro> parametros;
     AntesDeAbrir antesDeAbrir;
     DepoisDaLinha depoisDaLinha;
-    // Walked only for the records under each of its rows: it writes no line of its own.
-    bool semLinha = false;
     // Sources written under each line of this one, in this order.
     std::vector<std::string> filhos;
     // Written for a parent row by a hook (C197 under C195) instead of from a parent's filhos: read
