@@ -87,12 +87,24 @@ db::Query& Execucao::Abre(const std::string& fonte) {
         throw std::logic_error(fonte + " is read for the month: only the walk of " +
                                layout_.registro(fonte).doMes->pai + " opens it");
     db::Query& q = Fonte(fonte);
+    const Registro* r = layout_.tem(fonte) ? &layout_.registro(fonte) : nullptr;
+    std::vector<db::Variant> valores;
+    if (r)
+        for (const auto& p : r->parametros)
+            valores.push_back(p.valor(*this));
+    // Opened by TemLinhas and not walked since, with the same values: its rows from the first are
+    // the ones a new opening would give (the run reads one snapshot), so the month's source is not
+    // read twice (C100 after C001's test).
+    if (auto it = intactas_.find(fonte); it != intactas_.end()) {
+        const bool mesmas = it->second == valores && q.Active();
+        intactas_.erase(it);
+        if (mesmas) return q;
+    }
     q.Close();
-    if (layout_.tem(fonte)) {
-        const Registro& r = layout_.registro(fonte);
-        for (const auto& p : r.parametros)
-            q.ParamByName(p.nome).AsVariant(p.valor(*this));
-        if (r.antesDeAbrir) r.antesDeAbrir(q, *this);
+    if (r) {
+        for (std::size_t i = 0; i < valores.size(); ++i)
+            q.ParamByName(r->parametros[i].nome).AsVariant(valores[i]);
+        if (r->antesDeAbrir) r->antesDeAbrir(q, *this);
     }
     if (AoAbrir) AoAbrir(fonte, q);
     q.Open();
@@ -203,7 +215,15 @@ void Execucao::Percorre(const std::string& fonte, const std::function<void(db::Q
 }
 
 bool Execucao::TemLinhas(const std::string& fonte) {
-    return !Abre(fonte).Eof();
+    db::Query& q = Abre(fonte);
+    // A source its own hook binds is opened again at its next use.
+    if (layout_.tem(fonte) && !layout_.registro(fonte).antesDeAbrir) {
+        std::vector<db::Variant> valores;
+        for (const auto& p : layout_.registro(fonte).parametros)
+            valores.push_back(p.valor(*this));
+        intactas_[fonte] = std::move(valores);
+    }
+    return !q.Eof();
 }
 
 db::Variant Execucao::Coluna(const std::string& fonte, const std::string& nome) {
@@ -322,6 +342,7 @@ void Execucao::escreveBloco9() {
 
 void Execucao::fechaFontes() {
     doMesAbertas_.clear();
+    intactas_.clear();
     for (auto& [_, q] : fontes_)
         q->Close();
 }
@@ -330,6 +351,7 @@ void Execucao::Executa() {
     contadores_.clear();
     numeros_.clear();
     doMesAbertas_.clear();
+    intactas_.clear();
     linhasBloco_ = 0;
     linhasArquivo_ = 0;
     // Inside a transaction of the caller's the run reads in it and leaves its end to the caller.

@@ -69,7 +69,8 @@ public:
     // Called with every source as it is about to open (its parameters bound), for the benchmark's
     // floor, which reads month-wide what the run read; empty in normal runs.
     static std::function<void(const std::string& fonte, db::Query&)> AoAbrir;
-    // Whether a source has rows, opened with its bindings.
+    // Whether a source has rows, opened with its bindings; the next Abre with the same values walks
+    // this opening instead of reading the source again.
     bool TemLinhas(const std::string& fonte);
     // A column of the current row of an open source: a parent's row, the company header.
     db::Variant Coluna(const std::string& fonte, const std::string& coluna);
@@ -113,6 +114,8 @@ private:
     std::map<std::string, std::int64_t> numeros_;
     // By top-level source: the sources read for the month opened in its current walk.
     std::map<std::string, std::vector<std::string>> doMesAbertas_;
+    // The sources TemLinhas opened and nothing walked since, with the values they were bound to.
+    std::map<std::string, std::vector<db::Variant>> intactas_;
     int linhasBloco_ = 0;
     int linhasArquivo_ = 0;
     TextFile arquivo_;

@@ -282,6 +282,34 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
     }
 }
 
+// A source the run tests for rows and then walks with the same values is read once (C100 after
+// C001's test); with other values it is opened again.
+TEST_F(ExecucaoTest, ASourceTestedForRowsIsWalkedWithoutASecondReading) {
+    for (const bool outroValor : {false, true}) {
+        Layout l = pequeno();
+        l.sql("Q_0200", "SELECT '0200', 'IT' || n, n * 1.5 AS qtd FROM generate_series(1, :ate) n ORDER BY n");
+        l.parametro("Q_0200", "ate", [outroValor](efd::Execucao& e) {
+            return db::Variant(outroValor && e.Numero("testado") ? 2 : 3);
+        });
+        l.parametro("Q_C001", "tem_movimento", efd::indicador([](efd::Execucao& e) {
+            const bool tem = e.TemLinhas("Q_0200");
+            e.Numero("testado") = 1;
+            return tem;
+        }));
+        l.bloco("C").passos.push_back(Passo::registro("Q_0200"));
+        int aberturas = 0;
+        efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query&) { aberturas += fonte == "Q_0200"; };
+        const auto linhas = efdtest::Linhas(executa(l));
+        efd::Execucao::AoAbrir = nullptr;
+        // Block 0 walks it, C001 tests it, block C walks it.
+        EXPECT_EQ(aberturas, outroValor ? 3 : 2) << outroValor;
+        EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(), [](const auto& f) { return f[0] == "0200"; }),
+                  outroValor ? 5 : 6)
+            << outroValor;
+        EXPECT_NE(std::find(linhas.begin(), linhas.end(), std::vector<std::string>{"C001", "0"}), linhas.end());
+    }
+}
+
 // A source read twice in one run sees the same rows, whatever another session commits meanwhile.
 TEST_F(ExecucaoTest, ASourceReadTwiceSeesTheSameRows) {
     exec("CREATE TABLE efd_teste_itens (n integer)");
