@@ -199,12 +199,14 @@ std::string registroD120(bool doMes) {
 
 // D130: the freight bill of a road consignment note (08, 8B) with its values.
 std::string registroD130() {
-    return "SELECT DISTINCT 'D130' AS reg, CAST(NULL AS varchar) AS cod_part_consg, CAST(NULL AS varchar) AS cod_part_red,"
-    "       CASE WHEN f.quempaga = 0 THEN '1' ELSE '2' END AS ind_frt_red, co.codigo_municipio_ibge AS cod_mun_orig,"
-    "       ce.codigo_municipio_ibge AS cod_mun_dest, substr(trim(f.placa), 1, 7) AS veic_id,"
-    "       f.valor_total AS vl_liq_frt, f.valor_sec_cat AS vl_sec_cat, f.valor_despacho AS vl_desp,"
-    "       f.valor_pedagio AS vl_pedg, f.valor_outros AS vl_out, f.valor_total AS vl_frt, f.uf_placa AS uf_id" +
-    fretesDosDocumentos("f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)") + " ORDER BY 5, 6, 7, 8";
+    return "SELECT DISTINCT 'D130' AS reg, CAST(NULL AS varchar) AS cod_part_consg,"
+           "       CAST(NULL AS varchar) AS cod_part_red, CASE WHEN f.quempaga = 0 THEN '1' ELSE '2' END AS ind_frt_red,"
+           "       co.codigo_municipio_ibge AS cod_mun_orig, ce.codigo_municipio_ibge AS cod_mun_dest,"
+           "       substr(trim(f.placa), 1, 7) AS veic_id, f.valor_total AS vl_liq_frt, f.valor_sec_cat AS vl_sec_cat,"
+           "       f.valor_despacho AS vl_desp, f.valor_pedagio AS vl_pedg, f.valor_outros AS vl_out,"
+           "       f.valor_total AS vl_frt, f.uf_placa AS uf_id" +
+           fretesDosDocumentos("f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)") +
+           " ORDER BY 5, 6, 7, 8";
 }
 
 // D160: the sender and the addressee of each freight bill, with the cities of their postal codes.
@@ -241,7 +243,6 @@ SELECT DISTINCT 'D162' AS reg, trim(v.modelo) AS cod_mod, substr(trim(v.serie), 
  WHERE f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)
  ORDER BY 5, 2, 3, 4
 )";
-
 
 // D190: the document's rows per tax situation, CFOP and rate. The situation drops its origin digit
 // ("190" is "090"); exempt and other rows (040, 090) carry no base. Read for the month: every

@@ -215,25 +215,8 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
 // has lines in the month and is opened once for the writer's walk of the notes, twice when block
 // 0's participants pre-pass walks it too.
 TEST_F(BlocoCTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheNotes) {
-    struct Lida {
-        const char* fonte;
-        int aberturas;
-    } lidas[] = {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 2},
-                 {"Q_RegistroC113", 2}, {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}};
-    const auto p = parametros(mes());
-    std::map<std::string, int> aberturas;
-    efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query&) { ++aberturas[fonte]; };
-    struct Solta {
-        ~Solta() { efd::Execucao::AoAbrir = nullptr; }
-    } solta;
-    efd::Execucao(efd316::Leiaute316(), database, p).Executa();
-    const std::string arquivo = testsupport::readFile(p.caminho);
-    for (const auto& l : lidas) {
-        const efd::Registro& r = efd316::Leiaute316().registro(l.fonte);
-        ASSERT_TRUE(r.doMes) << l.fonte;
-        EXPECT_FALSE(linhas(arquivo, r.codigo).empty()) << l.fonte;
-        EXPECT_EQ(aberturas[l.fonte], l.aberturas) << l.fonte;
-    }
+    verificaLidasDoMes(mes(), {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 2},
+                               {"Q_RegistroC113", 2}, {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}});
 }
 
 // The published layout's field counts (REG included) for every line of the block.

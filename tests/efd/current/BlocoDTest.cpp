@@ -240,7 +240,26 @@ protected:
              " observacao) VALUES (9903, " + parcial + ", 9151, 5.00, 'Estorno de débito da quinzena')");
     }
 
+    // A transport note (07) the company issued, of two service rows of `produto`.
+    long notaDeTransporte(const std::string& numero, const std::string& emissao, const std::string& produto) {
+        return fx.notaSaida({.modelo = "07", .numero = numero, .emissao = emissao})
+            .item({.produto = produto, .quantidade = "1", .valorUnitario = "300.00", .cfop = "5353", .servico = true})
+            .item({.produto = produto, .quantidade = "1", .valorUnitario = "120.00", .cfop = "5353", .servico = true})
+            .id();
+    }
+    // A freight bill of a transport document, a trip between two cities (ids) in a vehicle of MS.
+    void viagem(long documento, int coleta, int entrega, const std::string& placa) {
+        const std::string n = std::to_string(++fretes_);
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc,"
+             " id_cidade_coleta, id_cidade_entrega, placa, uf_placa, data_emissao, valor_frete) VALUES (" +
+             n + ", " + std::to_string(documento) + ", " + n + ", " + std::to_string(coleta) + ", " +
+             std::to_string(entrega) + ", '" + placa + "', 'MS', '2024-03-05', 100)");
+    }
+
     long semCodigo = 0;
+
+private:
+    int fretes_ = 10;
 };
 
 TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
@@ -341,22 +360,8 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
 TEST_F(BlocoDTest, TransportNotesWithTheirServicesAndFreightBills) {
     const int id = apuracao();
     const std::string frete = fx.produto({.descricao = "FRETE RODOVIARIO", .unidade = "UN"});
-    const auto nota = [&](const std::string& numero, const std::string& emissao) {
-        return fx.notaSaida({.modelo = "07", .numero = numero, .emissao = emissao})
-            .item({.produto = frete, .quantidade = "1", .valorUnitario = "300.00", .cfop = "5353", .servico = true})
-            .item({.produto = frete, .quantidade = "1", .valorUnitario = "120.00", .cfop = "5353", .servico = true})
-            .id();
-    };
-    const long novecentos = nota("900", "2024-03-04");
-    const long mil = nota("1000", "2024-03-05");
-    int conta = 10;
-    const auto viagem = [&](long documento, int coleta, int entrega, const std::string& placa) {
-        const std::string n = std::to_string(++conta);
-        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc,"
-             " id_cidade_coleta, id_cidade_entrega, placa, uf_placa, data_emissao, valor_frete) VALUES (" +
-             n + ", " + std::to_string(documento) + ", " + n + ", " +
-             std::to_string(coleta) + ", " + std::to_string(entrega) + ", '" + placa + "', 'MS', '2024-03-05', 100)");
-    };
+    const long novecentos = notaDeTransporte("900", "2024-03-04", frete);
+    const long mil = notaDeTransporte("1000", "2024-03-05", frete);
     viagem(novecentos, 2, 3, " HRT4J21 ");
     viagem(novecentos, 1, 5, "ABC1D234");
     viagem(novecentos, 2, 3, "HRT4J21"); // the same trip again
@@ -374,6 +379,14 @@ TEST_F(BlocoDTest, TransportNotesWithTheirServicesAndFreightBills) {
     EXPECT_EQ(ds.at("1000").de("D120"), (Linhas{{"D120", "5006606", "5002704", "QWE9R87", "MS"}}));
     EXPECT_EQ(ds.at("1000").de("D190"), (Linhas{{"D190", "000", "5353", "17,00", "420,00", "420,00", "71,40", "0,00", ""}}));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+}
+
+// The sources of block D read for the month (gera compares them with the reads per document), each
+// opened once for D100's walk: the fixture month with a transport note and its freight bill.
+TEST_F(BlocoDTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheDocuments) {
+    const int id = mes();
+    viagem(notaDeTransporte("950", "2024-03-08", fx.produto({.descricao = "FRETE RODOVIARIO"})), 2, 3, "HRT4J21");
+    verificaLidasDoMes(id, {{"Q_RegistroD120", 1}, {"Q_RegistroD190", 1}, {"Q_RegistroD195", 1}});
 }
 
 // The observations of a document and their adjustments: FUNDERSUL and the rate difference once,

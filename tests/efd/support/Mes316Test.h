@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,31 @@ protected:
         return p;
     }
     std::string gera(int id) { return GeraNasDuasLeituras(efd316::Leiaute316(), database, parametros(id)); }
+
+    // A source read for the month, and how often one run opens it: once per walk of its parent
+    // (twice when block 0's participants pre-pass walks the parent too).
+    struct LidaDoMes {
+        const char* fonte;
+        int aberturas;
+    };
+    // Each source is read for the month, has lines in the month `id` (gera compares them with the
+    // reads per parent) and is opened as often as it says in one run.
+    void verificaLidasDoMes(int id, const std::vector<LidaDoMes>& lidas) {
+        const auto p = parametros(id);
+        std::map<std::string, int> aberturas;
+        efd::Execucao::AoAbrir = [&](const std::string& fonte, db::Query&) { ++aberturas[fonte]; };
+        struct Solta {
+            ~Solta() { efd::Execucao::AoAbrir = nullptr; }
+        } solta;
+        efd::Execucao(efd316::Leiaute316(), database, p).Executa();
+        const std::string arquivo = testsupport::readFile(p.caminho);
+        for (const auto& l : lidas) {
+            const efd::Registro& r = efd316::Leiaute316().registro(l.fonte);
+            ASSERT_TRUE(r.doMes) << l.fonte;
+            EXPECT_FALSE(linhas(arquivo, r.codigo).empty()) << l.fonte;
+            EXPECT_EQ(aberturas[l.fonte], l.aberturas) << l.fonte;
+        }
+    }
 
     // The fields (REG first) of each line of one record.
     static std::vector<std::vector<std::string>> linhas(const std::string& arquivo, const std::string& registro) {
