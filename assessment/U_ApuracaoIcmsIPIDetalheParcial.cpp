@@ -230,7 +230,11 @@ void TF_ApuracaoIcmsIPIDetalhe::B_IncluiApuracaoParcialClick(ui::Object*) {
 
 void TF_ApuracaoIcmsIPIDetalhe::B_ModificaApuracaoParcialClick(ui::Object*) {
     if (!Q_ApuracaoParcial.Active() || Q_ApuracaoParcial.IsEmpty()) return;
-    F_ApuracaoIcmsIPIDetalheApuracaoParcial->AlteraRegistro(Q_ApuracaoParcial);
+    // The grid's double click comes here whatever the month's state: a partial of a closed month
+    // (closed with it) is shown to be seen and printed, and its save would rewrite a closed row.
+    const bool fechada =
+        !ApuracaoFechada(idApuracao()) || !ApuracaoFechada(Q_ApuracaoParcial.FieldByName("ID_APURACAO_ICMS").AsFloat());
+    F_ApuracaoIcmsIPIDetalheApuracaoParcial->AlteraRegistro(Q_ApuracaoParcial, fechada);
     QryResumo.Close();
     Q_ApuracaoParcial.Close();
     reabreResumo();

@@ -160,12 +160,15 @@ void TF_DetailGrid5::NovoRegistro(db::Query& MTable) {
     FechaEdicao();
 }
 
-void TF_DetailGrid5::AlteraRegistro(db::Query& MTable) {
+void TF_DetailGrid5::AlteraRegistro(db::Query& MTable, bool Visualiza) {
     MainTable = &MTable;
     LePermissoes();
+    const bool visualizador = NO_Update || Visualiza;
+    // A row that may change gets back the controls a viewer of an earlier row locked.
+    if (!visualizador) DesfazSomenteLeitura();
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
-    SaveObjectsNow = NO_Update;
-    somenteLeitura_ = NO_Update;
+    SaveObjectsNow = visualizador;
+    somenteLeitura_ = visualizador;
     Altera();
     MostraModal();
     FechaEdicao();

@@ -67,7 +67,8 @@ public:
     int ButtonResult = ui::mrNone;
 
     void NovoRegistro(db::Query& MTable);
-    void AlteraRegistro(db::Query& MTable);
+    // With Visualiza the viewer whatever the user's permissions: a row that may not change is shown.
+    void AlteraRegistro(db::Query& MTable, bool Visualiza = false);
     void ConsultaRegistro(db::Query& MTable);
     // Deletes the current row, after the question when Pergunta is true; otherwise Retorno stands
     // for the answer (6 = yes).

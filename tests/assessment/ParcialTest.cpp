@@ -515,6 +515,67 @@ TEST_F(ParcialRunTest, AnIpiEntryTypedBeforeThePartialsFirstRunMakesItsIpiRow) {
     EXPECT_EQ(n("SELECT id_apuracao_ipi || ':' || valor FROM norda_fis.apuracao_ipi_item"), "2:7.25");
 }
 
+// A partial of a closed month (closed with it) opens from the grid's double click, which the month's
+// state does not disable, to be seen and printed: nothing is editable, nothing is saved, its entries
+// open. An open month's partial opened afterwards is editable again.
+TEST_F(ParcialTest, APartialOfAClosedMonthOpensToBeSeenNotChanged) {
+    marco();
+    parcial(2, 1, "2024-03-01", "2024-03-15");
+    apuracao(3, 4, "2024-04-01");
+    parcial(5, 3, "2024-04-01", "2024-04-15");
+    exec("UPDATE norda_fis.apuracao_icms SET data_fechamento = DATE '2024-04-10', usuario_fechamento = 'ANA', "
+         "codigo_receita_efd = '1015', saldo_devedor = 33 WHERE id_apuracao_icms IN (1, 2)");
+    exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
+         "valor, origem) VALUES (201, 2, 11, 30, 'M')");
+    auto abre = [&](int mes, int id, std::function<void(Parcial&)> passos) {
+        altera(mes, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+            d.PageControl1->SetActivePage(d.TabApuracaoParcial);
+            d.PageControl1Change(nullptr);
+            ASSERT_TRUE(d.Q_ApuracaoParcial.Locate("ID_APURACAO_ICMS", db::Variant(id)));
+            bool rodou = false;
+            quandoAberta<Parcial>([&](Parcial* p) {
+                passos(*p);
+                if (p->ModalResult() == ui::mrNone) {
+                    p->Cancela();
+                    p->Close();
+                }
+                rodou = true;
+            });
+            d.cxGridApuracaoParcialDBTableView1->OnDblClick(d.cxGridApuracaoParcialDBTableView1);
+            EXPECT_TRUE(rodou);
+        });
+    };
+    abre(1, 2, [&](Parcial& p) {
+        EXPECT_FALSE(p.B_Grava->Enabled());
+        EXPECT_TRUE(p.dtpDataFinal->ReadOnly());
+        EXPECT_TRUE(p.dbeCodigoReceita->ReadOnly());
+        EXPECT_FALSE(p.btnApurar->Enabled());
+        EXPECT_TRUE(p.btnImprimirApuracao->Enabled());
+        // Its entries open, and the row is not saved on the way.
+        bool aberta = false;
+        quandoAberta<TF_ApuracaoICMSCadHistorico>([&](TF_ApuracaoICMSCadHistorico* l) {
+            EXPECT_EQ(l->MainTable->RecordCount(), 1);
+            aberta = true;
+            l->Close();
+        });
+        p.MainTable->FieldByName("DATA_FINAL").AsDateTime(text::makeDateTime(2024, 3, 20));
+        p.MainTable->FieldByName("CODIGO_RECEITA_EFD").AsString("9999");
+        p.Label1->OnClick(p.Label1);
+        EXPECT_TRUE(aberta);
+        EXPECT_FALSE(p.Grava1->Enabled());
+    });
+    EXPECT_EQ(n("SELECT to_char(data_final, 'DD') || ' ' || codigo_receita_efd || ' ' || saldo_devedor FROM "
+                "norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"),
+              "15 1015 33.00");
+    abre(3, 5, [&](Parcial& p) {
+        EXPECT_TRUE(p.B_Grava->Enabled());
+        EXPECT_FALSE(p.dbeCodigoReceita->ReadOnly());
+        p.MainTable->FieldByName("CODIGO_RECEITA_EFD").AsString("1015");
+        p.B_GravaClick(nullptr);
+    });
+    EXPECT_EQ(n("SELECT codigo_receita_efd FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 5"), "1015");
+}
+
 // A partial's run generates its own entries on its days and copies them into the month.
 TEST_F(ParcialRunTest, TheMonthsRunCopiesThePartialsEntries) {
     exec("UPDATE norda_fis.apuracao_icms SET usuario_apuracao = 'ANA', data_apuracao = DATE '2024-04-02', "
