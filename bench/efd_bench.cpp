@@ -7,10 +7,11 @@
 //   - the exporter: the window created as the workbench does, its generate button clicked with every
 //     question answered No, in a child process whose peak RSS comes from wait4;
 //   - the floor: for every source noted, one plain libpq query giving all the rows that source gave over
-//     the run (a source opened once per parent row reads the parents' parameters in one go, through an
-//     unnest of them), each row written as one "|"-joined CP1252 line with CR LF.
-// It prints the time (best of two), lines and bytes of each side, the exporter's peak RSS on both
-// months, two checks of the 100,000-item file (the golden tests' block-9 checker; its C170 lines
+//     the run, each row written as one "|"-joined CP1252 line with CR LF. A source the run reads for the
+//     month is opened once, so the floor runs that month-wide text once; a source still opened once per
+//     parent row reads the parents' parameters in one go, through an unnest of them.
+// It prints the time (best of two), lines and bytes of each side, the floor's share per source, the
+// exporter's peak RSS on both months, two checks of the 100,000-item file (the golden tests' block-9 checker; its C170 lines
 // against the month's qualifying item lines, counted apart from the exporter) and, last, "ratio N":
 // the exporter's time over the floor's on the 100,000-item month. It exits non-zero when a check
 // fails. The exporter's 100,000-item file stays at out/bench/efd-100k.txt.
