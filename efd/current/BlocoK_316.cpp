@@ -318,7 +318,8 @@ std::string grupoDoProduto(const std::string& produto) {
 
 // Deboning consumption: the weighings of the window of non-leftover lots. `conjuntas` picks joint
 // orders (K292, whose raw materials are those of any joint product of key 92), else non-joint orders
-// (K235, K265) of the produced item's raw materials, other than the item.
+// (K235, K265) of the produced item's raw materials, other than the item (the layout admits no item
+// consumed by its own production).
 std::string desossa(const std::string& reg, bool conjuntas, const std::string& extra, bool rateio) {
     const std::string materiaPrima =
         conjuntas ? "gm.codigo_grupo IN (SELECT pg.codigo_grupo FROM norda_ven.produto pg"
@@ -339,7 +340,7 @@ std::string desossa(const std::string& reg, bool conjuntas, const std::string& e
            "                    WHERE l.id_lote_entrada = d.id_lote_entrada AND pl.sobra_producao = 1)"
            "   AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
            "                WHERE gm.codigo_produto = d.codigo_produto AND " + materiaPrima + ")" +
-           (reg == "K235" ? " AND d.codigo_produto <> CAST(:codigo_produto AS varchar)" : "") + extra +
+           (conjuntas ? "" : " AND d.codigo_produto <> CAST(:codigo_produto AS varchar)") + extra +
            " GROUP BY d.codigo_produto";
 }
 
@@ -815,11 +816,16 @@ void DeclaraBlocoK(Layout& l) {
     Registro rK291 = registro("K291", "Q_RegistroK291", registroK291(), {F::text(), F::text(60), F::plain()}, itensK291);
     rK291.antesDeAbrir = criterios;
     l.com(rK291);
-    // The offal reads the document's items as K291 does, with the period beside the window.
+    // The offal and the deboning read the document's items as K291 does, with the period beside the
+    // window: a joint product weighed on the deboning is not consumed.
     Registro rK292 = registro(
         "K292", "Q_RegistroK292",
         consumido("K292",
-                  {{desossa("K292", true, "", false), porItem},
+                  {{desossa("K292", true,
+                            " AND d.codigo_produto NOT IN (SELECT p.cod_item FROM (" +
+                                comPeriodoAParte(registroK291()) + ") p)",
+                            false),
+                    porItem},
                    {tendal("K292", true, ""), porItem},
                    {insumos("K292",
                             conjunta("t") + " AND coalesce(" + dia("t.data_encerramento") + ", " +

@@ -517,6 +517,25 @@ TEST_F(BlocoKTest, ALeftoverLargerThanItsProductionLeavesNothingProduced) {
     }
 }
 
+// The layout admits no item consumed by what it produces: the reprocessed striploin weighed on its own
+// order's deboning is not consumed there (the hind quarters take the whole 10 kg), nor is the rump cap
+// weighed on the joint deboning of the rump cap and the flank steak.
+TEST_F(BlocoKTest, NoItemIsConsumedByItsOwnProduction) {
+    const int id = apuracao();
+    estoque();
+    const Producao p = producao();
+    exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, '" + p.contra + "'), (3, '" + p.picanha + "')");
+    exec("INSERT INTO norda_pec.pesagem_desossa VALUES (8, 108, NULL, '" + p.contra + "', 1, '2024-03-26 10:00', 2, 1),"
+         " (9, 104, NULL, '" + p.picanha + "', 1, '2024-03-12 10:00', 3, 1)");
+    const Linhas k = blocoK(gera(id));
+    const std::string emb = "M" + std::to_string(p.embalagem);
+    EXPECT_EQ(filhos(k, "K260", "108", 1), (Linhas{{"K265", p.traseiro, "10,000", "0"}, {"K265", emb, "2,000", "0"}}));
+    EXPECT_EQ(filhos(k, "K290", "7-202403", 3), (Linhas{{"K291", p.picanha, "20"},
+                                                       {"K291", p.maminha, "15"},
+                                                       {"K292", p.traseiro, "40,000"},
+                                                       {"K292", emb, "4,000"}}));
+}
+
 TEST_F(BlocoKTest, WithoutStockTheProductionItemsAreStillDeclared) {
     const int id = apuracao();
     estoque();
