@@ -34,7 +34,8 @@ std::string documentosDoPeriodo(const std::string& grupoEfd) {
 
 // The model a C100 line declares: one of the note models, any other as an NF-e.
 std::string modeloC100(const std::string& a) {
-    return "CASE WHEN trim(" + a + ".modelo) IN ('01', '1B', '04', '55', '65') THEN trim(" + a + ".modelo) ELSE '55' END";
+    return "CASE WHEN trim(" + a + ".modelo) IN ('01', '1B', '04', '55', '65') THEN trim(" + a +
+           ".modelo) ELSE '55' END";
 }
 
 // The order of the C100 lines, over rows `a` of the note view or of its grouping per note; every
@@ -276,13 +277,32 @@ const char* const kObservavel = R"(
 // C110: the note's observation text; a note has one line at most (the text is the note's).
 std::string registroC110(bool doMes) {
     const NotaC100 nota{doMes};
-    const std::string linhas = std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
-                                           " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl") +
-                               nota.fim("v") +
-                               "  FROM norda_fis.v_nota_item_icms v"
-                               " WHERE " + nota.onde() + "   AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
+    const std::string linhas =
+        std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
+                    " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl") +
+        nota.fim("v") + "  FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+        "   AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
     if (!doMes) return linhas + " ORDER BY 3";
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
+}
+
+// The notes of the month with a C110 line, under which C113 to C116 are written.
+std::string notasComC110(const NotaC100& nota) {
+    return "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
+           "       v.modelo, v.serie, v.documento"
+           "  FROM norda_fis.v_nota_item_icms v"
+           " WHERE " + nota.onde() + " AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
+}
+
+// The distinct rows (`lista`) of a source under C110 over its note `a` (`juncoes` reach them from
+// a.id_nota_fiscal), in `ordem`; for the month, over the notes with a C110 line, in C100's order.
+std::string sobC110(const NotaC100& nota, const std::string& lista, const std::string& juncoes,
+                    const std::string& ordem) {
+    const std::string notas =
+        nota.doMes ? notasComC110(nota) : "SELECT CAST(:id_nota_fiscal AS numeric) AS id_nota_fiscal";
+    const std::string linhas = "SELECT DISTINCT " + lista + nota.fim("a") + "  FROM (" + notas + ") a " + juncoes;
+    if (!nota.doMes) return linhas + " ORDER BY " + ordem;
+    return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", " + ordem;
 }
 
 // C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
@@ -290,10 +310,7 @@ std::string registroC110(bool doMes) {
 std::string registroC113(bool doMes) {
     const NotaC100 nota{doMes};
     const std::string atual =
-        doMes ? "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
-                "       v.modelo, v.serie, v.documento"
-                "  FROM norda_fis.v_nota_item_icms v"
-                " WHERE " + nota.onde() + " AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel
+        doMes ? notasComC110(nota)
               : "SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.id_entidade"
                 "  FROM norda_nfe.nota_fiscal n"
                 " WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
@@ -359,26 +376,27 @@ SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(nord
        r.chave AS chv_doce, '#FIM#' AS fim, 'documento referenciado' AS descricao)" + nota.chave("a") + R"(
   FROM r
   JOIN atual a ON a.id_nota_fiscal = r.nota
- ORDER BY )" + nota.ordem("a") + R"(r.data_emissao, r.cod_mod, r.serie, r.documento, r.ind_oper, r.ind_emit, r.cod_part, r.chave
+ ORDER BY )" + nota.ordem("a") + R"(r.data_emissao, r.cod_mod, r.serie, r.documento,
+          r.ind_oper, r.ind_emit, r.cod_part, r.chave
 )";
 }
 
 // C114: the coupon of a terminal the note was issued for. A terminal without a model is kept and
 // written as the fiscal printer C400 declares ("2D"): the layout admits only coupon models here.
-const char* const kC114 = R"(
-SELECT DISTINCT 'C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab, p.codigo_pdv AS ecf_cx,
-       ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc
-  FROM norda_mat.nota_saida ns
+std::string registroC114(bool doMes) {
+    return sobC110(NotaC100{doMes}, R"('C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab,
+       p.codigo_pdv AS ecf_cx, ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc)",
+                   R"(
+  JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal
   JOIN norda_fin.pdv p ON p.id_pdv = ns.sequencial_pdv
   LEFT JOIN norda_fis.modelo_documento_efd md ON md.id_modelo_documento_efd = p.id_modelo_documento_efd
- WHERE ns.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND ns.numero_cupom IS NOT NULL
-   AND coalesce(md.codigo, '55') <> '65'
- ORDER BY 5, 6
-)";
+ WHERE ns.numero_cupom IS NOT NULL AND coalesce(md.codigo, '55') <> '65')",
+                   "5, 6, 2, 3, 4");
+}
 
 // C115: the pick-up place (the company) and the delivery place of the note's sales order.
-const char* const kC115 = R"(
-SELECT DISTINCT 'C115' AS reg, '0' AS ind_carga,
+std::string registroC115(bool doMes) {
+    return sobC110(NotaC100{doMes}, R"('C115' AS reg, '0' AS ind_carga,
        CASE WHEN e.tipo_pessoa = 'J' THEN norda.so_numero(e.cgc) END AS cnpj_col,
        norda.so_numero(e.inscricao_estadual) AS ie_col,
        CASE WHEN e.tipo_pessoa = 'F' THEN norda.so_numero(e.cgc) END AS cpf_col,
@@ -386,8 +404,9 @@ SELECT DISTINCT 'C115' AS reg, '0' AS ind_carga,
        CASE WHEN en.tipo_entidade = 'J' THEN norda.so_numero(en.cpf_cnpj) END AS cnpj_entg,
        CASE WHEN en.tipo_entidade <> 'E' THEN norda.so_numero(en.rg_inscricao) END AS ie_entg,
        CASE WHEN en.tipo_entidade = 'F' THEN norda.so_numero(en.cpf_cnpj) END AS cpf_entg,
-       cg.codigo_municipio_ibge AS cod_mun_entg
-  FROM norda_nfe.nota_fiscal n
+       cg.codigo_municipio_ibge AS cod_mun_entg)",
+                   R"(
+  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = a.id_nota_fiscal
   JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = n.id_nota_fiscal
   JOIN norda_ven.pedido pe ON pe.id_pedido = ns.id_pedido
   JOIN norda_fin.cidade cg ON cg.id_cidade = pe.id_cidade_entrega
@@ -395,21 +414,21 @@ SELECT DISTINCT 'C115' AS reg, '0' AS ind_carga,
   LEFT JOIN norda_fin.cep cp ON cp.cep = e.cep
   LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade
   LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade
- WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1
-   AND trim(n.modelo) IN ('01', '1B', '04')
- ORDER BY 7, 8, 9, 10
-)";
+ WHERE n.tipo_documento = 1 AND trim(n.modelo) IN ('01', '1B', '04'))",
+                   "7, 8, 9, 10, 3, 4, 5, 6");
+}
 
 // C116: the CF-e (59) a note typed at a terminal stands for.
-const char* const kC116 = R"(
-SELECT DISTINCT 'C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
-       f.chave_acesso AS chv_cfe, f.documento AS num_cfe, f.data_emissao AS dt_doc
-  FROM norda_mat.nota_saida ns
+std::string registroC116(bool doMes) {
+    return sobC110(NotaC100{doMes}, R"('C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
+       f.chave_acesso AS chv_cfe, f.documento AS num_cfe, f.data_emissao AS dt_doc)",
+                   R"(
+  JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal
   JOIN norda_fin.pdv p ON p.id_pdv = ns.sequencial_pdv
   JOIN norda_nfe.nota_fiscal f ON f.id_nota_fiscal = ns.id_nota_fiscal_referenciada AND f.modelo = '59'
- WHERE ns.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND ns.digitada = 1
- ORDER BY 4
-)";
+ WHERE ns.digitada = 1)",
+                   "4, 2, 3, 5, 6");
+}
 
 // C120: one line per import declaration and drawback act.
 const char* const kC120 = R"(
@@ -490,19 +509,24 @@ SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_pa
 }
 
 // C160: the volumes of an outgoing 01/04 note; a carrier declares no participant of its own.
-const char* const kC160 = R"(
+std::string registroC160(bool doMes) {
+    const NotaC100 nota{doMes};
+    const std::string linhas = R"(
 SELECT 'C160' AS reg,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN NULL
-            ELSE CAST(n.id_entidade AS varchar) END AS cod_part,
-       n.placa_veiculo AS veic_id, round(coalesce(n.quantidade_volumes, 0)) AS qtd_vol,
-       n.peso_bruto AS peso_brt, n.peso_liquido AS peso_liq, n.uf_placa AS uf_id,
+            ELSE CAST(v.id_entidade AS varchar) END AS cod_part,
+       v.placa_veiculo AS veic_id, round(coalesce(v.quantidade_volumes, 0)) AS qtd_vol,
+       v.peso_bruto AS peso_brt, v.peso_liquido AS peso_liq, v.uf_placa AS uf_id,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN 0
-            ELSE coalesce(n.id_entidade, 0) END AS codigo_participante
-  FROM norda_fis.v_nota_saida_icms n
-  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
- WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND trim(n.modelo) IN ('01', '04') AND n.cod_sit <> '02'
- ORDER BY n.id_item_nota
-)";
+            ELSE coalesce(v.id_entidade, 0) END AS codigo_participante)" + nota.fim("v") +
+                               std::string(doMes ? ", row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.id_item_nota) AS vez"
+                                                 : "") + R"(
+  FROM norda_fis.v_nota_saida_icms v
+  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
+ WHERE )" + nota.onde() + R"( AND trim(v.modelo) IN ('01', '04') AND v.cod_sit <> '02')";
+    if (!doMes) return linhas + " ORDER BY v.id_item_nota";
+    return "SELECT d.* FROM (" + linhas + " AND v.cod_sit <> '03') d WHERE d.vez = 1 ORDER BY " + ordemC100("d");
+}
 
 // C172: an outgoing 01 item carries no ISSQN.
 const char* const kC172 = R"(
@@ -1103,13 +1127,16 @@ void DeclaraBlocoC(efd::Layout& l) {
     Registro c113 = filho("C113", registroC113(false), Campos::ateFim());
     c113.doMes = doMesC100(registroC113(true));
     l.com(c113);
-    l.com(filho("C114", kC114,
+    l.com(filho("C114", registroC114(false),
                 Campos::formatados({F::text(), F::text(), F::text(21), F::text(3), F::text(6), F::date()})));
-    l.com(filho("C115", kC115,
+    l.com(filho("C115", registroC115(false),
                 Campos::formatados({F::text(), F::text(), F::digits(14), F::text(14), F::digits(11), F::plain(),
                                     F::digits(14), F::text(14), F::digits(11), F::plain()})));
-    l.com(filho("C116", kC116,
+    l.com(filho("C116", registroC116(false),
                 Campos::formatados({F::text(), F::text(), F::text(9), F::text(), F::text(6), F::date()})));
+    l.registro("Q_RegistroC114").doMes = doMesC100(registroC114(true));
+    l.registro("Q_RegistroC115").doMes = doMesC100(registroC115(true));
+    l.registro("Q_RegistroC116").doMes = doMesC100(registroC116(true));
     l.com(filho("C120", kC120, Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
                 Laco::CadaLinha, modeloUmDe({"01"})));
     // C130 and C195 are looked up only for notes that have tax rows or book observations: most notes
@@ -1129,9 +1156,11 @@ void DeclaraBlocoC(efd::Layout& l) {
     c141.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
     c141.parametros.push_back({"CHAVE_TITULO", efd::coluna("Q_RegistroC140", "CHAVE")});
     l.com(c141);
-    l.com(filho("C160", kC160,
-                Campos::formatados({F::text(), F::text(), F::text(), F::plain(), m, m, F::text()}),
-                Laco::PrimeiraLinha, modeloUmDe({"01", "04"})));
+    Registro c160 = filho("C160", registroC160(false),
+                          Campos::formatados({F::text(), F::text(), F::text(), F::plain(), m, m, F::text()}),
+                          Laco::PrimeiraLinha, modeloUmDe({"01", "04"}));
+    c160.doMes = doMesC100(registroC160(true));
+    l.com(c160);
 
     Registro c170 = Registro::de(
         "C170", "Q_RegistroC170", registroC170(false),
@@ -1344,6 +1373,13 @@ Passo PrePassoC160() {
             if (!participante.isNull() && !participante.toString().empty() && participante.toDouble() > 0)
                 efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
         };
+        // Read for the month, their rows are the ones C100's walk would meet, without that walk.
+        if (e.LidaDoMes("Q_RegistroC160") && e.LidaDoMes("Q_RegistroC113")) {
+            e.PercorreMes("Q_RegistroC160",
+                          [&](db::Query& c160) { inclui(c160.FieldByName("CODIGO_PARTICIPANTE").AsVariant()); });
+            e.PercorreMes("Q_RegistroC113", [&](db::Query& c113) { inclui(c113.FieldByName("COD_PART").AsVariant()); });
+            return;
+        }
         e.Percorre("Q_RegistroC100", [&](db::Query&) {
             if (!volumes || volumes(e))
                 e.Percorre("Q_RegistroC160", [&](db::Query& c160) {

@@ -154,15 +154,30 @@ void Execucao::escreveLinhas(const Registro& r, db::Query& q) {
     escreveFilhos(r);
 }
 
-db::Query& Execucao::abreDoMes(const Registro& r) {
-    db::Query& q = Fonte(r.fonte);
-    if (q.Active()) return q;
+void Execucao::ligaDoMes(const Registro& r, db::Query& q) {
     for (const auto& p : r.doMes->parametros)
         q.ParamByName(p.nome).AsVariant(p.valor(*this));
     if (AoAbrir) AoAbrir(r.fonte, q);
     q.Open();
+}
+
+db::Query& Execucao::abreDoMes(const Registro& r) {
+    db::Query& q = Fonte(r.fonte);
+    if (q.Active()) return q;
+    ligaDoMes(r, q);
     doMesAbertas_[r.doMes->pai].push_back(r.fonte);
     return q;
+}
+
+void Execucao::PercorreMes(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha) {
+    const Registro& r = layout_.registro(fonte);
+    if (!doMes(r)) throw std::logic_error(fonte + " is not read for the month in this run");
+    db::Query& q = Fonte(fonte);
+    if (q.Active()) throw std::logic_error(fonte + " is being read in the walk of " + r.doMes->pai);
+    ligaDoMes(r, q);
+    for (; !q.Eof(); q.Next())
+        cadaLinha(q);
+    q.Close();
 }
 
 void Execucao::percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool)>& cadaLinha) {

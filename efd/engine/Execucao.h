@@ -66,6 +66,11 @@ public:
     // Walks every row of a source without writing (pre-passes); of a source read for the month, the
     // rows of the current parent row.
     void Percorre(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha);
+    // Whether the source is read for the month in this run (Registro::doMes).
+    bool LidaDoMes(const std::string& fonte) const { return layout_.tem(fonte) && doMes(layout_.registro(fonte)); }
+    // Walks every row of a source read for the month, whatever its parent row, in a reading of its
+    // own (a pre-pass that needs the rows, not their places under the parents).
+    void PercorreMes(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha);
     // Called with every source as it is about to open (its parameters bound), for the benchmark's
     // floor, which reads month-wide what the run read; empty in normal runs.
     static std::function<void(const std::string& fonte, db::Query&)> AoAbrir;
@@ -97,6 +102,7 @@ private:
     // A source read for the month: its query, opened at the first parent row that asks for it.
     bool doMes(const Registro& r) const { return r.doMes && !parametros_.leituraPorPai; }
     db::Query& abreDoMes(const Registro& r);
+    void ligaDoMes(const Registro& r, db::Query& q);
     // Walks the rows of the month's read whose key is the current parent row's.
     void percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool primeira)>& cadaLinha);
     // The end of a walk of `fonte`: every source read for the month under it has been read whole.

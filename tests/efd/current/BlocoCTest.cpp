@@ -213,10 +213,11 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
 
 // The sources read for the month (gera compares the whole file with the reads per note): each one
 // has lines in the month and is opened once for the writer's walk of the notes, twice when block
-// 0's participants pre-pass walks it too.
+// 0's participants pre-pass reads it too.
 TEST_F(BlocoCTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheNotes) {
-    verificaLidasDoMes(mes(), {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 2},
-                               {"Q_RegistroC113", 2}, {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}});
+    verificaLidasDoMes(mes(), {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 1},
+                               {"Q_RegistroC113", 2}, {"Q_RegistroC115", 1}, {"Q_RegistroC160", 2}, {"Q_RegistroC195", 1},
+                               {"Q_RegistroC197", 1}});
 }
 
 // The published layout's field counts (REG included) for every line of the block.

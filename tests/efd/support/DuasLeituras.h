@@ -35,7 +35,8 @@ inline std::string GeraNasDuasLeituras(const efd::Layout& layout, db::Database& 
     p.leituraPorPai = false;
     efd::Execucao(layout, banco, p).Executa();
     const std::string doMes = testsupport::readFile(p.caminho);
-    EXPECT_EQ(PrimeiraDiferenca(porPai, doMes), "") << "the sources read for the month differ from their reads per parent";
+    EXPECT_EQ(PrimeiraDiferenca(porPai, doMes), "")
+        << "the sources read for the month differ from their reads per parent";
     return doMes;
 }
 
