@@ -397,7 +397,8 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::AtualizaResumosParcial() {
         {dcgDIFAL, &Q_ResumoDIFAL, "DIFAL", "IMPOSTO_RECOLHER_DIFAL"}};
     for (const auto& [painel, q, tipo, campo] : paineis) {
         const bool temLinha = q->Active() && !q->IsEmpty();
-        Habilita(painel, temLinha);
+        // A closed partial's state rows are seen, not changed: what is typed on them is written at once.
+        Habilita(painel, temLinha && (painel == pnlResultado || semFechamento));
         if (temLinha) AtivaDesativaCampos(tipo, positivo(q->FieldByName(campo)) && semFechamento);
     }
     AtivaDesativaCampos("PARAMETROS", bancada().btnReabrir->Caption() == "Fechar");

@@ -527,6 +527,9 @@ TEST_F(ParcialTest, APartialOfAClosedMonthOpensToBeSeenNotChanged) {
          "codigo_receita_efd = '1015', saldo_devedor = 33 WHERE id_apuracao_icms IN (1, 2)");
     exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
          "valor, origem) VALUES (201, 2, 11, 30, 'M')");
+    // Each half has an ICMS-ST state row; its payment data is written as soon as it is typed.
+    exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida) VALUES "
+         "(61, 2, 'SP', 66), (62, 5, 'SP', 66)");
     auto abre = [&](int mes, int id, std::function<void(Parcial&)> passos) {
         altera(mes, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
             d.PageControl1->SetActivePage(d.TabApuracaoParcial);
@@ -551,6 +554,18 @@ TEST_F(ParcialTest, APartialOfAClosedMonthOpensToBeSeenNotChanged) {
         EXPECT_TRUE(p.dbeCodigoReceita->ReadOnly());
         EXPECT_FALSE(p.btnApurar->Enabled());
         EXPECT_TRUE(p.btnImprimirApuracao->Enabled());
+        // Nothing reaches the state row: what is typed there is written when its entries open.
+        EXPECT_FALSE(p.dcgICMSST->Enabled());
+        auto* receita = p.Find<ui::Edit>("dbeCodigoReceitaSt");
+        ASSERT_NE(receita, nullptr);
+        EXPECT_FALSE(receita->CanFocus());
+        if (receita->CanFocus()) {
+            receita->SetFocus();
+            uitest::type(receita, "100102");
+            p.Find<ui::DateEdit>("ddeDataVencimentoST")->SetFocus();
+            quandoAberta<TF_ApuracaoICMSCadHistorico>([](TF_ApuracaoICMSCadHistorico* l) { l->Close(); });
+            p.Find<ui::Label>("lblDetalheDebitosST")->OnClick(nullptr);
+        }
         // Its entries open, and the row is not saved on the way.
         bool aberta = false;
         quandoAberta<TF_ApuracaoICMSCadHistorico>([&](TF_ApuracaoICMSCadHistorico* l) {
@@ -567,9 +582,13 @@ TEST_F(ParcialTest, APartialOfAClosedMonthOpensToBeSeenNotChanged) {
     EXPECT_EQ(n("SELECT to_char(data_final, 'DD') || ' ' || codigo_receita_efd || ' ' || saldo_devedor FROM "
                 "norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"),
               "15 1015 33.00");
+    EXPECT_EQ(n("SELECT coalesce(codigo_receita_efd, '-') FROM norda_fis.apuracao_icms_st WHERE id_apuracao_icms_st = "
+                "61"),
+              "-");
     abre(3, 5, [&](Parcial& p) {
         EXPECT_TRUE(p.B_Grava->Enabled());
         EXPECT_FALSE(p.dbeCodigoReceita->ReadOnly());
+        EXPECT_TRUE(p.dcgICMSST->Enabled());
         p.MainTable->FieldByName("CODIGO_RECEITA_EFD").AsString("1015");
         p.B_GravaClick(nullptr);
     });
