@@ -5,7 +5,6 @@
 #include "frame/GrupoEmpresas.h"
 #include "frame/U_RotinasBanco.h"
 
-
 namespace efd316 {
 
 namespace {

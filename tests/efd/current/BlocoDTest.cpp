@@ -229,12 +229,7 @@ protected:
         exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
              " observacao) VALUES (9901, " + a + ", 9151, 8.50, E'Devolucao de venda\r\nnota 321'),"
              " (9902, " + a + ", 9152, 3.00, 'Ressarcimento')");
-        const std::string parcial =
-            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final)"
-                  " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-15')"
-                  " RETURNING id_apuracao_icms");
-        exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
-             " VALUES (" + a + ", " + parcial + ")");
+        const std::string parcial = parcialDe(a);
         exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa) VALUES (" + parcial + ", 1)");
         exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
              " observacao) VALUES (9903, " + parcial + ", 9151, 5.00, 'Estorno de débito da quinzena')");

@@ -115,12 +115,7 @@ TEST_F(BlocoETest, TheIpiAdjustmentsAddUpToTheirAssessmentLine) {
          " (9161, 'OUTROS CREDITOS', '099', 'C', 0), (9162, 'OUTROS DEBITOS', '199', 'D', NULL),"
          " (9163, 'ESTORNO DE CREDITO', '101', 'C', 1), (9164, 'ESTORNO DE DEBITO', '001', 'D', 1),"
          " (9165, 'DEDUCAO', '199', 'E', 0)");
-    const std::string parcial =
-        value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final)"
-              " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-15')"
-              " RETURNING id_apuracao_icms");
-    exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
-         " VALUES (" + a + ", " + parcial + ")");
+    const std::string parcial = parcialDe(a);
     // Debits 40 + 7 + 2, credits 100 + 20 + 1,25 + 5 + 4,50 and 10 carried: 91,75 to carry on.
     exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, valor_saida, valor_entrada,"
          " saldo_credor_periodo_anterior, saldo_credor_transportar, imposto_recolher) VALUES"

@@ -69,6 +69,16 @@ protected:
         empresaPrincipal(razaoSocial);
         return insereApuracao();
     }
+    // A partial assessment of the first half of March under the month `mes`, its id.
+    std::string parcialDe(const std::string& mes) {
+        const std::string parcial =
+            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final)"
+                  " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-15')"
+                  " RETURNING id_apuracao_icms");
+        exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
+             " VALUES (" + mes + ", " + parcial + ")");
+        return parcial;
+    }
 
     efd::ParametrosExecucao parametros(int id) const {
         efd::ParametrosExecucao p;
