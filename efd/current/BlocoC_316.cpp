@@ -536,24 +536,40 @@ SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn
 )";
 
 // C191: the poverty fund of the rows of the C190 line's group, by the kind of its tax situation.
-std::string registroC191() {
-    return std::string(R"(
+// Read for the month: every group of a note with a poverty-fund total (C100's) that does not meet
+// C101's conditions, keyed by the note and the C190 line's tax situation, CFOP and rate.
+std::string registroC191(bool doMes) {
+    const NotaC100 nota{doMes};
+    const std::string somas = R"(
 SELECT 'C191' AS reg,
        trunc(sum(CASE WHEN v.cst_icms IN ('000', '010', '020', '051', '070') THEN v.valor_combate_pobreza_total ELSE 0 END), 2)
          AS vl_fcp_op,
        trunc(sum(CASE WHEN v.cst_icms IN ('030', '070', '090', '201', '202', '203', '900') THEN v.valor_combate_pobreza_total
                       ELSE 0 END), 2) AS vl_fcp_st,
-       trunc(sum(CASE WHEN v.cst_icms IN ('060', '500') THEN v.valor_combate_pobreza_total ELSE 0 END), 2) AS vl_fcp_ret
-  FROM norda_fis.v_nota_item_icms v
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
+       trunc(sum(CASE WHEN v.cst_icms IN ('060', '500') THEN v.valor_combate_pobreza_total ELSE 0 END), 2) AS vl_fcp_ret)";
+    const std::string linhas = R"( AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
+   AND v.valor_combate_pobreza_total > 0)";
+    if (!doMes)
+        return somas + R"(
+  FROM norda_fis.v_nota_item_icms v
+ WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric))" + linhas + R"(
    AND v.cst_icms IS NOT DISTINCT FROM CAST(:cst_icms AS varchar) AND v.cfop = CAST(:cfop AS numeric)
    AND coalesce(v.aliquota_icms, 0) = CAST(:aliq_icms AS numeric)
-   AND v.valor_combate_pobreza_total > 0
    AND NOT EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v
-                    WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND)") +
-           kPartilhaInterestadual + R"()
+                    WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND)" +
+               kPartilhaInterestadual + R"()
 HAVING count(*) > 0
+)";
+    return "WITH notas AS (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+           " GROUP BY v.id_nota_fiscal HAVING sum(v.valor_combate_pobreza_total) > 0"
+           " AND NOT bool_or(coalesce((" + kPartilhaInterestadual + "), false)))" + somas +
+           R"(, v.id_nota_fiscal, v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0) AS aliq_icms
+  FROM norda_fis.v_nota_item_icms v
+  JOIN notas n ON n.id_nota_fiscal = v.id_nota_fiscal
+ WHERE )" + nota.onde() + linhas + R"( AND v.cfop IS NOT NULL
+ GROUP BY )" + nota.colunas("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
+ ORDER BY )" + nota.ordem("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
 )";
 }
 
@@ -855,27 +871,37 @@ SELECT ')" + codigo + R"(' AS reg, r.cst_icms, r.cfop, coalesce(r.aliquota_icms,
 // ---------------------------------------------------------------------------------------------
 // Utility bills (C500 to C590)
 
+// The bills C500 writes, over the view rows `v` joined to their company `e`.
+std::string documentosC500() {
+    return "v.codigo_empresa IN (" + frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+   AND v.registro_efd = 'C500' AND v.valor_total > 0 AND v.cod_sit NOT IN ('04', '05')
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       >= CAST(:data_inicial AS timestamp)
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       < CAST(:data_final AS timestamp) + interval '1 day'
+   AND NOT (v.tipo_documento = 1 AND trim(v.modelo) IN ('06', '28', '29') AND coalesce(e.perfil_efd, 'B') <> 'A'))";
+}
+
+// The order of the C500 lines over rows `a` of the view or of its grouping per bill; C510 and C590
+// read for the month follow it.
+std::string ordemC500(const std::string& a) {
+    return a + ".data_emissao, trim(" + a + ".modelo), " + a + ".serie, " + a + ".documento, " + a + ".id_nota_fiscal";
+}
+
 // C500: electricity, water and gas bills with a total; the company's own bills of 06, 28 and 29
 // only for profile A. Incoming bills count from the later of entry and issue.
 std::string registroC500() {
     return R"(
 WITH n AS (
-SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
-       v.documento, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.tipo_ligacao,
+SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, trim(v.modelo) AS cod_mod,
+       v.serie, v.documento, v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.tipo_ligacao,
        v.cod_grupo_tensao, v.chave_acesso, v.codigo_municipio,
        v.cod_sit IN ('02', '03') AS cancelada,
        sum(v.valor_desconto) AS vl_desc, sum(v.despesas_acessorias) AS vl_da, sum(v.base_calculo_icms) AS vl_bc_icms,
        sum(v.valor_icms) AS vl_icms, sum(v.valor_pis) AS vl_pis, sum(v.valor_cofins) AS vl_cofins
   FROM norda_fis.v_nota_item_icms v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
- WHERE v.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
-   AND v.registro_efd = 'C500' AND v.valor_total > 0 AND v.cod_sit NOT IN ('04', '05')
-   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
-       >= CAST(:data_inicial AS timestamp)
-   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
-       < CAST(:data_final AS timestamp) + interval '1 day'
-   AND NOT (v.tipo_documento = 1 AND trim(v.modelo) IN ('06', '28', '29') AND coalesce(e.perfil_efd, 'B') <> 'A')
+ WHERE )" + documentosC500() + R"(
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.tipo_ligacao, v.cod_grupo_tensao,
           v.chave_acesso, v.codigo_municipio
@@ -912,42 +938,68 @@ SELECT 'C500' AS reg, CAST(n.tipo_documento AS varchar) AS ind_oper, CAST(n.emit
        CAST(NULL AS varchar) AS energ_injet, CAST(NULL AS varchar) AS outras_ded,
        n.id_nota_fiscal
   FROM n
- ORDER BY n.data_emissao, n.cod_mod, n.serie, n.documento, n.id_nota_fiscal
+ ORDER BY )" + ordemC500("n") + R"(
 )";
 }
 
-// C510: the items of a bill the company issued, with their item classification.
-const char* const kC510 = R"(
-SELECT 'C510' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+// How C510 and C590 pick the rows `v` of their bill: bound to it, or, read for the month, every bill
+// C500 writes, in C500's order (`ordem`), grouped per bill (`colunas`), each row ending with the bill's
+// id (`chave`).
+struct ContaC500 {
+    bool doMes;
+    std::string de() const {
+        return doMes ? "norda_fis.v_nota_item_icms v JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+                     : "norda_fis.v_nota_item_icms v";
+    }
+    std::string onde() const { return doMes ? documentosC500() : "v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)"; }
+    std::string colunas() const {
+        return doMes ? "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, " : "";
+    }
+    std::string ordem() const { return doMes ? ordemC500("v") + ", " : ""; }
+    std::string chave() const { return doMes ? ", v.id_nota_fiscal" : ""; }
+};
+
+// C510: the items of a bill the company issued, with their item classification, numbered per bill.
+std::string registroC510(bool doMes) {
+    const ContaC500 conta{doMes};
+    return R"(
+SELECT 'C510' AS reg,
+       row_number() OVER ()" + std::string(doMes ? "PARTITION BY v.id_nota_fiscal " : "") +
+           R"(ORDER BY v.numero_item, v.id_item_nota) AS num_item,
        coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item,
        coalesce(cp.codigo, cm.codigo) AS cod_class, trunc(v.quantidade, 3) AS qtd, trim(v.unidade_medida) AS unid,
        round(v.total_item, 2) AS vl_item, v.valor_desconto AS vl_desc, v.cst_icms, v.cfop,
        v.base_calculo_icms AS vl_bc_icms, v.aliquota_icms AS aliq_icms, v.valor_icms AS vl_icms,
        v.base_calculo_icms_st AS vl_bc_icms_st, v.aliquota_icms_st AS aliq_st, v.valor_icms_st AS vl_icms_st,
        '0' AS ind_rec, CAST(v.id_entidade AS varchar) AS cod_part, v.valor_pis AS vl_pis, v.valor_cofins AS vl_cofins,
-       CAST(NULL AS varchar) AS cod_cta
-  FROM norda_fis.v_nota_item_icms v
+       CAST(NULL AS varchar) AS cod_cta)" + conta.chave() + R"(
+  FROM )" + conta.de() + R"(
   LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto
   LEFT JOIN norda_mat.material mp ON mp.codigo_material = p.codigo_material
   LEFT JOIN norda_fis.classificacao_item_nfe cp ON cp.id_classificacao_item_nfe = mp.id_classificacao_item_nfe
   LEFT JOIN norda_mat.material mm ON mm.codigo_material = v.codigo_material
   LEFT JOIN norda_fis.classificacao_item_nfe cm ON cm.id_classificacao_item_nfe = mm.id_classificacao_item_nfe
- WHERE v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1
- ORDER BY v.numero_item, v.id_item_nota
+ WHERE )" + conta.onde() + R"( AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1
+ ORDER BY )" + conta.ordem() + R"(v.numero_item, v.id_item_nota
 )";
+}
 
 // C590: the bill's rows per tax situation, CFOP and rate.
-const char* const kC590 = R"(
+std::string registroC590(bool doMes) {
+    const ContaC500 conta{doMes};
+    return R"(
 SELECT 'C590' AS reg, v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
        sum(round(v.total_item, 2)) AS vl_opr, sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
        sum(v.base_calculo_icms_st) AS vl_bc_icms_st, sum(v.valor_icms_st) AS vl_icms_st,
-       sum(coalesce(v.valor_reducao_base_calculo, 0)) AS vl_red_bc, CAST(NULL AS varchar) AS cod_obs
-  FROM norda_fis.v_nota_item_icms v
- WHERE v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL
+       sum(coalesce(v.valor_reducao_base_calculo, 0)) AS vl_red_bc, CAST(NULL AS varchar) AS cod_obs)" +
+           conta.chave() + R"(
+  FROM )" + conta.de() + R"(
+ WHERE )" + conta.onde() + R"( AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
- GROUP BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
- ORDER BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
+ GROUP BY )" + conta.colunas() + R"(v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
+ ORDER BY )" + conta.ordem() + R"(v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
 )";
+}
 
 // ---------------------------------------------------------------------------------------------
 // CF-e (C800 to C895)
@@ -1058,14 +1110,17 @@ Registro filho(const std::string& codigo, const std::string& sql, Campos campos,
     return r;
 }
 
-// The month's read of a source under C100 (notaC100(true)), keyed by the note.
-efd::LeituraDoMes doMesC100(std::string sql) {
+// The month's read of a source under the documents of `pai` (C100, C500), keyed by the document.
+efd::LeituraDoMes doMesSob(const std::string& pai, std::string sql) {
     efd::LeituraDoMes m;
     m.sql = std::move(sql);
     m.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    m.pai = "Q_RegistroC100";
-    m.chave = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC100", "ID_NOTA_FISCAL")}};
+    m.pai = pai;
+    m.chave = {{"ID_NOTA_FISCAL", efd::coluna(pai, "ID_NOTA_FISCAL")}};
     return m;
+}
+efd::LeituraDoMes doMesC100(std::string sql) {
+    return doMesSob("Q_RegistroC100", std::move(sql));
 }
 
 // A flag column of the current C100 row.
@@ -1193,12 +1248,15 @@ void DeclaraBlocoC(efd::Layout& l) {
     c190.filhos = {"Q_RegistroC191"};
     l.com(c190);
     // One line under the group whose rows carry the poverty fund.
-    Registro c191 = filho("C191", registroC191(), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
+    Registro c191 = filho("C191", registroC191(false), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
                           [](efd::Execucao& e) {
                               return e.Coluna("Q_RegistroC100", "TOTAL_FUNDO_COMBATE_POBREZA").toDouble() > 0;
                           });
-    for (const char* c : {"cst_icms", "cfop", "aliq_icms"})
+    c191.doMes = doMesC100(registroC191(true));
+    for (const char* c : {"cst_icms", "cfop", "aliq_icms"}) {
         c191.parametros.push_back({c, efd::coluna("Q_RegistroC190", c)});
+        c191.doMes->chave.push_back({c, efd::coluna("Q_RegistroC190", c)});
+    }
     l.com(c191);
 
     // An adjustment's observation takes its own adjustments; the first plain observation of a note
@@ -1296,15 +1354,17 @@ void DeclaraBlocoC(efd::Layout& l) {
     c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
     l.com(c500);
     const auto conta = std::vector<efd::Parametro>{{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")}};
-    Registro c510 = Registro::de("C510", "Q_RegistroC510", kC510,
+    Registro c510 = Registro::de("C510", "Q_RegistroC510", registroC510(false),
                                  Campos::formatados({F::text(), F::plain(), F::text(), F::text(), d3, F::text(), m, m,
                                                      F::text(), F::plain(), m, m, m, m, m, m, F::text(), F::text(), m,
                                                      m, F::text()}));
     c510.parametros = conta;
+    c510.doMes = doMesSob("Q_RegistroC500", registroC510(true));
     l.com(c510);
-    Registro c590 = Registro::de("C590", "Q_RegistroC590", kC590,
+    Registro c590 = Registro::de("C590", "Q_RegistroC590", registroC590(false),
                                  Campos::formatados({F::text(), F::text(), F::plain(), m, m, m, m, m, m, d2, F::text()}));
     c590.parametros = conta;
+    c590.doMes = doMesSob("Q_RegistroC500", registroC590(true));
     l.com(c590);
 
     // CF-e: one line each for profile A, a summary per equipment and day for profiles B and C.

@@ -216,8 +216,27 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
 // 0's participants pre-pass reads it too.
 TEST_F(BlocoCTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheNotes) {
     verificaLidasDoMes(mes(), {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 1},
-                               {"Q_RegistroC113", 2}, {"Q_RegistroC115", 1}, {"Q_RegistroC160", 2}, {"Q_RegistroC195", 1},
-                               {"Q_RegistroC197", 1}});
+                               {"Q_RegistroC113", 2}, {"Q_RegistroC115", 1}, {"Q_RegistroC160", 2}, {"Q_RegistroC191", 1},
+                               {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}, {"Q_RegistroC590", 1}});
+}
+
+// The bills the company issued (profile A) list their items in C510, numbered per bill, and their
+// totals per tax situation in C590; both are read for the month.
+TEST_F(BlocoCTest, TheItemsOfTheUtilityBillsTheCompanyIssued) {
+    const int id = apuracao();
+    exec("UPDATE norda_fis.empresa SET perfil_efd = 'A'");
+    fx.notaSaida({.modelo = "06", .serie = "U", .numero = "10", .emissao = "2024-03-05"})
+        .item({.cfop = "5101"})
+        .item({.cfop = "5101", .cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
+    fx.notaSaida({.modelo = "06", .serie = "U", .numero = "11", .emissao = "2024-03-06"}).item({.cfop = "5101"});
+    const std::string arquivo = gera(id);
+    std::vector<std::string> numeros;
+    for (const auto& l : linhas(arquivo, "C510"))
+        numeros.push_back(l[1]);
+    EXPECT_EQ(numeros, (std::vector<std::string>{"1", "2", "1"}));
+    EXPECT_EQ(linhas(arquivo, "C590").size(), 3u);
+    EXPECT_EQ(linhas(arquivo, "C500").size(), 2u);
+    verificaLidasDoMes(id, {{"Q_RegistroC510", 1}, {"Q_RegistroC590", 1}});
 }
 
 // The published layout's field counts (REG included) for every line of the block.
