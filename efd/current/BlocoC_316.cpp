@@ -153,6 +153,13 @@ SELECT 'C100' AS reg,
 )";
 }
 
+// The running number of an item line over the document's lines written (per document when read for
+// the month).
+std::string numeroDoItem(bool doMes) {
+    return std::string("row_number() OVER (") + (doMes ? "PARTITION BY v.id_nota_fiscal " : "") +
+           "ORDER BY v.numero_item, v.id_item_nota)";
+}
+
 // C170: the note's items with a quantity, numbered over the items written, each under the item
 // block 0 declares for it. Read for the month: the items of the notes whose model has C170 lines
 // (all but 65; the flag of listing the items is the note's own), numbered per note.
@@ -160,8 +167,7 @@ std::string registroC170(bool doMes) {
     const NotaC100 nota{doMes};
     return R"(
 SELECT 'C170' AS reg,
-       row_number() OVER ()" + std::string(doMes ? "PARTITION BY v.id_nota_fiscal " : "") +
-           R"(ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       )" + numeroDoItem(doMes) + R"( AS num_item,
        coalesce(v.produto_item, 'M' || CAST(v.material_item AS varchar)) AS cod_item,
        trim(norda.tira_acento(translate(coalesce(p.descricao, m.nome, v.descricao), E'\r\n\t', ''))) AS descr_compl,
        trunc(v.quantidade, 3) AS qtd,
@@ -964,8 +970,7 @@ std::string registroC510(bool doMes) {
     const ContaC500 conta{doMes};
     return R"(
 SELECT 'C510' AS reg,
-       row_number() OVER ()" + std::string(doMes ? "PARTITION BY v.id_nota_fiscal " : "") +
-           R"(ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       )" + numeroDoItem(doMes) + R"( AS num_item,
        coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item,
        coalesce(cp.codigo, cm.codigo) AS cod_class, trunc(v.quantidade, 3) AS qtd, trim(v.unidade_medida) AS unid,
        round(v.total_item, 2) AS vl_item, v.valor_desconto AS vl_desc, v.cst_icms, v.cfop,

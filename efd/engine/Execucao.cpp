@@ -88,10 +88,7 @@ db::Query& Execucao::Abre(const std::string& fonte) {
                                layout_.registro(fonte).doMes->pai + " opens it");
     db::Query& q = Fonte(fonte);
     const Registro* r = layout_.tem(fonte) ? &layout_.registro(fonte) : nullptr;
-    std::vector<db::Variant> valores;
-    if (r)
-        for (const auto& p : r->parametros)
-            valores.push_back(p.valor(*this));
+    const std::vector<db::Variant> valores = r ? valoresDe(*r) : std::vector<db::Variant>{};
     // Opened by TemLinhas and not walked since, with the same values: its rows from the first are
     // the ones a new opening would give (the run reads one snapshot), so the month's source is not
     // read twice (C100 after C001's test).
@@ -232,13 +229,16 @@ void Execucao::Percorre(const std::string& fonte, const std::function<void(db::Q
 bool Execucao::TemLinhas(const std::string& fonte) {
     db::Query& q = Abre(fonte);
     // A source its own hook binds is opened again at its next use.
-    if (layout_.tem(fonte) && !layout_.registro(fonte).antesDeAbrir) {
-        std::vector<db::Variant> valores;
-        for (const auto& p : layout_.registro(fonte).parametros)
-            valores.push_back(p.valor(*this));
-        intactas_[fonte] = std::move(valores);
-    }
+    if (layout_.tem(fonte) && !layout_.registro(fonte).antesDeAbrir)
+        intactas_[fonte] = valoresDe(layout_.registro(fonte));
     return !q.Eof();
+}
+
+std::vector<db::Variant> Execucao::valoresDe(const Registro& r) {
+    std::vector<db::Variant> valores;
+    for (const auto& p : r.parametros)
+        valores.push_back(p.valor(*this));
+    return valores;
 }
 
 db::Variant Execucao::Coluna(const std::string& fonte, const std::string& nome) {

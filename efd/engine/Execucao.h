@@ -99,6 +99,8 @@ private:
     void escreveLinhaDe(const Registro& r, db::Query& q);
     void escreveFilhos(const Registro& r);
     void escreveLinhas(const Registro& r, db::Query& q);
+    // The values the record's parameters bind to now.
+    std::vector<db::Variant> valoresDe(const Registro& r);
     // A source read for the month: its query, opened at the first parent row that asks for it.
     bool doMes(const Registro& r) const { return r.doMes && !parametros_.leituraPorPai; }
     db::Query& abreDoMes(const Registro& r);
