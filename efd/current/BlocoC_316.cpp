@@ -437,31 +437,45 @@ std::string registroC116(bool doMes) {
 }
 
 // C120: one line per import declaration and drawback act.
-const char* const kC120 = R"(
+// Read for the month: the import declarations of the month's model 01 notes (the line's gate).
+std::string registroC120(bool doMes) {
+    const NotaC100 nota{doMes};
+    return R"(
 SELECT 'C120' AS reg, CAST(coalesce(v.cod_doc_imp, 0) AS varchar) AS cod_doc_imp,
        v.numero_declaracao_importacao AS num_doc_imp,
-       sum(v.valor_pis) AS pis_imp, sum(v.valor_cofins) AS cofins_imp, v.num_acdraw
+       sum(v.valor_pis) AS pis_imp, sum(v.valor_cofins) AS cofins_imp, v.num_acdraw)" + nota.chave("v") + R"(
   FROM norda_fis.v_nota_entrada_icms v
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.importacao = 1
- GROUP BY coalesce(v.cod_doc_imp, 0), v.numero_declaracao_importacao, v.num_acdraw
+ WHERE )" + nota.onde() + (doMes ? " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')" : "") + R"(
+   AND v.importacao = 1
+ GROUP BY )" + nota.colunas("v") + R"(coalesce(v.cod_doc_imp, 0), v.numero_declaracao_importacao, v.num_acdraw
 HAVING sum(v.valor_pis + v.valor_cofins) > 0
- ORDER BY 2, 3, 6
+ ORDER BY )" + nota.ordem("v") + R"(2, 3, 6
 )";
+}
 
-// C130: the ISSQN, IRRF and social security of an outgoing note's tax rows.
-const char* const kC130 = R"(
+// C130: the ISSQN, IRRF and social security of an outgoing note's tax rows. Read for the month:
+// those of the month's outgoing notes that have tax rows (the line's gate), but consumer notes.
+std::string registroC130(bool doMes) {
+    const NotaC100 nota{doMes};
+    const std::string notas =
+        doMes ? "(SELECT DISTINCT v.id_nota_fiscal, v.tipo_documento, v.valor_total" + nota.ordenacao("v") +
+                    " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + " AND v.cod_sit NOT IN ('02', '03'))"
+              : "norda_nfe.nota_fiscal";
+    return R"(
 SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
        sum(CASE WHEN t.codigo_tipo_imposto = 11 THEN t.base_calculo ELSE 0 END) AS vl_bc_issqn,
        sum(CASE WHEN t.codigo_tipo_imposto = 11 THEN t.imposto_debitado ELSE 0 END) AS vl_issqn,
        sum(CASE WHEN t.codigo_tipo_imposto = 5 THEN t.base_calculo ELSE 0 END) AS vl_bc_irrf,
        sum(CASE WHEN t.codigo_tipo_imposto = 5 THEN t.imposto_debitado ELSE 0 END) AS vl_irrf,
        sum(CASE WHEN t.codigo_tipo_imposto = 6 THEN t.base_calculo ELSE 0 END) AS vl_bc_prev,
-       sum(CASE WHEN t.codigo_tipo_imposto = 6 THEN t.imposto_debitado ELSE 0 END) AS vl_prev
-  FROM norda_nfe.nota_fiscal n
+       sum(CASE WHEN t.codigo_tipo_imposto = 6 THEN t.imposto_debitado ELSE 0 END) AS vl_prev)" + nota.chave("n") + R"(
+  FROM )" + notas + R"( n
   JOIN norda_fis.tributacao_saida t ON t.sequencial_nota_saida = n.id_nota_fiscal
- WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1 AND n.modelo <> '65'
- GROUP BY n.valor_total
+ WHERE )" + (doMes ? "true" : "n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)") + R"(
+   AND n.tipo_documento = 1 AND n.modelo <> '65'
+ GROUP BY )" + nota.colunas("n") + R"(n.valor_total)" + (doMes ? " ORDER BY " + ordemC100("n") : std::string()) + R"(
 )";
+}
 
 // The instalments of a note's titles in three branches: receivable titles of an outgoing note,
 // payable titles of an incoming one without a supplier's advance (the title's value), and those
@@ -535,11 +549,24 @@ SELECT 'C160' AS reg,
 }
 
 // C172: an outgoing 01 item carries no ISSQN.
-const char* const kC172 = R"(
+// Read for the month: a line per C170 line of the month's outgoing model 01 notes, keyed by the item.
+std::string registroC172(bool doMes) {
+    const NotaC100 nota{doMes};
+    if (!doMes)
+        return R"(
 SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn
   FROM norda_fis.v_nota_saida_icms v
  WHERE v.id_item_nota = CAST(:ID_ITEM_NOTA AS numeric) AND trim(v.modelo) = '01'
 )";
+    return R"(
+SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.id_item_nota
+  FROM norda_fis.v_nota_saida_icms v
+ WHERE )" + nota.onde() + R"( AND trim(v.modelo) = '01'
+   AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
+   AND v.cod_sit NOT IN ('02', '03', '04', '05')
+ ORDER BY )" + nota.ordem("v") + R"(v.numero_item, v.id_item_nota
+)";
+}
 
 // C191: the poverty fund of the rows of the C190 line's group, by the kind of its tax situation.
 // Read for the month: every group of a note with a poverty-fund total (C100's) that does not meet
@@ -1197,14 +1224,18 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.registro("Q_RegistroC114").doMes = doMesC100(registroC114(true));
     l.registro("Q_RegistroC115").doMes = doMesC100(registroC115(true));
     l.registro("Q_RegistroC116").doMes = doMesC100(registroC116(true));
-    l.com(filho("C120", kC120, Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
-                Laco::CadaLinha, modeloUmDe({"01"})));
+    Registro c120 = filho("C120", registroC120(false), Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
+                          Laco::CadaLinha, modeloUmDe({"01"}));
+    c120.doMes = doMesC100(registroC120(true));
+    l.com(c120);
     // C130 and C195 are looked up only for notes that have tax rows or book observations: most notes
     // have neither, and a lookup per note is what a month of many notes spends its time on.
-    l.com(filho("C130", kC130,
+    Registro c130 = filho("C130", registroC130(false),
                 Campos::formatados({F::text(), F::plain(), F::plain(), F::plain(), F::plain(), F::plain(),
                                     F::plain(), F::plain()}),
-                Laco::PrimeiraLinha, sinal("TEM_TRIBUTACAO_SAIDA")));
+                Laco::PrimeiraLinha, sinal("TEM_TRIBUTACAO_SAIDA"));
+    c130.doMes = doMesC100(registroC130(true));
+    l.com(c130);
     // The instalments follow the first title, bound to it; without a title there are none.
     Registro c140 = filho("C140", registroC140(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(), m}),
@@ -1238,8 +1269,10 @@ void DeclaraBlocoC(efd::Layout& l) {
     c170.filhos = {"Q_RegistroC172"};
     c170.doMes = doMesC100(registroC170(true));
     l.com(c170);
-    Registro c172 = Registro::de("C172", "Q_RegistroC172", kC172, Campos::texto(4), Laco::PrimeiraLinha);
+    Registro c172 = Registro::de("C172", "Q_RegistroC172", registroC172(false), Campos::texto(4), Laco::PrimeiraLinha);
     c172.parametros = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
+    c172.doMes = doMesC100(registroC172(true));
+    c172.doMes->chave = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
     c172.condicao = modeloUmDe({"01"});
     l.com(c172);
 

@@ -75,7 +75,8 @@ public:
     // floor, which reads month-wide what the run read; empty in normal runs.
     static std::function<void(const std::string& fonte, db::Query&)> AoAbrir;
     // Whether a source has rows, opened with its bindings; the next Abre with the same values walks
-    // this opening instead of reading the source again.
+    // this opening instead of reading the source again. The sources tested so (the openers' sources,
+    // the guard's 0100, block 1's and K's indicators) read nothing the run writes before it walks them.
     bool TemLinhas(const std::string& fonte);
     // A column of the current row of an open source: a parent's row, the company header.
     db::Variant Coluna(const std::string& fonte, const std::string& coluna);

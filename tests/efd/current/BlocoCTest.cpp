@@ -217,7 +217,8 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
 TEST_F(BlocoCTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheNotes) {
     verificaLidasDoMes(mes(), {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 1},
                                {"Q_RegistroC113", 2}, {"Q_RegistroC115", 1}, {"Q_RegistroC160", 2}, {"Q_RegistroC191", 1},
-                               {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}, {"Q_RegistroC590", 1}});
+                               {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}, {"Q_RegistroC590", 1},
+                               {"Q_RegistroC120", 1}, {"Q_RegistroC130", 1}, {"Q_RegistroC172", 1}});
 }
 
 // The bills the company issued (profile A) list their items in C510, numbered per bill, and their
