@@ -480,33 +480,58 @@ SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
 // The instalments of a note's titles in three branches: receivable titles of an outgoing note,
 // payable titles of an incoming one without a supplier's advance (the title's value), and those
 // with one (the due date's own value, due no earlier than the note). Each branch numbers its rows
-// over the whole note.
-const char* const kParcelas = R"(
-parcelas AS (
-    SELECT 'R' AS tipo, t.numero_titulo AS chave, t.sequencial_especie_titulo, t.data_vencimento, t.valor,
-           row_number() OVER (ORDER BY t.data_vencimento, t.id_titulo_receber) AS num_parc
+// over the whole note. Read for the month: those of the month's model 01 notes (`notas`, with C100's
+// order columns; C140's gate), each row with its note, numbered per note.
+std::string parcelas(bool doMes) {
+    const NotaC100 nota{doMes};
+    const auto daNota = [&](const std::string& tabela) {
+        return doMes ? "  JOIN notas n ON n.id_nota_fiscal = " + tabela + ".id_nota_fiscal"
+                     : " WHERE " + tabela + ".id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
+    };
+    const std::string e = doMes ? " WHERE" : " AND";
+    const std::string porNota = doMes ? "PARTITION BY n.id_nota_fiscal " : "";
+    const std::string colunaNota = doMes ? "n.id_nota_fiscal, " : "";
+    return (doMes ? "notas AS (SELECT DISTINCT v.id_nota_fiscal" + nota.ordenacao("v") +
+                        " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+                        " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')), "
+                  : std::string()) +
+           R"(parcelas AS (
+    SELECT )" + colunaNota + R"('R' AS tipo, t.numero_titulo AS chave, t.sequencial_especie_titulo, t.data_vencimento, t.valor,
+           row_number() OVER ()" + porNota + R"(ORDER BY t.data_vencimento, t.id_titulo_receber) AS num_parc
       FROM norda_fin.relacionamento_titulo_receber r
       JOIN norda_fin.titulo_receber t ON t.id_titulo_receber = r.id_titulo_receber
-     WHERE r.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
+    )" + daNota("r") + R"(
     UNION ALL
-    SELECT 'P', t.numero_titulo, t.sequencial_especie_titulo, vn.data_vencimento, t.valor,
-           row_number() OVER (ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
+    SELECT )" + colunaNota + R"('P', t.numero_titulo, t.sequencial_especie_titulo, vn.data_vencimento, t.valor,
+           row_number() OVER ()" + porNota + R"(ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
       FROM norda_mat.vencimentos_nota vn
       JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
-     WHERE vn.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
-       AND NOT EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+    )" + daNota("vn") + e + R"( NOT EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
     UNION ALL
-    SELECT 'P', t.numero_titulo, t.sequencial_especie_titulo, greatest(vn.data_vencimento, CAST(:data_doc AS timestamp)),
-           vn.valor, row_number() OVER (ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
+    SELECT )" + colunaNota + R"('P', t.numero_titulo, t.sequencial_especie_titulo,
+           greatest(vn.data_vencimento, )" + (doMes ? "n.data_emissao" : "CAST(:data_doc AS timestamp)") + R"(),
+           vn.valor, row_number() OVER ()" + porNota + R"(ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
       FROM norda_mat.vencimentos_nota vn
       JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
-     WHERE vn.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
-       AND EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+    )" + daNota("vn") + e + R"( EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+))";
+}
+
+// C140's titles of the note, one per kind and key, the first in `vez` 1 (the line written).
+const char* const kTitulos = R"(
+titulos AS (
+    SELECT p.*, row_number() OVER (PARTITION BY p.id_nota_fiscal ORDER BY p.tipo DESC, p.vencimento, p.chave) AS vez
+      FROM (SELECT p.id_nota_fiscal, p.tipo, p.chave, et.codigo_especie, et.descricao, sum(p.valor) AS valor,
+                   min(p.data_vencimento) AS vencimento
+              FROM parcelas p
+              LEFT JOIN norda_fin.especie_titulo et ON et.sequencial_especie_titulo = p.sequencial_especie_titulo
+             GROUP BY p.id_nota_fiscal, p.tipo, p.chave, et.codigo_especie, et.descricao) p
 ))";
 
-// C140: the note's first title.
-std::string registroC140() {
-    return std::string("WITH ") + kParcelas + R"(
+// C140: the note's first title. Read for the month: the first title of each model 01 note.
+std::string registroC140(bool doMes) {
+    if (!doMes)
+        return "WITH " + parcelas(false) + R"(
 SELECT 'C140' AS reg, CASE p.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
        CASE et.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
        et.descricao AS desc_tit, CAST(p.chave AS varchar) AS num_tit, 1 AS qtd_parc, sum(p.valor) AS vl_tit,
@@ -516,15 +541,34 @@ SELECT 'C140' AS reg, CASE p.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
  GROUP BY p.tipo, p.chave, et.codigo_especie, et.descricao
  ORDER BY p.tipo DESC, min(p.data_vencimento), p.chave
 )";
+    return "WITH " + parcelas(true) + ", " + kTitulos + R"(
+SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
+       CASE t.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
+       t.descricao AS desc_tit, CAST(t.chave AS varchar) AS num_tit, 1 AS qtd_parc, t.valor AS vl_tit,
+       t.chave, t.tipo, t.id_nota_fiscal
+  FROM titulos t
+  JOIN notas n ON n.id_nota_fiscal = t.id_nota_fiscal
+ WHERE t.vez = 1
+ ORDER BY )" + ordemC100("n") + R"(
+)";
 }
 
-// C141: the instalments of the title of the C140 line, keeping their numbers over the note.
-std::string registroC141() {
-    return std::string("WITH ") + kParcelas + R"(
+// C141: the instalments of the title of the C140 line, keeping their numbers over the note. Read
+// for the month: those of each model 01 note's first title.
+std::string registroC141(bool doMes) {
+    if (!doMes)
+        return "WITH " + parcelas(false) + R"(
 SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc
   FROM parcelas p
  WHERE p.chave = CAST(:CHAVE_TITULO AS numeric)
- ORDER BY p.tipo DESC, p.num_parc
+ ORDER BY p.tipo DESC, p.num_parc, p.data_vencimento, p.valor
+)";
+    return "WITH " + parcelas(true) + ", " + kTitulos + R"(
+SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc, p.id_nota_fiscal
+  FROM parcelas p
+  JOIN titulos t ON t.id_nota_fiscal = p.id_nota_fiscal AND t.chave = p.chave AND t.vez = 1
+  JOIN notas n ON n.id_nota_fiscal = p.id_nota_fiscal
+ ORDER BY )" + ordemC100("n") + R"(, p.tipo DESC, p.num_parc, p.data_vencimento, p.valor
 )";
 }
 
@@ -1237,13 +1281,15 @@ void DeclaraBlocoC(efd::Layout& l) {
     c130.doMes = doMesC100(registroC130(true));
     l.com(c130);
     // The instalments follow the first title, bound to it; without a title there are none.
-    Registro c140 = filho("C140", registroC140(),
+    Registro c140 = filho("C140", registroC140(false),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(), m}),
                           Laco::PrimeiraLinha, modeloUmDe({"01"}));
     c140.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
     c140.filhos = {"Q_RegistroC141"};
+    c140.doMes = doMesC100(registroC140(true));
     l.com(c140);
-    Registro c141 = filho("C141", registroC141(), Campos::formatados({F::text(), F::plain(), F::date(), m}));
+    Registro c141 = filho("C141", registroC141(false), Campos::formatados({F::text(), F::plain(), F::date(), m}));
+    c141.doMes = doMesC100(registroC141(true));
     c141.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
     c141.parametros.push_back({"CHAVE_TITULO", efd::coluna("Q_RegistroC140", "CHAVE")});
     l.com(c141);

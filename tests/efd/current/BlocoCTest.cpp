@@ -218,7 +218,8 @@ TEST_F(BlocoCTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheNotes) {
     verificaLidasDoMes(mes(), {{"Q_RegistroC190", 1}, {"Q_RegistroC101", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC110", 1},
                                {"Q_RegistroC113", 2}, {"Q_RegistroC115", 1}, {"Q_RegistroC160", 2}, {"Q_RegistroC191", 1},
                                {"Q_RegistroC195", 1}, {"Q_RegistroC197", 1}, {"Q_RegistroC590", 1},
-                               {"Q_RegistroC120", 1}, {"Q_RegistroC130", 1}, {"Q_RegistroC172", 1}});
+                               {"Q_RegistroC120", 1}, {"Q_RegistroC130", 1}, {"Q_RegistroC172", 1},
+                               {"Q_RegistroC140", 1}, {"Q_RegistroC141", 1}});
 }
 
 // The bills the company issued (profile A) list their items in C510, numbered per bill, and their
@@ -238,6 +239,28 @@ TEST_F(BlocoCTest, TheItemsOfTheUtilityBillsTheCompanyIssued) {
     EXPECT_EQ(linhas(arquivo, "C590").size(), 3u);
     EXPECT_EQ(linhas(arquivo, "C500").size(), 2u);
     verificaLidasDoMes(id, {{"Q_RegistroC510", 1}, {"Q_RegistroC590", 1}});
+}
+
+// Model 01 purchases with payable titles: the instalments keep their numbers over the note, and
+// one due before the note under a supplier's advance is due on the note's date.
+TEST_F(BlocoCTest, ThePayableTitlesOfModel01Purchases) {
+    const int id = apuracao();
+    const long semAdiantamento = fx.notaEntrada({.modelo = "01", .emissao = "2024-03-09"}).item().id();
+    const long comAdiantamento = fx.notaEntrada({.modelo = "01", .emissao = "2024-03-11"}).item().id();
+    exec("DELETE FROM norda_fin.titulo_pagar WHERE id_titulo_pagar IN (7001, 7002)");
+    exec("INSERT INTO norda_fin.especie_titulo VALUES (801, 'DUP', 'DUPLICATA') ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_fin.titulo_pagar VALUES (7001, 601, 801, '2024-05-05', 100.00),"
+         " (7002, 602, 801, '2024-03-01', 30.00)");
+    exec("INSERT INTO norda_fin.adiantamento_fornecedor VALUES (1, 7002)");
+    exec("INSERT INTO norda_mat.vencimentos_nota VALUES (1, " + std::to_string(semAdiantamento) +
+         ", 7001, '2024-04-05', 50.00), (2, " + std::to_string(semAdiantamento) + ", 7001, '2024-05-05', 50.00),"
+         " (3, " + std::to_string(comAdiantamento) + ", 7002, '2024-03-01', 30.00)");
+    const auto ns = notas(gera(id));
+    using L = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(nota(ns, "09032024").de("C141"),
+              (L{{"C141", "1", "05042024", "100,00"}, {"C141", "2", "05052024", "100,00"}}));
+    EXPECT_EQ(nota(ns, "11032024").de("C141"), (L{{"C141", "1", "11032024", "30,00"}}));
+    EXPECT_EQ(nota(ns, "11032024").de("C140").size(), 1u);
 }
 
 // The published layout's field counts (REG included) for every line of the block.
