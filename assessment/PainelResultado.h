@@ -2,10 +2,13 @@
 // The lines of a result panel ("Resultado da Apuração") and the small pieces every panel of them is
 // made of: the month's workbench and the partial assessment form show the same lines.
 
+#include "frame/C_DetailGrid5.h"
 #include "platform/db/Query.h"
 #include "platform/text/Strings.h"
+#include "platform/ui/CtrlGrid.h"
 #include "platform/ui/StdControls.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +84,53 @@ inline void formataValores(db::Query& q) {
 // The name of a state panel's control: the first panel's carries the window's name, the others a suffix.
 inline std::string nomePainel(const std::string& nome, int linha) {
     return linha == 0 ? nome : nome + "_" + std::to_string(linha + 1);
+}
+
+// A tab of state panels: the captions once, on the left, then `colunas` panels side by side, each
+// built by `montaPainel` for its row. FUNDEINFRA has a due date only.
+inline ui::DBCtrlGrid* abaDeEstados(ui::PageControl* paginas, ui::TabSheet*& aba, const char* nomeAba,
+                                    const char* titulo, const char* nome, db::DataSource& fonte,
+                                    const std::string& imposto, int largura, int colunas,
+                                    std::function<void(ui::DBCtrlGrid&, ui::Panel*, int)> montaPainel) {
+    aba = new ui::TabSheet(paginas, nomeAba, titulo);
+    int yy = 26;
+    for (const Linha& l : kLinhas) {
+        rotulo(aba, std::string(nomeAba) + "Linha" + std::to_string(yy), l.texto, 4, yy, kLegenda)->SetWordWrap(false);
+        yy += kLinha;
+    }
+    if (imposto == "ST") {
+        rotulo(aba, "lblExtraApuracaoSt", "Valores recolhidos ou a recolher extra-apuração", 4, yy, kLegenda);
+        yy += kLinha;
+    }
+    yy += 4;
+    for (const char* texto : {"Código Obrigação", "Código Receita", "Data Vencimento"}) {
+        if (imposto != "FUNDEINFRA" || std::string(texto) == "Data Vencimento")
+            rotulo(aba, std::string(nomeAba) + texto, texto, 4, yy + 3, kLegenda);
+        yy += 24;
+    }
+    auto* g = new ui::DBCtrlGrid(aba, nome);
+    g->SetPanelSize(largura, 384);
+    g->SetColCount(colunas);
+    g->SetBounds(kLegenda + 4, 0, colunas * largura + 4, 384 + 20);
+    g->OnCreatePanel = std::move(montaPainel);
+    g->SetDataSource(&fonte);
+    return g;
+}
+
+// The payment fields of the result panels, unlocked for a tax with an amount to pay; the state
+// panels repeat theirs with a suffix ("_2", "_3", ...). In black while the assessment is open or on
+// a tax's own panels.
+template <class Nomes>
+void liberaCamposPagamento(TF_DetailGrid5& janela, const Nomes& nomes, bool preto) {
+    for (const std::string nome : nomes)
+        for (int n = 1;; ++n) {
+            auto* campo = janela.Find<ui::Control>(n == 1 ? nome : nome + "_" + std::to_string(n));
+            if (!campo) break;
+            janela.Habilita(campo, true);
+            ui::Font fonte = campo->Font();
+            fonte.color = preto ? ui::clBlack : ui::clWindow;
+            campo->SetFont(fonte);
+        }
 }
 
 } // namespace painel

@@ -1,5 +1,6 @@
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 
+#include "assessment/PainelResultado.h"
 #include "assessment/U_ApuracaoIcmsIPI.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalheBlocoK.h"
 #include "frame/C_PesquisaGlobal5.h"
@@ -448,16 +449,7 @@ void TF_ApuracaoIcmsIPIDetalhe::AtivaDesativaCampos(std::string Tipo, bool ativa
     if (ativa) {
         const bool aberta = MainTable->FieldByName("DATA_FECHAMENTO").IsNull();
         const bool imposto = Tipo == "ST" || Tipo == "ICMS" || Tipo == "DIFAL" || Tipo == "FCP" || Tipo == "FUNDERSUL";
-        // The state panels repeat their fields with a suffix ("_2", "_3", ...).
-        for (const std::string nome : kCamposPagamento)
-            for (int n = 1;; ++n) {
-                auto* campo = Find<ui::Control>(n == 1 ? nome : nome + "_" + std::to_string(n));
-                if (!campo) break;
-                Habilita(campo, true);
-                ui::Font fonte = campo->Font();
-                fonte.color = aberta || imposto ? ui::clBlack : ui::clWindow;
-                campo->SetFont(fonte);
-            }
+        painel::liberaCamposPagamento(*this, kCamposPagamento, aberta || imposto);
     }
     // 2.
     if (Tipo == "PARAMETROS") {

@@ -100,31 +100,10 @@ void TF_ApuracaoIcmsIPIDetalhe::montaResultado() {
     PgcImpostos->SetBounds(574, 18, 678, 414);
     auto grade = [this](ui::TabSheet*& aba, const char* nomeAba, const char* titulo, ui::DBCtrlGrid*& g,
                         const char* nome, db::DataSource& fonte, const std::string& imposto) {
-        aba = new ui::TabSheet(PgcImpostos, nomeAba, titulo);
-        // The captions once, on the left; the state panels beside them.
-        int yy = 26;
-        for (const Linha& l : kLinhas) {
-            rotulo(aba, std::string(nomeAba) + "Linha" + std::to_string(yy), l.texto, 4, yy, kLegenda)->SetWordWrap(false);
-            yy += kLinha;
-        }
-        if (imposto == "ST") {
-            rotulo(aba, "lblExtraApuracaoSt", "Valores recolhidos ou a recolher extra-apuração", 4, yy, kLegenda);
-            yy += kLinha;
-        }
-        yy += 4;
-        for (const char* texto : {"Código Obrigação", "Código Receita", "Data Vencimento"}) {
-            if (imposto != "FUNDEINFRA" || std::string(texto) == "Data Vencimento")
-                rotulo(aba, std::string(nomeAba) + texto, texto, 4, yy + 3, kLegenda);
-            yy += 24;
-        }
-        g = new ui::DBCtrlGrid(aba, nome);
-        g->SetPanelSize(kPainel, 384);
-        g->SetColCount(4);
-        g->SetBounds(kLegenda + 4, 0, 4 * kPainel + 4, 384 + 20);
-        g->OnCreatePanel = [this, imposto](ui::DBCtrlGrid& grid, ui::Panel* painel, int linha) {
-            montaPainelEstado(grid, painel, linha, imposto);
-        };
-        g->SetDataSource(&fonte);
+        g = abaDeEstados(PgcImpostos, aba, nomeAba, titulo, nome, fonte, imposto, kPainel, 4,
+                         [this, imposto](ui::DBCtrlGrid& grid, ui::Panel* painel, int linha) {
+                             montaPainelEstado(grid, painel, linha, imposto);
+                         });
     };
     grade(tbsICMSST, "tbsICMSST", "ICMS ST", dcgICMSST, "dcgICMSST", DS_ResumoIcmsST, "ST");
     grade(tbsDIFAL, "tbsDIFAL", "DIFAL", DBCtrlGrid1, "DBCtrlGrid1", DS_ResumoDIFAL, "DIFAL");

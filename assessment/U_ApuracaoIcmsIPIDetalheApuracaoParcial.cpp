@@ -223,30 +223,10 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::montaResultado() {
     PgcImpostos->SetBounds(574, 18, kLegenda + 2 * kPainel + 30, 500);
     auto grade = [this](ui::TabSheet*& aba, const char* nomeAba, const char* titulo, ui::DBCtrlGrid*& g,
                         const char* nome, db::DataSource& fonte, const std::string& imposto) {
-        aba = new ui::TabSheet(PgcImpostos, nomeAba, titulo);
-        int yy = 26;
-        for (const Linha& l : kLinhas) {
-            rotulo(aba, std::string(nomeAba) + "Linha" + std::to_string(yy), l.texto, 4, yy, kLegenda)
-                ->SetWordWrap(false);
-            yy += kLinha;
-        }
-        if (imposto == "ST") {
-            rotulo(aba, "lblExtraApuracaoSt", "Valores recolhidos ou a recolher extra-apuração", 4, yy, kLegenda);
-            yy += kLinha;
-        }
-        yy += 4;
-        for (const char* texto : {"Código Obrigação", "Código Receita", "Data Vencimento"}) {
-            rotulo(aba, std::string(nomeAba) + texto, texto, 4, yy + 3, kLegenda);
-            yy += 24;
-        }
-        g = new ui::DBCtrlGrid(aba, nome);
-        g->SetPanelSize(kPainel, 384);
-        g->SetColCount(2);
-        g->SetBounds(kLegenda + 4, 0, 2 * kPainel + 4, 384 + 20);
-        g->OnCreatePanel = [this, imposto](ui::DBCtrlGrid& grid, ui::Panel* painel, int linha) {
-            montaPainelEstado(grid, painel, linha, imposto);
-        };
-        g->SetDataSource(&fonte);
+        g = abaDeEstados(PgcImpostos, aba, nomeAba, titulo, nome, fonte, imposto, kPainel, 2,
+                         [this, imposto](ui::DBCtrlGrid& grid, ui::Panel* painel, int linha) {
+                             montaPainelEstado(grid, painel, linha, imposto);
+                         });
     };
     grade(tbsICMSST, "tbsICMSST", "ICMS ST", dcgICMSST, "dcgICMSST", DS_ResumoIcmsST, "ST");
     grade(tbsDIFAL, "tbsDIFAL", "DIFAL", dcgDIFAL, "dcgDIFAL", DS_ResumoDIFAL, "DIFAL");
@@ -412,15 +392,7 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::AtivaDesativaCampos(std::string T
     if (!ativa) return;
     const bool aberta = MainTable->FieldByName("DATA_FECHAMENTO").IsNull();
     const bool imposto = Tipo == "ST" || Tipo == "ICMS" || Tipo == "DIFAL";
-    for (const std::string nome : kCamposPagamento)
-        for (int n = 1;; ++n) {
-            auto* campo = Find<ui::Control>(n == 1 ? nome : nome + "_" + std::to_string(n));
-            if (!campo) break;
-            Habilita(campo, true);
-            ui::Font fonte = campo->Font();
-            fonte.color = aberta || imposto ? ui::clBlack : ui::clWindow;
-            campo->SetFont(fonte);
-        }
+    liberaCamposPagamento(*this, kCamposPagamento, aberta || imposto);
 }
 
 // ---- the entries behind a figure ----
