@@ -33,11 +33,12 @@ constexpr int kPainel = 95;
 
 void TF_ApuracaoIcmsIPIDetalhe::montaResultado() {
     db::DataSource* ds = &lista().DS_MainTable;
-    lblUltimaApuracao = rotulo(TabSheet4, "lblUltimaApuracao", "Última apuração", 420, 14);
+    // Right of the "Imprimir" button (412–508).
+    lblUltimaApuracao = rotulo(TabSheet4, "lblUltimaApuracao", "Última apuração", 520, 14);
     DBTextUsuarioApuracao = new ui::DBText(TabSheet4, "DBTextUsuarioApuracao", ds, "USUARIO_APURACAO");
-    DBTextUsuarioApuracao->SetBounds(520, 14, 120, 16);
+    DBTextUsuarioApuracao->SetBounds(620, 14, 120, 16);
     DBTextDataApuracao = new ui::DBText(TabSheet4, "DBTextDataApuracao", ds, "DATA_APURACAO");
-    DBTextDataApuracao->SetBounds(644, 14, 140, 16);
+    DBTextDataApuracao->SetBounds(744, 14, 140, 16);
 
     GrpResultado = new ui::GroupBox(TabSheet4, "GrpResultado", "Resultado da Apuração");
     GrpResultado->SetBounds(8, 236, 1256, 440);
