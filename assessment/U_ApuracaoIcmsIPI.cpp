@@ -4,7 +4,7 @@
 
 #include "frame/U_RotinasBanco.h"
 #include "frame/U_RotinasTexto.h"
-#include "frame/plugin/FiskelPlugin.h"
+#include "plugins/fiskel/FiskelPlugin.h"
 #include "platform/db/Database.h"
 #include "platform/text/Format.h"
 #include "platform/text/Strings.h"

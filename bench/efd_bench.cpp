@@ -19,7 +19,7 @@
 //   efd_bench                           the benchmark
 //   efd_bench --child ID FILE [PLAN]    one run of the exporter (the bench starts itself so)
 #include "bench/BenchSupport.h"
-#include "efd/current/U_ExportacaoEFD316.h"
+#include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/Database.h"

@@ -25,18 +25,18 @@ function(fiskel_plugin target map)
 endfunction()
 
 set(FISKEL_PLUGIN_LIBS
-  assessment efd_layouts_202_203 efd_layouts_204_214 efd_layouts_2018_303 efd_current efd_engine
+  assessment efd_v002_004 efd_v005_009 efd_v010_014 efd_v015_018 efd_engine
   declarations frame frame_shared contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
 
 fiskel_plugin(fiskel fiskel.map
-  SOURCES frame/plugin/FiskelPlugin.cpp
+  SOURCES plugins/fiskel/FiskelPlugin.cpp
   LIBS ${FISKEL_PLUGIN_LIBS})
 
 set(ENTRAK_PLUGIN_LIBS
   categories frame_shared contracts platform_report platform_ui platform_i18n platform_db platform_soap platform_text)
 
 fiskel_plugin(entrak entrak.map
-  SOURCES categories/plugin/EntrakPlugin.cpp categories/plugin/JanelaPrincipal.cpp
+  SOURCES plugins/entrak/EntrakPlugin.cpp plugins/entrak/JanelaPrincipal.cpp
   LIBS ${ENTRAK_PLUGIN_LIBS})
 
 # The outside state-registration library, loaded by file name at each check.

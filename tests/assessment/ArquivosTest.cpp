@@ -4,7 +4,7 @@
 #include "assessment/Exportadores.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "declarations/Exportadores.h"
-#include "efd/current/Exportadores.h"
+#include "efd/v015-018/Exportadores.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "tests/assessment/ApuracaoFixture.h"

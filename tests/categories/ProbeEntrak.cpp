@@ -3,7 +3,7 @@
 // (language, registered contract units). Its key handler counts keys and fails on "e".
 #include "categories/C_DetailGrid2.h"
 #include "categories/C_EntryGrid2.h"
-#include "categories/plugin/EntrakPlugin.h"
+#include "plugins/entrak/EntrakPlugin.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/i18n/Language.h"

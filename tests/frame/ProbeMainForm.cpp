@@ -2,7 +2,7 @@
 // host (parameter lines, language) and offers buttons whose handlers fail in the ways the error
 // handling knows.
 #include "frame/U_Datamodule_Library.h"
-#include "frame/plugin/FiskelPlugin.h"
+#include "plugins/fiskel/FiskelPlugin.h"
 #include "platform/db/Query.h"
 #include "platform/i18n/Language.h"
 #include "platform/soap/Registry.h"

@@ -2,8 +2,8 @@
 // of March 2024 of company 1 and the run that writes its file. The block tests share it.
 #pragma once
 
-#include "efd/current/Leiaute316.h"
-#include "efd/current/U_ExportacaoEFD316.h"
+#include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/VerificaBloco9.h"

@@ -1,0 +1,874 @@
+#include "efd/v015-018/Bloco0_316.h"
+
+#include "efd/v015-018/BlocoGH_316.h"
+
+#include "efd/engine/Execucao.h"
+#include "frame/GrupoEmpresas.h"
+#include "frame/InscricaoParticipante.h"
+#include "frame/U_RotinasBanco.h"
+#include "platform/text/Strings.h"
+
+namespace efd316 {
+
+std::string SqlGrupo() {
+    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
+}
+
+std::string SqlNoPeriodo(const std::string& coluna) {
+    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
+           " < CAST(:data_final AS timestamp) + interval '1 day'";
+}
+
+namespace {
+
+using efd::Campos;
+using efd::Laco;
+using efd::Layout;
+using efd::Passo;
+using efd::Registro;
+using F = text::FieldFormat;
+
+// The date that puts a note in a month: the later of entry and issue for incoming notes, the issue
+// for outgoing ones. The first note found of a participant or state is the earliest by this date,
+// then by note id, so two runs always choose alike.
+const char* const kDataNota =
+    "CASE n.tipo_documento WHEN 0 THEN greatest(n.data_saida_entrada, n.data_emissao) ELSE n.data_emissao END";
+
+// A registration as the file carries it: dots, hyphens and slashes removed, "ISENTO" (any case) a blank.
+std::string inscricaoLimpa(const std::string& coluna) {
+    return "trim(regexp_replace(translate(" + coluna + ", './-', ''), 'isento', ' ', 'gi'))";
+}
+
+// ---------------------------------------------------------------------------------------------
+// 0015
+
+// One row per state of the company group's notes with an ICMS-ST rate, incoming ones issued by
+// third parties by the later of entry and issue date and outgoing ones by issue date: the company's own registration
+// for its own state, else the one it holds there as tax substitute.
+std::string inscricoes0015() {
+    return std::string("SELECT DISTINCT ON (n.uf)"
+                       "       CASE WHEN n.uf = e.uf THEN translate(e.inscricao_estadual, '.', '')"
+                       "            ELSE st.inscricao_estadual END AS id_st,"
+                       "       n.uf AS uf_st"
+                       "  FROM norda_nfe.nota_fiscal n"
+                       "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
+                       "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf"
+                       " WHERE n.codigo_empresa IN ") +
+           SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
+           "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
+           "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
+           " ORDER BY n.uf, " +
+           kDataNota + ", n.id_nota_fiscal";
+}
+
+const char* const kRegistro0015 = R"(
+SELECT '0015' AS reg, uf_st, ie_st
+  FROM (SELECT DISTINCT uf_dest AS uf_st, inscricao_estadual_dest AS ie_st
+          FROM norda_nfe.temp_inscricao_estadual_0015) t
+ ORDER BY uf_st, ie_st
+)";
+
+// ---------------------------------------------------------------------------------------------
+// 0150
+
+// A participant's producer registration: the property with the producer's own CNPJ, else the one
+// `alternativa` names.
+std::string inscricaoProdutor(const std::string& entidade, const std::string& alternativa) {
+    return "coalesce((SELECT min(pr.inscricao_produtor) FROM norda_pec.propriedade_rural pr"
+           "           WHERE pr.id_entidade = " +
+           entidade + ".codigo_entidade AND norda.so_numero(pr.cnpj) = norda.so_numero(" + entidade + ".cpf_cnpj)), " +
+           alternativa + ", ' ')";
+}
+
+// The columns of a participant row after its code: name, country, documents, registration, city,
+// address, type, origin, state, entity and customer code.
+std::string colunasParticipante(const std::string& cnpj, const std::string& cpf, const std::string& ie,
+                                const std::string& origem, const std::string& uf) {
+    return "substr(trim(en.nome), 1, 100) AS nome,"
+           " lpad(CAST(coalesce(en.codigo_pais, 1058) AS varchar), 5, '0') AS cod_pais, " +
+           cnpj + " AS cnpj, " + cpf + " AS cpf, " + ie +
+           " AS ie,"
+           " CASE WHEN en.tipo_entidade = 'E' THEN ' ' ELSE lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0') END"
+           "   AS cod_mun,"
+           " ' ' AS suframa, substr(trim(en.endereco), 1, 60) AS \"END\", substr(trim(en.numero), 1, 10) AS num,"
+           " substr(trim(en.bairro), 1, 60) AS bairro, en.tipo_entidade AS tipo, " +
+           origem + " AS origem, " + uf +
+           " AS uf, en.codigo_entidade AS id_entidade,"
+           " (SELECT CAST(cl.codigo_cliente AS varchar) FROM norda_fin.cliente cl"
+           "   WHERE cl.codigo_cliente = en.codigo_entidade)"
+           "   AS codigo_cliente";
+}
+
+// The document of a note's header: 14 digits a CNPJ, fewer a CPF; on outgoing notes a legal
+// entity's document is always its CNPJ.
+std::string documentoNota(bool cnpj) {
+    const std::string d = "norda.so_numero(n.cpf_cnpj)";
+    const std::string ehCnpj = "(length(" + d + ") = 14 OR (n.tipo_documento = 1 AND en.tipo_entidade = 'J'))";
+    return "CASE WHEN " + std::string(cnpj ? "" : "NOT ") + ehCnpj + " THEN nullif(" + d + ", '') END";
+}
+
+std::string documentoEntidade(bool cnpj) {
+    return std::string("CASE WHEN en.tipo_entidade = '") + (cnpj ? "J" : "F") +
+           "' THEN nullif(norda.so_numero(en.cpf_cnpj), '') END";
+}
+
+std::string ieParticipante(const std::string& rg, const std::string& alternativa) {
+    return "CASE WHEN upper(trim(" + rg + ")) = 'ISENTO' THEN ' ' WHEN en.tipo_entidade = 'J' THEN " +
+           inscricaoLimpa(rg) + " ELSE " + inscricaoProdutor("en", alternativa) + " END";
+}
+
+// Everyone the file names: the participants of the company group's notes, the suppliers of the
+// fixed assets of the CIAP, the entities and bank agencies the later blocks put in key 13. One
+// row per participant code: the one of its earliest note (by date, then id), then the lists.
+std::string inscricao0150() {
+    const std::string notas =
+        "SELECT DISTINCT ON (n.id_nota_fiscal) n.id_nota_fiscal, n.tipo_documento, n.id_entidade, n.cpf_cnpj,"
+        "       n.rg_inscricao, n.origem, n.uf,"
+        "       (SELECT x.id_propriedade_rural FROM norda_nfe.nota_fiscal x WHERE x.id_nota_fiscal = n.id_nota_fiscal)"
+        "         AS id_propriedade_rural, " +
+        std::string(kDataNota) +
+        " AS data"
+        "  FROM norda_fis.v_nota_item_icms n"
+        " WHERE n.codigo_empresa IN " +
+        SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) +
+        "   AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
+        "   AND n.cod_sit NOT IN ('02', '03', '04', '05')"
+        "   AND (n.tipo_documento = 0 OR n.modelo <> '65')"
+        "   AND n.id_entidade IS NOT NULL";
+    const std::string propriedadeNota = "(SELECT pr.inscricao_produtor FROM norda_pec.propriedade_rural pr"
+                                        "  WHERE pr.id_propriedade_rural = n.id_propriedade_rural)";
+    const std::string propriedadeDestino =
+        "(SELECT min(pr.inscricao_produtor) FROM norda_pec.propriedade_rural pr"
+        "  WHERE pr.id_entidade = en.codigo_entidade"
+        "    AND norda.so_numero(pr.inscricao_produtor) = norda.so_numero(n.rg_inscricao))";
+    const std::string ieNota =
+        "CASE WHEN upper(trim(n.rg_inscricao)) = 'ISENTO' THEN ' ' WHEN en.tipo_entidade = 'J' THEN " +
+        inscricaoLimpa("n.rg_inscricao") + " ELSE " +
+        inscricaoProdutor("en", "CASE n.tipo_documento WHEN 0 THEN " + propriedadeNota + " ELSE " + propriedadeDestino +
+                                    " END") +
+        " END";
+    return "SELECT cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, \"END\", num, bairro, tipo, origem, uf,"
+           "       id_entidade, codigo_cliente"
+           "  FROM (SELECT DISTINCT ON (cod_part) *"
+           "          FROM ("
+           // 1, 2: the notes
+           "SELECT CAST(en.codigo_entidade AS varchar) AS cod_part, " +
+           colunasParticipante(documentoNota(true), documentoNota(false), ieNota, "n.origem", "coalesce(n.uf, en.uf)") +
+           ", 1 AS fonte, n.data, n.id_nota_fiscal"
+           "  FROM (" +
+           notas +
+           ") n"
+           "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
+           "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
+           " UNION ALL "
+           // 3: the suppliers of the fixed assets
+           "SELECT CAST(en.codigo_entidade AS varchar), " +
+           colunasParticipante(documentoEntidade(true), documentoEntidade(false),
+                               ieParticipante("en.rg_inscricao", propriedadeNota), "n.origem", "en.uf") +
+           ", 3, n.data_saida_entrada, n.id_nota_fiscal"
+           "  FROM norda_fis.bem b"
+           "  JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
+           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = ie.id_nota_fiscal"
+           "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
+           "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
+           " WHERE " +
+           SqlBensComCiap("b") +
+           " UNION ALL "
+           // 4: the entities of key 13
+           "SELECT norda.so_numero(CAST(en.codigo_entidade AS varchar)), " +
+           colunasParticipante(documentoEntidade(true), documentoEntidade(false),
+                               "CASE WHEN upper(trim(en.rg_inscricao)) = 'ISENTO' THEN ' '"
+                               "     WHEN en.tipo_entidade = 'J' THEN " +
+                                   inscricaoLimpa("en.rg_inscricao") + " ELSE ' ' END",
+                               "'FE'", "en.uf") +
+           ", 4, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
+           "  FROM norda_ven.entidade en"
+           "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
+           " WHERE en.codigo_entidade IN (SELECT c.numero FROM norda.clausula_in c WHERE c.chave = 13)"
+           " UNION ALL "
+           // 5: the bank agencies whose CNPJ is a number of key 13
+           "SELECT CAST(CAST(norda.so_numero(a.cnpj) AS numeric) AS varchar), substr(trim(a.nome), 1, 100),"
+           "       lpad(CAST(coalesce(a.codigo_pais, 1058) AS varchar), 5, '0'),"
+           "       CASE WHEN coalesce(a.codigo_pais, 1058) = 1058 THEN norda.so_numero(a.cnpj) END, ' ', ' ',"
+           "       lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0'), ' ', substr(trim(a.endereco), 1, 60),"
+           "       CAST(NULL AS varchar), substr(trim(a.bairro), 1, 60), 'J', 'FE', ci.uf, CAST(NULL AS numeric),"
+           "       norda.so_numero(a.codigo_agencia), 5, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
+           "  FROM norda_fin.agencia a"
+           "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = a.id_cidade"
+           " WHERE nullif(norda.so_numero(a.cnpj), '') IS NOT NULL"
+           "   AND lpad(norda.so_numero(a.cnpj), 14, '0') IN"
+           "       (SELECT lpad(CAST(trunc(c.numero) AS varchar), 14, '0') FROM norda.clausula_in c WHERE c.chave = 13)"
+           "               ) participantes"
+           "         ORDER BY cod_part, data NULLS LAST, id_nota_fiscal NULLS LAST, fonte) p"
+           " ORDER BY cod_part COLLATE ucs_basic";
+}
+
+const char* const kIncluirInscricao0015 = R"(
+INSERT INTO norda_nfe.temp_inscricao_estadual_0015 (uf_dest, inscricao_estadual_dest)
+VALUES (:uf_dest, :inscricao_estadual_dest)
+)";
+
+const char* const kIncluirInscricao0150 = R"(
+INSERT INTO norda_nfe.temp_inscricao_estadual_0150
+       (inscricao_estadual_dest, id_entidade_dest, tipo_dest, nome_dest, codigo_pais_dest, cnpj_dest, cpf_dest,
+        codigo_municipio_dest, suframa_dest, logradouro_dest, numero_dest, bairro_dest, codigo_cliente)
+VALUES (:inscricao_estadual_dest, :id_entidade_dest, :tipo_dest, substr(:nome_dest, 1, 60), :codigo_pais_dest,
+        :cnpj_dest, :cpf_dest, :codigo_municipio_dest, :suframa_dest, substr(:logradouro_dest, 1, 60),
+        :numero_dest, substr(:bairro_dest, 1, 60), :codigo_cliente)
+)";
+
+const char* const kRegistro0150 = R"(
+SELECT reg, cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, "END", num, compl, bairro, tipo, codigo_cliente
+  FROM (SELECT DISTINCT '0150' AS reg, id_entidade_dest AS cod_part, nome_dest AS nome, codigo_pais_dest AS cod_pais,
+               cnpj_dest AS cnpj, cpf_dest AS cpf, inscricao_estadual_dest AS ie, codigo_municipio_dest AS cod_mun,
+               suframa_dest AS suframa, logradouro_dest AS "END", numero_dest AS num, CAST(NULL AS varchar) AS compl,
+               bairro_dest AS bairro, tipo_dest AS tipo, codigo_cliente
+          FROM norda_nfe.temp_inscricao_estadual_0150) t
+ ORDER BY cod_part COLLATE ucs_basic, ie
+)";
+
+// ---------------------------------------------------------------------------------------------
+// 0190, 0200, 0220
+
+// The product a line of the note view is declared under: on a C100 note its own, else its
+// material's principal one (as C170 names it); on the other documents only its own.
+std::string produtoDeclarado() {
+    return "CASE WHEN v.registro_efd = 'C100' THEN " + SqlProdutoDaLinha("v") + " ELSE v.codigo_produto END";
+}
+
+// The item lines of the company group's notes of the period whose items the file lists (incoming
+// by entry date, outgoing by issue date).
+std::string linhasDoPeriodo() {
+    return "SELECT v.id_nota_fiscal, " + produtoDeclarado() + " AS codigo_produto, " + SqlMaterialDaLinha("v") +
+           " AS codigo_material,"
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
+           "  FROM norda_fis.v_nota_item_icms v"
+           " WHERE v.codigo_empresa IN " +
+           SqlGrupo() +
+           "   AND v.geraregistroitem = 1 AND v.id_item_nota IS NOT NULL"
+           "   AND ((v.tipo_documento = 0 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D500') AND " +
+           SqlNoPeriodo("v.data_saida_entrada") +
+           ")"
+           "     OR (v.tipo_documento = 1 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D100', 'D500') AND " +
+           SqlNoPeriodo("v.data_emissao") + "))";
+}
+
+// The lines of the incoming notes the CIAP assets came in.
+std::string linhasDosBens() {
+    return "SELECT i.id_nota_fiscal, i.codigo_produto, i.codigo_material, i.descricao, i.unidade_medida, i.codigo_ncm,"
+           "       i.aliquota_icms, i.codigo_cest, i.codigo_gtin"
+           "  FROM norda_fis.bem b JOIN norda_mat.item_entrada i ON i.id_item_nota = b.sequencial_item_entrada"
+           " WHERE " +
+           SqlBensComCiap("b");
+}
+
+// The lines of the notes whose book observations C197 and D197 declare: incoming C100 notes with a
+// rate difference and outgoing ones with a FUNDERSUL amount (companies with C197 on), incoming C100
+// electricity bills of a category with book observations, D100 notes both ways (companies with
+// D197 on).
+std::string linhasDasObservacoes() {
+    return "SELECT v.id_nota_fiscal, " + produtoDeclarado() +
+           " AS codigo_produto,"
+           "       CASE WHEN v.registro_efd = 'C100' THEN " +
+           SqlMaterialDaLinha("v") +
+           " ELSE v.codigo_material END,"
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
+           "  FROM norda_fis.v_nota_item_icms v"
+           "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+           "  LEFT JOIN norda_mat.categoria_nota_entrada c"
+           "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           " WHERE v.codigo_empresa IN " +
+           SqlGrupo() +
+           "   AND v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "   AND EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = v.id_nota_fiscal)"
+           "   AND CASE v.tipo_documento WHEN 0 THEN " +
+           SqlNoPeriodo("v.data_saida_entrada") + " ELSE " + SqlNoPeriodo("v.data_emissao") +
+           " END"
+           "   AND ((v.registro_efd = 'C100' AND e.gerar_registro_c197 = 1"
+           "         AND ((v.tipo_documento = 0 AND v.valor_icms_diferencial > 0)"
+           "           OR (v.tipo_documento = 1 AND v.valor_fundersul > 0)))"
+           "     OR (v.registro_efd = 'C100' AND v.tipo_documento = 0 AND c.energia_eletrica = 1"
+           "         AND c.gera_observacao_livro = 1)"
+           "     OR (v.registro_efd = 'D100' AND e.gerar_registro_d197 = 1))";
+}
+
+// The products of the electric-energy adjustments of the period's C100 notes: C197 names them
+// under the adjustment's observation, and they need not be on any of the note's lines.
+std::string produtosDosAjustesDeEnergia() {
+    return "SELECT a.id_nota_fiscal, a.codigo_produto, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+           "  FROM norda_nfe.nota_fiscal_ajuste a"
+           " WHERE a.tipo_ajuste = 'EE' AND a.codigo_produto IS NOT NULL"
+           "   AND EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v"
+           "                WHERE v.id_nota_fiscal = a.id_nota_fiscal AND v.codigo_empresa IN " +
+           SqlGrupo() +
+           "                  AND v.registro_efd = 'C100' AND v.cod_sit NOT IN ('04', '05')"
+           "                  AND CASE v.tipo_documento WHEN 0 THEN " +
+           SqlNoPeriodo("v.data_saida_entrada") + " ELSE " + SqlNoPeriodo("v.data_emissao") + " END)";
+}
+
+// Every item line block 0 declares, with the item's code ("M" and the material code for a material
+// without product), its material, and the product and material rows.
+std::string linhasDosItens() {
+    return "SELECT coalesce(l.codigo_produto, 'M' || CAST(l.codigo_material AS varchar)) AS cod_item,"
+           "       l.id_nota_fiscal, l.codigo_produto, coalesce(l.codigo_material, p.codigo_material) AS "
+           "codigo_material,"
+           "       l.descricao, l.unidade_medida, l.codigo_ncm, l.aliquota_icms, l.codigo_cest, l.codigo_gtin"
+           "  FROM (" +
+           linhasDoPeriodo() + " UNION ALL " + linhasDosBens() + " UNION ALL " + linhasDasObservacoes() +
+           " UNION ALL " + produtosDosAjustesDeEnergia() +
+           "        UNION ALL"
+           "        SELECT NULL, NULL, c.numero, NULL, NULL, NULL, NULL, NULL, NULL"
+           "          FROM norda.clausula_in c WHERE c.chave = 6 AND c.numero IS NOT NULL"
+           "        UNION ALL"
+           "        SELECT NULL, c.caracter, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+           "          FROM norda.clausula_in c WHERE c.chave = 10 AND c.caracter IS NOT NULL) l"
+           "  LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           " WHERE coalesce(l.codigo_produto, CAST(l.codigo_material AS varchar)) IS NOT NULL";
+}
+
+std::string registro0190() {
+    return "SELECT '0190' AS reg, u.unid, um.descricao AS descr"
+           "  FROM (SELECT coalesce(l.unidade_medida, p.unidade_medida, m.unidade_medida) AS unid"
+           "          FROM (" +
+           linhasDoPeriodo() +
+           ") l"
+           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          LEFT JOIN norda_mat.material m"
+           "                 ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)"
+           "        UNION"
+           // the material's own unit where the line uses another
+           "        SELECT m.unidade_medida"
+           "          FROM (" +
+           linhasDoPeriodo() +
+           ") l"
+           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          JOIN norda_mat.material m ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)"
+           "         WHERE m.unidade_medida <> l.unidade_medida"
+           "        UNION"
+           // the lines the CIAP assets came in
+           "        SELECT coalesce(l.unidade_medida, m.unidade_medida) FROM (" +
+           linhasDosBens() +
+           ") l"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
+           "        UNION"
+           // electricity bills booked without items
+           "        SELECT coalesce(i.unidade_medida, m.unidade_medida)"
+           "          FROM norda_fis.v_nota_entrada_icms v"
+           "          JOIN norda_mat.categoria_nota_entrada c"
+           "            ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           "          JOIN norda_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
+           "         WHERE v.codigo_empresa IN " +
+           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
+           "           AND c.gera_observacao_livro = 1 AND c.energia_eletrica = 1 AND v.geraregistroitem = 0"
+           "           AND v.situacao_nfe NOT IN ('C', 'G')"
+           "        UNION"
+           // the products of the electric-energy adjustments
+           "        SELECT m.unidade_medida FROM (" +
+           produtosDosAjustesDeEnergia() +
+           ") l"
+           "          JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material"
+           "        UNION"
+           // the outgoing notes of a transport that starts in Mato Grosso
+           "        SELECT coalesce(v.unidade_medida, p.unidade_medida, m.unidade_medida)"
+           "          FROM norda_fis.v_nota_item_icms v"
+           "          JOIN norda_fis.cte t ON t.sequencial_nota_saida = v.id_nota_fiscal"
+           "          JOIN norda_fin.cidade ct ON ct.id_cidade = t.id_cidade_inicio AND ct.uf = 'MT'"
+           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.codigo_material, p.codigo_material)"
+           "         WHERE v.codigo_empresa IN " +
+           SqlGrupo() + " AND v.tipo_documento = 1 AND v.id_item_nota IS NOT NULL AND " + SqlNoPeriodo("v.data_emissao") +
+           "        UNION"
+           "        SELECT c.caracter FROM norda.clausula_in c WHERE c.chave = 11"
+           "        UNION"
+           // the inventory of block H: its materials (key 6) and principal products (key 10)
+           "        SELECT m.unidade_medida"
+           "          FROM norda.clausula_in c JOIN norda_mat.material m ON m.codigo_material = c.numero"
+           "         WHERE c.chave = 6 AND CAST(:enviar_inventario AS varchar) = 'S'"
+           "           AND CAST(:ultimo_processamento AS varchar) = 'N' AND " +
+           SqlEstoqueInventariado("m.codigo_material") +
+           "        UNION"
+           "        SELECT coalesce(p.unidade_medida, m.unidade_medida)"
+           "          FROM norda.clausula_in c JOIN norda_ven.produto p ON p.codigo_produto = c.caracter"
+           "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material"
+           "         WHERE c.chave = 10 AND p.principal = 1 AND CAST(:enviar_inventario AS varchar) = 'S'"
+           "           AND CAST(:ultimo_processamento AS varchar) = 'N' AND " +
+           SqlEstoqueInventariado("m.codigo_material") +
+           "        UNION"
+           // the clerk's stored inventory of the base date
+           "        SELECT trim(i.unid) FROM norda_fis.inventario_efd i"
+           "         WHERE CAST(:enviar_inventario AS varchar) = 'S' AND CAST(:ultimo_processamento AS varchar) = 'S'"
+           "           AND i.empresa IN (SELECT CAST(g.codigo_empresa AS varchar) FROM norda_fis.empresa g"
+           "                              WHERE g.codigo_empresa IN " +
+           SqlGrupo() +
+           ")"
+           "           AND i.data_inicial = date_trunc('day', CAST(:data_inicial AS timestamp))"
+           "           AND i.data_final = date_trunc('day', CAST(:data_final AS timestamp))"
+           "           AND date_trunc('day', i.data_base) = date_trunc('day', CAST(:data_base AS timestamp))) u"
+           "  LEFT JOIN norda_mat.unidade_medida um ON um.unidade_medida = u.unid"
+           " WHERE nullif(trim(u.unid), '') IS NOT NULL"
+           " ORDER BY u.unid COLLATE ucs_basic";
+}
+
+// One line per item: the product's (or material's) data, the greatest NCM, rate and CEST of its
+// lines. An item without NCM whose type needs one gets "I" and its material code (or description),
+// so that the file shows what is missing; marca_ncm tells the run to list it.
+std::string registro0200() {
+    return "WITH linhas AS (" + linhasDosItens() +
+           "),"
+           " itens AS ("
+           "  SELECT l.cod_item, l.codigo_material, l.codigo_produto, l.descricao, l.unidade_medida,"
+           "         coalesce(nullif(norda.so_numero(l.codigo_ncm), ''), nullif(norda.so_numero(cp.codigo_ncm), ''),"
+           "                  nullif(norda.so_numero(cm.codigo_ncm), '')) AS ncm,"
+           "         coalesce(m.aliquota_icms_interna, l.aliquota_icms) AS aliquota,"
+           "         nullif(replace(l.codigo_cest, '.', ''), '9999999') AS cest"
+           "    FROM linhas l"
+           "    LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "    LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
+           "    LEFT JOIN norda_mat.classificacao_fiscal cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal"
+           "    LEFT JOIN norda_mat.classificacao_fiscal cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal),"
+           // record 0220: the units each material's lines use besides the material's own, with the
+           // factor of its conversion table (1 without one) and a barcode: the line's GTIN, else the
+           // product's barcode unless the material's pattern says it is none
+           " conv AS ("
+           "  SELECT l.codigo_material, l.unidade_medida AS unid, coalesce(max(cu.fator_conversao), 1) AS fat,"
+           "         max(CASE WHEN nullif(trim(l.codigo_gtin), '') IS NOT NULL"
+           "                       AND upper(trim(l.codigo_gtin)) <> 'SEM GTIN' THEN trim(l.codigo_gtin)"
+           "                  WHEN coalesce(m.padrao_codigo_barras, ' ') <> 'UI' THEN nullif(trim(p.codigo_barras), '')"
+           "             END) AS barra"
+           "    FROM linhas l"
+           "    JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
+           "    LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "    LEFT JOIN norda_mat.conversao_unidade cu"
+           "           ON cu.codigo_material = m.codigo_material AND cu.unidade_medida = l.unidade_medida"
+           "   WHERE l.unidade_medida IS NOT NULL AND l.unidade_medida <> m.unidade_medida"
+           "   GROUP BY l.codigo_material, l.unidade_medida),"
+           " g AS ("
+           "  SELECT cod_item, min(codigo_produto) AS codigo_produto, min(codigo_material) AS codigo_material,"
+           "         max(descricao) AS descricao_linha, max(unidade_medida) AS unidade_linha,"
+           "         max(lpad(ncm, 8, '0')) AS ncm, max(aliquota) AS aliquota, max(cest) AS cest"
+           "    FROM itens GROUP BY cod_item),"
+           " x AS ("
+           "  SELECT g.*,"
+           "         trim(norda.tira_acento(regexp_replace(coalesce(p.descricao, m.nome, g.descricao_linha),"
+           "                                               '[\\r\\n\\t]', '', 'g'))) AS descr_item,"
+           "         p.codigo_barras, coalesce(m.unidade_medida, g.unidade_linha) AS unid_inv,"
+           "         coalesce(t.codigo, CASE WHEN g.codigo_produto IS NULL THEN '07' ELSE '04' END) AS tipo_item,"
+           "         nullif(g.ncm, '99999999') AS ncm_item, m.ex_ipi, m.codigo_genero, m.codigo_servico"
+           "    FROM g"
+           "    LEFT JOIN norda_ven.produto p ON p.codigo_produto = g.codigo_produto"
+           "    LEFT JOIN norda_mat.material m ON m.codigo_material = g.codigo_material"
+           "    LEFT JOIN norda_fis.tipo_item_efd t ON t.id_tipo_item_efd = m.id_tipo_item_efd)"
+           " SELECT '0200' AS reg, x.cod_item, substr(x.descr_item, 1, 250) AS descr_item,"
+           "        substr(x.codigo_barras, 1, 250) AS cod_barra, CAST(NULL AS varchar) AS cod_ant_item,"
+           "        substr(x.unid_inv, 1, 6) AS unid_inv, x.tipo_item,"
+           "        CASE WHEN x.ncm_item IS NULL AND x.tipo_item NOT IN ('07', '08', '09', '10', '99')"
+           "             THEN substr('I' || coalesce(CAST(x.codigo_material AS varchar), x.descr_item), 1, 8)"
+           "             ELSE x.ncm_item END AS cod_ncm,"
+           "        substr(x.ex_ipi, 1, 3) AS ex_ipi, coalesce(x.codigo_genero, substr(x.ncm_item, 1, 2)) AS cod_gen,"
+           "        substr(x.codigo_servico, 1, 4) AS cod_lst, x.aliquota AS aliq_icms,"
+           "        CASE WHEN CAST(:data_inicial AS timestamp) >= (SELECT c.inicio_vigencia_codigo_cest"
+           "                                                          FROM norda.config_norda c)"
+           "             THEN x.cest END AS cest,"
+           "        x.codigo_material,"
+           "        CASE WHEN x.ncm_item IS NULL AND x.tipo_item NOT IN ('07', '08', '09', '10', '99') THEN 1 ELSE 0 "
+           "END"
+           "          AS marca_ncm,"
+           "        x.descr_item AS descricao,"
+           "        (SELECT CAST(json_agg(json_build_object('unid', c.unid, 'fat', c.fat, 'barra', c.barra)) AS text)"
+           "           FROM conv c WHERE c.codigo_material = x.codigo_material) AS conversoes,"
+           "        CAST(:id_apuracao_icms AS numeric) AS id_apuracao_icms,"
+           "        CAST(:gera_bloco_1400 AS integer) AS gera_bloco_1400"
+           "   FROM x"
+           "  ORDER BY x.cod_item COLLATE ucs_basic";
+}
+
+// The item's former description: the latest change within the period of its product's
+// descriptions (or of its material's name), with the day the former text became current.
+const char* const kRegistro0205 = R"(
+WITH item AS (SELECT CAST(:codigo_produto AS varchar) AS codigo,
+                     EXISTS (SELECT 1 FROM norda_ven.produto p WHERE p.codigo_produto = :codigo_produto) AS produto),
+mudancas AS (
+    SELECT l.campo, l.valor_anterior, l.data_alteracao, l.id_parametro_log,
+           lag(l.data_alteracao) OVER (PARTITION BY l.campo ORDER BY l.data_alteracao, l.id_parametro_log) AS desde
+      FROM norda.parametro_log l, item
+     WHERE ((item.produto AND upper(l.tabela) = 'NORDA_VEN.PRODUTO'
+             AND upper(l.campo) IN ('DESCRICAO', 'DESCRICAO_FATURAMENTO', 'DESCRICAO_EXPORTACAO')
+             AND l.chave = item.codigo)
+         OR (NOT item.produto AND item.codigo LIKE 'M%' AND upper(l.tabela) = 'NORDA_MAT.MATERIAL'
+             AND upper(l.campo) = 'NOME' AND l.chave = substr(item.codigo, 2)))
+       AND l.data_alteracao >= CAST(:DATA_INICIO AS timestamp)
+       AND l.data_alteracao < CAST(:DATA_FINAL AS timestamp) + interval '1 day')
+SELECT '0205' AS reg,
+       coalesce(nullif(trim(m.valor_anterior), ''), 'SEM DESCRICAO ANTERIOR') AS descr_ant_item,
+       coalesce(m.desde, (SELECT p.data_criacao FROM norda_ven.produto p WHERE p.codigo_produto = :codigo_produto),
+                CAST(:DATA_INICIO AS timestamp)) AS dt_ini,
+       m.data_alteracao AS dt_fim,
+       CAST(NULL AS varchar) AS cod_ant_item
+  FROM mudancas m
+ ORDER BY dt_ini DESC, m.data_alteracao DESC, m.id_parametro_log DESC
+ LIMIT 1
+)";
+
+// The units the item's material is used in besides its own, as its 0200 row gathered them (the
+// month's lines are read once for every item, not once per item).
+const char* const kRegistro0220 = R"(
+SELECT '0220' AS reg, c.unid AS unid_conv, c.fat AS fat_conv, c.barra AS cod_barra
+  FROM json_to_recordset(CAST(:conversoes AS json)) AS c(unid varchar, fat numeric, barra varchar)
+ ORDER BY c.unid COLLATE ucs_basic
+)";
+
+// ---------------------------------------------------------------------------------------------
+// 0300, 0305, 0500, 0600 and the CIAP movement block G reads
+
+// The assets with CIAP movement and the principal assets they are part of. A component (an asset
+// added to a principal one) is IDENT_MERC 2 with its principal's code; any other asset is 1.
+std::string registro0300() {
+    const std::string comCiap = "SELECT b.id_bem FROM norda_fis.bem b WHERE " + SqlBensComCiap("b");
+    return "SELECT '0300' AS reg, substr(b.codigo_bem, 1, 15) AS cod_ind_bem,"
+           "       CASE WHEN ag.id_bem_principal IS NULL THEN 1 ELSE 2 END AS ident_merc,"
+           "       substr(trim(b.descricao), 1, 60) AS descr_item, substr(pr.codigo_bem, 1, 15) AS cod_prnc,"
+           "       cc.conta AS cod_cta, 48 AS nr_parc, b.id_bem"
+           "  FROM norda_fis.bem b"
+           "  LEFT JOIN norda_fis.bem_agregado ag ON ag.id_bem = b.id_bem"
+           "  LEFT JOIN norda_fis.bem pr ON pr.id_bem = ag.id_bem_principal"
+           "  LEFT JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = b.id_categoria_bem"
+           "  LEFT JOIN norda_fis.conta_contabil cc ON cc.codigo_conta_contabil = cb.codigo_conta_aquisicao"
+           " WHERE b.id_bem IN (" +
+           comCiap +
+           ")"
+           "    OR b.id_bem IN (SELECT a.id_bem_principal FROM norda_fis.bem_agregado a WHERE a.id_bem IN (" +
+           comCiap +
+           "))"
+           " ORDER BY b.codigo_bem COLLATE ucs_basic, b.id_bem";
+}
+
+const char* const kRegistro0305 = R"(
+SELECT '0305' AS reg, oc.codigo AS cod_ccus,
+       coalesce(nullif(substr(trim(b.observacao_localizacao), 1, 255), ''), '.') AS func,
+       b.vida_util * 12 AS vida_util
+  FROM norda_fis.bem b
+  JOIN norda_ger.objeto_custo oc ON oc.id_objeto_custo = b.id_objeto_custo
+ WHERE b.id_bem = CAST(:ID_BEM AS numeric)
+)";
+
+std::string registro0500() {
+    return "SELECT '0500' AS reg, coalesce(c.data_criacao, CAST(norda.agora() AS date)) AS dt_alt,"
+           "       c.grupo_conta AS cod_nat_cc,"
+           "       CASE WHEN pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 0 THEN 'A' ELSE 'S' END AS "
+           "ind_cta,"
+           "       pkg_conta_contabil.nivel(c.conta) AS nivel, c.conta AS cod_cta,"
+           "       substr(trim(regexp_replace(norda.tira_acento(c.descricao), '\\s+', ' ', 'g')), 1, 60) AS nome_cta"
+           "  FROM norda_fis.conta_contabil c"
+           " WHERE c.codigo_conta_contabil IN (SELECT cb.codigo_conta_aquisicao"
+           "                                     FROM norda_fis.bem b"
+           "                                     JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = "
+           "b.id_categoria_bem"
+           "                                    WHERE " +
+           SqlBensComCiap("b") +
+           ")"
+           " ORDER BY c.conta COLLATE ucs_basic";
+}
+
+std::string registro0600() {
+    return "SELECT '0600' AS reg, coalesce(oc.data_criacao, CAST(:data_final AS timestamp)) AS dt_alt,"
+           "       substr(oc.codigo, 1, 60) AS cod_ccus, substr(trim(oc.descricao), 1, 60) AS ccus"
+           "  FROM norda_ger.objeto_custo oc"
+           " WHERE oc.ativo = 1"
+           "   AND oc.id_objeto_custo IN (SELECT b.id_objeto_custo"
+           "                                FROM norda_fis.bem b"
+           "                                JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = b.id_categoria_bem"
+           "                               WHERE cb.codigo_conta_aquisicao IS NOT NULL AND " +
+           SqlBensComCiap("b") +
+           ")"
+           " ORDER BY oc.codigo COLLATE ucs_basic";
+}
+
+// ---------------------------------------------------------------------------------------------
+// 0400, 0450, 0460
+
+std::string registro0400() {
+    return "SELECT '0400' AS reg, lpad(CAST(v.cfop AS varchar), 4, '0') AS cod_nat, min(no.descricao) AS descr_nat"
+           "  FROM norda_fis.v_nota_item_icms v"
+           "  LEFT JOIN norda_mat.natureza_operacao no ON no.codigo_natureza_operacao = v.cfop"
+           " WHERE v.codigo_empresa IN " +
+           SqlGrupo() +
+           "   AND v.cfop IS NOT NULL AND v.geraregistroitem = 1 AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "   AND ((v.tipo_documento = 0 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D500') AND " +
+           SqlNoPeriodo("v.data_saida_entrada") +
+           ")"
+           "     OR (v.tipo_documento = 1 AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500') AND " +
+           SqlNoPeriodo("v.data_emissao") +
+           "))"
+           " GROUP BY v.cfop"
+           " ORDER BY 2";
+}
+
+std::string registro0450() {
+    return "SELECT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf,"
+           "       substr(trim(n.observacoes), 1, 247) AS txt"
+           "  FROM norda_nfe.nota_fiscal n"
+           " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v"
+           "                             WHERE v.codigo_empresa IN " +
+           SqlGrupo() +
+           "                               AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
+           "                               AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "                               AND ((v.tipo_documento = 0 AND " +
+           SqlNoPeriodo("v.data_saida_entrada") +
+           ")"
+           "                                 OR (v.tipo_documento = 1 AND v.modelo <> '65' AND " +
+           SqlNoPeriodo("v.data_emissao") +
+           ")))"
+           "   AND nullif(trim(n.observacoes), '') IS NOT NULL"
+           " ORDER BY 2, n.id_nota_fiscal";
+}
+
+std::string registro0460() {
+    return "SELECT '0460' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,"
+           "       substr(max(translate(o.descricao, E'\\r\\n', '  ')), 1, 247) AS txt, 0 AS id_nota_fiscal"
+           "  FROM norda_fis.observacao_livro o"
+           " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM norda_fis.v_nota_item_icms n"
+           "                             WHERE n.codigo_empresa IN " +
+           SqlGrupo() +
+           "                               AND n.registro_efd IN ('C100', 'D100', 'C800')"
+           "                               AND n.cod_sit NOT IN ('02', '03', '04', '05')"
+           "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')"
+           "                               AND " +
+           SqlNoPeriodo(kDataNota) +
+           ")"
+           " GROUP BY 2"
+           " ORDER BY 2";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::vector<efd::Parametro> periodo() {
+    return {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+}
+
+Registro comPeriodo(Registro r) {
+    r.parametros = periodo();
+    return r;
+}
+
+std::string texto(const db::Variant& v) {
+    return v.isNull() ? std::string() : v.toString();
+}
+
+// The work table's rows: empties it, then one row per state with the company's registration there.
+// The registration is the company's own, so it is written as recorded: the participant of the
+// note that brought the state in has nothing to replace it with.
+void preencheInscricoes0015(efd::Execucao& e) {
+    db::Query limpa(e.Banco());
+    limpa.Name = "Q_DeleteTable0015";
+    limpa.SQL.Add("DELETE FROM norda_nfe.temp_inscricao_estadual_0015");
+    limpa.ExecSQL();
+    db::Query inclui(e.Banco());
+    inclui.Name = "Q_Incluir_inscricao_estadual_0015";
+    inclui.SQL.SetText(kIncluirInscricao0015);
+    e.Percorre("Q_inscricao_estadual_0015", [&](db::Query& q) {
+        inclui.ParamByName("uf_dest").AsVariant(q.FieldByName("uf_st").AsVariant());
+        inclui.ParamByName("inscricao_estadual_dest").AsVariant(q.FieldByName("id_st").AsVariant());
+        inclui.ExecSQL();
+    });
+}
+
+void limpaInscricoes0150(efd::Execucao& e) {
+    db::Query limpa(e.Banco());
+    limpa.Name = "Q_DeleteTable0150";
+    limpa.SQL.Add("DELETE FROM norda_nfe.temp_inscricao_estadual_0150");
+    limpa.ExecSQL();
+}
+
+void preencheInscricoes0150(efd::Execucao& e) {
+    db::Query inclui(e.Banco());
+    inclui.Name = "Q_Incluir_Inscricao_0150";
+    inclui.SQL.SetText(kIncluirInscricao0150);
+    e.Percorre("Q_Inscricao_0150", [&](db::Query& q) {
+        auto col = [&](const char* nome) { return q.FieldByName(nome).AsVariant(); };
+        const std::string escolhida = EscolheInscricao(e, texto(col("tipo")), texto(col("origem")), texto(col("ie")),
+                                                       texto(col("uf")), col("id_entidade"));
+        inclui.ParamByName("inscricao_estadual_dest").AsString(escolhida);
+        inclui.ParamByName("id_entidade_dest").AsVariant(col("cod_part"));
+        inclui.ParamByName("tipo_dest").AsVariant(col("tipo"));
+        inclui.ParamByName("nome_dest").AsVariant(col("nome"));
+        inclui.ParamByName("codigo_pais_dest").AsVariant(col("cod_pais"));
+        inclui.ParamByName("cnpj_dest").AsVariant(col("cnpj"));
+        inclui.ParamByName("cpf_dest").AsVariant(col("cpf"));
+        inclui.ParamByName("codigo_municipio_dest").AsVariant(col("cod_mun"));
+        inclui.ParamByName("suframa_dest").AsVariant(col("suframa"));
+        inclui.ParamByName("logradouro_dest").AsVariant(col("END"));
+        inclui.ParamByName("numero_dest").AsVariant(col("num"));
+        inclui.ParamByName("bairro_dest").AsVariant(col("bairro"));
+        inclui.ParamByName("codigo_cliente").AsVariant(col("codigo_cliente"));
+        inclui.ExecSQL();
+    });
+}
+
+// Items the file had to mark for lack of NCM go to the "Inconsistências NCM" lists: by material
+// (key 8) or, without one, by description (key 9).
+void listaSemNcm(db::Query& q, efd::Execucao& e) {
+    if (q.FieldByName("marca_ncm").AsVariant().toInt() != 1) return;
+    const db::Variant material = q.FieldByName("codigo_material").AsVariant();
+    if (!material.isNull())
+        efd::IncluiClausulaIN(e.Banco(), 8, db::Variant("I"), material);
+    else
+        efd::IncluiClausulaIN(e.Banco(), 9, q.FieldByName("descricao").AsVariant(), db::Variant());
+}
+
+Passo vazio(const char* nome) {
+    return Passo::trabalho(nome, {});
+}
+
+bool temCiap(efd::Execucao& e) {
+    db::Query& g = e.Fonte("Q_RegistroG110");
+    return g.Active() && !g.Eof();
+}
+
+} // namespace
+
+// A line of cattle bought names neither product nor material: it is the material its species is
+// received as.
+std::string SqlMaterialDaLinha(const std::string& v) {
+    return "CASE WHEN " + v + ".codigo_material IS NULL AND " + v + ".codigo_produto IS NULL AND " + v +
+           ".tipo_documento = 0"
+           " THEN (SELECT e.codigo_material_recebimento FROM norda_mat.item_entrada ie"
+           "         JOIN norda_pec.especie e ON e.id_especie = ie.id_especie"
+           "        WHERE ie.id_item_nota = " +
+           v + ".id_item_nota) ELSE " + v + ".codigo_material END";
+}
+
+// A material may have several principal products; the lowest code stands for it, as in block K.
+std::string SqlProdutoDaLinha(const std::string& v) {
+    return "coalesce(" + v +
+           ".codigo_produto, (SELECT min(pp.codigo_produto) FROM norda_ven.produto pp"
+           " WHERE pp.principal = 1 AND pp.codigo_material = " +
+           SqlMaterialDaLinha(v) + "))";
+}
+
+std::string SqlCodigoItemDaLinha(const std::string& v) {
+    return "coalesce(" + SqlProdutoDaLinha(v) + ", 'M' || CAST(" + SqlMaterialDaLinha(v) + " AS varchar))";
+}
+
+std::string SqlBensComCiap(const std::string& b) {
+    return b + ".codigo_empresa IN " + SqlGrupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
+           ".data_baixa >= CAST(:data_inicial AS timestamp))"
+           " AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc WHERE cc.id_bem = " +
+           b + ".id_bem AND " + SqlNoPeriodo("cc.data_referencia") + ")";
+}
+
+void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o) {
+    auto poe = [&](const char* nome, db::Variant valor) { p.opcoes.insert_or_assign(nome, std::move(valor)); };
+    poe(kGeraBlocoH, db::Variant(o.geraBlocoH ? 1 : 0));
+    poe(kEnviarInventario, db::Variant(std::string(o.geraBlocoH ? "S" : "N")));
+    if (!o.geraBlocoH) return;
+    if (o.dataBase) poe(kDataBase, db::Variant(*o.dataBase));
+    poe(kUltimoProcessamento, db::Variant(std::string(o.editaItens && o.inclusao != 0 ? "S" : "N")));
+    poe(kSituacao, db::Variant(std::string(o.semInativos ? "B" : "T")));
+    poe(kCusto, db::Variant(o.custo));
+    poe(kSequencialTabelaPreco, db::Variant(o.tabelaPreco));
+    // The account goes by its classification as text ("1.1.03" keeps its dots and leading zeros).
+    if (!o.conta.empty()) poe(kContaContabil, db::Variant(o.conta));
+}
+
+std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
+                             const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade) {
+    return frame::EscolheInscricao(e.Banco(), tipo, origem, inscricao, uf, idEntidade);
+}
+
+void DeclaraBloco0(Layout& l) {
+    l.com(comPeriodo(Registro::de("", "Q_inscricao_estadual_0015", inscricoes0015(), Campos::texto(0))));
+    l.com(Registro::de("0015", "Q_Registro0015", kRegistro0015, Campos::texto(3)));
+    l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));
+    l.com(Registro::de("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
+
+    Registro r0190 = comPeriodo(Registro::de("0190", "Q_Registro0190", registro0190(), Campos::texto(3)));
+    for (const char* o : {kEnviarInventario, kDataBase, kUltimoProcessamento, kSituacao})
+        r0190.parametros.push_back({o, efd::opcao(o)});
+    l.com(r0190);
+
+    Registro r0200 = comPeriodo(Registro::de(
+        "0200", "Q_Registro0200", registro0200(),
+        Campos::formatados({F::text(), F::text(), F::text(250), F::text(250), F::text(), F::text(6), F::text(2),
+                            F::text(8), F::text(3), F::text(2), F::text(4), F::money(), F::text(7)})));
+    r0200.parametros.push_back({"id_apuracao_icms", efd::apuracao()});
+    r0200.parametros.push_back({"gera_bloco_1400", efd::coluna("Q_Registro0000", "GERA_BLOCO_1400")});
+    r0200.depoisDaLinha = listaSemNcm;
+    r0200.filhos = {"Q_Registro0205", "Q_Registro0220"};
+    l.com(r0200);
+
+    Registro r0205 = Registro::de("0205", "Q_Registro0205", kRegistro0205,
+                                  Campos::formatados({F::text(), F::text(250), F::date(), F::date(), F::text()}),
+                                  Laco::PrimeiraLinha);
+    r0205.parametros = {{"codigo_produto", efd::coluna("Q_Registro0200", "COD_ITEM")},
+                        {"DATA_INICIO", efd::dataInicial()},
+                        {"DATA_FINAL", efd::dataFinal()}};
+    l.com(r0205);
+
+    Registro r0220 = Registro::de("0220", "Q_Registro0220", kRegistro0220,
+                                  Campos::formatados({F::text(), F::text(6), F::plain(), F::text()}));
+    r0220.parametros = {{"conversoes", efd::coluna("Q_Registro0200", "CONVERSOES")}};
+    l.com(r0220);
+
+    Registro r0300 = comPeriodo(Registro::de(
+        "0300", "Q_Registro0300", registro0300(),
+        Campos::formatados({F::text(), F::text(15), F::plain(), F::text(60), F::text(15), F::text(60), F::plain()})));
+    r0300.condicao = temCiap;
+    r0300.filhos = {"Q_Registro0305"};
+    l.com(r0300);
+    Registro r0305 =
+        Registro::de("0305", "Q_Registro0305", kRegistro0305,
+                     Campos::formatados({F::text(), F::text(60), F::text(255), F::plain()}), Laco::PrimeiraLinha);
+    r0305.parametros = {{"ID_BEM", efd::coluna("Q_Registro0300", "ID_BEM")}};
+    l.com(r0305);
+
+    l.com(comPeriodo(Registro::de("0400", "Q_Registro0400", registro0400(),
+                                  Campos::formatados({F::text(), F::text(10), F::text()}))));
+    l.com(comPeriodo(Registro::de("0450", "Q_Registro0450", registro0450(), Campos::texto(3))));
+    l.com(comPeriodo(Registro::de("0460", "Q_Registro0460", registro0460(), Campos::texto(3))));
+
+    Registro r0500 = comPeriodo(Registro::de("0500", "Q_Registro0500", registro0500(),
+                                             Campos::formatados({F::text(), F::date(), F::zeroPadded(2), F::text(1),
+                                                                 F::plain(), F::text(255), F::text(60)})));
+    r0500.condicao = temCiap;
+    l.com(r0500);
+    Registro r0600 = comPeriodo(Registro::de("0600", "Q_Registro0600", registro0600(),
+                                             Campos::formatados({F::text(), F::date(), F::text(60), F::text(60)})));
+    // Written when any asset's use named a cost object, not only the last one's.
+    r0600.condicao = [](efd::Execucao& e) { return temCiap(e) && e.Contador("0305") > 0; };
+    l.com(r0600);
+}
+
+std::vector<Passo> PassosBloco0() {
+    return {
+        Passo::registro("Q_Registro0000"),
+        vazio(kPrePasso1400),
+        Passo::registro("Q_Registro0001"),
+        Passo::registro("Q_Registro0002"),
+        Passo::registro("Q_Registro0005"),
+        Passo::trabalho("inscricoes0015", preencheInscricoes0015),
+        Passo::registro("Q_Registro0015"),
+        Passo::registro("Q_Registro0100"),
+        Passo::trabalho("limpaInscricoes0150", limpaInscricoes0150),
+        vazio(kPrePassoBlocoK),
+        vazio(kPrePasso1601),
+        vazio(kPrePasso1100),
+        vazio(kPrePassoC160),
+        vazio(kPrePassoE113),
+        Passo::trabalho("inscricoes0150", preencheInscricoes0150),
+        Passo::registro("Q_Registro0150"),
+        Passo::registro("Q_Registro0190"),
+        Passo::registro("Q_Registro0200"),
+        Passo::trabalho("abreG110", [](efd::Execucao& e) { e.Abre("Q_RegistroG110"); }),
+        Passo::registro("Q_Registro0300"),
+        Passo::registro("Q_Registro0400"),
+        Passo::registro("Q_Registro0450"),
+        Passo::registro("Q_Registro0460"),
+        Passo::registro("Q_Registro0500"),
+        Passo::registro("Q_Registro0600"),
+        Passo::trabalho("limpaChave3", [](efd::Execucao& e) { e.LimpaChave(3); }),
+    };
+}
+
+} // namespace efd316

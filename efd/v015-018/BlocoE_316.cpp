@@ -1,0 +1,609 @@
+#include "efd/v015-018/BlocoE_316.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/engine/Execucao.h"
+#include "frame/GrupoEmpresas.h"
+
+#include <string>
+
+namespace efd316 {
+
+namespace {
+
+using efd::Campos;
+using efd::Laco;
+using efd::Passo;
+using efd::Registro;
+using F = text::FieldFormat;
+
+// The states that report the funds' and the informative items in E115 instead of E111.
+#define ESTADOS_E115 "('BA', 'PB', 'AL', 'GO', 'MG', 'TO', 'AC', 'AP', 'AM', 'DF', 'MT', 'PR', 'RJ', 'RS')"
+
+// The assessment's adjustment items with their history's flags (missing counted as 0, a missing
+// origin as "M") and the third and fourth characters of the trimmed code, which classify it.
+#define ITENS_DA_APURACAO                                                                                          \
+    "SELECT i.id_apuracao_icms_item, i.codigo_ajuste, i.valor, i.observacao, coalesce(i.origem, 'M') AS origem,"   \
+    "       coalesce(i.automatico, 0) AS automatico, i.tipo_ajuste, i.data_vencimento, h.tipo AS tipo_historico,"  \
+    "       coalesce(h.estorno, 0) AS estorno, coalesce(h.extra_apuracao, 0) AS extra,"                           \
+    "       coalesce(h.efd_gia, 0) AS efd_gia, h.descricao AS descricao_historico,"                               \
+    "       substr(trim(i.codigo_ajuste), 3, 1) AS c3, substr(trim(i.codigo_ajuste), 4, 1) AS c4"                 \
+    "  FROM a JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms = a.id_apuracao_icms"                     \
+    "  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"
+
+// The rate differences of the incoming note rows of the assessment's company entered within its
+// dates (cancelled, denied and voided numbers left out) that carry an adjustment code, their own or
+// their category's, with the code's third and fourth characters.
+#define DIFAL_DAS_NOTAS                                                                                           \
+    "SELECT v.registro_efd, trunc(coalesce(v.valor_icms_diferencial, 0), 2) AS valor,"                           \
+    "       substr(x.cod, 3, 1) AS c3, substr(x.cod, 4, 1) AS c4"                                                   \
+    "  FROM a JOIN norda_fis.v_nota_item_icms v ON v.codigo_empresa = a.codigo_empresa AND v.tipo_documento = 0"   \
+    "  LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada" \
+    "  CROSS JOIN LATERAL (SELECT coalesce(nullif(trim(v.cod_ajuste_difal), ''),"                                  \
+    "                                      nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod) x"              \
+    " WHERE v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05') AND x.cod IS NOT NULL"        \
+    "   AND v.data_saida_entrada >= a.data_inicial AND v.data_saida_entrada < a.data_final + interval '1 day'"
+
+#define COD_CREDITO "c3 IN ('0', '1', '2') AND c4 IN ('0', '3', '4', '5', '6', '7', '8')"
+
+// E110: exactly one line. An assessment that is missing or not of type "P" gives "0,00" throughout.
+// An automatic DIFAL credit the company's switch adds is counted once even when its history is
+// also reported in the file, and an extra-assessment debit of a fund item once as well.
+const char* const kE110 = R"(
+WITH a AS (
+SELECT a.*, coalesce(e.gerar_registro_c197, 0) AS c197, coalesce(e.gerar_registro_d197, 0) AS d197,
+       coalesce(nullif(trim(e.cons_dif_aliquota_c197), ''), 'I') AS cons_c197,
+       coalesce(nullif(trim(e.cons_dif_aliquota_d197), ''), 'I') AS cons_d197,
+       coalesce(e.gera_ajuste_difal_e110, 0) AS ajuste_difal, coalesce(e.gera_extra_apuracao_difal_e110, 0) AS extra_difal
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+ WHERE a.id_apuracao_icms = :id_apuracao_icms AND a.tipo = 'P'
+), it AS ()" ITENS_DA_APURACAO R"(
+), dn AS ()" DIFAL_DAS_NOTAS R"(
+), difal_automatico AS (
+SELECT it.* FROM it, a
+ WHERE a.ajuste_difal = 1 AND it.tipo_ajuste = 'DA' AND it.tipo_historico = 'C' AND it.estorno = 0 AND it.extra = 0
+   AND )" COD_CREDITO R"(
+), somas AS (
+SELECT (SELECT sum(it.valor) FROM it
+         WHERE it.origem <> 'F' AND it.tipo_historico = 'D' AND it.efd_gia = 1 AND it.estorno = 0
+           AND it.c3 IN ('3', '4', '5') AND it.c4 IN ('0', '3', '4', '5', '6', '7', '8')) AS vl_aj_debitos,
+       (SELECT sum(it.valor) FROM it
+         WHERE it.origem <> 'F' AND it.tipo_historico = 'D' AND it.efd_gia = 1 AND it.estorno = 0 AND it.extra = 0
+           AND it.c3 = '0' AND it.c4 = '0') AS vl_tot_aj_debitos,
+       (SELECT sum(dn.valor) FROM dn, a
+         WHERE dn.registro_efd = 'C100' AND a.c197 = 1 AND a.cons_c197 = 'O' AND a.ajuste_difal = 0) AS cred_c197,
+       (SELECT sum(dn.valor) FROM dn, a
+         WHERE dn.registro_efd = 'D100' AND a.d197 = 1 AND a.cons_d197 = 'O' AND a.ajuste_difal = 0) AS cred_d197,
+       (SELECT sum(d.valor) FROM difal_automatico d) AS cred_difal,
+       (SELECT sum(it.valor) FROM it
+         WHERE it.tipo_historico = 'C' AND it.efd_gia = 1 AND it.estorno = 0 AND )" COD_CREDITO R"(
+           AND it.id_apuracao_icms_item NOT IN (SELECT d.id_apuracao_icms_item FROM difal_automatico d)) AS cred_itens,
+       (SELECT sum(it.valor) FROM it
+         WHERE it.tipo_historico = 'C' AND it.efd_gia = 1 AND it.estorno = 0 AND it.c3 = '0' AND it.c4 = '2')
+           AS vl_tot_aj_creditos,
+       (SELECT sum(it.valor) FROM it
+         WHERE it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.efd_gia = 1
+           AND it.estorno = 0) AS deb_fundos,
+       (SELECT sum(dn.valor) FROM dn, a
+         WHERE dn.registro_efd = 'C100' AND dn.c3 = '7' AND dn.c4 = '0' AND a.c197 = 1 AND a.cons_c197 = 'I'
+           AND a.extra_difal = 0 AND a.ajuste_difal = 0) AS deb_c197,
+       (SELECT sum(dn.valor) FROM dn, a
+         WHERE dn.registro_efd = 'D100' AND dn.c3 = '7' AND dn.c4 = '0' AND a.d197 = 1 AND a.cons_d197 = 'I'
+           AND a.extra_difal = 0 AND a.ajuste_difal = 0) AS deb_d197,
+       (SELECT sum(it.valor) FROM it, a
+         WHERE a.extra_difal = 1 AND it.tipo_historico = 'D' AND it.efd_gia = 1 AND it.extra = 1 AND it.estorno = 0
+           AND it.origem NOT IN ('F', 'U')) AS deb_extra
+)
+SELECT 'E110' AS reg,
+       coalesce((SELECT a.valor_saida FROM a), 0) AS vl_tot_debitos,
+       coalesce(s.vl_aj_debitos, 0) AS vl_aj_debitos,
+       coalesce(s.vl_tot_aj_debitos, 0) AS vl_tot_aj_debitos,
+       coalesce((SELECT a.estorno_credito FROM a), 0) AS vl_estornos_cred,
+       coalesce((SELECT a.valor_entrada FROM a), 0) AS vl_tot_creditos,
+       coalesce(s.cred_c197, 0) + coalesce(s.cred_d197, 0) + coalesce(s.cred_difal, 0) + coalesce(s.cred_itens, 0)
+           AS vl_aj_creditos,
+       coalesce(s.vl_tot_aj_creditos, 0) AS vl_tot_aj_creditos,
+       coalesce((SELECT a.estorno_debito FROM a), 0) AS vl_estornos_deb,
+       coalesce((SELECT a.saldo_credor_periodo_anterior FROM a), 0) AS vl_sld_credor_ant,
+       coalesce((SELECT a.saldo_devedor FROM a), 0) AS vl_sld_apurado,
+       coalesce((SELECT a.deducao FROM a), 0) AS vl_tot_ded,
+       coalesce((SELECT a.imposto_recolher FROM a), 0) AS vl_icms_recolher,
+       coalesce((SELECT a.saldo_credor_transportar FROM a), 0) AS vl_sld_credor_transportar,
+       coalesce(s.deb_fundos, 0) + coalesce(s.deb_c197, 0) + coalesce(s.deb_d197, 0) + coalesce(s.deb_extra, 0) AS deb_esp
+  FROM somas s
+)";
+
+// The assessment with its company's state.
+#define APURACAO_E_UF                                                                                          \
+    "WITH a AS (SELECT a.*, e.uf AS uf_empresa FROM norda_fis.apuracao_icms a"                                  \
+    "             JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa"                              \
+    "            WHERE a.id_apuracao_icms = :id_apuracao_icms), it AS (" ITENS_DA_APURACAO ")"
+
+#define DESCRICAO_DO_AJUSTE \
+    "CASE WHEN it.origem = 'F' THEN trim(it.observacao) ELSE trim(it.descricao_historico) END"
+
+// E111: the adjustment items the file reports, each once even when it fits two branches: manual
+// ones; automatic ones of the listed kinds, DIFAL ones that are not extra-assessment, the returns
+// the assessment's switches send here and the credit reversals of kind EG; and, in the states
+// without E115, the manual fund debits.
+const char* const kE111 = APURACAO_E_UF R"(
+SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"( AS descr_compl_aj,
+       it.valor AS vl_aj_apur, it.id_apuracao_icms_item
+  FROM it, a
+ WHERE it.efd_gia = 1
+   AND ((it.origem NOT IN ('F', 'U', 'I') AND it.tipo_historico IN ('C', 'D', 'E')
+         AND (it.automatico = 0
+              OR (it.automatico = 1 AND it.tipo_ajuste IN ('DI', 'EC', 'RE', 'EP'))
+              OR (it.automatico = 1 AND it.tipo_ajuste = 'DA' AND it.extra = 0)
+              OR (it.automatico = 1 AND coalesce(it.tipo_ajuste, 'CP') NOT IN ('DA', 'EG')
+                  AND ((it.tipo_historico = 'C' AND it.estorno = 1 AND a.devolucao_saida_e111 = 1
+                        AND a.devolucao_saida_credito_e110 = 1)
+                    OR (it.tipo_historico = 'D' AND it.estorno = 0 AND a.devolucao_saida_e111 = 1
+                        AND coalesce(a.devolucao_saida_credito_e110, 0) = 0)
+                    OR (it.tipo_historico = 'C' AND it.estorno = 0 AND a.saida_registro_e111 = 1)))
+              OR (it.automatico = 1 AND it.tipo_ajuste = 'EG' AND it.tipo_historico = 'C' AND it.estorno = 1)))
+     OR (it.automatico = 0 AND it.origem = 'F' AND it.tipo_historico = 'D' AND it.estorno = 0
+         AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
+ ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
+)";
+
+// The item of the E111 line, when its history is reported and it is no FUNDERSUL item.
+#define DO_AJUSTE                                                                                       \
+    "  JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = x.id_apuracao_icms_item"         \
+    "  JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"                     \
+    " WHERE x.id_apuracao_icms_item = CAST(:id_apuracao_icms_item AS numeric)"                            \
+    "   AND coalesce(i.origem, 'M') <> 'U' AND h.efd_gia = 1"
+
+// E112: the process or collection document of the adjustment.
+const char* const kE112 =
+    "SELECT 'E112' AS reg, x.documento_arrecadacao AS num_da, x.numero_processo AS num_proc,"
+    "       x.origem_processo AS ind_proc, x.descricao AS proc, x.descricao_complementar AS txt_compl"
+    "  FROM norda_fis.historico_icms_inf_adicionais x" DO_AJUSTE " ORDER BY x.id_hist_icms_adicionais";
+
+// E113: the documents of the adjustment, one line per document item. The participant is the
+// issuing entity and the item the material's principal product ("M" and the material's code without
+// one); block 0 declares both. Models 63 and 65 have no participant, electronic ones no sub-series,
+// 63 no item.
+const char* const kE113 = R"(
+SELECT 'E113' AS reg,
+       CASE WHEN coalesce(m.codigo, '') NOT IN ('63', '65') THEN CAST(x.id_entidade_emitente AS varchar) END AS cod_part,
+       m.codigo AS cod_mod, trim(x.serie) AS ser,
+       CASE WHEN coalesce(m.codigo, '') NOT IN ('55', '57', '63', '65', '67') THEN trim(x.subserie) END AS sub,
+       x.numero_documento AS num_doc, x.emissao AS dt_doc,
+       CASE WHEN coalesce(m.codigo, '') <> '63' THEN coalesce(p.codigo_produto, 'M' || CAST(di.codigo_material AS varchar)) END
+           AS cod_item,
+       di.valor_ajuste AS vl_aj_item, x.chave_acesso AS chv_doce,
+       CASE WHEN coalesce(m.codigo, '') NOT IN ('63', '65') THEN x.id_entidade_emitente END AS participante,
+       CASE WHEN coalesce(m.codigo, '') <> '63' THEN p.codigo_produto END AS produto,
+       CASE WHEN coalesce(m.codigo, '') <> '63' AND p.codigo_produto IS NULL THEN di.codigo_material END AS material,
+       CASE WHEN coalesce(m.codigo, '') <> '63' THEN mt.unidade_medida END AS unidade
+  FROM norda_fis.historico_icms_doc x
+  JOIN norda_fis.historico_icms_doc_itens di ON di.id_historico_icms_doc = x.id_historico_icms_doc
+  LEFT JOIN norda_fis.modelo_documento_efd m ON m.id_modelo_documento_efd = x.modelo
+  LEFT JOIN norda_mat.material mt ON mt.codigo_material = di.codigo_material
+  LEFT JOIN LATERAL (SELECT pr.codigo_produto FROM norda_ven.produto pr WHERE pr.codigo_material = di.codigo_material
+                      ORDER BY pr.principal DESC, pr.codigo_produto LIMIT 1) p ON true
+)" DO_AJUSTE R"(
+ ORDER BY x.emissao, x.id_historico_icms_doc, di.id_doc_item
+)";
+
+// E115: in the listed states, the fund items and the informative items (history T) reported.
+const char* const kE115 = APURACAO_E_UF R"(
+SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic, )" DESCRICAO_DO_AJUSTE R"(
+       AS descr_compl_aj
+  FROM it, a
+ WHERE coalesce(a.uf_empresa, '') IN )" ESTADOS_E115 R"(
+   AND it.efd_gia = 1 AND it.estorno = 0
+   AND (it.origem IN ('F', 'U') OR (it.origem = 'I' AND it.tipo_historico = 'T'))
+ ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
+)";
+
+// E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
+// month), the FUNDERSUL items per due date and the rate differences of the incoming notes with a
+// special-debit code (due on the 10th), each with the company's obligation and revenue codes or
+// the defaults.
+const char* const kE116 = R"(
+WITH a AS (
+SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
+       pl.id_tabela_obrigacao_feef, pl.codigo_receita_feef, pl.id_tabela_obrigacao_fundersul,
+       pl.codigo_receita_fundersul, pl.id_tabela_obrigacao_difal, pl.codigo_receita_difal
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+  LEFT JOIN norda_fis.parametro_livros pl ON pl.codigo_empresa = a.codigo_empresa
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+), it AS ()" ITENS_DA_APURACAO R"(
+), dn AS ()" DIFAL_DAS_NOTAS R"(
+), o AS (
+SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or, a.data_vencimento_recolher AS dt_vcto,
+       a.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS txt_compl
+  FROM a LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_icms
+ WHERE a.imposto_recolher > 0
+UNION ALL
+SELECT 2, coalesce(t.codigo_obrigacao, '090'), sum(it.valor),
+       date_trunc('month', a.data_final) + interval '1 month 4 days', coalesce(nullif(trim(a.codigo_receita_feef), ''), '9800'),
+       'Fundo Estadual de Equilíbrio Fiscal de Mato Grosso - FEEF/MT'
+  FROM a JOIN it ON it.origem = 'F' AND it.efd_gia = 1
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_feef
+ GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_feef
+UNION ALL
+SELECT 3, coalesce(t.codigo_obrigacao, '090'), sum(it.valor), it.data_vencimento,
+       coalesce(nullif(trim(a.codigo_receita_fundersul), ''), '910'), 'Recolhimento da contribuição destinada ao FUNDERSUL'
+  FROM a JOIN it ON it.origem = 'U' AND it.efd_gia = 1
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_fundersul
+ GROUP BY t.codigo_obrigacao, it.data_vencimento, a.codigo_receita_fundersul
+UNION ALL
+SELECT 4, coalesce(t.codigo_obrigacao, '090'), sum(dn.valor),
+       date_trunc('month', a.data_final) + interval '1 month 9 days', coalesce(nullif(trim(a.codigo_receita_difal), ''), '1141'),
+       'Diferencial de Aliquota'
+  FROM a JOIN dn ON dn.c3 = '7' AND dn.c4 = '0'
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal
+ WHERE a.e116_difal = 1 AND a.c197 = 1
+ GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_difal
+)
+SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varchar) AS num_proc,
+       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, o.txt_compl,
+       (SELECT a.data_final FROM a) AS mes_ref
+  FROM o
+ ORDER BY o.ramo, o.dt_vcto NULLS LAST, o.cod_rec
+)";
+
+// E200: one line per state of the substitution assessment.
+const char* const kE200 = R"(
+SELECT 'E200' AS reg, st.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, st.id_apuracao_icms_st
+  FROM norda_fis.apuracao_icms_st st
+  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
+ WHERE st.id_apuracao_icms = :id_apuracao_icms
+ ORDER BY st.uf, st.id_apuracao_icms_st
+)";
+
+// The items of one state's substitution assessment, of one history kind, that are no reversal.
+#define ITENS_ST(tipo)                                                                                   \
+    "(SELECT coalesce(sum(i.valor), 0) FROM norda_fis.apuracao_icms_st_item i"                            \
+    "   JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"                     \
+    "  WHERE i.id_apuracao_icms_st = st.id_apuracao_icms_st AND h.tipo = '" tipo "'"                       \
+    "    AND coalesce(h.estorno, 0) = 0)"
+
+const char* const kE210 =
+    "SELECT 'E210' AS reg, '1' AS ind_mov_st, coalesce(st.saldo_credor_periodo_anterior, 0) AS vl_sld_cred_ant_st,"
+    "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st, 0 AS vl_ressarc_st,"
+    "       " ITENS_ST("C") " + coalesce(st.estorno_debito, 0) AS vl_out_cred_st, 0 AS vl_aj_creditos_st,"
+    "       coalesce(st.valor_saida, 0) AS vl_retencao_st,"
+    "       " ITENS_ST("D") " + coalesce(st.estorno_credito, 0) AS vl_out_deb_st, 0 AS vl_aj_debitos_st,"
+    "       coalesce(st.saldo_devedor, 0) AS vl_sld_dev_ant_st, coalesce(st.deducao, 0) AS vl_deducoes_st,"
+    "       coalesce(st.imposto_recolher, 0) AS vl_icms_recol_st,"
+    "       coalesce(st.saldo_credor_transportar, 0) AS vl_sld_cred_st_transportar,"
+    "       coalesce(st.valor_icms_extra_apuracao_st, 0) AS deb_esp_st, st.id_apuracao_icms_st"
+    "  FROM norda_fis.apuracao_icms_st st"
+    " WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)";
+
+#undef ITENS_ST
+
+const char* const kE220 = R"(
+SELECT 'E220' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj, i.valor AS vl_aj_apur
+  FROM norda_fis.apuracao_icms_st_item i
+  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+ WHERE i.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
+ ORDER BY i.id_historico_icms, i.id_apuracao_icms_st_item
+)";
+
+const char* const kE250 = R"(
+SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or,
+       sum(coalesce(st.imposto_recolher, 0)) + sum(coalesce(st.valor_icms_extra_apuracao_st, 0)) AS vl_or,
+       st.data_vencimento_recolher AS dt_vcto, st.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc,
+       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, CAST(NULL AS varchar) AS txt_compl,
+       a.data_final AS mes_ref
+  FROM norda_fis.apuracao_icms_st st
+  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = st.id_tabela_obrigacao_icms
+ WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
+ GROUP BY t.codigo_obrigacao, st.data_vencimento_recolher, st.codigo_receita_efd, a.data_final
+ ORDER BY 4, 2, 5
+)";
+
+// E300: the states of the assessment's DIFAL rows, or the company's own state when it has none, and the
+// states block 0 declared a substitute registration for (record 0015's work table).
+const char* const kE300 = R"(
+SELECT 'E300' AS reg, d.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, a.id_apuracao_icms
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.apuracao_difal d ON d.id_apuracao_icms = a.id_apuracao_icms
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+UNION
+SELECT 'E300', e.uf, a.data_inicial, a.data_final, a.id_apuracao_icms
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = a.id_apuracao_icms)
+UNION
+SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
+  FROM norda_fis.apuracao_icms a, norda_nfe.temp_inscricao_estadual_0015 t
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d
+                    WHERE d.id_apuracao_icms = a.id_apuracao_icms AND d.uf = t.uf_dest)
+ ORDER BY 2
+)";
+
+// The items of one DIFAL row, of one history kind, that are no reversal.
+#define ITENS_DIFAL(tipo)                                                                                \
+    "(SELECT coalesce(sum(i.valor), 0) FROM norda_fis.apuracao_difal_item i"                             \
+    "   JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"                     \
+    "  WHERE i.id_apuracao_difal = d.id_apuracao_difal AND h.tipo = '" tipo "'"                            \
+    "    AND coalesce(h.estorno, 0) = 0)"
+
+// A sum over one origin's rows of the state (D DIFAL, F poverty fund).
+#define DE(origem, valor) "coalesce(sum(" valor ") FILTER (WHERE d.origem = '" origem "'), 0)"
+
+// E310: the state's DIFAL and poverty-fund rows summed; the totals of exits and entries over every
+// row of the state. A state without rows gets the zero line: nothing moved.
+const char* const kE310 =
+    "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
+    "             FROM norda_fis.apuracao_difal d"
+    "            WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar))"
+    " SELECT 'E310' AS reg, '1' AS ind_mov_fcp_difal,"
+    "        " DE("D", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_difal,"
+    "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
+    "        " DE("D", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_difal,"
+    "        coalesce(sum(d.valor_entrada_difal), 0) AS vl_tot_creditos_difal,"
+    "        " DE("D", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_difal,"
+    "        " DE("D", "d.saldo_devedor") " AS vl_sld_dev_ant_difal,"
+    "        " DE("D", "d.deducao") " AS vl_deducoes_difal,"
+    "        " DE("D", "d.imposto_recolher") " AS vl_recol_difal,"
+    "        " DE("D", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_difal,"
+    "        0 AS deb_esp_difal,"
+    "        " DE("F", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_fcp,"
+    "        coalesce(sum(d.valor_saida_fcp), 0) AS vl_tot_deb_fcp,"
+    "        " DE("F", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_fcp,"
+    "        coalesce(sum(d.valor_entrada_fcp), 0) AS vl_tot_cred_fcp,"
+    "        " DE("F", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_fcp,"
+    "        " DE("F", "d.saldo_devedor") " AS vl_sld_dev_ant_fcp,"
+    "        " DE("F", "d.deducao") " AS vl_deducoes_fcp,"
+    "        " DE("F", "d.imposto_recolher") " AS vl_recol_fcp,"
+    "        " DE("F", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_fcp,"
+    "        0 AS deb_esp_fcp, d.uf"
+    "   FROM d GROUP BY d.uf"
+    " UNION ALL"
+    " SELECT 'E310', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(:uf AS varchar)"
+    "  WHERE NOT EXISTS (SELECT 1 FROM d)";
+
+#undef DE
+#undef ITENS_DIFAL
+
+// E311: the state's DIFAL items per code and description.
+const char* const kE311 = R"(
+SELECT 'E311' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj,
+       sum(trunc(i.valor, 2)) AS vl_aj_apur
+  FROM norda_fis.apuracao_difal d
+  JOIN norda_fis.apuracao_difal_item i ON i.id_apuracao_difal = d.id_apuracao_difal
+  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+ WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar)
+ GROUP BY i.codigo_ajuste, trim(h.descricao)
+ ORDER BY 2, 3
+)";
+
+// E316: what the state's rows leave to pay, per due date and revenue code.
+const char* const kE316 = R"(
+SELECT 'E316' AS reg, '003' AS cod_or, sum(trunc(d.imposto_recolher, 2)) AS vl_or,
+       d.data_vencimento_recolher AS dt_vcto, d.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc,
+       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, CAST(NULL AS varchar) AS txt_compl,
+       a.data_final AS mes_ref
+  FROM norda_fis.apuracao_difal d
+  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = d.id_apuracao_icms
+ WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar)
+   AND coalesce(d.imposto_recolher, 0) <> 0
+ GROUP BY a.data_final, d.data_vencimento_recolher, d.codigo_receita_efd
+ ORDER BY 4, 5
+)";
+
+const char* const kE500 = R"(
+SELECT 'E500' AS reg, '0' AS ind_apur, CAST(:data_inicial AS timestamp) AS dt_ini,
+       CAST(:data_final AS timestamp) AS dt_fin
+)";
+
+// E510: the IPI of the company group's notes per CFOP and IPI situation, each note's total counted
+// once in its group.
+std::string registroE510() {
+    return R"(
+WITH r AS (
+SELECT v.id_nota_fiscal, v.cfop, v.cst_ipi, max(trunc(v.valor_total, 2)) AS total,
+       sum(trunc(coalesce(v.base_calculo_ipi, 0), 2)) AS bc, sum(trunc(v.vlr_ipi_item, 2)) AS ipi
+  FROM norda_fis.v_nota_item_icms v
+ WHERE v.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+   AND v.registro_efd = 'C100' AND v.vlr_ipi_item > 0 AND v.aliquota_ipi > 0 AND v.situacao_nfe NOT IN ('C', 'G')
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       >= CAST(:data_inicial AS timestamp)
+   AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+       < CAST(:data_final AS timestamp) + interval '1 day'
+ GROUP BY v.id_nota_fiscal, v.cfop, v.cst_ipi
+)
+SELECT 'E510' AS reg, CAST(r.cfop AS varchar) AS cfop, r.cst_ipi, sum(r.total) AS vl_cont_ipi, sum(r.bc) AS vl_bc_ipi,
+       sum(r.ipi) AS vl_ipi
+  FROM r
+ GROUP BY r.cfop, r.cst_ipi
+ ORDER BY r.cfop, r.cst_ipi
+)";
+}
+
+// The IPI adjustment items of the assessment and of its partial assessments (their results are the
+// month's), each with the side it takes in E520: "0" a debit (other debits, reversed credits), "1" a
+// credit (other credits, reversed debits). E530 lists them and E520 adds them up, so the two agree as
+// the layout checks; deductions are neither.
+#define AJUSTES_IPI                                                                                       \
+    "SELECT i.id_apuracao_ipi, i.id_apuracao_ipi_item, trunc(i.valor, 2) AS valor, i.codigo_ajuste,"     \
+    "       i.observacao, h.codigo_ajuste AS codigo_historico,"                                            \
+    "       CASE WHEN (h.tipo = 'C') = (coalesce(h.estorno, 0) = 0) THEN '1' ELSE '0' END AS ind_aj"       \
+    "  FROM norda_fis.apuracao_ipi_item i"                                                                 \
+    "  JOIN norda_fis.historico_ipi h ON h.id_historico_ipi = i.id_historico_ipi"                          \
+    " WHERE (i.id_apuracao_ipi = :id_apuracao_icms"                                                        \
+    "        OR i.id_apuracao_ipi IN (SELECT r.id_apuracao_icms_parcial"                                   \
+    "                                   FROM norda_fis.relacionamento_apuracao_icms r"                     \
+    "                                  WHERE r.id_apuracao_icms_principal = :id_apuracao_icms))"           \
+    "   AND h.tipo IN ('C', 'D') AND (coalesce(h.estorno, 0) = 0 OR h.estorno = 1)"
+
+// E520: exactly one line, the IPI assessment's values added to a row of zeros; other debits and
+// credits are the sums of the E530 lines.
+const char* const kE520 =
+    "WITH a AS (" AJUSTES_IPI ")"
+    " SELECT 'E520' AS reg, sum(sd_ant), sum(deb), sum(cred), sum(od), sum(oc), sum(sc), sum(sd)"
+    "  FROM (SELECT 0 AS sd_ant, 0 AS deb, 0 AS cred, 0 AS od, 0 AS oc, 0 AS sc, 0 AS sd"
+    "        UNION ALL"
+    "        SELECT coalesce(p.saldo_credor_periodo_anterior, 0), coalesce(p.valor_saida, 0),"
+    "               coalesce(p.valor_entrada, 0),"
+    "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '0'), 0),"
+    "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '1'), 0),"
+    "               coalesce(p.saldo_credor_transportar, 0), coalesce(p.imposto_recolher, 0)"
+    "          FROM norda_fis.apuracao_ipi p WHERE p.id_apuracao_ipi = :id_apuracao_icms) v";
+
+// E530: the IPI adjustment items of the assessment and of its partial assessments.
+const char* const kE530 = "WITH a AS (" AJUSTES_IPI ")" R"(
+SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
+       coalesce(nullif(trim(a.codigo_ajuste), ''), nullif(trim(a.codigo_historico), '')) AS cod_aj, '9' AS ind_doc,
+       CAST(NULL AS varchar) AS num_doc,
+       substr(trim(norda.tira_acento(translate(a.observacao, E'\r\n\t', ''))), 1, 250) AS descr_aj
+  FROM a
+ ORDER BY a.id_apuracao_ipi, a.id_apuracao_ipi_item
+)";
+
+#undef AJUSTES_IPI
+#undef COD_CREDITO
+#undef DIFAL_DAS_NOTAS
+#undef DESCRICAO_DO_AJUSTE
+#undef DO_AJUSTE
+#undef APURACAO_E_UF
+#undef ITENS_DA_APURACAO
+#undef ESTADOS_E115
+
+std::vector<F> dinheiro(int n) {
+    return std::vector<F>(static_cast<std::size_t>(n), F::money());
+}
+
+std::vector<F> junta(std::initializer_list<std::vector<F>> partes) {
+    std::vector<F> out;
+    for (const auto& p : partes)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Registro deApuracao(const std::string& codigo, const std::string& sql, std::vector<F> formatos,
+                    Laco laco = Laco::CadaLinha) {
+    Registro r = Registro::de(codigo, "Q_Registro" + codigo, sql, Campos::formatados(std::move(formatos)), laco);
+    r.parametros = {{"id_apuracao_icms", efd::apuracao()}};
+    return r;
+}
+
+Registro comPai(const std::string& codigo, const std::string& sql, std::vector<F> formatos,
+                const std::string& pai, const std::string& coluna) {
+    Registro r = Registro::de(codigo, "Q_Registro" + codigo, sql, Campos::formatados(std::move(formatos)));
+    r.parametros = {{coluna, efd::coluna(pai, coluna)}};
+    return r;
+}
+
+// The obligation lines E116, E250 and E316 share their shape.
+std::vector<F> obrigacao(F valor) {
+    return {F::text(), F::text(), valor, F::date(), F::text(), F::text(), F::text(), F::text(), F::text(),
+            F::monthYear()};
+}
+
+bool industrial(efd::Execucao& e) {
+    return e.Coluna("Q_Registro0000", "IND_ATIV").toInt() == 0;
+}
+
+} // namespace
+
+// Block 0 declares the participants and items of the documents the E113 lines will name, and the
+// units of those items.
+Passo PrePassoE113() {
+    return Passo::trabalho(kPrePassoE113, [](efd::Execucao& e) {
+        e.Percorre("Q_RegistroE111", [&](db::Query&) {
+            e.Percorre("Q_RegistroE113", [&](db::Query& q) {
+                const db::Variant participante = q.FieldByName("PARTICIPANTE").AsVariant();
+                if (!participante.isNull() && participante.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), participante);
+                const db::Variant produto = q.FieldByName("PRODUTO").AsVariant();
+                const db::Variant material = q.FieldByName("MATERIAL").AsVariant();
+                if (!produto.isNull())
+                    efd::IncluiClausulaIN(e.Banco(), 10, produto, db::Variant());
+                else if (!material.isNull())
+                    efd::IncluiClausulaIN(e.Banco(), 6, db::Variant(), material);
+                const db::Variant unidade = q.FieldByName("UNIDADE").AsVariant();
+                if (!unidade.isNull()) efd::IncluiClausulaIN(e.Banco(), 11, unidade, db::Variant());
+            });
+        });
+    });
+}
+
+void DeclaraBlocoE(efd::Layout& l) {
+    const auto m = F::money();
+    const auto n = F::plain();
+    const auto t = F::text();
+    const auto datas =
+        std::vector<efd::Parametro>{{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+
+    l.com(Registro::de("E001", "Q_RegistroE001", "SELECT 'E001' AS reg, '0' AS ind_mov", Campos::texto(2),
+                       Laco::LinhaSemTeste));
+
+    // The ICMS assessment.
+    Registro e100 = Registro::de("E100", "Q_RegistroE100",
+                                 "SELECT 'E100' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini,"
+                                 " CAST(:data_final AS timestamp) AS dt_fin",
+                                 Campos::formatados({t, F::date(), F::date()}));
+    e100.parametros = datas;
+    e100.filhos = {"Q_RegistroE110"};
+    l.com(e100);
+    Registro e110 = deApuracao("E110", kE110, junta({{t}, dinheiro(14)}), Laco::LinhaSemTeste);
+    e110.filhos = {"Q_RegistroE111", "Q_RegistroE115", "Q_RegistroE116"};
+    l.com(e110);
+    // Each adjustment's process and documents go under its own E111 line, where the layout reads them.
+    Registro e111 = deApuracao("E111", kE111, {t, t, t, n});
+    e111.filhos = {"Q_RegistroE112", "Q_RegistroE113"};
+    l.com(e111);
+    l.com(comPai("E112", kE112, {t, t, t, t, t, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
+    l.com(comPai("E113", kE113, {t, t, t, t, t, t, F::date(), t, n, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
+    l.com(deApuracao("E115", kE115, {t, t, n, t}));
+    l.com(deApuracao("E116", kE116, obrigacao(n)));
+
+    // The substitution assessment per state.
+    Registro e200 = deApuracao("E200", kE200, {t, F::text(2), F::date(), F::date()});
+    e200.filhos = {"Q_RegistroE210", "Q_RegistroE250"};
+    l.com(e200);
+    Registro e210 = comPai("E210", kE210, junta({{t, t}, dinheiro(13)}), "Q_RegistroE200", "ID_APURACAO_ICMS_ST");
+    e210.filhos = {"Q_RegistroE220"};
+    l.com(e210);
+    l.com(comPai("E220", kE220, {t, t, t, n}, "Q_RegistroE210", "ID_APURACAO_ICMS_ST"));
+    l.com(comPai("E250", kE250, obrigacao(n), "Q_RegistroE200", "ID_APURACAO_ICMS_ST"));
+
+    // DIFAL and the poverty fund per state.
+    Registro e300 = deApuracao("E300", kE300, {t, F::text(2), F::date(), F::date()});
+    e300.filhos = {"Q_RegistroE310"};
+    l.com(e300);
+    Registro e310 = deApuracao("E310", kE310, junta({{t, t}, dinheiro(9), {n}, dinheiro(9), {n}}));
+    e310.parametros.push_back({"uf", efd::coluna("Q_RegistroE300", "UF")});
+    e310.filhos = {"Q_RegistroE311", "Q_RegistroE316"};
+    l.com(e310);
+    for (auto [codigo, sql, formatos] : {std::tuple{"E311", kE311, std::vector<F>{t, t, t, m}},
+                                         std::tuple{"E316", kE316, obrigacao(m)}}) {
+        Registro r = deApuracao(codigo, sql, formatos);
+        r.parametros.push_back({"uf", efd::coluna("Q_RegistroE310", "UF")});
+        l.com(r);
+    }
+
+    // The IPI assessment of an industrial establishment.
+    Registro e500 = Registro::de("E500", "Q_RegistroE500", kE500, Campos::formatados({t, t, F::date(), F::date()}));
+    e500.parametros = datas;
+    e500.condicao = industrial;
+    e500.filhos = {"Q_RegistroE510", "Q_RegistroE520"};
+    l.com(e500);
+    Registro e510 = Registro::de("E510", "Q_RegistroE510", registroE510(), Campos::formatados({t, t, t, n, n, n}));
+    e510.parametros = {
+        {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    l.com(e510);
+    Registro e520 = deApuracao("E520", kE520, junta({{t}, dinheiro(7)}), Laco::LinhaSemTeste);
+    e520.filhos = {"Q_RegistroE530"};
+    l.com(e520);
+    l.com(deApuracao("E530", kE530, {t, t, m, t, t, t, t}));
+}
+
+std::vector<Passo> PassosBlocoE() {
+    return {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE200"),
+            Passo::registro("Q_RegistroE300"), Passo::registro("Q_RegistroE500")};
+}
+
+} // namespace efd316

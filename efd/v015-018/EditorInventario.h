@@ -1,0 +1,143 @@
+#pragma once
+
+// The inventory panel of the EFD exporters (block H): whether the file carries the inventory, its
+// base date, valuation, price table and ledger account, and the clerk's stored copy of it
+// (norda_fis.inventario_efd), loaded, edited and kept in the grid below. The 3.1.6 form composes it;
+// the other layouts' forms take it as it is.
+//
+// From the company's block-K start date on, the inventory comes from the system's stock: the grid
+// only shows what is stored and the clerk cannot edit it.
+
+#include "efd/v015-018/Bloco0_316.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/db/Variant.h"
+#include "platform/text/PlatformText.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdControls.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace efd316 {
+
+// The block-K start date of the company chosen on the assessment list (none without the list or
+// without a date).
+std::optional<text::DateTime> VigenciaBlocoKDaLista();
+
+class EditorInventario : public ui::Component {
+public:
+    struct Periodo {
+        int empresa = 0;
+        int idApuracao = 0;
+        text::DateTime dataInicial{};
+        text::DateTime dataFinal{};
+    };
+
+    // The controls go on `form` (its owner too); `gerar` is the form's generate button, which a
+    // load enables.
+    EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo);
+
+    ui::CheckBox* CheckBox2;
+    ui::Label* lblDataBase;
+    ui::DateEdit* cxdDataBase;
+    ui::Label* lblConta;
+    ui::Edit* DBEdtConta;
+    ui::SpeedButton* b_conta_contabil;
+    ui::Label* lblContaContabil;
+    ui::CheckBox* chkRegistroH010;
+    ui::CheckBox* chkItensInativos;
+    ui::Label* lblValorUnitarioBaseado;
+    ui::RadioGroup* cxRadioGroup2ValorUnitario;
+    ui::Label* L_TabelaPreco;
+    ui::Edit* Ed_TabelaPreco;
+    ui::SpeedButton* Btn_TabelaPreco;
+    ui::Label* L_DescricaoTabela;
+    ui::Label* Label5;
+    ui::RadioGroup* cxRadioGroup3;
+    ui::SpeedButton* SpeedButton1;
+    ui::GroupBox* GroupBox1;
+    ui::Grid* cxGrid1;
+    ui::TableView* cxGrid1DBTableView1;
+    ui::SpeedButton* b_AdicionaProduto;
+    ui::SpeedButton* b_ExcluiProduto;
+    ui::PopupMenu* PopupMenu4;
+    ui::MenuItem* Adiciona3;
+    ui::MenuItem* Modifica3;
+    ui::MenuItem* Exclui3;
+
+    db::Query Q_Inventario{"Data_Base"};
+    db::Query Q_InventarioEFD{"Data_Base"};
+    db::UpdateSql Upd_InventarioEFD;
+    db::DataSource DS_InventarioEFD{Q_InventarioEFD};
+
+    double nSeq_TabelaPreco = 0;
+    db::Variant vconta_contabil;
+
+    // Where the block-K start date comes from (the list's company; a test gives its own).
+    std::function<std::optional<text::DateTime>()> VigenciaBlocoK = VigenciaBlocoKDaLista;
+
+    // The assessment's account, shown by its classification and description.
+    void MostraConta(const db::Variant& contaContabil);
+    // The block-H-off state the form opens in.
+    void FormShow();
+    // What a run needs of the panel before its transaction: the price table of the box and the
+    // grid's pending row, posted and committed.
+    void PreparaGeracao();
+    // The options as the block-H sources read them.
+    OpcoesInventario Opcoes();
+    // The start of a run: the grid's buttons are off until the next load.
+    void IniciaGeracao();
+
+    void ajustaTela(bool expandir);
+    void gera_inventario(const std::string& empresa);
+
+    void CheckBox2Click(ui::Object* Sender);
+    void cxdDataBaseExit(ui::Object* Sender);
+    void chkRegistroH010Click(ui::Object* Sender);
+    void SpeedButton1Click(ui::Object* Sender);
+    void cxRadioGroup3Click(ui::Object* Sender);
+    void cxRadioGroup2ValorUnitarioClick(ui::Object* Sender);
+    void Btn_TabelaPrecoClick(ui::Object* Sender);
+    void Ed_TabelaPrecoExit(ui::Object* Sender);
+    void Ed_TabelaPrecoKeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
+    void b_conta_contabilClick(ui::Object* Sender);
+    void DBEdtContaExit(ui::Object* Sender);
+    void DBEdtContaKeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
+    void b_AdicionaProdutoClick(ui::Object* Sender);
+    void b_ExcluiProdutoClick(ui::Object* Sender);
+    void Adiciona3Click(ui::Object* Sender);
+    void Exclui3Click(ui::Object* Sender);
+
+    void Q_InventarioEFDAfterOpen(db::Query& DataSet);
+    void Q_InventarioEFDAfterInsert(db::Query& DataSet);
+    void Q_InventarioEFDBeforeEdit(db::Query& DataSet);
+    void Q_InventarioEFDAfterPost(db::Query& DataSet);
+    void Q_InventarioEFDAfterDelete(db::Query& DataSet);
+    void cxGrid1DBTableView1COD_ITEMPropertiesButtonClick(ui::Column& Sender, int AButtonIndex);
+    void cxGrid1DBTableView1COD_ITEMPropertiesValidate(ui::Column& Sender, db::Variant& DisplayValue,
+                                                       std::string& ErrorText, bool& Error);
+    void cxGrid1DBTableView1QTDPropertiesValidate(ui::Column& Sender, db::Variant& DisplayValue, std::string& ErrorText,
+                                                  bool& Error);
+    void cxGrid1DBTableView1VL_UNITPropertiesValidate(ui::Column& Sender, db::Variant& DisplayValue,
+                                                      std::string& ErrorText, bool& Error);
+
+private:
+    void abreInventarioEFD();
+    void aplicaInventarioEFD();
+    void abreInventario(const std::string& ultimoProcessamento);
+    void escolheItem(const db::Variant& codigo);
+    void totalDoItem(const char* campo, const db::Variant& valor);
+
+    ui::Form& form_;
+    ui::SpeedButton* gerar_;
+    Periodo periodo_;
+};
+
+} // namespace efd316

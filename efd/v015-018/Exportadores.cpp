@@ -1,0 +1,12 @@
+#include "efd/v015-018/Exportadores.h"
+
+#include "efd/v015-018/U_ExportacaoEFD316.h"
+
+namespace efd {
+
+void RegistraExportadores(exportacao::Fabrica& fabrica) {
+    fabrica.RegistraEFD("018",
+                        exportacao::EntradaEFD<TF_ExportacaoEFD316>("TF_ExportacaoEFD316", exportacao::Forma::Create8));
+}
+
+} // namespace efd

@@ -1,0 +1,300 @@
+#include "efd/v015-018/Leiaute316.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Bloco1_316.h"
+#include "efd/v015-018/BlocoC_316.h"
+#include "efd/v015-018/BlocoD_316.h"
+#include "efd/v015-018/BlocoE_316.h"
+#include "efd/v015-018/BlocoGH_316.h"
+#include "efd/v015-018/BlocoK_316.h"
+#include "efd/engine/Execucao.h"
+#include "frame/GrupoEmpresas.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace efd316 {
+
+namespace {
+
+using efd::Bloco;
+using efd::Campos;
+using efd::Laco;
+using efd::Layout;
+using efd::Passo;
+using efd::Registro;
+using F = text::FieldFormat;
+
+// ---------------------------------------------------------------------------------------------
+// Block 0
+
+const char* const k0000 = R"(
+SELECT '0000' AS reg,
+       CASE WHEN a.data_inicial >= TIMESTAMP '2024-01-01' THEN '018' ELSE '017' END AS cod_ver,
+       CAST(:codigo_finalidade AS integer) AS cod_fin,
+       a.data_inicial AS dt_ini,
+       a.data_final AS dt_fin,
+       e.razao_social AS nome,
+       CASE WHEN e.tipo_pessoa = 'J' THEN e.cgc END AS cnpj,
+       CASE WHEN e.tipo_pessoa = 'F' THEN e.cgc END AS cpf,
+       e.uf,
+       translate(e.inscricao_estadual, './-', '') AS ie,
+       ci.codigo_municipio_ibge AS cod_mun,
+       e.inscricao_municipal AS im,
+       CAST(NULL AS varchar) AS suframa,
+       coalesce(nullif(trim(e.perfil_efd), ''), 'B') AS ind_perfil,
+       CASE WHEN coalesce(a.atividade_preponderante, 0) <> 0 THEN 1 ELSE 0 END AS ind_ativ,
+       coalesce(a.gera_bloco_1400, 0) AS gera_bloco_1400,
+       coalesce(a.gera_bloco_k, 0) AS gera_bloco_k,
+       coalesce(a.tipo_doc_bloco_k, 0) AS tipo_doc_bloco_k,
+       coalesce(a.bloco_k_completo, 0) AS bloco_k_completo,
+       coalesce(a.gera_registro_c197, 0) AS gera_registro_c197,
+       coalesce(a.saida_credito_registro_e110, 0) AS saida_credito_registro_e110,
+       coalesce(a.saida_registro_e111, 0) AS saida_registro_e111,
+       coalesce(a.devolucao_saida_debito_e110, 0) AS devolucao_saida_debito_e110,
+       coalesce(a.devolucao_saida_credito_e110, 0) AS devolucao_saida_credito_e110,
+       coalesce(a.devolucao_saida_e111, 0) AS devolucao_saida_e111,
+       CASE coalesce(a.bloco_k_completo, 0) WHEN 2 THEN '0' WHEN 0 THEN '1' ELSE '2' END AS ind_tp_leiaute
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+  JOIN norda_fin.cep c ON c.cep = e.cep
+  JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+
+// Only for an industrial establishment (activity 0).
+const char* const k0002 = R"(
+SELECT '0002' AS reg, coalesce(a.efd_clas_estab_ind, '0') AS clas_estab_ind
+  FROM norda_fis.apuracao_icms a
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND coalesce(a.atividade_preponderante, 0) = 0
+)";
+
+const char* const k0005 = R"(
+SELECT '0005' AS reg,
+       e.nome_fantasia AS fantasia,
+       e.cep,
+       e.endereco,
+       e.numero AS num,
+       CAST(NULL AS varchar) AS compl,
+       e.bairro,
+       nullif(trim(e.fone), '') AS fone,
+       nullif(trim(e.fax), '') AS fax,
+       e.email
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+
+// The accountant of the assessment and the accounting office. No row when the assessment is
+// missing or its company has no CEP or city: the run's guard stops there.
+const char* const k0100 = R"(
+SELECT '0100' AS reg,
+       a.nome_contador AS nome,
+       a.cpf_contador AS cpf,
+       translate(a.crc_contador, './- ', '') AS crc,
+       CASE WHEN o.tipo_entidade = 'J' THEN o.cpf_cnpj END AS cnpj,
+       o.cep,
+       o.endereco,
+       o.numero AS num,
+       o.complemento AS compl,
+       o.bairro,
+       nullif(regexp_replace(o.telefone, '[^0-9]', '', 'g'), '') AS fone,
+       nullif(regexp_replace(o.fax, '[^0-9]', '', 'g'), '') AS fax,
+       coalesce((SELECT min(x.email)
+                   FROM norda_ven.entidade x
+                  WHERE a.cpf_contador IS NOT NULL
+                    AND length(regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g')) BETWEEN 1 AND 11
+                    AND lpad(regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g'), 11, '0')
+                        = lpad(CAST(a.cpf_contador AS varchar), 11, '0')),
+                o.email) AS email,
+       coalesce(oc.codigo_municipio_ibge, ci.codigo_municipio_ibge) AS cod_mun
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+  JOIN norda_fin.cep c ON c.cep = e.cep
+  JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
+  LEFT JOIN norda_ven.entidade o ON o.id_entidade = a.id_entidade_escritorio
+  LEFT JOIN norda_fin.cidade oc ON oc.id_cidade = o.id_cidade
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+
+// ---------------------------------------------------------------------------------------------
+// Block 1
+
+const char* const k1010 = R"(
+SELECT '1010' AS reg, CAST(:IND_EXP AS varchar) AS ind_exp, 'N' AS ind_ccrf, 'N' AS ind_comb, 'N' AS ind_usina,
+       CAST(:IND_VA AS varchar) AS ind_va, 'N' AS ind_ee, CAST(:IND_CART AS varchar) AS ind_cart,
+       CAST(:IND_FORM AS varchar) AS ind_form, 'N' AS ind_aer, 'N' AS ind_giaf1, 'N' AS ind_giaf3,
+       'N' AS ind_giaf4, 'N' AS ind_rest_ressarc_compl_icms
+)";
+
+// ---------------------------------------------------------------------------------------------
+// Checks before the file, for the inconsistency report: they stop nothing.
+
+// Outgoing ECF notes whose series no ECF device has.
+std::string validaC400() {
+    return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_saida"
+           "  FROM norda_fis.v_nota_saida_icms v"
+           " WHERE v.codigo_empresa IN (" +
+           frame::SqlGrupoEmpresas("codigo_empresa") +
+           ")"
+           "   AND v.registro_efd = 'C400'"
+           "   AND v.data_emissao >= CAST(:data_inicial AS timestamp)"
+           "   AND v.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'"
+           "   AND NOT EXISTS (SELECT 1 FROM norda_fin.pdv p WHERE p.serie_nota = v.serie)"
+           " ORDER BY 1";
+}
+
+// Incoming notes of a record group with a rate difference and a book observation, of a company
+// that writes their adjustment (`chave` = 1), whose adjustment code is found neither on the note
+// nor on its category.
+std::string validaDifal(const std::string& grupo, const std::string& chave) {
+    return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_entrada"
+           "  FROM norda_fis.v_nota_entrada_icms v"
+           "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+           "  LEFT JOIN norda_mat.categoria_nota_entrada c"
+           "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           " WHERE v.codigo_empresa IN (" +
+           frame::SqlGrupoEmpresas("codigo_empresa") +
+           ")"
+           "   AND v.registro_efd = '" +
+           grupo +
+           "'"
+           "   AND v.data_saida_entrada >= CAST(:data_inicial AS timestamp)"
+           "   AND v.data_saida_entrada < CAST(:data_final AS timestamp) + interval '1 day'"
+           "   AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "   AND coalesce(v.valor_icms_diferencial, 0) > 0"
+           "   AND EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = v.id_nota_fiscal)"
+           "   AND e." +
+           chave +
+           " = 1"
+           "   AND coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))"
+           "       IS NULL"
+           " ORDER BY 1";
+}
+
+// A check walks its source and lists the notes it finds under a scratch key.
+Passo validacao(const std::string& fonte, int chave, const std::string& coluna) {
+    return Passo::trabalho(fonte, [fonte, chave, coluna](efd::Execucao& e) {
+        e.Percorre(fonte, [&](db::Query& q) {
+            efd::IncluiClausulaIN(e.Banco(), chave, db::Variant(), q.FieldByName(coluna).AsVariant());
+        });
+    });
+}
+
+std::string constante(const std::string& codigo, const std::string& valor) {
+    return "SELECT '" + codigo + "' AS reg, '" + valor + "' AS ind_mov";
+}
+
+Layout monta() {
+    Layout l;
+    l.nome = "3.1.6";
+    // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
+    l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
+
+    const auto apur = std::vector<efd::Parametro>{{"id_apuracao_icms", efd::apuracao()}};
+
+    // Block 0
+    Registro r0000 = Registro::de("0000", "Q_Registro0000", k0000,
+                                  Campos::formatados({F::text(), F::text(), F::plain(), F::date(), F::date(),
+                                                      F::text(100), F::digits(), F::digits(), F::text(2), F::text(),
+                                                      F::zeroPadded(7), F::text(), F::text(), F::text(), F::plain()}),
+                                  Laco::LinhaSeHouver);
+    r0000.parametros = {{"id_apuracao_icms", efd::apuracao()}, {"codigo_finalidade", efd::opcao(kCodigoFinalidade)}};
+    l.com(r0000);
+    l.com(Registro::de("0001", "Q_Registro0001", constante("0001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
+    Registro r0002 = Registro::de("0002", "Q_Registro0002", k0002, Campos::formatados({F::text(), F::zeroPadded(2)}),
+                                  Laco::LinhaSeHouver);
+    r0002.parametros = apur;
+    l.com(r0002);
+    Registro r0005 =
+        Registro::de("0005", "Q_Registro0005", k0005,
+                     Campos::formatados({F::text(), F::text(60), F::zeroPadded(8), F::text(60), F::text(10),
+                                         F::text(60), F::text(60), F::digits(10), F::digits(10), F::text()}),
+                     Laco::LinhaSeHouver);
+    r0005.parametros = apur;
+    l.com(r0005);
+    Registro r0100 = Registro::de("0100", "Q_Registro0100", k0100,
+                                  Campos::formatados({F::text(), F::text(100), F::digits(11), F::text(15), F::digits(),
+                                                      F::text(8), F::text(60), F::text(10), F::text(60), F::text(60),
+                                                      F::text(11), F::text(11), F::text(100), F::zeroPadded(7)}),
+                                  Laco::LinhaSeHouver);
+    r0100.parametros = apur;
+    l.com(r0100);
+    DeclaraBloco0(l);
+
+    // Block B: no data, always (IND_DAD 1).
+    l.com(Registro::de("B001", "Q_RegistroB001", "SELECT 'B001' AS reg, '1' AS ind_dad", Campos::texto(2),
+                       Laco::LinhaSemTeste));
+
+    DeclaraBlocoC(l);
+    DeclaraBlocoD(l);
+
+    DeclaraBlocosGH(l);
+
+    DeclaraBlocoK(l);
+
+    DeclaraBlocoE(l);
+
+    // Block K closes through its own record, with its line count.
+    Registro rK990 =
+        Registro::de("K990", "Q_RegistroK990", "SELECT 'K990' AS reg, CAST(:qtd_lin_k AS integer) AS qtd_lin_k",
+                     Campos::texto(2), Laco::LinhaSemTeste);
+    rK990.parametros = {{"qtd_lin_k", [](efd::Execucao& e) { return db::Variant(e.LinhasBloco() + 1); }}};
+    l.com(rK990);
+
+    Registro r1010 = Registro::de("1010", "Q_Registro1010", k1010, Campos::texto(14), Laco::LinhaSemTeste);
+    for (const char* ind : {"IND_EXP", "IND_VA", "IND_CART", "IND_FORM"})
+        r1010.parametros.push_back({ind, efd::constante("N")});
+    l.com(r1010);
+    DeclaraBloco1(l);
+
+    const auto periodo = std::vector<efd::Parametro>{
+        {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    for (auto [fonte, sql] : {std::pair{"Q_ValidaRegistroC400", validaC400()},
+                              std::pair{"Q_ValidaRegistroC197", validaDifal("C100", "gerar_registro_c197")},
+                              std::pair{"Q_ValidaRegistroD197", validaDifal("D100", "gerar_registro_d197")}}) {
+        Registro r = Registro::de("", fonte, sql, Campos::texto(0));
+        r.parametros = periodo;
+        l.com(r);
+    }
+
+    l.preparacao = {validacao("Q_ValidaRegistroC400", 12, "SEQUENCIAL_NOTA_SAIDA"),
+                    validacao("Q_ValidaRegistroC197", 16, "SEQUENCIAL_NOTA_ENTRADA"),
+                    validacao("Q_ValidaRegistroD197", 16, "SEQUENCIAL_NOTA_ENTRADA")};
+    // The run's guard: without the company's address there is no file to write.
+    l.preparacao.push_back(Passo::trabalho("guarda0100", [](efd::Execucao& e) {
+        if (!e.TemLinhas("Q_Registro0100")) {
+            ui::dialogs().MessageDlg(kSemConfiguracao, ui::MsgDlgType::Error, ui::mbOK);
+            ui::Abort();
+        }
+    }));
+    l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, PrePassoBlocoH));
+
+    l.blocos = {
+        Bloco{"0", PassosBloco0(), {}},
+        Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
+        Bloco{"C", PassosBlocoC(), {}},
+        Bloco{"D", PassosBlocoD(), {}},
+        Bloco{"E", PassosBlocoE(), {}},
+        Bloco{"G", PassosBlocoG(), {}},
+        Bloco{"H", PassosBlocoH(), {}},
+        Bloco{"K", PassosBlocoK(), "Q_RegistroK990"},
+        Bloco{"1", PassosBloco1(), {}},
+    };
+    l.passo(PrePassoC160());
+    l.passo(PrePassoBlocoK());
+    l.passo(PrePasso1400());
+    l.passo(PrePasso1601());
+    l.passo(PrePasso1100());
+    l.passo(PrePassoE113());
+    return l;
+}
+
+} // namespace
+
+const Layout& Leiaute316() {
+    static const Layout layout = monta();
+    return layout;
+}
+
+} // namespace efd316

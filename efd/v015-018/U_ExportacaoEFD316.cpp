@@ -1,0 +1,219 @@
+#include "efd/v015-018/U_ExportacaoEFD316.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
+#include "efd/engine/Execucao.h"
+#include "frame/GrupoEmpresas.h"
+#include "frame/InscricaoParticipante.h"
+#include "frame/U_Preview.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+// Every list of the report carries its title, four column captions, the values and how many equal
+// rows were found; the lists are grouped on all of these and ordered by the code column's caption.
+std::string SqlInconsistenciasEFD316() {
+    return R"(
+SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
+       codigo, nome, rg_inscricao, uf, count(*) AS contador
+  FROM (SELECT 'Inconsistências Inscrição Estadual' AS relatorio,
+               'Código' AS coluna_codigo, 'Nome' AS coluna_nome, 'Inscrição Estadual' AS coluna_detalhe,
+               'UF' AS coluna_uf,
+               CAST(e.codigo_entidade AS varchar) AS codigo, e.nome, e.rg_inscricao, e.uf
+          FROM norda.clausula_in c
+          JOIN norda_ven.entidade e ON e.id_entidade = c.numero
+         WHERE c.chave = 7
+        UNION ALL
+        SELECT 'Inconsistências NCM', 'Material', 'Nome', ' ', ' ',
+               CAST(m.codigo_material AS varchar), m.nome, CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_mat.material m ON m.codigo_material = c.numero
+         WHERE c.chave = 8
+        UNION ALL
+        SELECT 'Inconsistências NCM', 'Material', 'Nome', ' ', ' ',
+               CAST(i.codigo_material AS varchar), i.descricao, CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda_nfe.nota_fiscal n
+          JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal
+          JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+         WHERE n.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND n.tipo_documento = 0 AND c.gera_registro_0200 = 1
+           AND greatest(n.data_saida_entrada, n.data_emissao) >= CAST(:data_inicial AS timestamp)
+           AND greatest(n.data_saida_entrada, n.data_emissao) < CAST(:data_final AS timestamp) + interval '1 day'
+           AND nullif(trim(i.codigo_ncm), '') IS NULL
+           AND i.descricao IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 9)
+        UNION ALL
+        SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
+               'Nota', 'Série', ' ', ' ',
+               n.documento, n.serie, CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
+         WHERE c.chave = 12
+        UNION ALL
+        SELECT 'Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o Código de Ajuste',
+               'Nota', 'Série', 'Categoria', ' ',
+               n.documento, n.serie, CAST(n.sequencial_categoria_entrada AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
+         WHERE c.chave = 16
+        UNION ALL
+        -- the card receipts of record 1601 sold through an intermediary no entity has the CNPJ of
+        SELECT 'CNPJ do Intermediador sem Cadastro de Entidade', 'Cupom', 'CNPJ', 'Categoria Saída', ' ',
+               CAST(cu.id_cupom AS varchar), cp.cnpj_intermediador, cp.descricao, CAST(NULL AS varchar)
+          FROM norda_pdv.cupom cu
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal
+          JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido
+         WHERE n.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND n.data_emissao >= CAST(:data_inicial AS timestamp)
+           AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'
+           AND EXISTS (SELECT 1 FROM norda_pdv.cupom_recebimento r
+                         JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa
+                        WHERE r.id_cupom = cu.id_cupom)
+           AND EXISTS (SELECT 1 FROM norda_fis.v_nota_saida_icms v
+                        WHERE v.id_nota_fiscal = n.id_nota_fiscal
+                          AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))
+           AND nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM norda_ven.entidade en
+                            WHERE norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador))
+        UNION ALL
+        -- the agencies of the card-receipt credits of record 1601 whose CNPJ is missing or wrong
+        SELECT CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL
+                    THEN 'Agência do Intermediador sem Cadastro de CNPJ  '
+                    ELSE 'Agência do Intermediador com CNPJ inválido ' END,
+               'Código', 'Nome', CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL THEN ' ' ELSE 'CNPJ' END, ' ',
+               ag.codigo_agencia, ag.nome, ag.cnpj, CAST(NULL AS varchar)
+          FROM norda_fin.movimento_bancario mb
+          JOIN norda_fis.empresa e ON e.codigo_empresa = mb.codigo_empresa AND e.gerar_registro_1601 = 1
+          JOIN norda_fin.especie_movimento es ON es.id_especie_movimento = mb.id_especie_movimento AND es.tipo = 'C'
+          JOIN norda_fis.empresa_historico_bancario_efd h
+            ON h.codigo_empresa = mb.codigo_empresa AND h.id_historico_bancario = mb.id_historico_bancario
+          JOIN norda_fin.conta_bancaria cb ON cb.id_conta_bancaria = mb.id_conta_bancaria
+          JOIN norda_fin.agencia ag ON ag.codigo_agencia = cb.codigo_agencia
+         WHERE mb.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND mb.data_movimento >= CAST(:data_inicial AS timestamp)
+           AND mb.data_movimento < CAST(:data_final AS timestamp) + interval '1 day'
+           AND mb.origem = 'R'
+           AND (nullif(norda.so_numero(ag.cnpj), '') IS NULL OR norda_mat.cnpj(norda.so_numero(ag.cnpj)) = 0)) l
+ GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
+ ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
+)";
+}
+
+TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                                         text::DateTime dataInicial, text::DateTime dataFinal,
+                                         const std::string& caminhoArquivo, const db::Variant& contaContabil)
+    : TF_Print_Form5(AOwner, "F_ExportacaoEFD316"), Q_Inscricao("Data_Base"), RB_Inscricao("RB_Inscricao"),
+      linhasInscricao_(Q_Inscricao) {
+    SetCaption("Escrituração Fiscal Digital - V. 3.1.6");
+    B_Imprime->SetCaption("&Gerar Arquivo");
+    B_Imprime->SetHint("Gerar arquivo");
+    ToolBar1->SetButtonWidth(96);
+
+    cxRadioGroup1 = new ui::RadioGroup(this, "cxRadioGroup1", "Finalidade do Arquivo");
+    cxRadioGroup1->SetItems({"Remessa do Arquivo Original", "Remessa do Arquivo Substituto"});
+    cxRadioGroup1->SetItemIndex(0);
+    cxRadioGroup1->SetBounds(8, 40, 300, 70);
+
+    Inventario = new efd316::EditorInventario(*this, B_Imprime, {CodigoEmpresa, IdApuracao, dataInicial, dataFinal});
+    CheckBox2 = Inventario->CheckBox2;
+    cxdDataBase = Inventario->cxdDataBase;
+    DBEdtConta = Inventario->DBEdtConta;
+    b_conta_contabil = Inventario->b_conta_contabil;
+    lblContaContabil = Inventario->lblContaContabil;
+    chkRegistroH010 = Inventario->chkRegistroH010;
+    lblValorUnitarioBaseado = Inventario->lblValorUnitarioBaseado;
+    cxRadioGroup2ValorUnitario = Inventario->cxRadioGroup2ValorUnitario;
+    Ed_TabelaPreco = Inventario->Ed_TabelaPreco;
+    Btn_TabelaPreco = Inventario->Btn_TabelaPreco;
+    chkItensInativos = Inventario->chkItensInativos;
+    Label5 = Inventario->Label5;
+    cxRadioGroup3 = Inventario->cxRadioGroup3;
+    GroupBox1 = Inventario->GroupBox1;
+    SpeedButton1 = Inventario->SpeedButton1;
+    b_AdicionaProduto = Inventario->b_AdicionaProduto;
+    b_ExcluiProduto = Inventario->b_ExcluiProduto;
+
+    Q_Inscricao.Name = "Q_Inscricao";
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD316());
+    montaRelatorio();
+
+    v_CodigoEmpresa = CodigoEmpresa;
+    v_DataInicial = dataInicial;
+    v_DataFinal = dataFinal;
+    v_idApuracaoIcms = IdApuracao;
+    v_caminhoArquivo = TiraBrancos(caminhoArquivo);
+    v_geraBloco1010 = geraBloco1010;
+
+    cxdDataBase->SetEnabled(true);
+    cxdDataBase->SetColor(ui::clWindow);
+    cxdDataBase->SetDate(dataFinal);
+    SetWidth(957);
+    SetHeight(340);
+    Inventario->MostraConta(contaContabil);
+}
+
+TF_ExportacaoEFD316::~TF_ExportacaoEFD316() = default;
+
+void TF_ExportacaoEFD316::montaRelatorio() {
+    frame::MontaRelatorioInscricao(RB_Inscricao, linhasInscricao_);
+}
+
+void TF_ExportacaoEFD316::FormShow(ui::Object* Sender) {
+    TF_Print_Form5::FormShow(Sender);
+    Inventario->FormShow();
+}
+
+void TF_ExportacaoEFD316::IncluirClausulaIN(int chave, const std::string& caracter, double numero) {
+    efd::IncluiClausulaIN(*db::Database::Find("Data_Base"), chave, caracter, numero);
+}
+
+void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
+    TF_Print_Form5::B_ImprimeClick(Sender);
+    Inventario->IniciaGeracao();
+
+    efd::ParametrosExecucao p;
+    p.codigoEmpresa = v_CodigoEmpresa;
+    p.idApuracao = v_idApuracaoIcms;
+    p.dataInicial = v_DataInicial;
+    p.dataFinal = v_DataFinal;
+    p.caminho = v_caminhoArquivo;
+    p.opcoes[efd316::kCodigoFinalidade] = cxRadioGroup1->ItemIndex();
+    try {
+        // The price table of the box and the grid's pending row, committed before the run begins.
+        Inventario->PreparaGeracao();
+        efd316::IncluiOpcoesInventario(p, Inventario->Opcoes());
+        db::Database& banco = *db::Database::Find("Data_Base");
+        efd::Execucao execucao(efd316::Leiaute316(), banco, p);
+        execucao.Executa();
+        resultado_ = frame::ResultadoExportacao::Gerado;
+
+        Q_Inscricao.Close();
+        Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
+        Q_Inscricao.ParamByName("data_inicial").AsDateTime(v_DataInicial);
+        Q_Inscricao.ParamByName("data_final").AsDateTime(v_DataFinal);
+        Q_Inscricao.Open();
+        if (!Q_Inscricao.Eof() &&
+            ui::dialogs().MessageDlg("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?",
+                                     ui::MsgDlgType::Information, ui::mbYesNo) == ui::mrYes) {
+            F_Preview = new TF_Preview(this);
+            try {
+                F_Preview->Execute(RB_Inscricao);
+            } catch (...) {
+                F_Preview->Release();
+                F_Preview = nullptr;
+                throw;
+            }
+            F_Preview->Release();
+            F_Preview = nullptr;
+        }
+        Q_Inscricao.Close();
+        ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
+        if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
+    } catch (...) {
+        if (resultado_ != frame::ResultadoExportacao::Gerado) resultado_ = frame::ResultadoExportacao::Falhou;
+        ui::dialogs().MessageDlg("Erro ao tentar gerar o arquivo!", ui::MsgDlgType::Information, ui::mbOK);
+        throw;
+    }
+}

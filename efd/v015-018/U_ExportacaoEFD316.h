@@ -1,0 +1,76 @@
+#pragma once
+
+// The EFD ICMS/IPI exporter of layout 3.1.6: the window the workbench opens for one company and one
+// assessed month, its options, and the generator behind "&Gerar Arquivo" that writes the whole file
+// through the EFD engine, then offers the inconsistencies found on the way.
+
+#include "efd/v015-018/EditorInventario.h"
+#include "frame/C_Print_Form5.h"
+#include "frame/ResultadoExportacao.h"
+#include "platform/db/Query.h"
+#include "platform/db/Variant.h"
+#include "platform/report/QueryRows.h"
+#include "platform/report/Report.h"
+#include "platform/text/PlatformText.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/StdControls.h"
+
+#include <memory>
+#include <string>
+
+// The inconsistency report's lists (Q_Inscricao), with the company and the period as parameters.
+std::string SqlInconsistenciasEFD316();
+
+class TF_ExportacaoEFD316 : public TF_Print_Form5 {
+public:
+    TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                        text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
+                        const db::Variant& contaContabil);
+    ~TF_ExportacaoEFD316() override;
+
+    ui::RadioGroup* cxRadioGroup1;
+    // The inventory panel (block H) and its controls, as the panel names them.
+    efd316::EditorInventario* Inventario;
+    ui::CheckBox* CheckBox2;
+    ui::DateEdit* cxdDataBase;
+    ui::Edit* DBEdtConta;
+    ui::SpeedButton* b_conta_contabil;
+    ui::Label* lblContaContabil;
+    ui::CheckBox* chkRegistroH010;
+    ui::Label* lblValorUnitarioBaseado;
+    ui::RadioGroup* cxRadioGroup2ValorUnitario;
+    ui::Edit* Ed_TabelaPreco;
+    ui::SpeedButton* Btn_TabelaPreco;
+    ui::CheckBox* chkItensInativos;
+    ui::Label* Label5;
+    ui::RadioGroup* cxRadioGroup3;
+    ui::GroupBox* GroupBox1;
+    ui::SpeedButton* SpeedButton1;
+    ui::SpeedButton* b_AdicionaProduto;
+    ui::SpeedButton* b_ExcluiProduto;
+
+    db::Query Q_Inscricao;
+    report::Report RB_Inscricao;
+
+    void FormShow(ui::Object* Sender) override;
+    void B_ImprimeClick(ui::Object* Sender) override;
+    void IncluirClausulaIN(int chave, const std::string& caracter, double numero);
+
+    // What this window's runs came to: generated when one of them put its file in place, else failed
+    // when one was tried, else not run. The launch stamps and stores only a generated file.
+    frame::ResultadoExportacao Resultado() const { return resultado_; }
+
+private:
+    void montaRelatorio();
+
+    int v_CodigoEmpresa;
+    int v_idApuracaoIcms;
+    int v_geraBloco1010;
+    text::DateTime v_DataInicial;
+    text::DateTime v_DataFinal;
+    std::string v_caminhoArquivo;
+
+    report::QueryRows linhasInscricao_;
+    frame::ResultadoExportacao resultado_ = frame::ResultadoExportacao::NaoExecutado;
+};

@@ -1,0 +1,388 @@
+// Block 1 of the 3.1.6 file: a month with an indirect export, card and bank receipts and a
+// contingency run, whole and byte for byte, each line with the field count of the published
+// layout; and the block's cases.
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/U_ExportacaoEFD316.h"
+#include "efd/engine/Execucao.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/frame/FrameDbFixture.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/Golden.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Situacao;
+using Linhas = std::vector<std::vector<std::string>>;
+
+class Bloco1Test : public efdtest::Mes316Test {
+protected:
+    Bloco1Test()
+        : Mes316Test("efd316_bloco1_",
+                     ", norda_ven.invoice, norda_ven.ordem_venda, norda_fin.pdv, norda_fin.agencia,"
+                     " norda_ven.categoria_pedido, norda_fin.especie_movimento, norda_fin.historico_bancario,"
+                     " norda_mat.categoria_nota_entrada") {}
+
+    // The lines of block 1, from 1001 to 1990.
+    static Linhas bloco1(const std::string& arquivo) {
+        auto todas = efdtest::Linhas(arquivo);
+        std::erase_if(todas, [](const auto& l) { return l.empty() || l[0].size() != 4 || l[0][0] != '1'; });
+        return todas;
+    }
+    static bool temLinha(const std::string& arquivo, const std::string& registro, std::size_t campo,
+                         const std::string& valor) {
+        for (const auto& l : linhas(arquivo, registro))
+            if (l.size() > campo && l[campo] == valor) return true;
+        return false;
+    }
+
+    // An export: an invoice shipped on 2024-03-12 (bill of lading BL-778812) to China, with a
+    // container of the company's own goods and a container bought for export from a trading
+    // supplier, each with its finished order billed on a note of February. The indirect container
+    // has two purchases of the product, one in boxes.
+    long exportacao(bool indireta = true) {
+        const long trading = fx.entidade({.nome = "COMERCIAL EXPORTADORA PANTANAL LTDA"});
+        const std::string carne = fx.produto({.descricao = "CARNE BOVINA CONGELADA", .unidade = "KG"});
+        const std::string miudo = fx.produto({.descricao = "FIGADO BOVINO CONGELADO", .unidade = "KG"});
+        const long propria = fx.notaSaida({.uf = "SP", .emissao = "2024-02-26"})
+                                 .item({.produto = carne, .quantidade = "18000", .valorUnitario = "21.00",
+                                        .cfop = "7101"})
+                                 .id();
+        const long comprada = fx.notaSaida({.uf = "SP", .emissao = "2024-02-27"})
+                                  .item({.produto = carne, .quantidade = "9000", .valorUnitario = "21.00", .cfop = "7501"})
+                                  .item({.produto = miudo, .quantidade = "4000", .valorUnitario = "8.00", .cfop = "7501"})
+                                  .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET chave_acesso = '5024024739125800012055001' || lpad(documento, 9, '0')"
+             " || '1000000001' WHERE id_nota_fiscal IN (" + std::to_string(propria) + ", " + std::to_string(comprada) + ")");
+        exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES"
+             " (71, " + std::to_string(propria) + ", 'F', 160), (72, " + std::to_string(comprada) + ", 'F', 160),"
+             " (73, " + std::to_string(propria) + ", 'A', 160)");
+        exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, numero_re, numero_declaracao_exp,"
+             " data_bl, data_averbacao_sd, numero_bl, tipo_declaracao_exp, data_declaracao_exp, id_ordem_venda) VALUES"
+             " (51, 1, '24/0312345-001', '2240312345', '2024-03-12', '2024-04-02', 'BL-778812', 0, '2024-03-08', 71)");
+        exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta,"
+             " codigo_fornecedor_ind) VALUES (61, 51, 71, 'F', 0, NULL), (62, 51, 72, 'F', " +
+             std::string(indireta ? "1" : "0") + ", " + std::to_string(trading) + ")");
+        if (indireta) {
+            const long compra1 = fx.notaEntrada({.entidade = trading, .emissao = "2024-02-20"})
+                                     .item({.produto = carne, .quantidade = "9000", .cfop = "1501"})
+                                     .item({.produto = miudo, .quantidade = "4000", .cfop = "1501"})
+                                     .id();
+            const long compra2 = fx.notaEntrada({.entidade = trading, .emissao = "2024-02-22"}).item({.produto = carne}).id();
+            exec("INSERT INTO norda_ven.container_export_indireta VALUES"
+                 " (1, 62, " + std::to_string(compra1) + ", '" + carne + "', 8500.5, 'KG'),"
+                 " (2, 62, " + std::to_string(compra2) + ", '" + carne + "', 25, 'CX'),"
+                 " (3, 62, " + std::to_string(compra1) + ", '" + miudo + "', 4000, 'KG')");
+        }
+        return trading;
+    }
+
+    // Card receipts of the month's NFC-e: two through the CREDPAG operator, one of them sold on a
+    // marketplace, and one through REDECARTAO; a receipt of another month and a cancelled one.
+    void cartoes() {
+        exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1");
+        const long credpag = fx.entidade({.nome = "CREDPAG INSTITUICAO DE PAGAMENTO S.A."});
+        const long rede = fx.entidade({.nome = "REDECARTAO MEIOS DE PAGAMENTO LTDA"});
+        const long mercado = fx.entidade({.nome = "MERCADO DO CAMPO MARKETPLACE LTDA", .documento = "26.417.853/0001-52"});
+        (void)mercado;
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
+             " VALUES (5, 'VENDA MARKETPLACE', '26417853000152')");
+        exec("INSERT INTO norda_pdv.cartao_operadora VALUES (1, 'CREDPAG', " + std::to_string(credpag) + "), (2, 'REDE', " +
+             std::to_string(rede) + ")");
+        exec("INSERT INTO norda_pdv.cartao_tarifa VALUES (11, 1, 'CREDITO', 2.5), (12, 1, 'DEBITO', 1.2), (21, 2, 'CREDITO', 2.9)");
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao) VALUES (1, 1, 'CAIXA LOJA')");
+        int cupom = 0;
+        auto recebe = [&](const char* emissao, std::vector<std::pair<int, const char*>> pagos, Situacao s = Situacao::Autorizada,
+                          bool marketplace = false) {
+            const long n = fx.notaSaida({.modelo = "65", .serie = "2", .emissao = emissao, .situacao = s})
+                               .item({.quantidade = "2", .valorUnitario = "50.00"})
+                               .id();
+            if (marketplace)
+                exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 5 WHERE id_nota_fiscal = " +
+                     std::to_string(n));
+            ++cupom;
+            exec("INSERT INTO norda_pdv.cupom (id_cupom, id_nota_fiscal, sequencial_pdv) VALUES (" + std::to_string(cupom) +
+                 ", " + std::to_string(n) + ", 1)");
+            for (auto [tarifa, valor] : pagos)
+                exec("INSERT INTO norda_pdv.cupom_recebimento VALUES (" + std::to_string(cupom * 10 + tarifa % 10) + ", " +
+                     std::to_string(cupom) + ", " + std::to_string(tarifa) + ", " + valor + ")");
+        };
+        recebe("2024-03-05", {{11, "60.00"}, {12, "40.00"}});
+        recebe("2024-03-31 18:40:00", {{11, "100.00"}}, Situacao::Autorizada, true);
+        recebe("2024-03-14", {{21, "72.35"}});
+        recebe("2024-04-01", {{21, "100.00"}});
+        recebe("2024-03-20", {{11, "100.00"}}, Situacao::Cancelada);
+    }
+
+    // A bank credit of the month: a manual deposit of 1,250.00 and a settlement of two titles of
+    // 300.00 and 199.90 (gross), on an account of the Banco Central do Cerrado agency; a debit and
+    // a credit of a history the company does not report leave nothing.
+    void banco() {
+        exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1, mov_manuais_1601 = 1, mov_receber_1601 = 1");
+        exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
+             " ('0451', 'BANCO CENTRAL DO CERRADO S.A. - AG CAMPO GRANDE', '07.237.373/0001-20', 'RUA 14 DE JULHO 1200',"
+             " 'CENTRO', 1)");
+        exec("INSERT INTO norda_fin.conta_bancaria VALUES (1, '0451', '12345-6')");
+        exec("INSERT INTO norda_fin.especie_movimento VALUES (1, 'DEPOSITO', 'C'), (2, 'TARIFA', 'D')");
+        exec("INSERT INTO norda_fin.historico_bancario VALUES (1, 'RECEBIMENTO DE CLIENTES'), (2, 'TRANSFERENCIA ENTRE CONTAS')");
+        exec("INSERT INTO norda_fis.empresa_historico_bancario_efd VALUES (1, 1)");
+        exec("INSERT INTO norda_fin.movimento_bancario VALUES (1, 1, 1, 1, 1, '2024-03-07', 'B', 1250.00),"
+             " (2, 1, 1, 1, 1, '2024-03-18', 'R', 499.90), (3, 1, 1, 2, 1, '2024-03-19', 'B', 35.00),"
+             " (4, 1, 1, 1, 2, '2024-03-20', 'B', 900.00), (5, 1, 1, 1, 1, '2024-03-21', 'C', 80.00)");
+        exec("INSERT INTO norda_fin.movimento_bancario_recebimento VALUES (1, 2, 'T', 300.00), (2, 2, 'C', 199.90)");
+    }
+
+    // Contingency: NF-e 1201 to 1204 of series 1 issued on security forms (form 2) under
+    // authorisation 2024/0045, 1203 cancelled afterwards, numbers 1205 and 1206 voided (and 1190
+    // to 1191 early in the month, outside the run); and NF-e
+    // 3001 of series 3 in FS-DA (form 5) without an authorisation.
+    void contingencia() {
+        for (const char* numero : {"1201", "1202", "1203", "1204"})
+            fx.notaSaida({.numero = numero, .emissao = "2024-03-22",
+                          .situacao = std::string(numero) == "1203" ? Situacao::Cancelada : Situacao::Autorizada})
+                .item();
+        fx.notaSaida({.serie = "3", .numero = "3001", .emissao = "2024-03-25"}).item();
+        exec("UPDATE norda_nfe.nota_fiscal SET tipo_emissao = 2 WHERE documento LIKE '120_'");
+        exec("UPDATE norda_nfe.nota_fiscal SET tipo_emissao = 5 WHERE documento = '3001'");
+        exec("INSERT INTO norda_ven.parametros_nfe_contingencia VALUES (1, 1, '1', '2024/0045', '2024-03-01', NULL)");
+        exec("INSERT INTO norda_mat.inutilizacao_nfe VALUES (1, 1, '1', 1205, 1206, '2024-03-23'),"
+             " (2, 1, '1', 1190, 1191, '2024-03-02')");
+    }
+
+    // Value added: producers' cattle bought in two municipalities of the state, one of them through a
+    // rural property, for a category with its DIPAM code and one without (its product then names the
+    // line), a producer of type "A" left out, and a transport document started in Dourados.
+    // Returns the product of the category without DIPAM code.
+    std::string valorAdicionado() {
+        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1");
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1)");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
+             " (41, 'COMPRA DE GADO DE PRODUTOR'), (42, 'COMPRA DE COURO DE PRODUTOR')");
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (43, 'FRETE')");
+        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101'), (2, 1, 42, NULL, NULL),"
+             " (3, 1, NULL, 43, 'MS000601')");
+        const long dourados = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
+        const long fazenda = fx.entidade({.tipo = 'F', .nome = "MARIA APARECIDA RAMOS"});
+        const long empresaRural = fx.entidade({.tipo = 'F', .nome = "AGROPECUARIA SERRA AZUL"});
+        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade IN (" + std::to_string(dourados) + ", " +
+             std::to_string(empresaRural) + ")");
+        exec("INSERT INTO norda_pec.pecuarista VALUES (" + std::to_string(empresaRural) + ", 'A')");
+        exec("INSERT INTO norda_pec.propriedade_rural (id_propriedade_rural, nome, cep) VALUES (81, 'FAZENDA BOA VISTA',"
+             " '79900000')");
+        const std::string couro = fx.produto({.descricao = "COURO BOVINO SALGADO", .unidade = "UN"});
+        auto compra = [&](long entidade, int categoria, std::vector<testsupport::ItemDados> itens) {
+            auto nb = fx.notaEntrada({.entidade = entidade, .emissao = "2024-03-06"});
+            for (const auto& i : itens)
+                nb.item(i);
+            exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = " + std::to_string(categoria) +
+                 " WHERE id_nota_fiscal = " + std::to_string(nb.id()));
+            return nb.id();
+        };
+        compra(dourados, 41, {{.quantidade = "1", .valorUnitario = "4500.00"}, {.quantidade = "1", .valorUnitario = "3900.50"}});
+        const long daFazenda = compra(fazenda, 41, {{.quantidade = "1", .valorUnitario = "5100.00"}});
+        exec("UPDATE norda_nfe.nota_fiscal SET id_propriedade_rural = 81 WHERE id_nota_fiscal = " + std::to_string(daFazenda));
+        compra(dourados, 42, {{.produto = couro, .quantidade = "12", .valorUnitario = "35.00"}});
+        compra(empresaRural, 41, {{.quantidade = "1", .valorUnitario = "9999.00"}});
+        const long cte = fx.notaSaida({.modelo = "57", .emissao = "2024-03-09"}).item({.quantidade = "1", .valorUnitario = "850.00"}).id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2, sequencial_categoria_pedido = 43 WHERE id_nota_fiscal = " +
+             std::to_string(cte));
+        exec("INSERT INTO norda_fis.cte VALUES (1, " + std::to_string(cte) + ")");
+        return couro;
+    }
+};
+
+TEST_F(Bloco1Test, AMonthOfExportsReceiptsAndContingencyMatchesItsGoldenFile) {
+    const int id = apuracao();
+    exportacao();
+    valorAdicionado();
+    cartoes();
+    banco();
+    contingencia();
+    const std::string arquivo = gera(id);
+    EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-bloco1.txt"));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    // The published layout's field counts (REG included).
+    const std::map<std::string, std::size_t> campos = {{"1001", 2}, {"1010", 14}, {"1100", 12}, {"1105", 7},
+                                                       {"1110", 10}, {"1400", 4}, {"1601", 6}, {"1700", 8}, {"1710", 3},
+                                                       {"1990", 2}};
+    for (const auto& l : bloco1(arquivo)) {
+        ASSERT_TRUE(campos.count(l[0])) << l[0];
+        EXPECT_EQ(l.size(), campos.at(l[0])) << l[0];
+    }
+}
+
+// Each group added in turn: its indicator turns to "S" and the block grows by its lines.
+TEST_F(Bloco1Test, TheIndicatorsOf1010FollowTheGroupsThatHaveLines) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> acrescenta;
+        std::vector<std::string> esperado; // IND_EXP, IND_VA, IND_CART, IND_FORM
+        const char* fechamento;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing", [] {}, {"N", "N", "N", "N"}, "3"},
+        {"a bank credit", [this] { banco(); }, {"N", "N", "S", "N"}, "4"},
+        {"an export", [this] { exportacao(); }, {"S", "N", "S", "N"}, "11"},
+        {"two contingency runs", [this] { contingencia(); }, {"S", "N", "S", "S"}, "15"},
+        {"card receipts", [this] { cartoes(); }, {"S", "N", "S", "S"}, "18"},
+    };
+    const int id = apuracao();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.acrescenta();
+        const std::string arquivo = gera(id);
+        const auto l1010 = linhas(arquivo, "1010");
+        ASSERT_EQ(l1010.size(), 1u);
+        EXPECT_EQ((std::vector<std::string>{l1010[0][1], l1010[0][5], l1010[0][7], l1010[0][8]}), c.esperado);
+        EXPECT_EQ(linhas(arquivo, "1001"), (Linhas{{"1001", "0"}}));
+        EXPECT_EQ(linhas(arquivo, "1990"), (Linhas{{"1990", c.fechamento}}));
+        EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    }
+}
+
+TEST_F(Bloco1Test, AContingencyRunEndsAtItsLastNumberAndListsItsVoidedNumbers) {
+    const int id = apuracao();
+    contingencia();
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "1700"), (Linhas{{"1700", "02", "55", "1", "", "1201", "1206", "2024/0045"},
+                                              {"1700", "01", "55", "3", "", "3001", "3001", "0"}}));
+    EXPECT_EQ(linhas(arquivo, "1710"), (Linhas{{"1710", "1203", "1203"}, {"1710", "1205", "1206"}}));
+}
+
+TEST_F(Bloco1Test, ADirectExportWritesItsNotesWithoutPurchases) {
+    const int id = apuracao();
+    exportacao(false);
+    const std::string arquivo = gera(id);
+    const auto l1100 = linhas(arquivo, "1100");
+    ASSERT_EQ(l1100.size(), 1u);
+    EXPECT_EQ(l1100[0][4], "0");
+    EXPECT_EQ(linhas(arquivo, "1105").size(), 3u);
+    EXPECT_TRUE(linhas(arquivo, "1110").empty());
+}
+
+TEST_F(Bloco1Test, ThePurchasesOfAnIndirectExportBelongToTheirContainerAndProductAndAreDeclared) {
+    const int id = apuracao();
+    const long trading = exportacao();
+    const std::string arquivo = gera(id);
+    // Under each 1105 line, up to the next: its product's purchases of its container only.
+    std::map<std::string, std::vector<std::string>> compras; // "num_doc/cod_item" -> 1110 QTD UNID
+    std::string atual;
+    for (const auto& l : bloco1(arquivo)) {
+        if (l[0] == "1105") atual = l[3] + "/" + l[6];
+        if (l[0] == "1110") compras[atual].push_back(l[8] + " " + l[9]);
+    }
+    const auto l1105 = linhas(arquivo, "1105");
+    ASSERT_EQ(l1105.size(), 3u);
+    const std::string propria = l1105[0][3], comprada = l1105[1][3];
+    EXPECT_TRUE(compras[propria + "/" + l1105[0][6]].empty());
+    EXPECT_EQ(compras[comprada + "/" + l1105[1][6]], (std::vector<std::string>{"8500,5 KG", "25 CX"}));
+    EXPECT_EQ(compras[comprada + "/" + l1105[2][6]], (std::vector<std::string>{"4000 KG"}));
+    // The trading supplier is a participant, and the boxes only the purchase uses are a unit.
+    EXPECT_TRUE(temLinha(arquivo, "0150", 1, std::to_string(trading)));
+    EXPECT_TRUE(temLinha(arquivo, "0190", 1, "CX"));
+    // The exported items left in February: 0200 still declares them.
+    for (const auto& l : l1105)
+        EXPECT_TRUE(temLinha(arquivo, "0200", 1, l[6])) << l[6];
+}
+
+TEST_F(Bloco1Test, CancelledExportNotesCountOnlyWhenTheAssessmentSaysSo) {
+    const int id = apuracao();
+    exportacao();
+    exec("UPDATE norda_nfe.nota_fiscal SET cancelada = 1 WHERE data_emissao = '2024-02-27'");
+    EXPECT_EQ(linhas(gera(id), "1105").size(), 1u);
+    exec("UPDATE norda_fis.apuracao_icms SET considera_nota_cancelada_1100 = 1");
+    EXPECT_EQ(linhas(gera(id), "1105").size(), 3u);
+    // Cleared on 2 April: by the clearance date the invoice is April's.
+    exec("UPDATE norda_fis.apuracao_icms SET utiliza_data_averbacao_1100 = 1");
+    EXPECT_TRUE(linhas(gera(id), "1100").empty());
+}
+
+TEST_F(Bloco1Test, CardAndBankTotalsNameDeclaredParticipants) {
+    const int id = apuracao();
+    cartoes();
+    banco();
+    const std::string arquivo = gera(id);
+    const auto l1601 = linhas(arquivo, "1601");
+    ASSERT_EQ(l1601.size(), 4u);
+    for (const auto& l : l1601) {
+        EXPECT_TRUE(temLinha(arquivo, "0150", 1, l[1])) << l[1];
+        if (!l[2].empty()) {
+            EXPECT_TRUE(temLinha(arquivo, "0150", 1, l[2])) << l[2];
+        }
+        EXPECT_EQ(l[4], "0");
+        EXPECT_EQ(l[5], "0");
+    }
+    // The bank: the deposit and the titles' gross amounts, the agency's CNPJ as a number.
+    EXPECT_EQ(l1601.back(), (std::vector<std::string>{"1601", "7237373000120", "", "1749,9", "0", "0"}));
+}
+
+// The report lists the receipts sold through an intermediary no entity has the CNPJ of, and the
+// agencies of card-receipt credits whose CNPJ is missing or wrong; a right CNPJ lists nothing.
+TEST_F(Bloco1Test, TheReportListsUnknownIntermediariesAndAgenciesWithoutAValidCnpj) {
+    const int id = apuracao();
+    (void)id;
+    cartoes();
+    banco();
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
+         " VALUES (6, 'VENDA APLICATIVO', '11.444.777/0001-61')");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 6 WHERE id_nota_fiscal ="
+         " (SELECT id_nota_fiscal FROM norda_pdv.cupom WHERE id_cupom = 3)");
+    exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
+         " ('0777', 'BANCO DO PANTANAL - AG CORUMBA', '07.237.373/0001-21', 'RUA AQUIDAUANA 10', 'CENTRO', 1),"
+         " ('0888', 'COOPERATIVA DE CREDITO RURAL', NULL, 'RUA BARAO 5', 'CENTRO', 1)");
+    exec("INSERT INTO norda_fin.conta_bancaria VALUES (2, '0777', '777-1'), (3, '0888', '888-2')");
+    exec("INSERT INTO norda_fin.movimento_bancario VALUES (6, 1, 2, 1, 1, '2024-03-11', 'R', 10.00),"
+         " (7, 1, 3, 1, 1, '2024-03-12', 'R', 20.00), (8, 1, 3, 1, 1, '2024-03-13', 'R', 30.00),"
+         " (9, 1, 2, 1, 1, '2024-04-02', 'R', 40.00)");
+    db::Query q(database);
+    q.SQL.SetText(SqlInconsistenciasEFD316());
+    q.ParamByName("codigo_empresa").AsInteger(1);
+    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
+    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
+    q.Open();
+    std::vector<std::vector<std::string>> listas;
+    for (q.First(); !q.Eof(); q.Next())
+        listas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("COLUNA_DETALHE").AsString(),
+                          q.FieldByName("CODIGO").AsString(), q.FieldByName("NOME").AsString(),
+                          q.FieldByName("RG_INSCRICAO").AsString(), q.FieldByName("CONTADOR").AsString()});
+    std::sort(listas.begin(), listas.end());
+    EXPECT_EQ(listas, (std::vector<std::vector<std::string>>{
+                          {"Agência do Intermediador com CNPJ inválido ", "CNPJ", "0777", "BANCO DO PANTANAL - AG CORUMBA",
+                           "07.237.373/0001-21", "1"},
+                          {"Agência do Intermediador sem Cadastro de CNPJ  ", " ", "0888", "COOPERATIVA DE CREDITO RURAL",
+                           "", "2"},
+                          {"CNPJ do Intermediador sem Cadastro de Entidade", "Categoria Saída", "3", "11.444.777/0001-61",
+                           "VENDA APLICATIVO", "1"}}));
+}
+
+TEST_F(Bloco1Test, TheValueAddedListsTheDipamCategoriesPerItemAndMunicipality) {
+    const int id = apuracao();
+    const std::string couro = valorAdicionado();
+    std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "1400"), (Linhas{{"1400", "MS000101", "5003702", "8400,50"},
+                                              {"1400", "MS000101", "5006606", "5100,00"},
+                                              {"1400", "MS000601", "5003702", "850,00"},
+                                              {"1400", couro, "5003702", "420,00"}}));
+    EXPECT_EQ(linhas(arquivo, "1010")[0][5], "S");
+    EXPECT_TRUE(temLinha(arquivo, "0200", 1, couro));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+
+    exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 2");
+    arquivo = gera(id);
+    EXPECT_TRUE(linhas(arquivo, "1400").empty());
+    EXPECT_EQ(linhas(arquivo, "1010")[0][5], "N");
+}
+
+} // namespace
