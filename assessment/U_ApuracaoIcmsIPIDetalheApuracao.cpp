@@ -413,8 +413,10 @@ void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoIcmsST() {
     gravaTotaisEstado(Q_ResumoIcmsST, "norda_fis.apuracao_icms_st", "id_apuracao_icms_st", "ICMS");
 }
 
+// The poverty fund's rows too: their credit to carry is next month's opening credit and E310's.
 void TF_ApuracaoIcmsIPIDetalhe::GravaAtualizaApuracaoDIFAL() {
     gravaTotaisEstado(Q_ResumoDIFAL, "norda_fis.apuracao_difal", "id_apuracao_difal", "DIFAL");
+    gravaTotaisEstado(Q_ResumoFCP, "norda_fis.apuracao_difal", "id_apuracao_difal", "DIFAL");
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave,

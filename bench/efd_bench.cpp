@@ -11,8 +11,9 @@
 //     month is opened once, so the floor runs that month-wide text once; a source still opened once per
 //     parent row reads the parents' parameters in one go, through an unnest of them.
 // It prints the time (best of two), lines and bytes of each side, the floor's share per source, the
-// exporter's peak RSS on both months, two checks of the 100,000-item file (the golden tests' block-9 checker; its C170 lines
-// against the month's qualifying item lines, counted apart from the exporter) and, last, "ratio N":
+// exporter's peak RSS on both months, three checks of the 100,000-item file (the golden tests' block-9 checker; its C170 lines
+// against the month's qualifying item lines, counted apart from the exporter; block E against its documents by the
+// guide's rules, one line per rule) and, last, "ratio N":
 // the exporter's time over the floor's on the 100,000-item month. It exits non-zero when a check
 // fails. The exporter's 100,000-item file stays at out/bench/efd-100k.txt.
 //
@@ -27,6 +28,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/VerificaBloco9.h"
 
 #include <QApplication>
@@ -491,7 +493,7 @@ long itensC170(PGconn* c, int id) {
     return n;
 }
 
-// The two checks of a file; prints each, gives whether both passed.
+// The three checks of a file; prints each, gives whether all passed.
 bool verificaArquivo(PGconn* c, int id, const std::string& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     const std::string arquivo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -504,7 +506,11 @@ bool verificaArquivo(PGconn* c, int id, const std::string& caminho) {
     const bool c170 = linhasC170 == qualificam;
     std::printf("check C170: %ld lines, %ld qualifying item lines generated: %s\n", linhasC170, qualificam,
                 c170 ? "passed" : "FAILED");
-    return bloco9 && c170;
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    const bool blocoE = efdtest::TodasIguais(regras);
+    std::printf("check block E against the documents: %s\n%s", blocoE ? "passed" : "FAILED",
+                efdtest::TabelaRegras(regras).c_str());
+    return bloco9 && c170 && blocoE;
 }
 
 struct Mes {

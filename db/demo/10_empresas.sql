@@ -11,18 +11,20 @@ VALUES (1, 'FRIGORIFICO VALE DO ARARIPE LTDA', '47391258000120', '283746157', 'J
        (3, 'DISTRIBUIDORA DE CARNES PIRATININGA LTDA', '61504827000127', '531728464716', 'J', 'SP', '0210',
         NULL, 'B', 0, 1, 0, 0);
 
-INSERT INTO norda_ven.entidade (codigo_entidade, nome)
-VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S'),
-       (901, 'CONTABILIDADE BANDEIRANTE LTDA');
+INSERT INTO norda_ven.entidade (codigo_entidade, nome) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S');
+INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero, bairro, id_cidade)
+VALUES (901, 'CONTABILIDADE BANDEIRANTE LTDA', 'J', demo.cnpj(90104422), '01310000', 'AVENIDA PAULISTA', '1500',
+        'BELA VISTA', 6);
 INSERT INTO norda_mat.fornecedor (id_entidade, situacao) VALUES (900, 'A'), (901, 'A');
 
 INSERT INTO norda_fis.tabela_obrigacao_icms (id_tabela_obrigacao_icms, codigo_obrigacao, descricao)
 VALUES (1, '000', 'ICMS A RECOLHER'),
        (2, '003', 'ANTECIPACAO DO DIFERENCIAL DE ALIQUOTAS DO ICMS');
 
-INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno, extra_apuracao)
-VALUES (10, 'DEBITO DE CREDITO PRESUMIDO - DEVOLUCAO DE VENDAS', 'MS000001', 'D', 0, 0),
-       (11, 'CREDITO PRESUMIDO DE CARNES', 'MS020001', 'C', 0, 0);
+INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno, extra_apuracao,
+                                      efd_gia)
+VALUES (10, 'DEBITO DE CREDITO PRESUMIDO - DEVOLUCAO DE VENDAS', 'MS000001', 'D', 0, 0, 1),
+       (11, 'CREDITO PRESUMIDO DE CARNES', 'MS020001', 'C', 0, 0, 1);
 
 -- Clerks: Ana sees every company, Carlos only the São Paulo one, and the auditor may only look.
 INSERT INTO norda.usuario_empresa (usuario, codigo_empresa)

@@ -1,27 +1,20 @@
 -- Twelve months of assessments of the Mato Grosso do Sul group, January to December 2024 (layout
--- 018), closed up to November, and January 2025, closed, whose layout has no exporter yet; the São Paulo
--- company's last three months of 2024, none closed yet.
+-- 018), and January 2025, whose layout has no exporter yet; the São Paulo company's last three months
+-- of 2024. Only what the clerk types: the accountant, the switches and the payment data of the own
+-- ICMS. The figures come from the run (90_apurar_fechar.sql), which assesses every month and closes
+-- the group's months up to November.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
-    valor_saida, valor_entrada, total_debito, total_credito, estorno_debito, estorno_credito, deducao,
-    saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,
-    valor_saida_subst, valor_entrada_subst, id_tabela_obrigacao_icms, codigo_receita_efd,
-    usuario_apuracao, data_apuracao, usuario_fechamento, data_fechamento,
+    id_tabela_obrigacao_icms, codigo_receita_efd, data_vencimento_recolher,
     gera_bloco_1400, gera_bloco_k, tipo_doc_bloco_k, bloco_k_completo, utiliza_data_averbacao_1100,
     considera_nota_cancelada_1100, gera_registro_c197, saida_credito_registro_e110, saida_registro_e111,
     devolucao_saida_debito_e110, devolucao_saida_credito_e110, devolucao_saida_e111, id_historico_icms)
 SELECT nextval('norda_fis.sq_apuracao_icms'), 1, 'P', m, (m + interval '1 month' - interval '1 day'),
        extract(year FROM m), extract(month FROM m), 0,
        0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,
-       round((4200000 + 35000 * n)::numeric, 2), round((3100000 + 21000 * n)::numeric, 2),
-       round((504000 + 4200 * n)::numeric, 2), round((372000 + 2520 * n)::numeric, 2), 0, 0, 0,
-       0, round((132000 + 1680 * n)::numeric, 2), round((132000 + 1680 * n)::numeric, 2), 0,
-       0, 0, 1, '310',
-       'ANA.FISCAL', m + interval '1 month 4 days 10 hours',
-       CASE WHEN n < 11 OR n = 12 THEN 'ANA.FISCAL' END,
-       CASE WHEN n < 11 OR n = 12 THEN m + interval '1 month 9 days 16 hours' END,
-       1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 10
+       1, '310', m + interval '1 month 9 days',
+       1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 10
   FROM generate_series(0, 12) AS n,
        LATERAL (SELECT timestamp '2024-01-01' + n * interval '1 month' AS m) p
  ORDER BY n;
@@ -29,16 +22,12 @@ SELECT nextval('norda_fis.sq_apuracao_icms'), 1, 'P', m, (m + interval '1 month'
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
-    valor_saida, valor_entrada, total_debito, total_credito, estorno_debito, estorno_credito, deducao,
-    saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,
-    valor_saida_subst, valor_entrada_subst,
     gera_bloco_1400, gera_bloco_k, tipo_doc_bloco_k, bloco_k_completo, utiliza_data_averbacao_1100,
     considera_nota_cancelada_1100, gera_registro_c197, saida_credito_registro_e110, saida_registro_e111,
     devolucao_saida_debito_e110, devolucao_saida_credito_e110, devolucao_saida_e111)
 SELECT nextval('norda_fis.sq_apuracao_icms'), 3, 'P', m, (m + interval '1 month' - interval '1 day'),
        extract(year FROM m), extract(month FROM m), 0,
        1, 'ROBERTO AUGUSTO LIMA', 11144477735, 'SP-204871/O-3', 901,
-       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
        0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1
   FROM generate_series(0, 2) AS n,
        LATERAL (SELECT timestamp '2024-10-01' + n * interval '1 month' AS m) p

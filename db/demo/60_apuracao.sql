@@ -25,6 +25,14 @@ UPDATE norda_ven.item_saida_produto i
   FROM norda_nfe.nota_fiscal n
  WHERE n.id_nota_fiscal = i.id_nota_fiscal AND n.codigo_empresa IN (1, 2) AND i.cfop = 5101;
 UPDATE norda_fis.apuracao_icms SET saida_credito_registro_e110 = 1 WHERE codigo_empresa IN (1, 2);
+-- The notes carry it as a document adjustment (C197), under their observation in the books (C195).
+INSERT INTO norda_fis.observacao_livro (id_nota_fiscal, descricao)
+SELECT DISTINCT n.id_nota_fiscal, 'CREDITO PRESUMIDO DE 7% NAS SAIDAS INTERNAS DE CARNE'
+  FROM norda_nfe.nota_fiscal n
+  JOIN norda_ven.item_saida_produto i ON i.id_nota_fiscal = n.id_nota_fiscal
+ WHERE n.codigo_empresa IN (1, 2) AND i.valor_credito_presumido > 0
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = n.id_nota_fiscal)
+ ORDER BY n.id_nota_fiscal;
 
 -- December's fifth sale of the main establishment was typed and not sent yet.
 UPDATE norda_nfe.nota_fiscal n

@@ -7,6 +7,10 @@ UPDATE norda.config_norda SET validar_inscricao_estadual = 1, inicio_vigencia_co
 INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual)
 VALUES ('SP', demo.inscricao_estadual('SP', 47391258));
 
+-- The Pernambuco supplier's city.
+INSERT INTO norda_fin.cidade (id_cidade, nome, uf, codigo_municipio_ibge) VALUES (19, 'RECIFE', 'PE', 2611606)
+ON CONFLICT DO NOTHING;
+
 -- Suppliers: a registration as the note gives it that fails while the supplier's own is right; one
 -- that fails both ways (listed to the clerk); one in Pernambuco whose note names another
 -- registration; one taken from an outside file (origin FE), never checked.
@@ -16,8 +20,8 @@ VALUES (6101, 'CURTUME PANTANEIRO LTDA', 'J', demo.cnpj(61010000), demo.inscrica
         '79002000', 'RUA BAHIA', '880', 'CENTRO', 1, 'compras@curtumepantaneiro.example'),
        (6102, 'EMBALAGENS DOURADENSES LTDA', 'J', demo.cnpj(61020000), '283746158', 'MS', '79800000',
         'RUA MATO GROSSO', '45', 'CENTRO', 2, 'vendas@embalagensdouradenses.example'),
-       (6103, 'TEMPEROS DO RECIFE LTDA', 'J', demo.cnpj(61030000), '032141840', 'PE', NULL, 'RUA DA AURORA', '310',
-        'BOA VISTA', NULL, 'comercial@temperosdorecife.example'),
+       (6103, 'TEMPEROS DO RECIFE LTDA', 'J', demo.cnpj(61030000), '032141840', 'PE', '50050000', 'RUA DA AURORA', '310',
+        'BOA VISTA', 19, 'comercial@temperosdorecife.example'),
        (6104, 'FRIO SERVICE REFRIGERACAO LTDA', 'J', demo.cnpj(61040000), demo.inscricao_estadual('MS', 610400), 'MS',
         '79002000', 'AVENIDA AFONSO PENA', '2200', 'CENTRO', 1, 'atendimento@frioservice.example');
 

@@ -31,7 +31,7 @@ WITH d (numero, modelo, serie, dia, quantidade) AS (
            timestamp '2024-11-01' + (d.dia - 1) * interval '1 day', timestamp '2024-11-01' + (d.dia - 1) * interval '1 day',
            CASE WHEN d.modelo = '01' THEN (SELECT min(codigo_entidade) FROM norda_ven.entidade
                                             WHERE uf = 'MS' AND tipo_entidade = 'J' AND codigo_entidade <> 900) END,
-           'MS', CASE WHEN d.modelo = '59' THEN '50241147391258000120590000000000181000000186' END,
+           'MS', CASE WHEN d.modelo = '59' THEN '50241147391258000120599000012340000181000185' END,
            CASE WHEN d.modelo = '59' THEN 100 END, 0, CASE WHEN d.modelo = '01' THEN 0 ELSE 9 END,
            CASE WHEN d.modelo = '01' THEN 'ENTREGA NA FAZENDA SANTA RITA, ESTRADA MS-080 KM 12' END,
            CASE WHEN d.modelo = '01' THEN 'HRT4J21' END, CASE WHEN d.modelo = '01' THEN 'MS' END,

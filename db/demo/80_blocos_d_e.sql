@@ -1,8 +1,8 @@
 -- What blocks D and E of the EFD file of November 2024 show beside the generated month's notes: a
 -- CT-e the main establishment issued for a freight to São Paulo (with its CT-e row), a telephone
 -- bill, the EFD codes of the month's entries with an automatic DIFAL credit and a FUNDERSUL entry
--- with its due date, the substitution due to São Paulo with two entries, the DIFAL and poverty
--- fund of São Paulo's consumers and the IPI of the month with a credit.
+-- with the due date the clerk moved, the substitution due to São Paulo with two entries, the DIFAL
+-- and poverty fund of São Paulo's consumers with an entry and the IPI of the month with a credit.
 
 -- The EFD adjustment codes of the entries every month of the main establishment carries.
 UPDATE norda_fis.apuracao_icms_item i
@@ -30,12 +30,12 @@ SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, h.id, h.a
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01'
  ORDER BY h.id;
 
--- São Paulo's substitution and DIFAL of the month.
-INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida, valor_devolucao_icms_st,
-                                        saldo_devedor, imposto_recolher, id_tabela_obrigacao_icms, codigo_receita_efd,
-                                        data_vencimento_recolher)
-SELECT nextval('norda_fis.sq_apuracao_icms_st'), a.id_apuracao_icms, 'SP', 4820.00, 130.00, 4750.00, 4750.00, 3,
-       '100099', '2024-12-09'
+-- São Paulo's substitution and DIFAL of the month, typed before the run (the run keeps the rows, their
+-- payment data and entries, and computes their figures): two entries of the substitution and one of
+-- DIFAL, and the month's IPI with a presumed credit.
+INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, id_tabela_obrigacao_icms,
+                                        codigo_receita_efd, data_vencimento_recolher)
+SELECT nextval('norda_fis.sq_apuracao_icms_st'), a.id_apuracao_icms, 'SP', 3, '100099', '2024-12-09'
   FROM norda_fis.apuracao_icms a
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01';
 INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st, id_historico_icms,
@@ -46,25 +46,22 @@ SELECT nextval('norda_fis.sq_apuracao_icms_st_item'), st.id_apuracao_icms_st, h.
  CROSS JOIN (VALUES (51, 'SP100001', 120.00), (52, 'SP120001', 60.00)) h (id, ajuste, valor)
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01'
  ORDER BY h.id;
-INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem, valor_saida_difal,
-                                      valor_saida_fcp, saldo_devedor, imposto_recolher, codigo_receita_efd,
-                                      data_vencimento_recolher)
-SELECT nextval('norda_fis.sq_apuracao_difal'), a.id_apuracao_icms, 'SP', d.origem, d.difal, d.fcp, d.valor, d.valor,
-       d.receita, '2024-12-09'
+INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem, id_tabela_obrigacao_icms,
+                                      codigo_receita_efd, data_vencimento_recolher)
+SELECT nextval('norda_fis.sq_apuracao_difal'), a.id_apuracao_icms, 'SP', d.origem, 2, d.receita, '2024-12-09'
   FROM norda_fis.apuracao_icms a
- CROSS JOIN (VALUES ('D', 910.00, 0, 925.00, '100102'), ('F', 0, 182.00, 182.00, '100129')) d (origem, difal, fcp, valor, receita)
+ CROSS JOIN (VALUES ('D', '100102'), ('F', '100129')) d (origem, receita)
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01';
+-- DIFAL's own code: third character 2 (DIFAL/FCP), fourth 0 (other debits), fifth 0 (DIFAL).
 INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms, codigo_ajuste,
                                            valor)
-SELECT nextval('norda_fis.sq_apuracao_difal_item'), d.id_apuracao_difal, 53, 'SP020001', 15.00
+SELECT nextval('norda_fis.sq_apuracao_difal_item'), d.id_apuracao_difal, 53, 'SP200001', 15.00
   FROM norda_fis.apuracao_difal d
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = d.id_apuracao_icms
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01' AND d.origem = 'D';
 
--- The month's IPI with a presumed credit.
-INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, data_inicial, data_final, ano, mes, valor_saida,
-                                    valor_entrada, imposto_recolher)
-SELECT a.id_apuracao_icms, 1, a.data_inicial, a.data_final, a.ano, a.mes, 1840.00, 615.30, 1153.20
+INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, data_inicial, data_final, ano, mes)
+SELECT a.id_apuracao_icms, 1, a.data_inicial, a.data_final, a.ano, a.mes
   FROM norda_fis.apuracao_icms a
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01'
 ON CONFLICT DO NOTHING;
@@ -87,7 +84,7 @@ WITH d (modelo, tipo, numero, serie, dia, valor, cfop) AS (
            (SELECT min(codigo_entidade) FROM norda_ven.entidade WHERE uf = CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END
                AND tipo_entidade = 'J' AND codigo_entidade <> 900),
            CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END,
-           CASE WHEN d.modelo = '57' THEN '50241147391258000120570010000012071000012070' END,
+           CASE WHEN d.modelo = '57' THEN demo.chave_acesso('MS', timestamp '2024-11-12', '47391258000120', '57', '1', '1207') END,
            CASE WHEN d.modelo = '57' THEN 100 END, 0, CASE WHEN d.modelo = '57' THEN 0 ELSE 9 END, d.valor, d.valor
       FROM d
     RETURNING id_nota_fiscal, modelo
@@ -103,7 +100,8 @@ WITH d (modelo, tipo, numero, serie, dia, valor, cfop) AS (
     RETURNING id_nota_fiscal
 ), c AS (
     INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso, id_cidade_inicio, id_cidade_fim)
-    SELECT 1207, n.id_nota_fiscal, '50241147391258000120570010000012071000012070', 1, 6 FROM n WHERE n.modelo = '57'
+    SELECT 1207, n.id_nota_fiscal, demo.chave_acesso('MS', timestamp '2024-11-12', '47391258000120', '57', '1', '1207'), 1, 6
+      FROM n WHERE n.modelo = '57'
 )
 INSERT INTO norda_mat.item_entrada (id_nota_fiscal, numero_item, codigo_material, descricao, unidade_medida, cfop,
     cst_icms, quantidade, valor_unitario, total_item, valor_contabil, base_calculo_icms, aliquota_icms, valor_icms,

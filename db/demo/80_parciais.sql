@@ -10,22 +10,26 @@ UPDATE norda_ven.item_saida_produto i
   FROM norda_nfe.nota_fiscal n
  WHERE n.id_nota_fiscal = i.id_nota_fiscal AND n.codigo_empresa IN (1, 2) AND i.cfop = 5101
    AND n.data_emissao >= date '2025-02-01';
+INSERT INTO norda_fis.observacao_livro (id_nota_fiscal, descricao)
+SELECT DISTINCT n.id_nota_fiscal, 'CREDITO PRESUMIDO DE 7% NAS SAIDAS INTERNAS DE CARNE'
+  FROM norda_nfe.nota_fiscal n
+  JOIN norda_ven.item_saida_produto i ON i.id_nota_fiscal = n.id_nota_fiscal
+ WHERE n.codigo_empresa IN (1, 2) AND i.valor_credito_presumido > 0 AND n.data_emissao >= date '2025-02-01'
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = n.id_nota_fiscal)
+ ORDER BY n.id_nota_fiscal;
 
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
-    valor_saida, valor_entrada, total_debito, total_credito, estorno_debito, estorno_credito, deducao,
-    saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,
-    valor_saida_subst, valor_entrada_subst, id_tabela_obrigacao_icms, codigo_receita_efd, data_vencimento_recolher,
+    id_tabela_obrigacao_icms, codigo_receita_efd, data_vencimento_recolher,
     gera_bloco_1400, gera_bloco_k, tipo_doc_bloco_k, bloco_k_completo, utiliza_data_averbacao_1100,
     considera_nota_cancelada_1100, gera_registro_c197, saida_credito_registro_e110, saida_registro_e111,
     devolucao_saida_debito_e110, devolucao_saida_credito_e110, devolucao_saida_e111, id_historico_icms)
 SELECT nextval('norda_fis.sq_apuracao_icms'), 1, 'P', p.inicio, p.fim, 2025, 2, 0,
        0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', CASE WHEN p.n = 0 THEN 900 END,
-       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
        CASE WHEN p.n < 2 THEN 1 END, CASE WHEN p.n < 2 THEN '310' END,
        CASE WHEN p.n < 2 THEN timestamp '2025-03-10' END,
-       1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 10
+       1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 10
   FROM (VALUES (0, timestamp '2025-02-01', timestamp '2025-02-28'),
                (1, timestamp '2025-02-01', timestamp '2025-02-15'),
                (2, timestamp '2025-02-16', timestamp '2025-02-28')) AS p(n, inicio, fim)

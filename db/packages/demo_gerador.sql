@@ -298,8 +298,10 @@ BEGIN
       LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = d.id_entidade
       CROSS JOIN LATERAL (
           SELECT (v_base + d.j)::text AS numero,
-                 -- each establishment its own series, so two of one CNPJ never share an access key
-                 CASE d.modelo WHEN '65' THEN (10 + p_empresa)::text WHEN '06' THEN 'U' ELSE p_empresa::text END AS serie) n;
+                 -- each establishment its own series, so two of one CNPJ never share an access key, nor two
+                 -- electricity bills of the group one document key
+                 CASE d.modelo WHEN '65' THEN (10 + p_empresa)::text WHEN '06' THEN 'U' || p_empresa ELSE p_empresa::text END
+                     AS serie) n;
 
     INSERT INTO norda_ven.item_saida_produto (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,
         unidade_medida, codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item, valor_contabil,

@@ -12,6 +12,7 @@
 --   * rounds each amount to 2 places;
 --   * on a re-run replaces only the entries it generated itself (its origin, or automatico 1),
 --     keeping the clerk's entries and what the clerk typed on its own entries (due dates);
+--   * gives its entries the EFD adjustment code of their history (codigo_efd_historico);
 --   * raises when the session setting norda.falhar names it (tests reach the failure paths so).
 
 -- The assessment row a step works on, locked; refused when missing or closed.
@@ -63,6 +64,16 @@ LANGUAGE sql STABLE AS $$
                          JOIN norda_fis.apuracao_icms p ON p.id_apuracao_icms = r.id_apuracao_icms_parcial
                         WHERE r.id_apuracao_icms_principal = p_id_apuracao_icms
                           AND p_data::date BETWEEN p.data_inicial::date AND p.data_final::date)
+$$;
+
+-- The EFD adjustment code a history carries in its sub-item (two letters of the state and six
+-- digits, as E111 takes it), for the entries the steps generate under it; null for any other code.
+CREATE FUNCTION pkg_apuracao_icms.codigo_efd_historico(p_id_historico_icms numeric)
+RETURNS varchar
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN trim(h.codigo_subitem) ~ '^[A-Z]{2}[0-9]{6}$' THEN trim(h.codigo_subitem) END
+      FROM norda_fis.historico_icms h
+     WHERE h.id_historico_icms = p_id_historico_icms
 $$;
 
 -- Outgoing lines in force of the assessment's own days, issue date deciding.
@@ -118,9 +129,10 @@ BEGIN
       FROM pkg_apuracao_icms.saidas(a, pkg_apuracao_icms.empresas_grupo(a.codigo_empresa, p_consolidar_empresa_cnpj)) s;
     IF v_valor > 0 THEN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
-                                                  observacao, origem, automatico)
+                                                  observacao, origem, automatico, codigo_ajuste)
         VALUES (nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, p.id_historico_feef, v_valor,
-                'FEEF ' || p.aliquota_feef || '% SOBRE O CREDITO PRESUMIDO DAS SAIDAS', 'F', 1);
+                'FEEF ' || p.aliquota_feef || '% SOBRE O CREDITO PRESUMIDO DAS SAIDAS', 'F', 1,
+                pkg_apuracao_icms.codigo_efd_historico(p.id_historico_feef));
     END IF;
 END;
 $$;
@@ -162,10 +174,11 @@ BEGIN
                        WHERE c.codigo_empresa = a.codigo_empresa);
     IF v_valor > 0 THEN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
-                                                  observacao, origem, automatico, data_vencimento)
+                                                  observacao, origem, automatico, data_vencimento, codigo_ajuste)
         VALUES (nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, p.id_historico_fundersul, v_valor,
                 'FUNDERSUL ' || p.aliquota_fundersul || '% SOBRE O VALOR CONTABIL DAS SAIDAS', 'U', 1,
-                coalesce(v_vencimento, date_trunc('month', a.data_final) + interval '1 month 9 days'));
+                coalesce(v_vencimento, date_trunc('month', a.data_final) + interval '1 month 9 days'),
+                pkg_apuracao_icms.codigo_efd_historico(p.id_historico_fundersul));
     END IF;
 END;
 $$;
@@ -286,9 +299,9 @@ BEGIN
                 v_sem.numero_item, v_sem.documento;
         END IF;
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
-                                                  observacao, origem, automatico)
+                                                  observacao, origem, automatico, codigo_ajuste)
         SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, c.id_historico_cred_presumido, c.valor,
-               'CREDITO PRESUMIDO DAS SAIDAS', 'P', 1
+               'CREDITO PRESUMIDO DAS SAIDAS', 'P', 1, pkg_apuracao_icms.codigo_efd_historico(c.id_historico_cred_presumido)
           FROM (SELECT s.id_historico_cred_presumido, round(sum(s.valor_credito_presumido), 2) AS valor
                   FROM pkg_apuracao_icms.saidas(a, v_empresas) s
                  WHERE coalesce(s.valor_credito_presumido, 0) <> 0
@@ -299,9 +312,10 @@ BEGIN
 
     IF coalesce(a.devolucao_saida_debito_e110, 0) = 1 AND a.id_historico_icms IS NOT NULL THEN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
-                                                  observacao, origem, automatico)
+                                                  observacao, origem, automatico, codigo_ajuste)
         SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, a.id_historico_icms, d.valor,
-               'ESTORNO DO CREDITO PRESUMIDO DAS DEVOLUCOES DE VENDA', 'P', 1
+               'ESTORNO DO CREDITO PRESUMIDO DAS DEVOLUCOES DE VENDA', 'P', 1,
+               pkg_apuracao_icms.codigo_efd_historico(a.id_historico_icms)
           FROM (SELECT round(sum(r.base * v.credito / v.base), 2) AS valor
                   FROM (SELECT e.id_nota_fiscal, sum(e.base_calculo_icms) AS base
                           FROM pkg_apuracao_icms.entradas(a, v_empresas) e

@@ -37,8 +37,9 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- Per destination state: valor_saida = the ST withheld on outgoing lines to that state, valor_entrada
--- = the ST of incoming lines from it (returns aside), valor_devolucao_icms_st = the ST of incoming
--- returns from it; saldo_credor_periodo_anterior = that state's credit carried by the assessment
+-- = the ST the company recovers on incoming lines from it (ressarcimento, CFOP 1603 and 2603: the ST
+-- a supplier withheld on a purchase is no credit of the substitute's assessment, E210 has no place
+-- for it), valor_devolucao_icms_st = the ST of incoming returns from it; saldo_credor_periodo_anterior = that state's credit carried by the assessment
 -- before (apuracao_anterior; 0 when it has none).
 CREATE FUNCTION pkg_apuracao_icms_st.apurar_icms_st(p_id_apuracao_icms numeric)
 RETURNS void
@@ -57,7 +58,7 @@ BEGIN
               FROM pkg_apuracao_icms.saidas(a, v_empresas) s
              WHERE s.valor_icms_st <> 0
             UNION ALL
-            SELECT e.uf, 0, CASE WHEN e.finalidade = 4 THEN 0 ELSE e.valor_icms_st END,
+            SELECT e.uf, 0, CASE WHEN e.finalidade <> 4 AND e.cfop IN (1603, 2603) THEN e.valor_icms_st ELSE 0 END,
                    CASE WHEN e.finalidade = 4 THEN e.valor_icms_st ELSE 0 END
               FROM pkg_apuracao_icms.entradas(a, v_empresas) e
              WHERE e.valor_icms_st <> 0) m

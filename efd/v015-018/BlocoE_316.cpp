@@ -4,7 +4,10 @@
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace efd316 {
 
@@ -43,75 +46,6 @@ using F = text::FieldFormat;
     " WHERE v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05') AND x.cod IS NOT NULL"        \
     "   AND v.data_saida_entrada >= a.data_inicial AND v.data_saida_entrada < a.data_final + interval '1 day'"
 
-#define COD_CREDITO "c3 IN ('0', '1', '2') AND c4 IN ('0', '3', '4', '5', '6', '7', '8')"
-
-// E110: exactly one line. An assessment that is missing or not of type "P" gives "0,00" throughout.
-// An automatic DIFAL credit the company's switch adds is counted once even when its history is
-// also reported in the file, and an extra-assessment debit of a fund item once as well.
-const char* const kE110 = R"(
-WITH a AS (
-SELECT a.*, coalesce(e.gerar_registro_c197, 0) AS c197, coalesce(e.gerar_registro_d197, 0) AS d197,
-       coalesce(nullif(trim(e.cons_dif_aliquota_c197), ''), 'I') AS cons_c197,
-       coalesce(nullif(trim(e.cons_dif_aliquota_d197), ''), 'I') AS cons_d197,
-       coalesce(e.gera_ajuste_difal_e110, 0) AS ajuste_difal, coalesce(e.gera_extra_apuracao_difal_e110, 0) AS extra_difal
-  FROM norda_fis.apuracao_icms a
-  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
- WHERE a.id_apuracao_icms = :id_apuracao_icms AND a.tipo = 'P'
-), it AS ()" ITENS_DA_APURACAO R"(
-), dn AS ()" DIFAL_DAS_NOTAS R"(
-), difal_automatico AS (
-SELECT it.* FROM it, a
- WHERE a.ajuste_difal = 1 AND it.tipo_ajuste = 'DA' AND it.tipo_historico = 'C' AND it.estorno = 0 AND it.extra = 0
-   AND )" COD_CREDITO R"(
-), somas AS (
-SELECT (SELECT sum(it.valor) FROM it
-         WHERE it.origem <> 'F' AND it.tipo_historico = 'D' AND it.efd_gia = 1 AND it.estorno = 0
-           AND it.c3 IN ('3', '4', '5') AND it.c4 IN ('0', '3', '4', '5', '6', '7', '8')) AS vl_aj_debitos,
-       (SELECT sum(it.valor) FROM it
-         WHERE it.origem <> 'F' AND it.tipo_historico = 'D' AND it.efd_gia = 1 AND it.estorno = 0 AND it.extra = 0
-           AND it.c3 = '0' AND it.c4 = '0') AS vl_tot_aj_debitos,
-       (SELECT sum(dn.valor) FROM dn, a
-         WHERE dn.registro_efd = 'C100' AND a.c197 = 1 AND a.cons_c197 = 'O' AND a.ajuste_difal = 0) AS cred_c197,
-       (SELECT sum(dn.valor) FROM dn, a
-         WHERE dn.registro_efd = 'D100' AND a.d197 = 1 AND a.cons_d197 = 'O' AND a.ajuste_difal = 0) AS cred_d197,
-       (SELECT sum(d.valor) FROM difal_automatico d) AS cred_difal,
-       (SELECT sum(it.valor) FROM it
-         WHERE it.tipo_historico = 'C' AND it.efd_gia = 1 AND it.estorno = 0 AND )" COD_CREDITO R"(
-           AND it.id_apuracao_icms_item NOT IN (SELECT d.id_apuracao_icms_item FROM difal_automatico d)) AS cred_itens,
-       (SELECT sum(it.valor) FROM it
-         WHERE it.tipo_historico = 'C' AND it.efd_gia = 1 AND it.estorno = 0 AND it.c3 = '0' AND it.c4 = '2')
-           AS vl_tot_aj_creditos,
-       (SELECT sum(it.valor) FROM it
-         WHERE it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.efd_gia = 1
-           AND it.estorno = 0) AS deb_fundos,
-       (SELECT sum(dn.valor) FROM dn, a
-         WHERE dn.registro_efd = 'C100' AND dn.c3 = '7' AND dn.c4 = '0' AND a.c197 = 1 AND a.cons_c197 = 'I'
-           AND a.extra_difal = 0 AND a.ajuste_difal = 0) AS deb_c197,
-       (SELECT sum(dn.valor) FROM dn, a
-         WHERE dn.registro_efd = 'D100' AND dn.c3 = '7' AND dn.c4 = '0' AND a.d197 = 1 AND a.cons_d197 = 'I'
-           AND a.extra_difal = 0 AND a.ajuste_difal = 0) AS deb_d197,
-       (SELECT sum(it.valor) FROM it, a
-         WHERE a.extra_difal = 1 AND it.tipo_historico = 'D' AND it.efd_gia = 1 AND it.extra = 1 AND it.estorno = 0
-           AND it.origem NOT IN ('F', 'U')) AS deb_extra
-)
-SELECT 'E110' AS reg,
-       coalesce((SELECT a.valor_saida FROM a), 0) AS vl_tot_debitos,
-       coalesce(s.vl_aj_debitos, 0) AS vl_aj_debitos,
-       coalesce(s.vl_tot_aj_debitos, 0) AS vl_tot_aj_debitos,
-       coalesce((SELECT a.estorno_credito FROM a), 0) AS vl_estornos_cred,
-       coalesce((SELECT a.valor_entrada FROM a), 0) AS vl_tot_creditos,
-       coalesce(s.cred_c197, 0) + coalesce(s.cred_d197, 0) + coalesce(s.cred_difal, 0) + coalesce(s.cred_itens, 0)
-           AS vl_aj_creditos,
-       coalesce(s.vl_tot_aj_creditos, 0) AS vl_tot_aj_creditos,
-       coalesce((SELECT a.estorno_debito FROM a), 0) AS vl_estornos_deb,
-       coalesce((SELECT a.saldo_credor_periodo_anterior FROM a), 0) AS vl_sld_credor_ant,
-       coalesce((SELECT a.saldo_devedor FROM a), 0) AS vl_sld_apurado,
-       coalesce((SELECT a.deducao FROM a), 0) AS vl_tot_ded,
-       coalesce((SELECT a.imposto_recolher FROM a), 0) AS vl_icms_recolher,
-       coalesce((SELECT a.saldo_credor_transportar FROM a), 0) AS vl_sld_credor_transportar,
-       coalesce(s.deb_fundos, 0) + coalesce(s.deb_c197, 0) + coalesce(s.deb_d197, 0) + coalesce(s.deb_extra, 0) AS deb_esp
-  FROM somas s
-)";
 
 // The assessment with its company's state.
 #define APURACAO_E_UF                                                                                          \
@@ -125,7 +59,8 @@ SELECT 'E110' AS reg,
 // E111: the adjustment items the file reports, each once even when it fits two branches: manual
 // ones; automatic ones of the listed kinds, DIFAL ones that are not extra-assessment, the returns
 // the assessment's switches send here and the credit reversals of kind EG; and, in the states
-// without E115, the manual fund debits.
+// without E115, the fund debits (FEEF, FUNDERSUL), manual or automatic: E110's DEB_ESP and the E116
+// lines that pay them are checked against E111's special debits.
 const char* const kE111 = APURACAO_E_UF R"(
 SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
@@ -142,10 +77,64 @@ SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"
                         AND coalesce(a.devolucao_saida_credito_e110, 0) = 0)
                     OR (it.tipo_historico = 'C' AND it.estorno = 0 AND a.saida_registro_e111 = 1)))
               OR (it.automatico = 1 AND it.tipo_ajuste = 'EG' AND it.tipo_historico = 'C' AND it.estorno = 1)))
-     OR (it.automatico = 0 AND it.origem = 'F' AND it.tipo_historico = 'D' AND it.estorno = 0
+     OR (it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.estorno = 0
          AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
 )";
+
+// What the step before E110 sums of the month's C197 lines (in cents), by the type their code's
+// third character gives: 3 to 5 debits, 0 to 2 credits, 6 deductions, 7 special debits (of the own
+// ICMS: the fourth character 0 or 3 to 8).
+constexpr const char* kAjDebitosC197 = "e110AjDebitosC197";
+constexpr const char* kAjCreditosC197 = "e110AjCreditosC197";
+constexpr const char* kDeducoesC197 = "e110DeducoesC197";
+constexpr const char* kDebEspC197 = "e110DebEspC197";
+
+// E110: exactly one line. The month's debits and credits of the documents and its balances are the
+// assessment's as the run stored them; the adjustments are the E111 lines by the type their code
+// carries (third character 0; fourth 0 other debits, 1 credit reversals, 2 other credits, 3 debit
+// reversals, 4 deductions, 5 special debits) and the document adjustments of the C197 lines; the
+// special debits also take the ICMS of the outgoing documents booked late (COD_SIT 01, 07). An
+// assessment that is missing or not of type "P" gives "0,00" in every field the assessment gives.
+std::string registroE110() {
+    return std::string(R"(
+WITH a AS (
+SELECT a.* FROM norda_fis.apuracao_icms a WHERE a.id_apuracao_icms = :id_apuracao_icms AND a.tipo = 'P'
+), e111 AS (
+SELECT substr(trim(x.cod_aj_apur), 4, 1) AS c4, x.vl_aj_apur AS valor
+  FROM ()") + kE111 + R"() x
+ WHERE substr(trim(x.cod_aj_apur), 3, 1) = '0'
+), aj AS (
+SELECT coalesce(sum(e.valor) FILTER (WHERE e.c4 = '0'), 0) AS outros_debitos,
+       coalesce(sum(e.valor) FILTER (WHERE e.c4 = '1'), 0) AS estornos_credito,
+       coalesce(sum(e.valor) FILTER (WHERE e.c4 = '2'), 0) AS outros_creditos,
+       coalesce(sum(e.valor) FILTER (WHERE e.c4 = '3'), 0) AS estornos_debito,
+       coalesce(sum(e.valor) FILTER (WHERE e.c4 = '4'), 0) AS deducoes,
+       coalesce(sum(e.valor) FILTER (WHERE e.c4 = '5'), 0) AS debitos_especiais
+  FROM e111 e
+), tardio AS (
+SELECT d.icms_extemporaneo
+  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.impostos_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d
+)
+SELECT 'E110' AS reg,
+       coalesce((SELECT a.valor_saida FROM a), 0) AS vl_tot_debitos,
+       CAST(:aj_debitos_c197 AS numeric) / 100 AS vl_aj_debitos,
+       aj.outros_debitos AS vl_tot_aj_debitos,
+       aj.estornos_credito AS vl_estornos_cred,
+       coalesce((SELECT a.valor_entrada FROM a), 0) AS vl_tot_creditos,
+       CAST(:aj_creditos_c197 AS numeric) / 100 AS vl_aj_creditos,
+       aj.outros_creditos AS vl_tot_aj_creditos,
+       aj.estornos_debito AS vl_estornos_deb,
+       coalesce((SELECT a.saldo_credor_periodo_anterior FROM a), 0) AS vl_sld_credor_ant,
+       coalesce((SELECT a.saldo_devedor FROM a), 0) AS vl_sld_apurado,
+       aj.deducoes + CAST(:deducoes_c197 AS numeric) / 100 AS vl_tot_ded,
+       coalesce((SELECT a.imposto_recolher FROM a), 0) AS vl_icms_recolher,
+       coalesce((SELECT a.saldo_credor_transportar FROM a), 0) AS vl_sld_credor_transportar,
+       aj.debitos_especiais + CAST(:deb_esp_c197 AS numeric) / 100
+           + coalesce((SELECT t.icms_extemporaneo FROM tardio t), 0) AS deb_esp
+  FROM aj
+)";
+}
 
 // The item of the E111 line, when its history is reported and it is no FUNDERSUL item.
 #define DO_AJUSTE                                                                                       \
@@ -247,13 +236,21 @@ SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varc
  ORDER BY o.ramo, o.dt_vcto NULLS LAST, o.cod_rec
 )";
 
-// E200: one line per state of the substitution assessment.
+// E200: one line per state of the substitution assessment, and one for each state block 0 declared a
+// substitute registration for (record 0015's work table) that has none: the layout asks for an
+// E200 of every such state, with an E210 of no movement.
 const char* const kE200 = R"(
 SELECT 'E200' AS reg, st.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, st.id_apuracao_icms_st
   FROM norda_fis.apuracao_icms_st st
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
  WHERE st.id_apuracao_icms = :id_apuracao_icms
- ORDER BY st.uf, st.id_apuracao_icms_st
+UNION ALL
+SELECT DISTINCT 'E200', CAST(t.uf_dest AS char(2)), a.data_inicial, a.data_final, CAST(NULL AS numeric)
+  FROM norda_fis.apuracao_icms a, norda_nfe.temp_inscricao_estadual_0015 t
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_icms_st st
+                    WHERE st.id_apuracao_icms = a.id_apuracao_icms AND st.uf = t.uf_dest)
+ ORDER BY 2, 5
 )";
 
 // The items of one state's substitution assessment, of one history kind, that are no reversal.
@@ -265,7 +262,7 @@ SELECT 'E200' AS reg, st.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, s
 
 const char* const kE210 =
     "SELECT 'E210' AS reg, '1' AS ind_mov_st, coalesce(st.saldo_credor_periodo_anterior, 0) AS vl_sld_cred_ant_st,"
-    "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st, 0 AS vl_ressarc_st,"
+    "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st, coalesce(st.valor_entrada, 0) AS vl_ressarc_st,"
     "       " ITENS_ST("C") " + coalesce(st.estorno_debito, 0) AS vl_out_cred_st, 0 AS vl_aj_creditos_st,"
     "       coalesce(st.valor_saida, 0) AS vl_retencao_st,"
     "       " ITENS_ST("D") " + coalesce(st.estorno_credito, 0) AS vl_out_deb_st, 0 AS vl_aj_debitos_st,"
@@ -274,7 +271,10 @@ const char* const kE210 =
     "       coalesce(st.saldo_credor_transportar, 0) AS vl_sld_cred_st_transportar,"
     "       coalesce(st.valor_icms_extra_apuracao_st, 0) AS deb_esp_st, st.id_apuracao_icms_st"
     "  FROM norda_fis.apuracao_icms_st st"
-    " WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)";
+    " WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)"
+    " UNION ALL"
+    " SELECT 'E210', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(NULL AS numeric)"
+    "  WHERE CAST(:id_apuracao_icms_st AS numeric) IS NULL";
 
 #undef ITENS_ST
 
@@ -332,8 +332,10 @@ SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
 // A sum over one origin's rows of the state (D DIFAL, F poverty fund).
 #define DE(origem, valor) "coalesce(sum(" valor ") FILTER (WHERE d.origem = '" origem "'), 0)"
 
-// E310: the state's DIFAL and poverty-fund rows summed; the totals of exits and entries over every
-// row of the state. A state without rows gets the zero line: nothing moved.
+// E310: the state's DIFAL and poverty-fund rows summed; the credits of each kind are its entries and
+// the returns of its rows (the run counts both); a balance of credits is a credit to carry, never a
+// negative amount to pay. The exits are summed over every row of the state. A state without rows
+// gets the zero line: nothing moved.
 const char* const kE310 =
     "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
     "             FROM norda_fis.apuracao_difal d"
@@ -342,21 +344,21 @@ const char* const kE310 =
     "        " DE("D", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_difal,"
     "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
     "        " DE("D", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_difal,"
-    "        coalesce(sum(d.valor_entrada_difal), 0) AS vl_tot_creditos_difal,"
+    "        " DE("D", "coalesce(d.valor_entrada_difal, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_creditos_difal,"
     "        " DE("D", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_difal,"
     "        " DE("D", "d.saldo_devedor") " AS vl_sld_dev_ant_difal,"
     "        " DE("D", "d.deducao") " AS vl_deducoes_difal,"
-    "        " DE("D", "d.imposto_recolher") " AS vl_recol_difal,"
+    "        " DE("D", "greatest(d.imposto_recolher, 0)") " AS vl_recol_difal,"
     "        " DE("D", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_difal,"
     "        0 AS deb_esp_difal,"
     "        " DE("F", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_fcp,"
     "        coalesce(sum(d.valor_saida_fcp), 0) AS vl_tot_deb_fcp,"
     "        " DE("F", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_fcp,"
-    "        coalesce(sum(d.valor_entrada_fcp), 0) AS vl_tot_cred_fcp,"
+    "        " DE("F", "coalesce(d.valor_entrada_fcp, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_cred_fcp,"
     "        " DE("F", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_fcp,"
     "        " DE("F", "d.saldo_devedor") " AS vl_sld_dev_ant_fcp,"
     "        " DE("F", "d.deducao") " AS vl_deducoes_fcp,"
-    "        " DE("F", "d.imposto_recolher") " AS vl_recol_fcp,"
+    "        " DE("F", "greatest(d.imposto_recolher, 0)") " AS vl_recol_fcp,"
     "        " DE("F", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_fcp,"
     "        0 AS deb_esp_fcp, d.uf"
     "   FROM d GROUP BY d.uf"
@@ -388,7 +390,7 @@ SELECT 'E316' AS reg, '003' AS cod_or, sum(trunc(d.imposto_recolher, 2)) AS vl_o
   FROM norda_fis.apuracao_difal d
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = d.id_apuracao_icms
  WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar)
-   AND coalesce(d.imposto_recolher, 0) <> 0
+   AND coalesce(d.imposto_recolher, 0) > 0
  GROUP BY a.data_final, d.data_vencimento_recolher, d.codigo_receita_efd
  ORDER BY 4, 5
 )";
@@ -464,7 +466,6 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
 )";
 
 #undef AJUSTES_IPI
-#undef COD_CREDITO
 #undef DIFAL_DAS_NOTAS
 #undef DESCRICAO_DO_AJUSTE
 #undef DO_AJUSTE
@@ -548,7 +549,11 @@ void DeclaraBlocoE(efd::Layout& l) {
     e100.parametros = datas;
     e100.filhos = {"Q_RegistroE110"};
     l.com(e100);
-    Registro e110 = deApuracao("E110", kE110, junta({{t}, dinheiro(14)}), Laco::LinhaSemTeste);
+    Registro e110 = deApuracao("E110", registroE110(), junta({{t}, dinheiro(14)}), Laco::LinhaSemTeste);
+    for (const auto& [nome, soma] : {std::pair{"aj_debitos_c197", kAjDebitosC197}, {"aj_creditos_c197", kAjCreditosC197},
+                                     {"deducoes_c197", kDeducoesC197}, {"deb_esp_c197", kDebEspC197}})
+        e110.parametros.push_back(
+            {nome, [soma = std::string(soma)](efd::Execucao& e) { return db::Variant(e.Numero(soma)); }});
     e110.filhos = {"Q_RegistroE111", "Q_RegistroE115", "Q_RegistroE116"};
     l.com(e110);
     // Each adjustment's process and documents go under its own E111 line, where the layout reads them.
@@ -601,8 +606,36 @@ void DeclaraBlocoE(efd::Layout& l) {
     l.com(deApuracao("E530", kE530, {t, t, m, t, t, t, t}));
 }
 
+// The month's C197 lines, as block C wrote them (the reading for the month, in either way the run
+// reads), summed by the type of their code for E110.
+static Passo AjustesDosDocumentos() {
+    return Passo::trabalho("ajustesDosDocumentosE110", [](efd::Execucao& e) {
+        for (const char* soma : {kAjDebitosC197, kAjCreditosC197, kDeducoesC197, kDebEspC197})
+            e.Numero(soma) = 0;
+        if (!e.layout().tem("Q_RegistroC197")) return;
+        const efd::Registro& c197 = e.layout().registro("Q_RegistroC197");
+        if (!c197.doMes) return;
+        db::Query q(e.Banco());
+        q.SQL.SetText(c197.doMes->sql);
+        for (const auto& p : c197.doMes->parametros)
+            q.ParamByName(p.nome).AsVariant(p.valor(e));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const std::string cod = q.FieldByName("COD_AJ").AsString();
+            if (cod.size() < 4 || std::string("0345678").find(cod[3]) == std::string::npos) continue;
+            const auto centavos = static_cast<std::int64_t>(std::llround(q.FieldByName("VL_ICMS").AsFloat() * 100));
+            const char tipo = cod[2];
+            if (tipo >= '3' && tipo <= '5') e.Numero(kAjDebitosC197) += centavos;
+            if (tipo >= '0' && tipo <= '2') e.Numero(kAjCreditosC197) += centavos;
+            if (tipo == '6') e.Numero(kDeducoesC197) += centavos;
+            if (tipo == '7') e.Numero(kDebEspC197) += centavos;
+        }
+        q.Close();
+    });
+}
+
 std::vector<Passo> PassosBlocoE() {
-    return {Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE200"),
+    return {AjustesDosDocumentos(), Passo::registro("Q_RegistroE001"), Passo::registro("Q_RegistroE100"), Passo::registro("Q_RegistroE200"),
             Passo::registro("Q_RegistroE300"), Passo::registro("Q_RegistroE500")};
 }
 

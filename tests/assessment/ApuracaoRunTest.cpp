@@ -105,7 +105,7 @@ TEST_F(ApuracaoRunTest, TheTotalsOfAHandCheckedMonth) {
         {"DEDUCAO_ICMS", "400,00"},
         {"SALDO_DEVEDOR_ICMS", "159,00"},
         {"IMPOSTO_RECOLHER_ICMS", "0,00"},         // 159 - 400 is negative: nothing to pay
-        {"SALDOCR_TRANS_SEGUINTE_ICMS", "241,00"}, // and its absolute value carried
+        {"SALDOCR_TRANS_SEGUINTE_ICMS", "0,00"},   // and deductions are no credit to carry
         {"DEBITOS_EXTRA_APURACAO", "7,00"},
         {"VALOR_IMPOSTO_IPI_DEBITO", "100,00"},
         {"OUTROS_DEBITOS_IPI", "8,00"},
@@ -116,7 +116,7 @@ TEST_F(ApuracaoRunTest, TheTotalsOfAHandCheckedMonth) {
         {"TOTAL_CREDITO_IMPOSTO_IPI", "23,00"},
         {"DEDUCAO_IPI", "300,00"},
         {"SALDO_DEVEDOR_IPI", "85,00"},
-        {"IMPOSTO_RECOLHER_IPI", "-215,00"},       // IPI to pay may be negative
+        {"IMPOSTO_RECOLHER_IPI", "0,00"},          // nor below 0 for IPI
         {"SALDOCR_TRANS_SEGUINTE_IPI", "0,00"},
     };
     altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
@@ -133,7 +133,7 @@ TEST_F(ApuracaoRunTest, TheTotalsOfAHandCheckedMonth) {
     EXPECT_EQ(n("SELECT valor_saida || ' ' || total_debito || ' ' || total_credito || ' ' || saldo_devedor || ' ' || "
                 "deducao || ' ' || imposto_recolher || ' ' || saldo_credor_transportar || ' ' || ano || '/' || mes "
                 "FROM norda_fis.apuracao_ipi WHERE id_apuracao_ipi = 1"),
-              "100.00 108.00 23.00 85.00 300.00 -215.00 0.00 2024/3");
+              "100.00 108.00 23.00 85.00 300.00 0.00 0.00 2024/3");
     // The copy of the partial's entry was made again, once; the partial's own stays.
     EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms = 1 AND "
                 "id_apuracao_icms_item_parcial = 107"),

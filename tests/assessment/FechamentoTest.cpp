@@ -244,10 +244,11 @@ TEST_F(FechamentoTest, AClosingStoresTheElevenTotalsOfTheFigures) {
         for (const auto& [coluna, campo] : totais)
             resumo[coluna] = d.QryResumo.FieldByName(campo).AsDecimal().str();
     });
-    // 100 of debits against 62 of credits: 38 before the deductions of 400, so 362 carried.
+    // 100 of debits against 62 of credits: 38 before the deductions of 400, nothing to pay and nothing
+    // carried (deductions are no credit).
     EXPECT_EQ(n("SELECT saldo_devedor || ' ' || imposto_recolher || ' ' || saldo_credor_transportar || ' ' || "
                 "total_credito || ' ' || ano || '/' || mes FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"),
-              "38.00 0.00 362.00 62.00 2024/3");
+              "38.00 0.00 0.00 62.00 2024/3");
     for (const auto& [coluna, campo] : totais)
         EXPECT_EQ(n(std::string("SELECT (") + coluna + " = " + resumo[coluna] +
                     ")::text FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"),

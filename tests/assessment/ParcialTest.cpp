@@ -365,8 +365,8 @@ TEST_F(ParcialRunTest, APartialRunOnAnAssessedMonthLeavesTheMonthsStampAlone) {
     EXPECT_EQ(n("SELECT usuario_apuracao FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"), "CLARA");
 }
 
-// Own ICMS due is floored at 0, IPI due may be negative; a state row with nothing to pay is not
-// checked; the partial row and its IPI row keep the figures of the summary.
+// Own ICMS and IPI due are floored at 0 and deductions beyond the balance are no credit to carry; a
+// state row with nothing to pay is not checked; the partial row and its IPI row keep the figures of the summary.
 TEST_F(ParcialRunTest, AmountsDueAndTheirPaymentChecks) {
     // Deductions beyond the balances: ICMS 170 + 60 (SP's own ICMS) against 500, IPI 100 against 300.
     exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
@@ -385,10 +385,10 @@ TEST_F(ParcialRunTest, AmountsDueAndTheirPaymentChecks) {
     EXPECT_EQ(erro, "");
     EXPECT_EQ(n("SELECT imposto_recolher || ' ' || saldo_devedor || ' ' || saldo_credor_transportar || ' ' || "
                 "valor_saida FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 2"),
-              "0.00 230.00 270.00 230.00");
+              "0.00 230.00 0.00 230.00");
     EXPECT_EQ(n("SELECT imposto_recolher || ' ' || saldo_devedor FROM norda_fis.apuracao_ipi WHERE "
                 "id_apuracao_ipi = 2"),
-              "-200.00 100.00");
+              "0.00 100.00");
     EXPECT_EQ(n("SELECT imposto_recolher || ' ' || deducao FROM norda_fis.apuracao_icms_st WHERE "
                 "id_apuracao_icms = 2"),
               "0.00 100.00");

@@ -174,8 +174,10 @@ protected:
         exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, codigo_ajuste, tipo, estorno) VALUES"
              " (9151, 'CREDITO DE IPI - DEVOLUCAO', '010', 'C', 0), (9152, 'DEBITO DE IPI - RESSARCIMENTO', '101', 'D', 0)"
              " ON CONFLICT DO NOTHING");
-        // Debits 5280,00 + 120,00 less credits 1320,50 + 42,00 (the purchase CT-e's rate difference) +
-        // 15,30 + the previous balance 150,00 leave 3872,20 to pay; the funds add 35,00 and 12,34.
+        // The stored figures: debits 5280,00 + 120,00 less credits 1320,50 + 42,00 (the purchase CT-e's
+        // rate difference) + 15,30 + the previous balance 150,00 leave 3872,20 to pay; the funds add
+        // 35,00 and 12,34. E110's VL_AJ_CREDITOS takes the D197 lines' ICMS, where that difference
+        // (switch O) is an "other value", not a credit.
         exec("UPDATE norda_fis.apuracao_icms SET valor_saida = 5280.00, valor_entrada = 1320.50,"
              " saldo_credor_periodo_anterior = 150.00, saldo_devedor = 3872.20, imposto_recolher = 3872.20,"
              " data_vencimento_recolher = '2024-04-10', codigo_receita_efd = '000', id_tabela_obrigacao_icms = 9001"

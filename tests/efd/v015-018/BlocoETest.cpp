@@ -163,35 +163,51 @@ TEST_F(BlocoETest, FundItemsByTheCompanysState) {
     EXPECT_EQ(e116[4], "2917");
 }
 
-// E110's sums by the kind of the history and the code's third and fourth characters. An automatic
-// DIFAL credit the company's switch adds is counted once though its history is also reported.
+// E110's adjustment fields are the E111 lines summed by the fourth character of their code (0 other
+// debits, 1 credit reversals, 2 other credits, 3 debit reversals, 4 deductions, 5 special debits: the
+// fund's entry is in E111 too) and the document adjustments by the third character of the C197
+// lines' codes (the presumed credit of a sale, 1: VL_AJ_CREDITOS); an entry the file does not
+// report counts nowhere.
 TEST_F(BlocoETest, TheAdjustmentSumsOfE110) {
     const int id = apuracaoEm("MS");
-    exec("UPDATE norda_fis.empresa SET gera_ajuste_difal_e110 = 1");
-    item(id, 1, "MS40000001", "10.00", 'D');                          // document debit: VL_AJ_DEBITOS
-    item(id, 2, "MS000001", "20.00", 'D');                            // other debit: VL_TOT_AJ_DEBITOS
-    item(id, 3, "MS000002", "40.00", 'D', "M", 0, "", 0, 1);          // extra-assessment: neither
-    item(id, 4, "MS000003", "80.00", 'D', "M", 0, "", 1);             // a reversal: none
-    item(id, 5, "MS000004", "160.00", 'D', "M", 0, "", 0, 0, 0);      // not reported: none
-    item(id, 6, "MS10000001", "1.00", 'C');                           // document credit: VL_AJ_CREDITOS
-    item(id, 7, "MS020001", "2.00", 'C');                             // other credit: VL_TOT_AJ_CREDITOS
-    item(id, 8, "MS00000009", "4.00", 'C', "M", 1, "DA");             // automatic DIFAL: VL_AJ_CREDITOS once
-    item(id, 9, "MS050001", "5.00", 'D', "U");                        // FUNDERSUL: DEB_ESP
-    const auto e110 = linhas(gera(id), "E110").at(0);
-    EXPECT_EQ(e110[2], "10,00");
+    exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1");
+    item(id, 1, "MS000001", "20.00", 'D');                        // other debit: VL_TOT_AJ_DEBITOS
+    item(id, 2, "MS010001", "30.00", 'C', "M", 0, "", 1);         // credit reversal: VL_ESTORNOS_CRED
+    item(id, 3, "MS020001", "2.00", 'C');                         // other credit: VL_TOT_AJ_CREDITOS
+    item(id, 4, "MS030001", "4.00", 'D', "M", 0, "", 1);          // debit reversal: VL_ESTORNOS_DEB
+    item(id, 5, "MS040001", "7.00", 'E');                         // deduction: VL_TOT_DED
+    item(id, 6, "MS050001", "5.00", 'D', "U", 0, "", 0, 1);       // FUNDERSUL: DEB_ESP
+    item(id, 7, "MS000002", "160.00", 'D', "M", 0, "", 0, 0, 0);  // not reported: none
+    const long nota = fx.notaSaida({.emissao = "2024-03-12"})
+                          .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS")
+                          .item({.quantidade = "10", .valorUnitario = "100.00"})
+                          .id();
+    exec("UPDATE norda_ven.item_saida_produto SET aliquota_credito_presumido = 7, base_credito_presumido = 1000,"
+         " valor_credito_presumido = 70, cod_ajuste_credito_presumido = 'MS10000001' WHERE id_nota_fiscal = " +
+         std::to_string(nota));
+    const std::string arquivo = gera(id);
+    ASSERT_EQ(linhas(arquivo, "C197").size(), 1u);
+    const auto e110 = linhas(arquivo, "E110").at(0);
+    EXPECT_EQ(e110[2], "0,00");
     EXPECT_EQ(e110[3], "20,00");
-    EXPECT_EQ(e110[6], "5,00");
+    EXPECT_EQ(e110[4], "30,00");
+    EXPECT_EQ(e110[6], "70,00");
     EXPECT_EQ(e110[7], "2,00");
+    EXPECT_EQ(e110[8], "4,00");
+    EXPECT_EQ(e110[11], "7,00");
     EXPECT_EQ(e110[14], "5,00");
+    EXPECT_EQ(linhas(arquivo, "E111").size(), 6u);
 }
 
-// The rate differences of the incoming notes with a special-debit code: E110's DEB_ESP (switch I)
-// and, when the company asks for it, an E116 due on the 10th with the default codes.
+// The rate differences of the incoming notes with a special-debit code: E110's DEB_ESP (switch I), as
+// the note's C197 line carries it, and, when the company asks for it, an E116 due on the 10th with
+// the default codes.
 TEST_F(BlocoETest, TheRateDifferenceOfThePurchasesToPay) {
     const int id = apuracaoEm("MS");
     exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I',"
          " gera_registro_e116_difal = 1");
     fx.notaEntrada({.uf = "SP", .emissao = "2024-03-08"})
+        .observacao("MATERIAL DE USO E CONSUMO")
         .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.55", .codAjusteDifal = "MS70000001"});
     fx.notaEntrada({.uf = "SP", .emissao = "2024-03-09", .situacao = testsupport::Situacao::Cancelada})
         .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.00", .codAjusteDifal = "MS70000001"});

@@ -1,5 +1,6 @@
 // The demo's last step: the 3.1.6 file of the last closed 2024 month of the demo company, made by
-// its exporter window as the workbench will start it, with a picture of the window.
+// its exporter window as the workbench will start it, with a picture of the window; its block E
+// is checked against its documents (the table is printed; a rule that fails ends it with 1).
 //   efd-316-demo --conninfo LINE --out FOLDER
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "frame/U_RotinasBanco.h"
@@ -8,12 +9,15 @@
 #include "platform/report/Painter.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 
 #include <QApplication>
 #include <QToolButton>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -78,7 +82,15 @@ int main(int argc, char** argv) {
         f->Q_Inscricao.Close();
         f->Free();
         std::printf("efd-316-demo: %s %s\n", gerado ? "generated" : "did not generate", caminho.c_str());
-        return gerado ? 0 : 1;
+        if (!gerado) return 1;
+        // Its block E against its own documents, by the guide's rules.
+        std::ifstream in(caminho, std::ios::binary);
+        const std::string arquivo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto regras = efdtest::RegrasBlocoE(arquivo);
+        const bool iguais = efdtest::TodasIguais(regras);
+        std::printf("efd-316-demo: block E against the documents %s\n%s", iguais ? "ties" : "DOES NOT TIE",
+                    efdtest::TabelaRegras(regras).c_str());
+        return iguais ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "efd-316-demo: %s\n", e.what());
         return 1;

@@ -1,0 +1,270 @@
+-- The figures of an assessment as the workbench's result panels show them and its closing stores
+-- them: the ICMS and IPI totals of a month or of a partial, the ICMS-ST of each state, the DIFAL and
+-- the poverty fund of each state. The assessment run's steps write the entries and the state rows
+-- these read; the panels, the closing and the books select from here.
+
+-- The ICMS and IPI of the documents of the company's registration group (same trimmed CNPJ and
+-- state registration) within the dates, as the EFD's block E takes them from the documents' lines:
+-- debits on CFOP 5, 6 and 7 (5605 aside) and on 1605, credits on CFOP 1, 2 and 3 (1605 aside) and on
+-- 5605. Outgoing documents count by issue date, incoming ones by entry date (the whole last day); a
+-- cancelled, denied or voided number counts nothing, and a document booked late (COD_SIT 01, 07)
+-- is no debit of the month but a special debit (extemporaneo).
+CREATE FUNCTION pkg_apuracao_icms.impostos_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
+                                                      p_data_final timestamp)
+RETURNS TABLE (icms_debito numeric, icms_credito numeric, ipi_debito numeric, ipi_credito numeric,
+               icms_extemporaneo numeric)
+LANGUAGE sql STABLE AS $$
+    WITH grupo AS (
+        SELECT g.codigo_empresa
+          FROM norda_fis.empresa e
+          JOIN norda_fis.empresa g ON trim(g.cgc) = trim(e.cgc) AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual)
+         WHERE e.codigo_empresa = p_codigo_empresa
+    ), linhas AS (
+        SELECT coalesce(v.valor_icms, 0) AS icms, coalesce(v.vlr_ipi_item, 0) AS ipi, v.cod_sit IN ('01', '07') AS tardio,
+               CASE WHEN (substr(CAST(v.cfop AS varchar), 1, 1) IN ('5', '6', '7') AND v.cfop <> 5605) OR v.cfop = 1605
+                    THEN 'D'
+                    WHEN (substr(CAST(v.cfop AS varchar), 1, 1) IN ('1', '2', '3') AND v.cfop <> 1605) OR v.cfop = 5605
+                    THEN 'C' END AS lado
+          FROM norda_fis.v_nota_item_icms v
+         WHERE v.codigo_empresa IN (SELECT codigo_empresa FROM grupo)
+           AND v.id_item_nota IS NOT NULL
+           AND v.situacao_nfe NOT IN ('C', 'G', 'I')
+           AND CAST(CASE v.tipo_documento WHEN 1 THEN v.data_emissao ELSE v.data_saida_entrada END AS date)
+               BETWEEN CAST(p_data_inicial AS date) AND CAST(p_data_final AS date)
+    )
+    SELECT coalesce(sum(l.icms) FILTER (WHERE l.lado = 'D' AND NOT l.tardio), 0),
+           coalesce(sum(l.icms) FILTER (WHERE l.lado = 'C'), 0),
+           coalesce(sum(l.ipi) FILTER (WHERE l.lado = 'D'), 0),
+           coalesce(sum(l.ipi) FILTER (WHERE l.lado = 'C'), 0),
+           coalesce(sum(l.icms) FILTER (WHERE l.lado = 'D' AND l.tardio), 0)
+      FROM linhas l
+$$;
+
+-- The ICMS and IPI totals of the month p_id_apuracao (p_parcial false) or of the partial
+-- p_id_apuracao of the month p_id_apuracao_principal (p_parcial true).
+--   * A month counts its own adjustment entries and those of its partials, never the copies it holds
+--     of its partials' entries; a partial its own. Other debits leave FEEF out; the amounts outside
+--     the assessment are, for a month, the fund entries and the extra-assessment debits, for a
+--     partial the extra-assessment debits but FUNDEINFRA.
+--   * The previous credit: for a month (and a partial that starts on the 1st) the carry of last
+--     month's principal; for a later partial the carry of the newest partial of the company that
+--     starts earlier in the same month; 0 without one.
+--   * The balance is debits - credits (the previous credit among the credits): its positive part is
+--     the debit balance, which the deductions reduce to the amount to pay (not below 0); its negative
+--     part is the credit carried to next month.
+CREATE FUNCTION pkg_apuracao_icms.resumo_apuracao(p_codigo_empresa numeric, p_data_inicial timestamp,
+                                                  p_data_final timestamp, p_id_apuracao numeric,
+                                                  p_parcial boolean, p_id_apuracao_principal numeric)
+RETURNS TABLE (valor_imposto_icms_debito numeric, outros_debitos_icms numeric, estornos_credito_icms numeric,
+               total_debito_imposto_icms numeric, valor_imposto_icms_credito numeric, outros_credito_icms numeric,
+               estornos_debito_icms numeric, subtotal_icms numeric, saldo_credor_icms numeric, devolucao_icms numeric,
+               total_credito_imposto_icms numeric, deducao_icms numeric, saldo_devedor_icms numeric,
+               imposto_recolher_icms numeric, saldocr_trans_seguinte_icms numeric, debitos_extra_apuracao numeric,
+               valor_imposto_ipi_debito numeric, outros_debitos_ipi numeric, estornos_credito_ipi numeric,
+               total_debito_imposto_ipi numeric, valor_imposto_ipi_credito numeric, outros_credito_ipi numeric,
+               estornos_debito_ipi numeric, subtotal_ipi numeric, saldo_credor_ipi numeric, devolucao_ipi numeric,
+               total_credito_imposto_ipi numeric, deducao_ipi numeric, saldo_devedor_ipi numeric,
+               imposto_recolher_ipi numeric, saldocr_trans_seguinte_ipi numeric)
+LANGUAGE sql STABLE AS $$
+    WITH d AS (
+        SELECT * FROM pkg_apuracao_icms.impostos_documentos(p_codigo_empresa, p_data_inicial, p_data_final)
+    ), apuracoes AS (
+        SELECT p_id_apuracao AS id
+        UNION
+        SELECT r.id_apuracao_icms_parcial FROM norda_fis.relacionamento_apuracao_icms r
+         WHERE NOT p_parcial AND r.id_apuracao_icms_principal = p_id_apuracao
+    ), icms AS (
+        SELECT coalesce(sum(i.valor) FILTER (WHERE i.origem <> 'F' AND h.tipo = 'D' AND h.estorno = 0 AND h.extra = 0), 0)
+                   AS outros_debitos,
+               coalesce(sum(i.valor) FILTER (WHERE h.estorno = 0 AND h.extra = 1 AND
+                                                   CASE WHEN p_parcial THEN i.origem <> 'I' AND h.tipo = 'D'
+                                                        ELSE i.origem IN ('F', 'U', 'M') AND (h.tipo = 'D' OR i.origem = 'U')
+                                                   END), 0) AS extra_apuracao,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1), 0) AS estornos_credito,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 0), 0) AS outros_creditos,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'D' AND h.estorno = 1), 0) AS estornos_debito,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'E' AND h.estorno = 0 AND (p_parcial OR i.origem <> 'U')), 0)
+                   AS deducao
+          FROM (SELECT x.valor, coalesce(x.origem, 'M') AS origem, x.id_historico_icms
+                  FROM norda_fis.apuracao_icms_item x
+                 WHERE x.id_apuracao_icms IN (SELECT id FROM apuracoes)
+                   AND (p_parcial OR x.id_apuracao_icms_item_parcial IS NULL)) i
+          JOIN (SELECT y.id_historico_icms, y.tipo, coalesce(y.estorno, 0) AS estorno,
+                       coalesce(y.extra_apuracao, 0) AS extra
+                  FROM norda_fis.historico_icms y) h ON h.id_historico_icms = i.id_historico_icms
+    ), ipi AS (
+        SELECT coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'D' AND coalesce(h.estorno, 0) = 0), 0) AS outros_debitos,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'C' AND h.estorno = 1), 0) AS estornos_credito,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'C' AND coalesce(h.estorno, 0) = 0), 0) AS outros_creditos,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'D' AND h.estorno = 1), 0) AS estornos_debito,
+               coalesce(sum(i.valor) FILTER (WHERE h.tipo = 'E' AND coalesce(h.estorno, 0) = 0), 0) AS deducao
+          FROM norda_fis.apuracao_ipi_item i
+          JOIN norda_fis.historico_ipi h ON h.id_historico_ipi = i.id_historico_ipi
+         WHERE i.id_apuracao_ipi IN (SELECT id FROM apuracoes)
+    ), anterior_id AS (
+        SELECT CASE WHEN NOT p_parcial OR extract(day FROM p_data_inicial) = 1 THEN
+                   (SELECT a.id_apuracao_icms
+                      FROM norda_fis.apuracao_icms a
+                     WHERE a.codigo_empresa = p_codigo_empresa
+                       AND a.id_apuracao_icms <> coalesce(p_id_apuracao_principal, 0)
+                       AND CAST(a.data_inicial AS date) = add_months(CAST(p_data_inicial AS date), -1)
+                       AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r
+                                        WHERE r.id_apuracao_icms_parcial = a.id_apuracao_icms)
+                     ORDER BY a.id_apuracao_icms
+                     LIMIT 1)
+               ELSE
+                   (SELECT a.id_apuracao_icms
+                      FROM norda_fis.apuracao_icms a
+                      JOIN norda_fis.relacionamento_apuracao_icms r ON r.id_apuracao_icms_parcial = a.id_apuracao_icms
+                     WHERE a.codigo_empresa = p_codigo_empresa
+                       AND a.id_apuracao_icms NOT IN (p_id_apuracao, coalesce(p_id_apuracao_principal, 0))
+                       AND CAST(a.data_inicial AS date) BETWEEN CAST(date_trunc('month', p_data_inicial) AS date)
+                                                            AND CAST(p_data_inicial AS date) - 1
+                     ORDER BY a.data_inicial DESC, a.id_apuracao_icms DESC
+                     LIMIT 1)
+               END AS id
+    ), anterior AS (
+        SELECT coalesce((SELECT coalesce(a.saldo_credor_transportar, 0) FROM norda_fis.apuracao_icms a
+                          WHERE a.id_apuracao_icms = x.id), 0) AS icms,
+               coalesce((SELECT coalesce(p.saldo_credor_transportar, 0) FROM norda_fis.apuracao_ipi p
+                          WHERE p.id_apuracao_ipi = x.id), 0) AS ipi
+          FROM anterior_id x
+    ), t AS (
+        SELECT d.icms_debito, d.icms_credito, d.ipi_debito, d.ipi_credito, i.outros_debitos, i.extra_apuracao,
+               i.estornos_credito, i.outros_creditos, i.estornos_debito, i.deducao,
+               p.outros_debitos AS outros_debitos_ipi, p.estornos_credito AS estornos_credito_ipi,
+               p.outros_creditos AS outros_creditos_ipi, p.estornos_debito AS estornos_debito_ipi,
+               p.deducao AS deducao_ipi, an.icms AS anterior_icms, an.ipi AS anterior_ipi,
+               d.icms_debito + i.outros_debitos + i.estornos_credito AS debitos_icms,
+               d.icms_credito + i.outros_creditos + i.estornos_debito + an.icms AS creditos_icms,
+               d.ipi_debito + p.outros_debitos + p.estornos_credito AS debitos_ipi,
+               d.ipi_credito + p.outros_creditos + p.estornos_debito + an.ipi AS creditos_ipi
+          FROM d, icms i, ipi p, anterior an
+    )
+    SELECT t.icms_debito, t.outros_debitos, t.estornos_credito, t.debitos_icms,
+           t.icms_credito, t.outros_creditos, t.estornos_debito, t.creditos_icms - t.anterior_icms,
+           t.anterior_icms, 0, t.creditos_icms, t.deducao,
+           greatest(t.debitos_icms - t.creditos_icms, 0),
+           greatest(greatest(t.debitos_icms - t.creditos_icms, 0) - t.deducao, 0),
+           greatest(t.creditos_icms - t.debitos_icms, 0),
+           t.extra_apuracao,
+           t.ipi_debito, t.outros_debitos_ipi, t.estornos_credito_ipi, t.debitos_ipi,
+           t.ipi_credito, t.outros_creditos_ipi, t.estornos_debito_ipi, t.creditos_ipi - t.anterior_ipi,
+           t.anterior_ipi, 0, t.creditos_ipi, t.deducao_ipi,
+           greatest(t.debitos_ipi - t.creditos_ipi, 0),
+           greatest(greatest(t.debitos_ipi - t.creditos_ipi, 0) - t.deducao_ipi, 0),
+           greatest(t.creditos_ipi - t.debitos_ipi, 0)
+      FROM t
+$$;
+
+CREATE SCHEMA IF NOT EXISTS pkg_apuracao_icms_st;
+CREATE SCHEMA IF NOT EXISTS pkg_apuracao_difal;
+
+-- The sums of a state row's adjustment entries by the kind of their history.
+CREATE FUNCTION pkg_apuracao_icms.itens_estado(p_valor numeric, p_tipo varchar, p_estorno numeric, p_extra numeric,
+                                               OUT outros_debitos numeric, OUT debitos numeric,
+                                               OUT estornos_credito numeric, OUT outros_creditos numeric,
+                                               OUT estornos_debito numeric, OUT deducao numeric)
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN p_tipo = 'D' AND coalesce(p_estorno, 0) = 0 AND coalesce(p_extra, 0) = 0 THEN p_valor ELSE 0 END,
+           CASE WHEN p_tipo = 'D' AND coalesce(p_estorno, 0) = 0 THEN p_valor ELSE 0 END,
+           CASE WHEN p_tipo = 'C' AND p_estorno = 1 THEN p_valor ELSE 0 END,
+           CASE WHEN p_tipo = 'C' AND coalesce(p_estorno, 0) = 0 THEN p_valor ELSE 0 END,
+           CASE WHEN p_tipo = 'D' AND p_estorno = 1 THEN p_valor ELSE 0 END,
+           CASE WHEN p_tipo = 'E' AND coalesce(p_estorno, 0) = 0 THEN p_valor ELSE 0 END
+$$;
+
+-- ICMS-ST per state of the assessment. The credits are the ressarcimentos of the state's documents
+-- (valor_entrada), its returns, the entries and the previous credit; the balance debits - credits
+-- is, when positive, the debit balance, which the deductions reduce to the amount to pay (not below
+-- 0: deductions beyond the balance are no credit to carry), else the credit carried.
+CREATE FUNCTION pkg_apuracao_icms_st.resumo_icms_st(p_id_apuracao_icms numeric)
+RETURNS TABLE (id_apuracao_icms_st numeric, uf char(2), codigo_receita_efd varchar, id_tabela_obrigacao_icms numeric,
+               data_vencimento_recolher timestamp, valor_imposto_icms_debito numeric, outros_debitos_icms numeric,
+               estornos_credito_icms numeric, total_debito_imposto_icms numeric, valor_imposto_icms_credito numeric,
+               outros_credito_icms numeric, estornos_debito_icms numeric, subtotal_icms numeric,
+               saldo_credor_icms numeric, devolucao_icms numeric, total_credito_imposto_icms numeric,
+               deducao_icms numeric, debitos_icms_extra_apuracao numeric, imposto_recolher numeric,
+               imposto_recolher_icms numeric, saldo_devedor_icms numeric, saldocr_trans_seguinte_icms numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT y.*, y.total_debito - y.total_credito,
+           CASE WHEN y.total_debito > y.total_credito THEN greatest(y.total_debito - y.total_credito - y.deducao, 0)
+                ELSE 0 END,
+           greatest(y.total_debito - y.total_credito, 0),
+           greatest(y.total_credito - y.total_debito, 0)
+      FROM (SELECT r.id_apuracao_icms_st, r.uf, r.codigo_receita_efd, r.id_tabela_obrigacao_icms,
+                   r.data_vencimento_recolher,
+                   coalesce(r.valor_saida, 0), coalesce(j.outros_debitos, 0), coalesce(j.estornos_credito, 0),
+                   coalesce(r.valor_saida, 0) + coalesce(j.estornos_credito, 0) + coalesce(j.outros_debitos, 0)
+                       AS total_debito,
+                   coalesce(r.valor_entrada, 0), coalesce(j.outros_creditos, 0), coalesce(j.estornos_debito, 0),
+                   coalesce(r.valor_entrada, 0) + coalesce(j.estornos_debito, 0) + coalesce(j.outros_creditos, 0)
+                       + coalesce(r.valor_devolucao_icms_st, 0),
+                   coalesce(r.saldo_credor_periodo_anterior, 0), coalesce(r.valor_devolucao_icms_st, 0),
+                   coalesce(r.valor_entrada, 0) + coalesce(j.estornos_debito, 0) + coalesce(j.outros_creditos, 0)
+                       + coalesce(r.saldo_credor_periodo_anterior, 0) + coalesce(r.valor_devolucao_icms_st, 0)
+                       AS total_credito,
+                   coalesce(j.deducao, 0) AS deducao, coalesce(r.valor_icms_extra_apuracao_st, 0)
+              FROM norda_fis.apuracao_icms_st r
+              LEFT JOIN (SELECT i.id_apuracao_icms_st, sum((s).outros_debitos) AS outros_debitos,
+                                sum((s).estornos_credito) AS estornos_credito,
+                                sum((s).outros_creditos) AS outros_creditos,
+                                sum((s).estornos_debito) AS estornos_debito, sum((s).deducao) AS deducao
+                           FROM norda_fis.apuracao_icms_st_item i
+                           JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+                          CROSS JOIN LATERAL pkg_apuracao_icms.itens_estado(i.valor, h.tipo, h.estorno,
+                                                                            h.extra_apuracao) s
+                          GROUP BY i.id_apuracao_icms_st) j ON j.id_apuracao_icms_st = r.id_apuracao_icms_st
+             WHERE r.id_apuracao_icms = p_id_apuracao_icms) y
+     ORDER BY y.uf
+$$;
+
+-- DIFAL (p_origem D) or the poverty fund (F) per state of the assessment; the amounts to pay are the
+-- ones the run stored.
+CREATE FUNCTION pkg_apuracao_difal.resumo_difal(p_id_apuracao_icms numeric, p_origem varchar)
+RETURNS TABLE (id_apuracao_difal numeric, uf char(2), codigo_receita_efd varchar, id_tabela_obrigacao_icms numeric,
+               data_vencimento_recolher timestamp, saldo_devedor numeric, imposto_recolher numeric,
+               valor_saida_fcp numeric, valor_entrada_fcp numeric, valor_entrada_difal numeric,
+               valor_saida_difal numeric, valor_imposto_difal_debito numeric, outros_debitos_difal numeric,
+               estornos_credito_difal numeric, total_debito_imposto_difal numeric,
+               valor_imposto_difal_credito numeric, outros_credito_difal numeric, estornos_debito_difal numeric,
+               subtotal_difal numeric, saldo_credor_difal numeric, devolucao_difal numeric,
+               total_credito_imposto_difal numeric, deducao_difal numeric, imposto_recolher_difal numeric,
+               saldo_devedor_difal numeric, saldocr_trans_seguinte_difal numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT x.*, x.imposto_recolher,
+           CASE WHEN x.imposto_recolher > 0 THEN x.saldo_devedor ELSE 0 END,
+           CASE WHEN x.imposto_recolher > 0 THEN 0 ELSE abs(x.imposto_recolher) END
+      FROM (SELECT r.id_apuracao_difal, r.uf, r.codigo_receita_efd, r.id_tabela_obrigacao_icms,
+                   r.data_vencimento_recolher, coalesce(r.saldo_devedor, 0) AS saldo_devedor,
+                   coalesce(r.imposto_recolher, 0) AS imposto_recolher,
+                   CASE WHEN p_origem = 'D' THEN 0 ELSE coalesce(r.valor_saida_fcp, 0) END,
+                   CASE WHEN p_origem = 'D' THEN 0 ELSE coalesce(r.valor_entrada_fcp, 0) END,
+                   CASE WHEN p_origem = 'F' THEN 0 ELSE coalesce(r.valor_entrada_difal, 0) END,
+                   CASE WHEN p_origem = 'F' THEN 0 ELSE coalesce(r.valor_saida_difal, 0) END,
+                   coalesce(r.valor_saida_difal, 0) + coalesce(r.valor_saida_fcp, 0),
+                   coalesce(j.debitos, 0), coalesce(j.estornos_credito, 0),
+                   coalesce(r.valor_saida_difal, 0) + coalesce(r.valor_saida_fcp, 0) + coalesce(j.estornos_credito, 0)
+                       + coalesce(j.debitos, 0),
+                   e.entrada, coalesce(j.outros_creditos, 0), coalesce(j.estornos_debito, 0),
+                   e.entrada + coalesce(j.estornos_debito, 0) + coalesce(j.outros_creditos, 0)
+                       + coalesce(r.valor_devolucao_difal, 0),
+                   coalesce(r.saldo_credor_periodo_anterior, 0), coalesce(r.valor_devolucao_difal, 0),
+                   e.entrada + coalesce(j.estornos_debito, 0) + coalesce(j.outros_creditos, 0)
+                       + coalesce(r.saldo_credor_periodo_anterior, 0) + coalesce(r.valor_devolucao_difal, 0),
+                   coalesce(j.deducao, 0)
+              FROM norda_fis.apuracao_difal r
+             CROSS JOIN LATERAL (SELECT coalesce(CASE WHEN p_origem = 'D' THEN r.valor_entrada_difal
+                                                      ELSE r.valor_entrada_fcp END, 0) AS entrada) e
+              LEFT JOIN (SELECT i.id_apuracao_difal, sum((s).debitos) AS debitos,
+                                sum((s).estornos_credito) AS estornos_credito,
+                                sum((s).outros_creditos) AS outros_creditos,
+                                sum((s).estornos_debito) AS estornos_debito, sum((s).deducao) AS deducao
+                           FROM norda_fis.apuracao_difal_item i
+                           JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+                          CROSS JOIN LATERAL pkg_apuracao_icms.itens_estado(i.valor, h.tipo, h.estorno,
+                                                                            h.extra_apuracao) s
+                          GROUP BY i.id_apuracao_difal) j ON j.id_apuracao_difal = r.id_apuracao_difal
+             WHERE r.id_apuracao_icms = p_id_apuracao_icms AND r.origem = p_origem) x
+     ORDER BY x.uf
+$$;
