@@ -23,4 +23,11 @@ std::string SqlEmpresasDeclarantes(std::string_view parametro) {
            "declarante.codigo_empresa))";
 }
 
+std::string SqlEmpresaDeclarante(std::string_view parametro) {
+    return "SELECT principal.codigo_empresa FROM norda_fis.empresa principal WHERE principal.codigo_empresa IN (" +
+           SqlEmpresasDeclarantes(parametro) +
+           ") ORDER BY EXISTS (SELECT 1 FROM norda_fis.filial r WHERE r.codigo_empresa_filial ="
+           " principal.codigo_empresa), principal.codigo_empresa LIMIT 1";
+}
+
 } // namespace frame

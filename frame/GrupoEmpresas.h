@@ -18,4 +18,9 @@ std::string SqlGrupoEmpresas(std::string_view parametro = "CODIGO_EMPRESA");
 // no establishment row names as a branch.
 std::string SqlEmpresasDeclarantes(std::string_view parametro = "CODIGO_EMPRESA");
 
+// The one row that declares for the group (its companies share CNPJ and registration, so they are
+// one establishment): the first declaring company that no row names as a branch, else the company
+// bound to `:parametro`.
+std::string SqlEmpresaDeclarante(std::string_view parametro = "CODIGO_EMPRESA");
+
 } // namespace frame

@@ -83,7 +83,9 @@ FontesDIME monta() {
     FontesDIME f;
 
     f.Tipo20 = "SELECT DISTINCT substr(norda.so_numero(c.contador_cpf), 1, 11) AS cpf_contador,"
-               " c.contador_nome AS nome_contador"
+               " c.contador_nome AS nome_contador,"
+               // The moment of generation, as the file's importer reads it.
+               " to_char(norda.agora(), 'YYYYMMDDHH24MISS') AS data_hora_geracao"
                " FROM norda_fis.configuracao_exercicio c"
                " LEFT JOIN norda_fis.filial f ON f.codigo_empresa = c.codigo_empresa"
                " WHERE (f.codigo_empresa_filial = :CODIGO_EMPRESA"
@@ -92,7 +94,7 @@ FontesDIME monta() {
                kPrimeiroDia +
                " BETWEEN date_trunc('month', c.data_inicio)::date"
                " AND (date_trunc('month', c.data_final) + interval '1 month' - interval '1 day')::date"
-               " ORDER BY 2, 1";
+               " ORDER BY 2, 1, 3";
 
     f.Tipo21 = "SELECT substr(norda.so_numero(e.inscricao_estadual), 1, 9) AS inscricao_estadual, e.razao_social,"
                " to_char(" +
@@ -110,29 +112,34 @@ FontesDIME monta() {
                " CAST(:SUBSTITUTO_TRIBUTARIO AS integer) AS substituto_tributario,"
                " CAST(:ESCRITA_CONTABIL AS integer) AS escrita_contabil,"
                " abs(CAST(:QUANTIDADE_TRABALHADORES AS integer)) AS quantidade_trabalhadores"
-               " FROM norda_fis.empresa e WHERE e.codigo_empresa IN (" +
-               frame::SqlEmpresasDeclarantes() + ") ORDER BY e.codigo_empresa";
+               " FROM norda_fis.empresa e WHERE e.codigo_empresa = (" + frame::SqlEmpresaDeclarante() + ")";
 
+    // One establishment: the companies of the group are summed per CFOP.
     f.Tipo22 = "SELECT " + cfop("e") +
-               " AS codigo_natureza_operacao, e.codigo_empresa,"
+               " AS codigo_natureza_operacao,"
                " sum(e.valor_contabil) AS valor_contabil, sum(" +
                kBase + ") AS base_calculo, sum(" + kImposto +
                ") AS imposto_creditado,"
-               " sum(e.valor_icms_isentas) AS isentas, sum(e.valor_icms_outras) AS outras"
+               " sum(e.valor_icms_isentas) AS isentas, sum(e.valor_icms_outras) AS outras,"
+               " sum(COALESCE(e.base_calculo_icms_st, 0)) AS base_calculo_imposto_retido,"
+               " sum(COALESCE(e.valor_icms_st, 0)) AS imposto_retido,"
+               " sum(COALESCE(e.valor_icms_diferencial, 0)) AS diferenca_aliquota"
                " FROM (" +
                entradasLancadas("FE", false) + ") e" +
                " JOIN norda_mat.estado es ON es.uf = e.uf_declarada"
                " WHERE e.cfop IS NOT NULL AND " +
-               noMes("greatest(e.data_saida_entrada, e.data_emissao)") + " GROUP BY 1, 2 ORDER BY 1, 2";
+               noMes("greatest(e.data_saida_entrada, e.data_emissao)") + " GROUP BY 1 ORDER BY 1";
 
     f.Tipo23 = "SELECT " + cfop("s") +
-               " AS cfop, s.codigo_empresa,"
+               " AS cfop,"
                " sum(COALESCE(s.valor_contabil, 0)) AS valor_contabil,"
                " sum(COALESCE(s.base_calculo_icms, 0)) AS base_calculo,"
                " sum(COALESCE(s.valor_icms, 0)) AS imposto_debitado,"
                " sum(COALESCE(s.valor_icms_isentas, 0)) AS isentas,"
-               " sum(COALESCE(s.valor_icms_outras, 0)) AS outras" +
-               saidasPorCfop() + " GROUP BY 1, 2 ORDER BY 1, 2";
+               " sum(COALESCE(s.valor_icms_outras, 0)) AS outras,"
+               " sum(COALESCE(s.base_calculo_icms_st, 0)) AS base_calculo_imposto_retido,"
+               " sum(COALESCE(s.valor_icms_st, 0)) AS imposto_retido, 0 AS reservado" +
+               saidasPorCfop() + " GROUP BY 1 ORDER BY 1";
 
     f.Tipo24 = "SELECT en.*, sa.* FROM"
                " (SELECT sum(e.valor_contabil) AS item_010, sum(" +

@@ -31,7 +31,10 @@ Campo digito(const char* nome) {
     return {nome, FixedFormat::number(1)};
 }
 
-const Registro R20{"20", {{"CPF_CONTADOR", FixedFormat::zeroLeft(11)}, {"NOME_CONTADOR", FixedFormat::text(50)}}};
+const Registro R20{"20",
+                   {{"CPF_CONTADOR", FixedFormat::zeroLeft(11)},
+                    {"NOME_CONTADOR", FixedFormat::text(50)},
+                    {"DATA_HORA_GERACAO", FixedFormat::zeroLeft(14)}}};
 
 const Registro R21{"21",
                    {{"INSCRICAO_ESTADUAL", FixedFormat::zeroLeft(9)},
@@ -53,12 +56,14 @@ const Registro R21{"21",
 
 const Registro R22{"22",
                    {{"CODIGO_NATUREZA_OPERACAO", FixedFormat::number(5)}, valor("VALOR_CONTABIL"),
-                    valor("BASE_CALCULO"), valor("IMPOSTO_CREDITADO"), valor("ISENTAS"), valor("OUTRAS")},
-                   90};
+                    valor("BASE_CALCULO"), valor("IMPOSTO_CREDITADO"), valor("ISENTAS"), valor("OUTRAS"),
+                    valor("BASE_CALCULO_IMPOSTO_RETIDO"), valor("IMPOSTO_RETIDO"), valor("DIFERENCA_ALIQUOTA")},
+                   141};
 const Registro R23{"23",
                    {{"CFOP", FixedFormat::number(5)}, valor("VALOR_CONTABIL"), valor("BASE_CALCULO"),
-                    valor("IMPOSTO_DEBITADO"), valor("ISENTAS"), valor("OUTRAS")},
-                   90};
+                    valor("IMPOSTO_DEBITADO"), valor("ISENTAS"), valor("OUTRAS"),
+                    valor("BASE_CALCULO_IMPOSTO_RETIDO"), valor("IMPOSTO_RETIDO"), valor("RESERVADO")},
+                   141};
 
 const Registro R49{"49",
                    {{"SIGLA_ESTADO", FixedFormat::text(2)}, valor("VALOR_CONTABIL"), valor("VALOR_BASE_CALCULO"),
@@ -588,12 +593,26 @@ void TF_ExportacaoDIME::verificaListas() {
     }
 
     vencimentos_.clear();
+    int linhaQuadro12 = 0;
     for (Q_Tipo33.First(); !Q_Tipo33.Eof(); Q_Tipo33.Next()) {
         const db::Field& data = Q_Tipo33.FieldByName("DATA");
         const std::optional<text::DateTime> d =
             data.IsNull() ? std::nullopt : text::strToDateTime(text::Trim(data.AsString()));
         if (!d || !text::isMidnight(*d)) {
             ui::dialogs().MessageDlg("Por favor verifique a data de vencimento informada nos registros do quadro 12!",
+                                     ui::MsgDlgType::Error, ui::mbOK);
+            ui::Abort();
+        }
+        // The origin is one digit: 1 tax, 2 substitution, 3 specific debits, 4 funds.
+        ++linhaQuadro12;
+        const Decimal origem = numero(Q_Tipo33, "ORIGEM");
+        bool origemValida = false;
+        for (int o = 1; o <= 4; ++o)
+            origemValida = origemValida || origem == Decimal::fromInt(o);
+        if (!origemValida) {
+            ui::dialogs().MessageDlg("Por favor verifique a origem informada no registro " +
+                                         std::to_string(linhaQuadro12) +
+                                         " do quadro 12! A origem deve ser 1, 2, 3 ou 4.",
                                      ui::MsgDlgType::Error, ui::mbOK);
             ui::Abort();
         }

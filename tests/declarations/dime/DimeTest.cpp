@@ -50,6 +50,7 @@ protected:
               "norda_pec.parametros", "norda_fis.filial"})
             exec(std::string("DELETE FROM ") + t);
         exec("DELETE FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()");
+        exec("SET norda.agora = '2024-04-05 14:03:09'");
         if (value("SELECT count(*) FROM norda_fis.empresa WHERE codigo_empresa = 201") == "0") {
             fx.empresa({.codigo = kEmpresa, .uf = "SC", .razaoSocial = "FRIGORIFICO OESTE CATARINENSE LTDA"});
             const std::string cgc = value("SELECT cgc FROM norda_fis.empresa WHERE codigo_empresa = 201");
@@ -143,7 +144,11 @@ protected:
              " (801, 501, 'SC', 45, 5, 40, 0)");
 
         const long compra = entrada(kEmpresa, "SC", "1101", "25.00");
-        entrada(kEmpresa, "PR", "2102", "30.00", "2024-03-08");
+        // From another state with substitution and the rate difference.
+        const long parana = entrada(kEmpresa, "PR", "2102", "30.00", "2024-03-08");
+        exec("UPDATE norda_mat.item_entrada SET base_calculo_icms_st = 360, valor_icms_st = 18.36,"
+             " valor_icms_diferencial = 15 WHERE id_nota_fiscal = " +
+             std::to_string(parana));
         entrada(kSegunda, "SC", "1101", "12.00");
         const long produtor = entrada(kEmpresa, "SC", "1101", "8.00", "2024-03-20");
         exec("INSERT INTO norda_pec.propriedade_rural (id_propriedade_rural, nome, cep) VALUES"
@@ -171,18 +176,18 @@ protected:
 
         const long cliente = fx.entidade({.uf = "SC"});
         const long pessoa = fx.entidade({.uf = "SC", .tipo = 'F'});
-        const long parana = fx.entidade({.uf = "PR"});
-        for (long e : {cliente, pessoa, parana})
+        const long doParana = fx.entidade({.uf = "PR"});
+        for (long e : {cliente, pessoa, doParana})
             exec("INSERT INTO norda_fin.cliente (codigo_cliente) VALUES (" + std::to_string(e) + ")");
         exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, tipo_registro_54)"
              " VALUES (1, 'VENDA', 'I'), (2, 'COMPLEMENTO', 'C') ON CONFLICT DO NOTHING");
         const long venda = saida(kEmpresa, cliente, "5101", "40.00");
         exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 1 WHERE id_nota_fiscal = " +
              std::to_string(venda));
-        exec("UPDATE norda_ven.item_saida_produto SET tipo_unidade_medida = 'U', base_calculo_icms_st = 480"
-             " WHERE id_nota_fiscal = " +
+        exec("UPDATE norda_ven.item_saida_produto SET tipo_unidade_medida = 'U', base_calculo_icms_st = 480,"
+             " valor_icms_st = 13.6 WHERE id_nota_fiscal = " +
              std::to_string(venda));
-        saida(kEmpresa, parana, "6101", "50.00", "2024-03-14");
+        saida(kEmpresa, doParana, "6101", "50.00", "2024-03-14");
         const long consumidor = saida(kEmpresa, pessoa, "5101", "10.00", "2024-03-15");
         saida(kSegunda, cliente, "5101", "20.00", "2024-03-18");
         const long complemento = saida(kEmpresa, cliente, "5101", "1.00", "2024-03-25");
@@ -203,7 +208,7 @@ protected:
     void listas(TF_ExportacaoDIME& f) {
         linha(f.Q_Tipo33, {{"ORIGEM", "1"}, {"CODIGO_RECEITA", "1449"}, {"DATA", "10/04/2024"},
                            {"VALOR", "1234.56"}, {"CLASSE", "10014"}, {"ACORDO", "0"}});
-        linha(f.Q_Tipo33, {{"ORIGEM", "0"}, {"CODIGO_RECEITA", "1473"}, {"DATA", "20/04/2024"}, {"VALOR", "10.005"}});
+        linha(f.Q_Tipo33, {{"ORIGEM", "2"}, {"CODIGO_RECEITA", "1473"}, {"DATA", "20/04/2024"}, {"VALOR", "10.005"}});
         linha(f.Q_Tipo46, {{"IDENT_COD_REG", "123456"}, {"VALOR", "150.12344"}, {"ORIGEM", "1"}});
         linha(f.Q_Tipo46, {{"IDENT_COD_REG", "7"}, {"VALOR", "49.8766"}, {"ORIGEM", "2"}});
         linha(f.Q_Tipo47, {{"COD_MUNICIPIO", "8001"}, {"VALOR_COMPRA", "300"}});
@@ -227,7 +232,9 @@ private:
     std::function<void(ui::Object*, const std::exception&)> anterior;
 };
 
-TEST_F(DimeTest, TheMonthOfTwoDeclaringCompaniesWithTheListsAndTheComplement) {
+// The group's two companies share CNPJ and registration: one establishment, so one declaration, its
+// CFOP lines summed over both.
+TEST_F(DimeTest, TheMonthOfTwoCompaniesOfOneEstablishmentWithTheListsAndTheComplement) {
     mes();
     auto* f = forma();
     listas(*f);
@@ -239,13 +246,18 @@ TEST_F(DimeTest, TheMonthOfTwoDeclaringCompaniesWithTheListsAndTheComplement) {
     const std::string bytes = readFile(arquivo());
     EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/dime/golden/sc-dois-declarantes.txt"));
 
-    // The layout's lengths: 21 of 85, 22 and 23 of 94, value items of 24, 98 of 9, 99 of 14.
+    // The layout's lengths: 20 of 79, 21 of 85, 22 and 23 of 145, value items of 24, 98 of 9, 99 of 14.
     for (const auto& [tipo, tamanho] : std::vector<std::pair<std::string, std::size_t>>{
-             {"20", 65}, {"21", 85}, {"22", 94}, {"23", 94}, {"24", 24}, {"25", 24}, {"26", 24}, {"30", 24},
+             {"20", 79}, {"21", 85}, {"22", 145}, {"23", 145}, {"24", 24}, {"25", 24}, {"26", 24}, {"30", 24},
              {"32", 24}, {"51", 24}, {"80", 24}, {"84", 24}, {"98", 9}, {"99", 14}})
         for (const std::string& l : linhas(tipo))
             EXPECT_EQ(l.size(), tamanho) << l;
-    EXPECT_EQ(linhas("21").size(), 2u);
+    ASSERT_EQ(linhas("21").size(), 1u);
+    EXPECT_EQ(linhas("21")[0].substr(13, 50), std::string("FRIGORIFICO OESTE CATARINENSE LTDA") + std::string(16, ' '));
+    EXPECT_EQ(linhas("20")[0].substr(65), "20240405140309");
+    // Per CFOP once, the two companies' 1101 purchases and 5101 sales together.
+    EXPECT_EQ(linhas("2201").size(), 2u);
+    EXPECT_EQ(linhas("2302").size(), 2u);
     const auto r98 = linhas("98"), r99 = linhas("99");
     ASSERT_EQ(r98.size(), 1u);
     ASSERT_EQ(r99.size(), 1u);
@@ -369,11 +381,22 @@ TEST_F(DimeTest, TheChecksBeforeTheFile) {
          "Por favor selecionar a Declaração Complementar Anual e Excluir os Lançamentos \rRealizados Caso Não "
          "Queira Entregar a Declaração Anual."},
         {"vencimento em branco",
-         [](TF_ExportacaoDIME& f) { linha(f.Q_Tipo33, {{"DATA", "  /  /    "}, {"VALOR", "1"}}); },
+         [](TF_ExportacaoDIME& f) { linha(f.Q_Tipo33, {{"ORIGEM", "1"}, {"DATA", "  /  /    "}, {"VALOR", "1"}}); },
          ui::MsgDlgType::Error, "Por favor verifique a data de vencimento informada nos registros do quadro 12!"},
         {"vencimento impossível",
-         [](TF_ExportacaoDIME& f) { linha(f.Q_Tipo33, {{"DATA", "31/02/2024"}, {"VALOR", "1"}}); },
+         [](TF_ExportacaoDIME& f) { linha(f.Q_Tipo33, {{"ORIGEM", "1"}, {"DATA", "31/02/2024"}, {"VALOR", "1"}}); },
          ui::MsgDlgType::Error, "Por favor verifique a data de vencimento informada nos registros do quadro 12!"},
+        {"origem fora de 1 a 4",
+         [](TF_ExportacaoDIME& f) {
+             linha(f.Q_Tipo33, {{"ORIGEM", "1"}, {"DATA", "10/04/2024"}, {"VALOR", "1"}});
+             linha(f.Q_Tipo33, {{"ORIGEM", "0"}, {"DATA", "10/04/2024"}, {"VALOR", "1"}});
+         },
+         ui::MsgDlgType::Error,
+         "Por favor verifique a origem informada no registro 2 do quadro 12! A origem deve ser 1, 2, 3 ou 4."},
+        {"origem de dois dígitos",
+         [](TF_ExportacaoDIME& f) { linha(f.Q_Tipo33, {{"ORIGEM", "12"}, {"DATA", "10/04/2024"}, {"VALOR", "1"}}); },
+         ui::MsgDlgType::Error,
+         "Por favor verifique a origem informada no registro 1 do quadro 12! A origem deve ser 1, 2, 3 ou 4."},
         {"negativo no 47",
          [](TF_ExportacaoDIME& f) { linha(f.Q_Tipo47, {{"COD_MUNICIPIO", "1"}, {"VALOR_COMPRA", "-0.01"}}); },
          ui::MsgDlgType::Error, "Por favor verifique os valores negativos informados nos registros do quadro 47!"},
@@ -488,12 +511,22 @@ TEST_F(DimeTest, PicturesOfBothPages) {
     auto* f = forma();
     listas(*f);
     formtest::mostra(*f);
+    // The ICMS page with quadro 12's two rows; the complement's page hidden.
+    EXPECT_EQ(f->PageControl1->ActivePage(), f->TabSheet1);
+    EXPECT_FALSE(f->TabSheet2->TabVisible());
+    EXPECT_EQ(f->PageControl2->ActivePageIndex(), 0);
+    EXPECT_EQ(f->Q_Tipo33.RecordCount(), 2);
     ui::SaveScreenshot(*f, (saida / "F_ExportacaoDIME-icms.png").string());
     complemento(*f);
     f->PageControl1->SetActivePage(f->TabSheet2);
     f->PageControl3->SetActivePageIndex(4);
     f->PageControl3Change(f->PageControl3);
     formtest::processa();
+    // The complement's page on quadro 84, its catalogue of sixteen items and its two rows.
+    EXPECT_TRUE(f->TabSheet2->TabVisible());
+    EXPECT_EQ(f->PageControl1->ActivePage(), f->TabSheet2);
+    EXPECT_EQ(f->Query1.RecordCount(), 16);
+    EXPECT_EQ(f->Q_Tipo84.RecordCount(), 2);
     ui::SaveScreenshot(*f, (saida / "F_ExportacaoDIME-complemento.png").string());
     f->Free();
 }
