@@ -165,8 +165,9 @@ std::string sql01() {
            " count(*) OVER () AS quantidade_dma"
            " FROM norda_fis.empresa e JOIN norda_fin.cep c ON c.cep = e.cep"
            " JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade"
-           " WHERE e.codigo_empresa IN (" +
-           frame::SqlEmpresasDeclarantes() + ") ORDER BY e.codigo_empresa";
+           // One establishment, one declaration: the companies of a group share its registration.
+           " WHERE e.codigo_empresa = (" +
+           frame::SqlEmpresaDeclarante() + ")";
 }
 
 // Notes whose state is known and has a region other than "DE".
@@ -315,8 +316,8 @@ std::string sql17() {
            " '00000000000' AS valor_recolhido_cofins, " +
            zeros12 + " AS valor_icms_ativo_7, " + zeros12 + " AS valor_icms_ativo_12, " + zeros12 +
            " AS valor_icms_ativo_17, " + zeros12 + " AS valor_icms_uso_7, " + zeros12 +
-           " AS valor_icms_uso_12 FROM norda_fis.empresa e WHERE e.codigo_empresa IN (" +
-           frame::SqlEmpresasDeclarantes() + ") ORDER BY e.codigo_empresa";
+           " AS valor_icms_uso_12 FROM norda_fis.empresa e WHERE e.codigo_empresa = (" +
+           frame::SqlEmpresaDeclarante() + ")";
 }
 
 // The accountant's fiscal year of the month: begun by its first day, ending on a month's last day.

@@ -270,10 +270,16 @@ protected:
     int proximo_ = 5000;
 };
 
-TEST_F(DmaTest, BahiaMonthOfTwoDeclaringCompanies) {
+// The two companies share CNPJ and registration: one establishment, one declaration.
+TEST_F(DmaTest, BahiaMonthOfTwoCompaniesOfOneEstablishment) {
     mes();
     const std::string bytes = gera(5001);
     EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/dma/golden/ba-marco.txt"));
+    const auto l = linhas(bytes);
+    for (const char* tipo : {"01", "17"})
+        EXPECT_EQ(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.starts_with(tipo); }), 1)
+            << tipo;
+    EXPECT_EQ(l.back(), "9900001");
     // Every record keeps its length, whatever was missing.
     const std::map<std::string, std::size_t> tamanho{{"00", 58},  {"01", 93},  {"08", 78},  {"09", 90},
                                                      {"10", 68},  {"11", 68},  {"13", 100},  {"14", 100},
@@ -305,14 +311,13 @@ TEST_F(DmaTest, WithoutConfigurationOrEstablishmentsOnlyTheMonthsOwnRecords) {
     exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa IN (201, 202)");
     const int a = apuracao();
     const auto l = linhas(gera(a));
-    ASSERT_EQ(l.size(), 5u);
+    ASSERT_EQ(l.size(), 4u);
     EXPECT_TRUE(l[0].starts_with("1420240312345663")) << l[0];
     EXPECT_TRUE(l[1].starts_with("15")) << l[1];
-    // One line per declaring company.
+    // One line for the establishment.
     EXPECT_TRUE(l[2].starts_with("1720240312345663")) << l[2];
-    EXPECT_TRUE(l[3].starts_with("1720240312345663")) << l[3];
     // Record 99 keeps its seven characters without a record 01.
-    EXPECT_EQ(l[4], "9900000");
+    EXPECT_EQ(l[3], "9900000");
 }
 
 // Of several qualifying rows the newest fiscal year, then the lowest company: the header takes any
@@ -450,7 +455,7 @@ TEST_F(DmaBancadaTest, GeneratesWithoutTheWindowAndStampsTheRow) {
     const int id = mesFechado();
     dialogs.expectInformation("Processamento Concluído!").buttons(ui::mbOK);
     EXPECT_EQ(geraNaBancada(id), "");
-    EXPECT_TRUE(readFile(arquivo()).ends_with("9900002\r\n"));
+    EXPECT_TRUE(readFile(arquivo()).ends_with("9900001\r\n"));
     EXPECT_EQ(selo(id), value("SELECT norda.usuario_sessao()") + " 05/04/2024 14:03");
 }
 
