@@ -73,8 +73,9 @@ FontesGIA fontes(bool v0210) {
     f.RegistroMestre =
         "SELECT '01' AS cr_registro_mestre, '01' AS tipodocto, CAST(:DATA_INICIAL AS date) AS datageracao,"
         " to_char(norda.agora(), 'HH24MISS') AS horageracao,"
-        " regexp_replace(e.versao_front_end, '[.,]', '', 'g') AS versaofrontend,"
-        " regexp_replace(e.versao_pref, '[.,]', '', 'g') AS versaopref, '0001' AS q05"
+        // The front end's version is the state program's own field, zeros in a file generated
+        // elsewhere; the layout version is the one whose shape the records below have.
+        " '0000' AS versaofrontend, '0210' AS versaopref, '0001' AS q05"
         " FROM norda_fis.empresa e WHERE e.codigo_empresa = :CODIGO_EMPRESA";
 
     // Field 11: the previous balance of the period's assessment rows in the 0210 form, cut to cents.
@@ -184,7 +185,6 @@ FontesGIA fontes(bool v0210) {
         " AND en.codigo_domicilio_tributario IN (1, 105, 107, 255, 301, 307, 605, 615, 9841, 9843, 9847, 99998, 99999)"
         " AND x.valor_icms_isentas > 0) n ORDER BY CAST(NULLIF(norda.so_numero(n.documento), '') AS numeric), "
         "n.documento";
-    f.DigitosNF = g ? 9 : 6;
 
     // Record 20: one line per item, or in the 0210 form per code, own/ST flag and texts.
     {
@@ -230,7 +230,8 @@ FontesGIA fontes(bool v0210) {
         const std::string campos =
             "SELECT TRIM(replace(r.tipo_tabela, 'Q', '')) AS tipo_tabela,"
             " CASE WHEN r.tipo_tabela <> 'Q28' THEN CAST(replace(r.ie, '.', '') AS numeric) END AS ie,"
-            " r.nota_fiscal, r.codigo_autorizacao, r.valor FROM norda_fis.ressarcimento r";
+            " r.nota_fiscal, replace(r.codigo_autorizacao, '.', '') AS codigo_autorizacao, r.valor"
+            " FROM norda_fis.ressarcimento r";
         f.Ressarcimento =
             g ? campos +
                     " JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = r.id_apuracao_icms_item"
@@ -239,8 +240,8 @@ FontesGIA fontes(bool v0210) {
                     " CROSS JOIN LATERAL (SELECT CAST(replace(h.codigo_subitem, ',', '.') AS numeric) AS cod) n"
                     " WHERE a.codigo_empresa = :CODIGO_EMPRESA AND a.data_inicial = :DATA_INICIAL"
                     " AND a.data_final = :DATA_FINAL AND " +
-                    kSubitem + " = :P_CODIGO_SUBITEM AND r.valor > 0" + flagsGia(true) + " ORDER BY " + kSubitem +
-                    ", r.codigo_autorizacao"
+                    kSubitem + " = :P_CODIGO_SUBITEM AND r.valor > 0" + flagsGia(true) +
+                    " ORDER BY r.tipo_tabela, r.ie, r.nota_fiscal, r.codigo_autorizacao"
               : campos + " WHERE r.id_apuracao_icms_item = :id_apuracao_icms_item"
                          " ORDER BY r.tipo_tabela, r.ie, r.nota_fiscal, r.codigo_autorizacao";
     }
@@ -341,10 +342,13 @@ FontesGIA fontes(bool v0210) {
     }
 
     // Record 31: the export registrations of the period's exports; in the 0210 form the export
-    // declarations of the invoices, dated by shipment or by clearance as the assessment says.
+    // declarations of the invoices, dated by shipment or by clearance as the assessment says. An
+    // invoice without a number comes as a row of its own, with no number, to be listed instead.
     f.CR31 =
-        g ? "SELECT '31' AS cr, r.re, COUNT(*) OVER () AS quantidade_registro FROM (SELECT DISTINCT"
-            " COALESCE(NULLIF(norda.so_numero(iv.numero_declaracao_exp), ''), '0') AS re FROM norda_ven.invoice iv"
+        g ? "SELECT '31' AS cr, r.re, COUNT(r.re) OVER () AS quantidade_registro, r.invoice_sem_numero FROM (SELECT"
+            " DISTINCT NULLIF(norda.so_numero(iv.numero_declaracao_exp), '') AS re,"
+            " CASE WHEN NULLIF(norda.so_numero(iv.numero_declaracao_exp), '') IS NULL THEN iv.id_invoice END"
+            " AS invoice_sem_numero FROM norda_ven.invoice iv"
             " WHERE CAST(CASE WHEN (SELECT a.utiliza_data_averbacao_1100 FROM norda_fis.apuracao_icms a"
             " WHERE a.id_apuracao_icms = :id_apuracao_icms) = 1 THEN iv.data_averbacao_sd ELSE iv.data_bl END"
             " AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
@@ -352,12 +356,17 @@ FontesGIA fontes(bool v0210) {
             " JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = co.id_ordem_venda AND ov.situacao = 'F'"
             " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = ov.id_nota_fiscal"
             " WHERE co.id_invoice = iv.id_invoice AND " +
-                empresas("x", g) + " AND x.cod_sit NOT IN ('02', '03', '04', '05'))) r ORDER BY CAST(r.re AS numeric)"
-          : "SELECT '31' AS cr, r.re, COUNT(*) OVER () AS quantidade_registro FROM (SELECT DISTINCT"
-            " CASE WHEN norda.so_caracter(n.numero) = '' THEN norda.so_numero(n.numero)"
+                empresas("x", g) +
+                " AND x.cod_sit NOT IN ('02', '03', '04', '05'))) r"
+                " ORDER BY CAST(r.re AS numeric) NULLS LAST, r.invoice_sem_numero"
+          : "SELECT '31' AS cr, r.re, COUNT(r.re) OVER () AS quantidade_registro, r.invoice_sem_numero FROM (SELECT"
+            " DISTINCT n.re, CASE WHEN n.re IS NULL THEN n.id_invoice END AS invoice_sem_numero FROM (SELECT"
+            " NULLIF(CASE WHEN norda.so_caracter(n.numero) = '' THEN norda.so_numero(n.numero)"
             " WHEN strpos(n.numero, norda.so_caracter(n.numero)) = 0 THEN ''"
-            " ELSE norda.so_numero(substr(n.numero, 1, strpos(n.numero, norda.so_caracter(n.numero)) - 1)) END AS re"
-            " FROM (SELECT UPPER(translate(COALESCE(cp.numero_re, co.numero_re, iv.numero_re), '/-.', '')) AS numero"
+            " ELSE norda.so_numero(substr(n.numero, 1, strpos(n.numero, norda.so_caracter(n.numero)) - 1)) END, '')"
+            " AS re, n.id_invoice"
+            " FROM (SELECT UPPER(translate(COALESCE(cp.numero_re, co.numero_re, iv.numero_re), '/-.', '')) AS numero,"
+            " iv.id_invoice"
             " FROM norda_ven.container_produto cp"
             " JOIN norda_ven.container co ON co.id_container = cp.id_container AND co.situacao NOT IN ('C', 'D')"
             " JOIN norda_ven.invoice iv ON iv.id_invoice = co.id_invoice"
@@ -367,8 +376,8 @@ FontesGIA fontes(bool v0210) {
             " JOIN norda_fis.v_nota_saida_icms x ON x.id_nota_fiscal = ov.id_nota_fiscal WHERE " +
                 empresas("x", g) +
                 " AND CAST(x.data_emissao AS date) BETWEEN :DATA_INICIAL AND :DATA_FINAL"
-                " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'R')) n) r"
-                " ORDER BY CAST(NULLIF(r.re, '') AS numeric) NULLS FIRST";
+                " AND COALESCE(x.situacao_nfe, ' ') NOT IN ('C', 'R')) n) n) r"
+                " ORDER BY CAST(r.re AS numeric) NULLS LAST, r.invoice_sem_numero";
 
     // ---- MS ------------------------------------------------------------------------------------
     f.CabecalhoGia =

@@ -42,9 +42,6 @@ struct FontesGIA {
     std::string ANEXOIII_ENTRADA;
     std::string ANEXOIII_SAIDA;
     std::string ANEXOVI;
-
-    // Width of the note number of record 18.
-    int DigitosNF = 6;
 };
 
 // TF_ExportacaoNovaGIA

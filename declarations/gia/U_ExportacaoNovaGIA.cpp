@@ -20,6 +20,9 @@ using declaracoes::Registro;
 using text::FixedFormat;
 
 const FixedFormat kValor = FixedFormat::giaAmount();
+// The amounts of the record-type text have no room for a sign: a negative one stops the run
+// naming its field and record.
+const FixedFormat kValorSemSinal = FixedFormat::cents(15, 12);
 const FixedFormat kContagem = FixedFormat::count();
 
 Campo texto(const char* nome, int largura) {
@@ -27,6 +30,9 @@ Campo texto(const char* nome, int largura) {
 }
 Campo valor(const char* nome) {
     return {nome, kValor};
+}
+Campo montante(const char* nome) {
+    return {nome, kValorSemSinal};
 }
 
 std::string contagem(int n) {
@@ -56,11 +62,11 @@ const Registro R05{"05",
                     texto("TIPO", 2),
                     texto("MOVIMENTO", 1),
                     texto("TRANSMITIDA", 1),
-                    valor("SALDOCREDPERIODOANT"),
-                    valor("SALDOCREDPERIODOANTST"),
+                    montante("SALDOCREDPERIODOANT"),
+                    montante("SALDOCREDPERIODOANTST"),
                     {"ORIGEMSOFTWARE", FixedFormat::variable()},
                     texto("ORIGEMPREDIG", 1),
-                    valor("ICMSFIXPER"),
+                    montante("ICMSFIXPER"),
                     texto("CHAVEINTERNA", 32),
                     texto("CONSTANTE", 4)}};
 
@@ -68,61 +74,58 @@ const Registro R05{"05",
 const Registro R10{"10",
                    {texto("CR_CFOP", 2),
                     {"CODIGO_NATUREZA_OPERACAO", FixedFormat::zeroRight(6)},
-                    valor("VALOR_CONTABIL"),
-                    valor("BASE_CALCULO"),
-                    valor("IMPOSTO"),
-                    valor("ISENTA"),
-                    valor("OUTRAS"),
-                    valor("IMPOSTO_RETIDO_ST"),
-                    valor("IMP_RET_SUBSTITUTO_ST"),
-                    valor("IMP_RET_SUBSTITUIDO"),
-                    valor("OUTROS_IMPOSTOS")}};
+                    montante("VALOR_CONTABIL"),
+                    montante("BASE_CALCULO"),
+                    montante("IMPOSTO"),
+                    montante("ISENTA"),
+                    montante("OUTRAS"),
+                    montante("IMPOSTO_RETIDO_ST"),
+                    montante("IMP_RET_SUBSTITUTO_ST"),
+                    montante("IMP_RET_SUBSTITUIDO"),
+                    montante("OUTROS_IMPOSTOS")}};
 
 // Fields 1 to 11; the flag and the count of 18 lines follow.
 const Registro R14{"14",
                    {texto("CR_DETALHES_INTERESTADUAIS", 2),
                     {"UF", FixedFormat::zeroLeft(2)},
-                    valor("VALOR_CONTABIL_1"),
-                    valor("BASE_CALCULO_1"),
-                    valor("VALOR_CONTABIL_2"),
-                    valor("BASE_CALCULO_2"),
-                    valor("IMPOSTOS"),
-                    valor("OUTRAS"),
-                    valor("ICMS_COBRADO_ST"),
-                    valor("PETROLEO_ENERGIA"),
-                    valor("OUTROS_PRODUTOS")}};
+                    montante("VALOR_CONTABIL_1"),
+                    montante("BASE_CALCULO_1"),
+                    montante("VALOR_CONTABIL_2"),
+                    montante("BASE_CALCULO_2"),
+                    montante("IMPOSTOS"),
+                    montante("OUTRAS"),
+                    montante("ICMS_COBRADO_ST"),
+                    montante("PETROLEO_ENERGIA"),
+                    montante("OUTROS_PRODUTOS")}};
 
-Registro R18(int digitosNF) {
-    return Registro{"18",
-                    {texto("CR_ZFM_ALC", 2),
-                     {"NF", FixedFormat::number(digitosNF)},
-                     {"DATA", FixedFormat::date()},
-                     valor("VALOR"),
-                     {"CNPJ_DEST", FixedFormat::variable()},
-                     {"MUNICIPIO_DEST", FixedFormat::number(5)}}};
-}
+const Registro R18{"18",
+                   {texto("CR_ZFM_ALC", 2),
+                    {"NF", FixedFormat::number(9)},
+                    {"DATA", FixedFormat::date()},
+                    montante("VALOR"),
+                    {"CNPJ_DEST", FixedFormat::variable()},
+                    {"MUNICIPIO_DEST", FixedFormat::number(5)}}};
 
 const Registro R20{"20",
                    {texto("CR_OCORRENCIAS", 2),
                     texto("CODIGO_SUBITEM", 5),
-                    valor("VALOR"),
+                    montante("VALOR"),
                     texto("PROPRIA_OU_ST", 1),
                     texto("FLEGAL", 100),
-                    texto("OCORRENCIA", 300),
-                    {"Q25", kContagem},
-                    {"Q26", kContagem},
-                    {"Q27", kContagem},
-                    {"Q28", kContagem}}};
+                    texto("OCORRENCIA", 300)}};
 
-const Registro R25{"25",
+// The reimbursement lines under a 20 line: 25 the sender's registration, 28 the authorisation code,
+// each in 12, and the value; 26 and 27 the registration as a number and the note.
+const Registro R25{"25", {texto("TIPO_TABELA", 2), {"IE", FixedFormat::zeroLeft(12)}, montante("VALOR")}};
+const Registro R26{"26",
                    {texto("TIPO_TABELA", 2),
                     {"IE", FixedFormat::variable()},
                     {"NOTA_FISCAL", FixedFormat::number(6)},
-                    valor("VALOR")}};
-const Registro R28{"28", {texto("TIPO_TABELA", 2), {"CODIGO_AUTORIZACAO", FixedFormat::variable()}, valor("VALOR")}};
+                    montante("VALOR")}};
+const Registro R28{"28", {texto("TIPO_TABELA", 2), texto("CODIGO_AUTORIZACAO", 12), montante("VALOR")}};
 
 const Registro R30{
-    "30", {texto("CR_DIPAM_B", 2), texto("COD_DIP", 2), {"MUNICIPIO", FixedFormat::zeroLeft(5)}, valor("VALOR")}};
+    "30", {texto("CR_DIPAM_B", 2), texto("COD_DIP", 2), {"MUNICIPIO", FixedFormat::zeroLeft(5)}, montante("VALOR")}};
 
 const Registro R31{"31", {texto("CR", 2), {"RE", FixedFormat::zeroLeft(15)}}};
 
@@ -515,6 +518,7 @@ void TF_ExportacaoNovaGIA::cxSEMesFSubstituidaPropertiesValidate(ui::Object*, bo
 void TF_ExportacaoNovaGIA::B_VisualizaClick(ui::Object* Sender) {
     TF_Print_Form5::B_VisualizaClick(Sender);
     Resultado = frame::ResultadoExportacao::NaoExecutado;
+    invoicesSemNumero_.clear();
 
     if (cxSEMesISubstituida->Value() > cxSEMesFSubstituida->Value() && uf() == "MS") {
         ui::dialogs().MessageDlg("Mês inicial Substituida deve ser menor ou igual ao final!", ui::MsgDlgType::Warning,
@@ -555,6 +559,13 @@ void TF_ExportacaoNovaGIA::B_VisualizaClick(ui::Object* Sender) {
         }
     }
     Resultado = frame::ResultadoExportacao::Gerado;
+    if (!invoicesSemNumero_.empty()) {
+        std::string lista;
+        for (const std::string& i : invoicesSemNumero_)
+            lista += (lista.empty() ? "" : ", ") + i;
+        ui::dialogs().MessageDlg("Invoices sem número de declaração de exportação, fora do registro 31: " + lista + ".",
+                                 ui::MsgDlgType::Warning, ui::mbOK);
+    }
     ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
 }
 
@@ -575,7 +586,6 @@ void TF_ExportacaoNovaGIA::geraRegistros(declaracoes::ArquivoDeclaracao& arquivo
         arquivo.Linha(R05.Linha(Q_CabecalhoDocumentoFiscal) + contagem(Q_CFOP.RecordCount()) + contagem(linhas20) +
                       contagem(Q_DipamB.RecordCount()) + contagem(linhas31));
 
-    const Registro r18 = R18(fontes_.DigitosNF);
     for (Q_CFOP.First(); !Q_CFOP.Eof(); Q_CFOP.Next()) {
         const std::string cfop = Q_CFOP.FieldByName("CFOP").AsString();
         abre(Q_DetalhesInterestaduais, {{"CFOP", db::Variant(cfop)}});
@@ -591,20 +601,34 @@ void TF_ExportacaoNovaGIA::geraRegistros(declaracoes::ArquivoDeclaracao& arquivo
             const int notas = Q_CR18.RecordCount();
             arquivo.Linha(linha + (notas > 0 ? "1" : "0") + contagem(notas));
             for (Q_CR18.First(); !Q_CR18.Eof(); Q_CR18.Next())
-                arquivo.Linha(r18.Linha(Q_CR18));
+                arquivo.Linha(R18.Linha(Q_CR18));
         }
     }
 
     for (Q_Ocorrencias.First(); !Q_Ocorrencias.Eof(); Q_Ocorrencias.Next()) {
-        arquivo.Linha(R20.Linha(Q_Ocorrencias));
+        // The four counts of a 20 line are those of the lines that follow it: of each type the
+        // rows it counts, under the codes that take them.
         const std::string codigoSubitem = Q_Ocorrencias.FieldByName("CODIGO_SUBITEM").AsString();
-        if (!temRessarcimento(codigoSubitem)) continue;
-        abre(Q_Ressarcimento,
-             {{"id_apuracao_icms_item", Q_Ocorrencias.FieldByName("ID_APURACAO_ICMS_ITEM").AsVariant()},
-              {"P_CODIGO_SUBITEM", db::Variant(codigoSubitem)}});
-        for (Q_Ressarcimento.First(); !Q_Ressarcimento.Eof(); Q_Ressarcimento.Next())
-            arquivo.Linha(Q_Ressarcimento.FieldByName("TIPO_TABELA").AsString() == "28" ? R28.Linha(Q_Ressarcimento)
-                                                                                        : R25.Linha(Q_Ressarcimento));
+        std::vector<std::string> filhos;
+        int contagens[4] = {0, 0, 0, 0};
+        if (temRessarcimento(codigoSubitem)) {
+            abre(Q_Ressarcimento,
+                 {{"id_apuracao_icms_item", Q_Ocorrencias.FieldByName("ID_APURACAO_ICMS_ITEM").AsVariant()},
+                  {"P_CODIGO_SUBITEM", db::Variant(codigoSubitem)}});
+            for (Q_Ressarcimento.First(); !Q_Ressarcimento.Eof(); Q_Ressarcimento.Next()) {
+                const std::string tipo = Q_Ressarcimento.FieldByName("TIPO_TABELA").AsString();
+                const int i = tipo == "25" ? 0 : tipo == "26" ? 1 : tipo == "27" ? 2 : tipo == "28" ? 3 : -1;
+                if (i < 0 || Q_Ocorrencias.FieldByName(("Q" + tipo).c_str()).AsInteger() == 0) continue;
+                ++contagens[i];
+                filhos.push_back(i == 0   ? R25.Linha(Q_Ressarcimento)
+                                 : i == 3 ? R28.Linha(Q_Ressarcimento)
+                                          : R26.Linha(Q_Ressarcimento));
+            }
+        }
+        arquivo.Linha(R20.Linha(Q_Ocorrencias) + contagem(contagens[0]) + contagem(contagens[1]) +
+                      contagem(contagens[2]) + contagem(contagens[3]));
+        for (const std::string& l : filhos)
+            arquivo.Linha(l);
     }
 
     for (Q_DipamB.First(); !Q_DipamB.Eof(); Q_DipamB.Next()) {
@@ -617,8 +641,14 @@ void TF_ExportacaoNovaGIA::geraRegistros(declaracoes::ArquivoDeclaracao& arquivo
         arquivo.Linha(R30.Linha(Q_DipamB));
     }
 
-    for (Q_CR31.First(); !Q_CR31.Eof(); Q_CR31.Next())
+    // A line of zeros is refused by the state's program: an invoice without a number is listed.
+    for (Q_CR31.First(); !Q_CR31.Eof(); Q_CR31.Next()) {
+        if (Q_CR31.FieldByName("RE").IsNull()) {
+            invoicesSemNumero_.push_back(Q_CR31.FieldByName("INVOICE_SEM_NUMERO").AsString());
+            continue;
+        }
         arquivo.Linha(R31.Linha(Q_CR31));
+    }
 }
 
 void TF_ExportacaoNovaGIA::geraMS(declaracoes::ArquivoDeclaracao& arquivo) {

@@ -128,6 +128,8 @@ private:
     text::DateTime agora() const;
 
     const gia::FontesGIA& fontes_;
+    // The export invoices of the run that record 31 leaves out for want of a number.
+    std::vector<std::string> invoicesSemNumero_;
     int AlturaBase = 0;
 };
 

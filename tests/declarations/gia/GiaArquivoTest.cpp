@@ -256,7 +256,7 @@ TEST_F(GiaArquivoTest, TheSameMonthAs0210WithTheGroupsSecondEstablishment) {
         .item({.valorUnitario = "10.00", .cfop = "6101"});
     fx.notaSaida({.empresa = 105, .entidade = rj, .numero = "77"}).item({.cfop = "5927"});
     const int a = static_cast<int>(std::stol(value("SELECT MIN(id_apuracao_icms) FROM norda_fis.apuracao_icms")));
-    exec("UPDATE norda_fis.apuracao_icms SET saldo_credor_periodo_anterior = -12.34 WHERE id_apuracao_icms = " +
+    exec("UPDATE norda_fis.apuracao_icms SET saldo_credor_periodo_anterior = 12.34 WHERE id_apuracao_icms = " +
          std::to_string(a));
     item(a, "218", "C", "20.00");
     const int dief = item(a, "3.05", "C", "99.00");
@@ -276,17 +276,44 @@ TEST_F(GiaArquivoTest, TheSameMonthAs0210WithTheGroupsSecondEstablishment) {
     auto* f = ui::CreateForm<TF_ExportacaoNovaGIA0210>(nullptr);
     prepara(*f, kSP);
     f->v_id_apuracao = a;
+    // The invoice without a declaration number has no 31 line of zeros: it is listed.
+    dialogs.expect(ui::MsgDlgType::Warning,
+                   "Invoices sem número de declaração de exportação, fora do registro 31: 2.")
+        .buttons(ui::mbOK);
     dialogs.expectInformation("Processamento Concluído!");
     gera(*f);
     EXPECT_EQ(f->Resultado, frame::ResultadoExportacao::Gerado);
     const std::string bytes = readFile(arquivo());
     EXPECT_TRUE(testsupport::MatchesGolden(bytes, "declarations/gia/golden/sp-0210.txt"));
-    // Field 11 of record 05: a negative previous balance is a minus sign and 15 digits, as every amount.
-    EXPECT_NE(bytes.find("0110-000000000001234000000000000000"), std::string::npos);
+    // Field 11 of record 05: the previous balance of the period's rows.
+    EXPECT_NE(bytes.find("0110000000000001234000000000000000"), std::string::npos);
+    EXPECT_EQ(bytes.find("\r\n31000000000000000"), std::string::npos);
     // The transport note with its electronic document is one "23" line of its own value.
     EXPECT_NE(bytes.find("\r\n302310090000000000030000\r\n31"), std::string::npos);
     // Two items of one code make one 20 line.
     EXPECT_NE(bytes.find("20002180000000000520000"), std::string::npos);
+    f->Free();
+}
+
+// No amount of the record-type text carries a sign: a negative one stops the run naming its field
+// and record, and the earlier file stays.
+TEST_F(GiaArquivoTest, ANegativeAmountStopsTheRunNamingFieldAndRecord) {
+    exec("UPDATE norda_fis.empresa SET versao_pref = '0210' WHERE codigo_empresa = 101");
+    const int a = apuracao(kSP);
+    exec("UPDATE norda_fis.apuracao_icms SET saldo_credor_periodo_anterior = -12.34 WHERE id_apuracao_icms = " +
+         std::to_string(a));
+    std::ofstream(arquivo(), std::ios::binary) << "GIA de fevereiro\r\n";
+    auto* f = ui::CreateForm<TF_ExportacaoNovaGIA0210>(nullptr);
+    prepara(*f, kSP);
+    f->v_id_apuracao = a;
+    try {
+        gera(*f);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Erro na geração do arquivo!!!\r\r"
+                                         "Valor -12,34 não cabe no campo SALDOCREDPERIODOANT do registro 05.");
+    }
+    EXPECT_EQ(readFile(arquivo()), "GIA de fevereiro\r\n");
     f->Free();
 }
 

@@ -61,10 +61,21 @@ TEST_F(GiaFormTest, PicturesOfTheMsAndMtWindows) {
     ms->ComboBox_tipo->SetItemIndex(1);
     ms->ComboBox_tipoChange(ms->ComboBox_tipo);
     formtest::processa();
+    // MS rectifying: the type and the "Retificadora" panel, neither the reason nor the other data.
+    EXPECT_TRUE(ms->Panel7->Visible());
+    EXPECT_FALSE(ms->Panel6->Visible());
+    EXPECT_FALSE(ms->Panel1->Visible());
+    EXPECT_TRUE(ms->Panel4->Visible());
+    EXPECT_EQ(ms->ComboBox_tipo->Text(), "3 - Retificadora");
     ui::SaveScreenshot(*ms, (saida / "F_ExportacaoNovaGIA-MS-Retificadora.png").string(), true);
     ms->Free();
     auto* mt = forma(kMT);
     mostra(*mt);
+    // MT: type and reason, the other data, no "Retificadora" panel.
+    EXPECT_TRUE(mt->Panel6->Visible());
+    EXPECT_TRUE(mt->Panel1->Visible());
+    EXPECT_FALSE(mt->Panel4->Visible());
+    EXPECT_TRUE(mt->RadioButton1->Checked());
     ui::SaveScreenshot(*mt, (saida / "F_ExportacaoNovaGIA-MT.png").string(), true);
     mt->Free();
     EXPECT_TRUE(std::filesystem::exists(saida / "F_ExportacaoNovaGIA-MT.png"));
