@@ -208,13 +208,16 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- State registration: ISENTO abroad and for a person; otherwise trimmed, the police-registration
--- suffixes, points and dashes removed, and "I S E N T O" written as ISENTO and eight blanks.
+-- suffixes, points and dashes removed, and "I S E N T O" written as ISENTO and eight blanks. A
+-- participant with no registration left is not registered, which the layout writes as ISENTO too.
 CREATE OR REPLACE FUNCTION norda_fis.sintegra_ie(p_uf text, p_tipo text, p_inscricao text) RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN p_uf = 'EX' OR p_tipo = 'F' THEN 'ISENTO'
-                ELSE replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(
+                ELSE coalesce(nullif(trim(
+                         replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(
                          trim(p_inscricao), 'SSP/MS', ''), '.', ''), '-', ''), 'RG', ''), 'SSP/MT', ''), 'SSPMS', ''),
-                         'SSP/PR', ''), 'SSP/SP', ''), 'SSP/RN', ''), 'I S E N T O', 'ISENTO        ') END
+                         'SSP/PR', ''), 'SSP/SP', ''), 'SSP/RN', ''), 'I S E N T O', 'ISENTO        ')), ''),
+                         'ISENTO') END
 $$;
 
 -- Series: its digits, 1 when it has none.

@@ -315,14 +315,14 @@ const FonteRegistro& Registro71() {
     // The transport document and the note it covers are the same row; the book's exit row names it.
     static const FonteRegistro r{
         "SELECT '71' AS CAMPO01, " + kCnpj + " AS CAMPO02, norda_fis.sintegra_ie(m.uf, m.tipo_entidade,"
-            " norda.so_numero(m.rg_inscricao)) AS CAMPO03, m.data AS CAMPO04, m.uf AS CAMPO05, '08' AS CAMPO06,"
+            " norda.so_numero(m.rg_inscricao)) AS CAMPO03, m.data AS CAMPO04, m.uf AS CAMPO05, m.modelo AS CAMPO06,"
             " norda_fis.sintegra_letra_serie(m.serie_doc) AS CAMPO07, norda_fis.sintegra_subserie(m.serie_doc)"
             " AS CAMPO08, CAST(NULLIF(norda.so_numero(SUBSTR(m.documento, 1, 6)), '') AS numeric) AS CAMPO09,"
             " m.uf AS CAMPO10, COALESCE(" +
             kCnpj +
             ", '00000000000000') AS CAMPO11,"
             " CASE WHEN m.uf = 'EX' OR COALESCE(m.tipo_entidade, 'F') = 'F' THEN 'ISENTO'"
-            "      ELSE norda_fis.sintegra_ie(m.uf, m.tipo_entidade, COALESCE(NULLIF(m.rg_inscricao, ''), '0')) END"
+            "      ELSE norda_fis.sintegra_ie(m.uf, m.tipo_entidade, m.rg_inscricao) END"
             "   AS CAMPO12,"
             " m.data AS CAMPO13, m.modelo_nota AS CAMPO14,"
             " COALESCE(NULLIF(SUBSTR(REPLACE(REPLACE(m.serie, '-', ' '), 'U', ' '), 1, 3), ''), ' ') AS CAMPO15,"
@@ -353,7 +353,7 @@ const FonteRegistro& Registro71() {
             " CAST(v.data_emissao AS date), v.especie, v.serie, v.documento, v.modelo, TRUNC(v.cfop), v.situacao_nfe,"
             " ns.sequencial_nota_saida) m ORDER BY m.data, CAMPO09",
         registro("71", {A("CAMPO01", 2), N("CAMPO02", 14), A("CAMPO03", 14), D("CAMPO04"), A("CAMPO05", 2),
-                        A("CAMPO06", 2), A("CAMPO07", 1), A("CAMPO08", 2), N("CAMPO09", 6), A("CAMPO10", 2),
+                        N("CAMPO06", 2), A("CAMPO07", 1), A("CAMPO08", 2), N("CAMPO09", 6), A("CAMPO10", 2),
                         N("CAMPO11", 14), A("CAMPO12", 14), D("CAMPO13"), N("CAMPO14", 2), A("CAMPO15", 3),
                         N("CAMPO16", 6), {"CAMPO17", FixedFormat::cents(14, 12)}, A("CAMPO18", 12)})};
     return r;
@@ -396,6 +396,10 @@ const FonteRegistro& Registro75() {
                               " COALESCE(ROUND(100 * v.valor_reducao_base_calculo /"
                               " NULLIF(v.valor_reducao_base_calculo + v.base_calculo_icms, 0), 2), 0) AS reducao";
     const std::string codigo = "COALESCE(v.codigo_produto, 'M' || v.codigo_material)";
+    // The items and the inventory only while "Tipo 54, 75" is ticked; the 77 lines (which the GRF
+    // mode leaves out, here given in its restricting sense) always.
+    const std::string opcao = " AND CAST(:tipo_54_75 AS text) = 'S'";
+    const std::string semGrf = " AND CAST(:registro_88_grf AS integer) = 0";
     static const FonteRegistro r{
         "SELECT '75' AS CAMPO01, CAST(:data_inicial AS date) AS CAMPO02, CAST(:data_final AS date) AS CAMPO03,"
         " m.codigo AS CAMPO04, MAX(m.ncm) AS CAMPO05, MAX(m.descricao) AS CAMPO06, MAX(m.descricao) AS CAMPO06_1,"
@@ -409,18 +413,22 @@ const FonteRegistro& Registro75() {
             comum + ", 0 AS base_st" +
             saidas(" LEFT JOIN norda_ven.produto pr ON pr.codigo_produto = v.codigo_produto"
                    " LEFT JOIN norda_mat.material mt ON mt.codigo_material = v.codigo_material") +
-            kNaoCancelada + " AND v.registro_75 = 1 AND v.tipo_registro_75 = 'I' AND v.id_item_nota IS NOT NULL"
+            kNaoCancelada + opcao + " AND v.registro_75 = 1 AND v.tipo_registro_75 = 'I' AND v.id_item_nota IS NOT NULL"
             // 2. incoming items
             " UNION ALL SELECT " +
             codigo + " AS codigo, v.descricao" + comum + ", COALESCE(v.base_calculo_icms_st, 0)" + entradas() +
-            kNaoCancelada + " AND v.registro_75 = 1 AND v.tipo_registro_75 IN ('I', 'L', 'E', 'A')" +
+            kNaoCancelada + opcao + " AND v.registro_75 = 1 AND v.tipo_registro_75 IN ('I', 'L', 'E', 'A')" +
             " AND v.id_item_nota IS NOT NULL" + kRestringe +
             // 3. the inventory's products
             " UNION ALL SELECT p.codigo_produto, p.descricao, cf.codigo_ncm, mat.unidade_medida, 0, 0, 0, 0" +
             estoque(" LEFT JOIN norda_mat.classificacao_fiscal cf ON cf.id_classificacao_fiscal ="
                     " COALESCE(p.id_classificacao_fiscal, mat.id_classificacao_fiscal)") +
-            " AND CAST(:registro_74 AS text) = 'S'"
-            ") m GROUP BY m.codigo ORDER BY CAST(NULLIF(norda.so_numero(m.codigo), '') AS numeric), m.codigo",
+            " AND CAST(:registro_74 AS text) = 'S'" + opcao +
+            // 4. the products of the 77 lines, which the layout lists here whatever the options
+            " UNION ALL SELECT v.codigo_produto, v.descricao" + comum + ", 0" + saidas() +
+            " AND v.registro_77 = 1 AND v.codigo_produto IS NOT NULL" + semGrf + " UNION ALL SELECT v.codigo_produto,"
+            " v.descricao" + comum + ", 0" + entradas() + " AND v.registro_77 = 1 AND v.codigo_produto IS NOT NULL" +
+            semGrf + ") m GROUP BY m.codigo ORDER BY CAST(NULLIF(norda.so_numero(m.codigo), '') AS numeric), m.codigo",
         registro("75", {A("CAMPO01", 2), D("CAMPO02"), D("CAMPO03"), A("CAMPO04", 14), A("CAMPO05", 8),
                         A("CAMPO06", 53), A("CAMPO07", 6), V("CAMPO08", 5, 2), V("CAMPO09", 4, 2), V("CAMPO10", 5, 2),
                         V("CAMPO11", 13, 2)})};
@@ -796,7 +804,7 @@ const FonteRegistro& Registro88T() {
 const FonteRegistro& Registro88M() {
     // With no GRF row at all the declarant's CNPJ keeps the line whole.
     static const FonteRegistro r{
-        "SELECT '88' AS TIPO, 'M' AS SUBTIPO, x.cnpj AS CNPJ_CPF, 'Sem Movimento de Entradas/Saídas' AS MENSAGEM,"
+        "SELECT '88' AS TIPO, 'M' AS SUBTIPO, x.cnpj AS CNPJ_CPF, 'Sem Movimento de Entradas/Saidas' AS MENSAGEM,"
         " NULL AS BRANCOS FROM (SELECT 1 AS ordem, norda.so_numero(ve.cgc) AS cnpj" +
             entradasGRF() +
             " GROUP BY ve.cgc UNION ALL SELECT 2, norda.so_numero(e.cgc) FROM norda_fis.empresa e WHERE " +

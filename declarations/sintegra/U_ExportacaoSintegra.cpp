@@ -493,7 +493,8 @@ void TF_ExportacaoSintegra::B_VisualizaClick(ui::Object* Sender) {
                    {"entrada", db::Variant(std::string(kEntrada[operacao]))},
                    {"uf", db::Variant(Edit1->Text())},
                    {"data_base", dataBase ? db::Variant(*dataBase) : db::Variant()},
-                   {"registro_74", db::Variant(Inventario)}};
+                   {"registro_74", db::Variant(Inventario)},
+                   {"tipo_54_75", db::Variant(std::string(tipo5475 ? "S" : "N"))}};
     // The GRF mode limits the incoming rows of some records and leaves the others out.
     auto abreGRF = [&](db::Query& q, bool restringe) {
         parametros_["registro_88_grf"] = db::Variant(restringe ? (grf ? 1 : 0) : (grf ? 0 : 1));
@@ -514,7 +515,8 @@ void TF_ExportacaoSintegra::B_VisualizaClick(ui::Object* Sender) {
         if (!Q_Registro74.Eof()) Inventario = "S";
         parametros_["registro_74"] = db::Variant(Inventario);
     }
-    if (tipo5475) abreGRF(Q_Registro75, true);
+    // The products of record 77 have their 75 lines whatever the option.
+    abreGRF(Q_Registro75, true);
     abreGRF(Q_Registro76, false);
     abreGRF(Q_Registro77, false);
     abreGRF(Q_Registro85, false);
@@ -542,7 +544,7 @@ void TF_ExportacaoSintegra::B_VisualizaClick(ui::Object* Sender) {
     escreve(arquivo, Q_Registro70, sintegra::Registro70().registro);
     escreve71(arquivo);
     if (tipo74) Contador74 = escreve(arquivo, Q_Registro74, sintegra::Registro74().registro);
-    if (tipo5475) escreve75(arquivo);
+    escreve75(arquivo);
     for (auto [query, fonte] : {std::pair{&Q_Registro76, &sintegra::Registro76()},
                                 std::pair{&Q_Registro77, &sintegra::Registro77()},
                                 std::pair{&Q_Registro85, &sintegra::Registro85()},

@@ -70,6 +70,11 @@ TEST_F(SintegraArquivoTest, ParticipantRules) {
         {"long number", "MS", 'J', "33.000.167/0001-01", "28.346.217-3", "1234567", "33000167000101",
          "283462173     ", "234567"},
         {"person without CPF", "MS", 'F', "", "", "104", "00000000000000", "ISENTO        ", "000104"},
+        // A company that has no registration is not registered: never a blank field.
+        {"company without registration", "MS", 'J', "33.000.167/0001-01", "", "105", "33000167000101",
+         "ISENTO        ", "000105"},
+        {"company with a blank registration", "MS", 'J', "33.000.167/0001-01", " ", "106", "33000167000101",
+         "ISENTO        ", "000106"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

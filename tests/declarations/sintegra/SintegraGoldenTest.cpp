@@ -1,8 +1,10 @@
 #include "tests/declarations/sintegra/SintegraFixture.h"
 #include "tests/support/Golden.h"
+#include "platform/text/Strings.h"
 #include "tests/support/SmallDisk.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -17,6 +19,22 @@ std::string tipo(const std::string& linha) {
 
 // Every line is 126 characters, each pair of record 90 is the number of lines of its type, the
 // grand total the number of lines; the second 90 line is the last.
+// Every product code of a 77 line has its 75 line, and with "Tipo 54, 75" cleared (`so77`) the 75
+// lines are those products only.
+void verificaProdutos77(const std::vector<std::string>& linhas, bool so77) {
+    std::set<std::string> de77, de75;
+    for (const std::string& l : linhas) {
+        if (tipo(l) == "77") de77.insert(text::Trim(l.substr(40, 11)));
+        if (tipo(l) == "75") de75.insert(text::Trim(l.substr(18, 14)));
+    }
+    de77.erase("");
+    for (const std::string& p : de77)
+        EXPECT_TRUE(de75.count(p)) << "77 product " << p << " has no 75 line";
+    if (so77) {
+        EXPECT_EQ(de75, de77);
+    }
+}
+
 void verificaTotais(const std::vector<std::string>& linhas) {
     ASSERT_GE(linhas.size(), 4u);
     std::map<std::string, int> porTipo;
@@ -172,6 +190,7 @@ TEST_F(SintegraGoldenTest, MatoGrossoDoSulMonthWithItemsInventoryAndBothLists) {
     const std::string bytes = readFile(arquivo());
     EXPECT_TRUE(MatchesGolden(bytes, "declarations/sintegra/golden/Sintegra-MS-03.txt"));
     verificaTotais(linhas(arquivo()));
+    verificaProdutos77(linhas(arquivo()), false);
     EXPECT_TRUE(MatchesGolden(readFile(lista(TF_ExportacaoSintegra::kArquivoInconsistencia54)),
                               "declarations/sintegra/golden/Inconsistencia-Registro54.txt"));
     EXPECT_TRUE(MatchesGolden(readFile(lista(TF_ExportacaoSintegra::kArquivoInconsistencia71)),
@@ -186,7 +205,8 @@ TEST_F(SintegraGoldenTest, MatoGrossoDoSulMonthWithItemsInventoryAndBothLists) {
     const auto l = linhas(arquivo());
     verificaTotais(l);
     for (const auto& linha : l)
-        EXPECT_TRUE(tipo(linha) != "54" && tipo(linha) != "74" && tipo(linha) != "75") << linha;
+        EXPECT_TRUE(tipo(linha) != "54" && tipo(linha) != "74") << linha;
+    verificaProdutos77(l, true);
     EXPECT_TRUE(std::filesystem::exists(lista(TF_ExportacaoSintegra::kArquivoInconsistencia54)));
     f->Release();
 }
@@ -245,7 +265,7 @@ TEST_F(SintegraGoldenTest, GrfMonthWithoutEntriesWritesAWholeNoMovementLine) {
     const auto l = linhas(arquivo());
     verificaTotais(l);
     ASSERT_EQ(l.size(), 5u);
-    EXPECT_EQ(l[2], "88M61585865000151Sem Movimento de Entradas/Sa" "\xED" "das  " + std::string(75, ' '));
+    EXPECT_EQ(l[2], "88M61585865000151Sem Movimento de Entradas/Saidas  " + std::string(75, ' '));
     f->Release();
 }
 
