@@ -502,11 +502,19 @@ TEST_F(DiefTest, PicturesOfTheWindowAndTheAnnexIIIDialog) {
     const std::string fotos = std::string(FISKEL_SHOTS_DIR) + "/";
     std::filesystem::create_directories(fotos);
     janela(id, [&](TF_ExportacaoDIEF& f) {
+        // The window opens on "Apuração do ICMS" with the accountant of the fiscal year.
+        EXPECT_EQ(f.pgcImpostos->ActivePage(), f.tbsApuracaoICMS);
+        EXPECT_FALSE(f.dbeContador->Text().empty());
         ui::SaveScreenshot(f, fotos + "TF_ExportacaoDIEF-apuracao.png", true);
         f.pgcImpostos->SetActivePage(f.tbsAnoAnterior);
         f.cbxGeraDados->SetChecked(true);
+        EXPECT_EQ(f.pgcImpostos->ActivePage(), f.tbsAnoAnterior);
+        EXPECT_TRUE(f.Q_Despesas.Active());
         ui::SaveScreenshot(f, fotos + "TF_ExportacaoDIEF-ano-anterior.png", true);
         f.pgcImpostos->SetActivePage(f.tbsAnexoIII);
+        // The annex III page with the month's one row.
+        EXPECT_EQ(f.pgcImpostos->ActivePage(), f.tbsAnexoIII);
+        EXPECT_EQ(f.Q_AnexoIII.RecordCount(), 1);
         ui::SaveScreenshot(f, fotos + "TF_ExportacaoDIEF-anexo-iii.png", true);
         QTimer::singleShot(0, [&] {
             ui::SaveScreenshot(*F_ExportarDIEFDetImpostosDevidos, fotos + "TF_ExportarDIEFDetImpostosDevidos.png", true);
