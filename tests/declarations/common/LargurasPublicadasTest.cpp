@@ -122,14 +122,17 @@ TEST(LargurasPublicadas, TheDemosDeclarationFiles) {
         const Leiaute& leiaute;
         const char* inicio;
     };
-    int vistos = 0;
+    // The walk writes the DIME of the dairy and the Sintegra file of the meat company; the others
+    // when it writes them.
     for (const Arquivo& a : {Arquivo{kDime, "DIME"}, Arquivo{kSintegra, "Sintegra"}, Arquivo{kDief, "DIEF"},
-                             Arquivo{kNovaGia, "GIA-SP"}})
-        for (const fs::path& f : arquivos(pasta, a.inicio)) {
-            confere(a.leiaute, f);
-            ++vistos;
+                             Arquivo{kNovaGia, "GIA-SP"}}) {
+        const auto lista = arquivos(pasta, a.inicio);
+        if (a.leiaute.nome == kDime.nome || a.leiaute.nome == kSintegra.nome) {
+            EXPECT_FALSE(lista.empty()) << a.inicio;
         }
-    EXPECT_GE(vistos, 3);
+        for (const fs::path& f : lista)
+            confere(a.leiaute, f);
+    }
 }
 
 } // namespace
