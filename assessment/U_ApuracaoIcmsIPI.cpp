@@ -497,7 +497,9 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost(db::Query& DataSet) {
 
 void TF_ApuracaoIcmsIPI::MainTableAfterPost(db::Query& DataSet) {
     TF_EntryGrid5::MainTableAfterPost(DataSet);
-    // The workbench's ICMS-ST result row is posted here with the result panels.
+    // The workbench's state rows (ICMS-ST, DIFAL, FCP) with what the clerk typed on them, in the
+    // transaction of the month's save.
+    if (Detalhe) Detalhe->postaPagamentosEstados();
 }
 
 bool TF_ApuracaoIcmsIPI::periodoMudou(db::Query& DataSet) {

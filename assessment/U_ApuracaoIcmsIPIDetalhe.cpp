@@ -467,6 +467,7 @@ void TF_ApuracaoIcmsIPIDetalhe::AtivaDesativaCampos(std::string Tipo, bool ativa
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::PageControl1Change(ui::Object*) {
+    postaPagamentosEstados();
     PageControlSaidas->SetActivePageIndex(0);
     PageControlEntradas->SetActivePageIndex(0);
     if (PageControl1->ActivePage() == TabSheet4) {
@@ -598,6 +599,8 @@ bool TF_ApuracaoIcmsIPIDetalhe::possuiApuracoesParciais() {
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::FormClose(ui::Object* Sender, ui::CloseAction& Action) {
+    // The payment data typed into the state panels is written on its own, saved or not the month.
+    postaPagamentosEstados();
     TF_DetailGrid5::FormClose(Sender, Action);
     fechaRevisaoNotas();
     fechaCat66();

@@ -437,7 +437,11 @@ public:
     // The IPI row of an assessment (the row's id) from its totals.
     static void gravaApuracaoIpi(db::Query& linha, db::Query& resumo, int idCodigoApuracao,
                                  text::DateTime dataApuracao);
-    // The payment data of the state row being posted, committed by its own statement.
+    // The payment data typed into the ICMS-ST, DIFAL and FCP panels, posted before the state rows are
+    // read again or the month is saved (then in the save's transaction).
+    void postaPagamentosEstados();
+    // The payment data of the state row being posted, committed by its own statement (or with the
+    // transaction it runs in).
     static void gravaPagamentoEstado(db::Query& q, const char* tabela, const char* chave);
     // The totals of every row of a state result query written back to its table.
     static void gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave, const std::string& sufixo);

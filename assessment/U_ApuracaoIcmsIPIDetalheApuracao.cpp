@@ -290,7 +290,23 @@ void TF_ApuracaoIcmsIPIDetalhe::preparaConsultas() {
 
 // ---- the result queries ----
 
+namespace {
+// The clerk typed payment data on the state row being edited.
+bool pagamentoDigitado(db::Query& q) {
+    const auto estado = q.State();
+    if (!q.Active() || (estado != db::DataSetState::Edit && estado != db::DataSetState::Insert)) return false;
+    for (const char* campo : {"ID_TABELA_OBRIGACAO_ICMS", "CODIGO_RECEITA_EFD", "DATA_VENCIMENTO_RECOLHER"}) {
+        // The funds' rows carry no such payment data.
+        const db::Field* f = q.FindField(campo);
+        if (f && !(f->AsVariant() == f->OldValue())) return true;
+    }
+    return false;
+}
+} // namespace
+
 void TF_ApuracaoIcmsIPIDetalhe::reabreResultado(db::Query& q) {
+    // What the clerk typed on the current state row goes to the database before it is read again.
+    if (pagamentoDigitado(q)) q.Post();
     // The state panels are built once the display formats of the after-open step are set.
     q.DisableControls();
     try {
@@ -371,13 +387,23 @@ void TF_ApuracaoIcmsIPIDetalhe::AtualizaListTabelaObrigacao(ui::ComboBox* comBo)
         comBo->AddItem(Q_TabelaObrigacaoIcms.FieldByName("DESCRICAO_OBRIGACAO").AsString());
 }
 
+void TF_ApuracaoIcmsIPIDetalhe::postaPagamentosEstados() {
+    for (db::Query* q : {&Q_ResumoIcmsST, &Q_ResumoDIFAL, &Q_ResumoFCP})
+        if (pagamentoDigitado(*q)) {
+            q->Post();
+            q->Edit();
+        }
+}
+
 // The payment data of the state row being posted, typed as the columns are (the date as a date).
+// Inside a transaction (the month's save) it is written with it, never committing it halfway.
 void TF_ApuracaoIcmsIPIDetalhe::gravaPagamentoEstado(db::Query& linha, const char* tabela, const char* chave) {
     db::Query q("Data_Base");
+    const bool proprio = !linha.database().InTransaction();
     q.SQL = std::string("Begin\n UPDATE ") + tabela +
             " SET DATA_VENCIMENTO_RECOLHER = :DATA_VENCIMENTO_RECOLHER, CODIGO_RECEITA_EFD = :CODIGO_RECEITA_EFD, "
             "ID_TABELA_OBRIGACAO_ICMS = :ID_TABELA_OBRIGACAO_ICMS WHERE " +
-            chave + " = :OLD_" + chave + ";\n commit;\nend;";
+            chave + " = :OLD_" + chave + ";\n" + (proprio ? " commit;\n" : "") + "end;";
     const db::Field& vencimento = linha.FieldByName("DATA_VENCIMENTO_RECOLHER");
     if (vencimento.IsNull())
         q.ParamByName("DATA_VENCIMENTO_RECOLHER").Clear(db::FieldType::DateTime);
@@ -467,6 +493,8 @@ void TF_ApuracaoIcmsIPIDetalhe::btnApurarClick(ui::Object*) {
                                  kInformacao, ui::MB_OK | ui::MB_ICONINFORMATION);
         ui::Abort();
     }
+    // The payment data typed into the state panels is stored before the run reads the rows again.
+    postaPagamentosEstados();
     // 2.
     const auto estado = MainTable->State();
     if (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert) {

@@ -7,10 +7,13 @@
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -377,6 +380,87 @@ TEST_F(ApuracaoPassosTest, ThePaymentDataOfAStatePanel) {
     EXPECT_EQ(n("SELECT id_tabela_obrigacao_icms || ' ' || codigo_receita_efd || ' ' || "
                 "to_char(data_vencimento_recolher, 'DD/MM/YYYY HH24:MI') FROM norda_fis.apuracao_icms_st"),
               "1 100099 09/04/2024 00:00");
+}
+
+// What the clerk types into the ICMS-ST and DIFAL panels, with keys and clicks, stays through each of
+// the window's ways on: a run, the save, another tab, closing the window; and the month opened again
+// shows it.
+TEST_F(ApuracaoPassosTest, ThePaymentDataTypedIntoTheStatePanelsSurvives) {
+    mesCompleto();
+    struct Caso {
+        const char* nome;
+        std::function<void(TF_ApuracaoIcmsIPIDetalhe&)> acao;
+    };
+    auto aba = [](ui::PageControl* pc, ui::TabSheet* alvo) {
+        auto* barra = pc->findChild<QTabBar*>();
+        ASSERT_TRUE(barra);
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pc->indexOf(alvo)).center());
+        ASSERT_EQ(pc->ActivePage(), alvo);
+    };
+    const Caso casos[] = {
+        {"&Apurar", [](TF_ApuracaoIcmsIPIDetalhe& d) { clica(d.btnApurar); }},
+        {"Gravar", [](TF_ApuracaoIcmsIPIDetalhe& d) { clica(d.B_Grava); }},
+        {"another tab", [&](TF_ApuracaoIcmsIPIDetalhe& d) { aba(d.PageControl1, d.TbsParametros); }},
+        {"closing the window", [](TF_ApuracaoIcmsIPIDetalhe& d) { clica(d.B_Sair); }},
+    };
+    const char* guardado = "SELECT string_agg(uf || ':' || nvl(id_tabela_obrigacao_icms::text, '-') || ':' || "
+                           "nvl(codigo_receita_efd, '-') || ':' || nvl(to_char(data_vencimento_recolher, "
+                           "'DD/MM/YYYY'), '-'), ' ' ORDER BY uf) FROM norda_fis.%s";
+    auto tabela = [&](const char* t) {
+        char sql[512];
+        std::snprintf(sql, sizeof sql, guardado, t);
+        return n(sql);
+    };
+    // The panel's row: obligation, revenue code, due date.
+    auto painel = [](db::Query& q) {
+        return q.FieldByName("UF").AsString() + ":" + q.FieldByName("ID_TABELA_OBRIGACAO_ICMS").AsString() + ":" +
+               q.FieldByName("CODIGO_RECEITA_EFD").AsString() + ":" + q.FieldByName("DATA_VENCIMENTO_RECOLHER").AsString();
+    };
+    // Types into the first panel of the tab: the obligation, the revenue code and the due date.
+    auto digita = [&](TF_ApuracaoIcmsIPIDetalhe& d, ui::TabSheet* t, ui::ComboBox* obrigacao, const char* receita,
+                      const char* vencimento, const char* codigo) {
+        aba(d.PgcImpostos, t);
+        ASSERT_TRUE(obrigacao);
+        obrigacao->SetFocus();
+        QTest::keyClick(obrigacao, Qt::Key_Down);
+        auto* r = d.Find<ui::Edit>(receita);
+        clica(r);
+        QTest::keyClicks(r, codigo);
+        auto* v = d.Find<ui::DateEdit>(vencimento);
+        clica(v);
+        v->selectAll();
+        QTest::keyClicks(v, "09042024");
+        QTest::keyClick(v, Qt::Key_Tab);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("UPDATE norda_fis.apuracao_icms_st SET id_tabela_obrigacao_icms = NULL, codigo_receita_efd = NULL, "
+             "data_vencimento_recolher = NULL");
+        exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = NULL, codigo_receita_efd = NULL, "
+             "data_vencimento_recolher = NULL");
+        altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+            d.DBDateEdit2()->SetDate(text::makeDateTime(2024, 4, 10));
+            d.btnApurarClick(nullptr);
+            aba(d.PageControl1, d.TabSheet4);
+            digita(d, d.tbsICMSST, d.rcbCodigoObrigacaoSt(), "dbeCodigoReceitaSt", "ddeDataVencimentoST", "100099");
+            digita(d, d.tbsDIFAL, d.cmbCodigoObrigadoDIFAL(), "edtCodigoReceitaDIFAL", "edtDataVencimentoDIFAL",
+                   "100102");
+            c.acao(d);
+            if (d.ModalResult() == ui::mrNone) {
+                EXPECT_EQ(painel(d.Q_ResumoIcmsST), "SP:1:100099:09/04/2024");
+                EXPECT_EQ(painel(d.Q_ResumoDIFAL), "GO:1:100102:09/04/2024");
+            }
+        });
+        EXPECT_EQ(tabela("apuracao_icms_st"), "SP:1:100099:09/04/2024");
+        EXPECT_EQ(tabela("apuracao_difal WHERE origem = 'D'"), "GO:1:100102:09/04/2024");
+        // Opened again, the panels show it.
+        altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+            aba(d.PageControl1, d.TabSheet4);
+            EXPECT_EQ(painel(d.Q_ResumoIcmsST), "SP:1:100099:09/04/2024");
+            EXPECT_EQ(painel(d.Q_ResumoDIFAL), "GO:1:100102:09/04/2024");
+            EXPECT_EQ(d.Find<ui::Edit>("dbeCodigoReceitaSt")->Text(), "100099");
+        });
+    }
 }
 
 TEST_F(ApuracaoRunTest, AMonthClosedMeanwhileIsNotAssessed) {
