@@ -18,11 +18,14 @@ namespace {
 
 // ---- the books' queries ----
 
-// The company's name, CNPJ and state registration (without its punctuation), the session's user and
-// the constant keys each section of a book is grouped on, so that each prints once.
+// The company's name, CNPJ and state registration (without its punctuation), the registration in its
+// own state's shape as the workbench shows it, the session's user and the constant keys each section
+// of a book is grouped on, so that each prints once.
 const std::string kColunasLivro =
     "e.razao_social AS razao_social, e.cgc AS cgc, "
-    "translate(e.inscricao_estadual, '.-/\\; ', '') AS inscricao_estadual, USER AS usuario, "
+    "translate(e.inscricao_estadual, '.-/\\; ', '') AS inscricao_estadual, "
+    "norda.formata_rg_inscricao(trim(e.inscricao_estadual), e.tipo_pessoa, e.uf) AS inscricao_estadual_formatada, "
+    "USER AS usuario, "
     "0 AS debito_imposto, 1 AS credito_imposto, 2 AS apuracao_saldos, 3 AS quebra_outros_debitos, "
     "4 AS quebra_outros_creditos, 5 AS quebra_estorno_creditos, 6 AS quebra_estorno_debitos, 7 AS resumo_cfop";
 
@@ -550,8 +553,8 @@ static void cabecalho(report::Report& r, TF_Apuracao_icms_ipi& janela, const std
     cnpj.font = fonte(8);
     rotulo(h, "ppRotuloIE", "Inscrição Estadual:", 240, 46, 120, 8, true);
     auto& ie = h.add<report::DataText>("ppInscricao", 362, 46, 160, 16);
-    ie.field = "INSCRICAO_ESTADUAL";
-    ie.format = report::editMask("999.999.999.999;0;_");
+    // A fixed mask of twelve digits would print a nine-digit registration as "283.746.157.___".
+    ie.field = "INSCRICAO_ESTADUAL_FORMATADA";
     ie.font = fonte(8);
     rotulo(h, "ppRotuloPeriodo", "Período:", 0, 64, 60, 8, true);
     auto& p = rotulo(h, "ppPeriodo", "", 62, 64, 200);

@@ -220,7 +220,8 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- DIFAL (p_origem D) or the poverty fund (F) per state of the assessment; the amounts to pay are the
--- ones the run stored.
+-- ones the run stored, never below 0: a balance of the credits over the debits is the credit carried
+-- to the next month (the closing stores 0 to pay with it).
 CREATE FUNCTION pkg_apuracao_difal.resumo_difal(p_id_apuracao_icms numeric, p_origem varchar)
 RETURNS TABLE (id_apuracao_difal numeric, uf char(2), codigo_receita_efd varchar, id_tabela_obrigacao_icms numeric,
                data_vencimento_recolher timestamp, saldo_devedor numeric, imposto_recolher numeric,
@@ -232,9 +233,9 @@ RETURNS TABLE (id_apuracao_difal numeric, uf char(2), codigo_receita_efd varchar
                total_credito_imposto_difal numeric, deducao_difal numeric, imposto_recolher_difal numeric,
                saldo_devedor_difal numeric, saldocr_trans_seguinte_difal numeric)
 LANGUAGE sql STABLE AS $$
-    SELECT x.*, x.imposto_recolher,
+    SELECT x.*, greatest(x.imposto_recolher, 0),
            CASE WHEN x.imposto_recolher > 0 THEN x.saldo_devedor ELSE 0 END,
-           CASE WHEN x.imposto_recolher > 0 THEN 0 ELSE abs(x.imposto_recolher) END
+           CASE WHEN x.imposto_recolher > 0 THEN 0 ELSE greatest(x.total_credito - x.total_debito, 0) END
       FROM (SELECT r.id_apuracao_difal, r.uf, r.codigo_receita_efd, r.id_tabela_obrigacao_icms,
                    r.data_vencimento_recolher, coalesce(r.saldo_devedor, 0) AS saldo_devedor,
                    coalesce(r.imposto_recolher, 0) AS imposto_recolher,
@@ -245,13 +246,14 @@ LANGUAGE sql STABLE AS $$
                    coalesce(r.valor_saida_difal, 0) + coalesce(r.valor_saida_fcp, 0),
                    coalesce(j.debitos, 0), coalesce(j.estornos_credito, 0),
                    coalesce(r.valor_saida_difal, 0) + coalesce(r.valor_saida_fcp, 0) + coalesce(j.estornos_credito, 0)
-                       + coalesce(j.debitos, 0),
+                       + coalesce(j.debitos, 0) AS total_debito,
                    e.entrada, coalesce(j.outros_creditos, 0), coalesce(j.estornos_debito, 0),
                    e.entrada + coalesce(j.estornos_debito, 0) + coalesce(j.outros_creditos, 0)
                        + coalesce(r.valor_devolucao_difal, 0),
                    coalesce(r.saldo_credor_periodo_anterior, 0), coalesce(r.valor_devolucao_difal, 0),
                    e.entrada + coalesce(j.estornos_debito, 0) + coalesce(j.outros_creditos, 0)
-                       + coalesce(r.saldo_credor_periodo_anterior, 0) + coalesce(r.valor_devolucao_difal, 0),
+                       + coalesce(r.saldo_credor_periodo_anterior, 0) + coalesce(r.valor_devolucao_difal, 0)
+                       AS total_credito,
                    coalesce(j.deducao, 0)
               FROM norda_fis.apuracao_difal r
              CROSS JOIN LATERAL (SELECT coalesce(CASE WHEN p_origem = 'D' THEN r.valor_entrada_difal

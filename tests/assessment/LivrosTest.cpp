@@ -334,6 +334,13 @@ TEST_F(LivrosTest, TheBooksPrintWhatTheWorkbenchShowsAndTheClosingStores) {
     }
     // The returns of the DIFAL row, counted in its credit; the guide's value is the amount to pay.
     EXPECT_EQ(achado(livros[3], "ppCredito2Valor"), "4,00");
+    // The run's balance of -4 is nothing to pay and 4 of credit to carry, printed and stored alike.
+    EXPECT_EQ(achado(livros[3], "ppSaldos3Valor"), "0,00");
+    EXPECT_EQ(achado(livros[3], "ppSaldos4Valor"), "4,00");
+    EXPECT_EQ(achado(livros[3], "ppGuia1Valor"), "0,00");
+    // Every book prints the state registration in its state's shape, as the workbench shows it.
+    for (const auto& livro : livros)
+        EXPECT_EQ(achado(livro, "ppInscricao"), "28.374.615-7");
     EXPECT_EQ(achado(livros[2], "ppGuia1Valor"), achado(livros[2], "ppSaldos3Valor"));
     EXPECT_EQ(achado(livros[0], "ppGuia1Valor"), "0,00");
     // The CFOP lines are the workbench's summaries.
