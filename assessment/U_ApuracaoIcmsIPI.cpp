@@ -126,6 +126,14 @@ std::string sqlListaApuracoes() {
     return s;
 }
 
+// Written by the closing and the reopening alone, never by a save: a window that still shows a month
+// open would otherwise reopen it, or put back the totals of an older close.
+constexpr std::string_view kColunasFechamento[] = {
+    "USUARIO_FECHAMENTO", "DATA_FECHAMENTO", "SALDO_CREDOR_PERIODO_ANTERIOR", "SALDO_CREDOR_TRANSPORTAR",
+    "TOTAL_DEBITO",       "TOTAL_CREDITO",   "SALDO_DEVEDOR",                 "IMPOSTO_RECOLHER",
+    "DEDUCAO",            "ESTORNO_CREDITO", "ESTORNO_DEBITO",                "VALOR_SAIDA",
+    "VALOR_ENTRADA"};
+
 std::string sqlAltera() {
     std::string s = "UPDATE norda_fis.apuracao_icms SET ";
     bool primeiro = true;
@@ -134,7 +142,8 @@ std::string sqlAltera() {
         primeiro = false;
     };
     for (auto c : kColunasGravadas)
-        add(c);
+        if (std::find(std::begin(kColunasFechamento), std::end(kColunasFechamento), c) == std::end(kColunasFechamento))
+            add(c);
     add("CODIGO_CONTA_CONTABIL");
     s += "\n WHERE id_apuracao_icms = :OLD_ID_APURACAO_ICMS";
     return s;
@@ -493,6 +502,14 @@ void TF_ApuracaoIcmsIPI::MainTableBeforePost(db::Query& DataSet) {
                    kAdvertencia);
         DataSet.FieldByName("DESCRICAO_HISTORICO_ICMS").AsString(descricao);
     }
+
+    // A month another clerk closed after this window read it open is not written from here.
+    if (DataSet.State() == db::DataSetState::Edit && DataSet.FieldByName("DATA_FECHAMENTO").OldValue().isNull() &&
+        DataSet.FieldByName("USUARIO_FECHAMENTO").OldValue().isNull())
+        if (const auto por = TF_ApuracaoIcmsIPIDetalhe::travaFechamento(DataSet.FieldByName("ID_APURACAO_ICMS").AsFloat()))
+            throw std::runtime_error("Operação não permitida! A apuração foi fechada por " + *por +
+                                     " depois de aberta nesta janela; nada foi gravado. Feche a janela e abra a "
+                                     "apuração novamente.");
 }
 
 void TF_ApuracaoIcmsIPI::MainTableAfterPost(db::Query& DataSet) {

@@ -589,6 +589,18 @@ bool TF_ApuracaoIcmsIPIDetalhe::ApuracaoFechada(double id) {
     return q.IsEmpty();
 }
 
+std::optional<std::string> TF_ApuracaoIcmsIPIDetalhe::travaFechamento(double id) {
+    db::Query trava("Data_Base");
+    trava.SQL = "SELECT usuario_fechamento, data_fechamento FROM norda_fis.apuracao_icms "
+                "WHERE id_apuracao_icms = :id_apuracao_icms FOR UPDATE";
+    trava.ParamByName("id_apuracao_icms").AsFloat(id);
+    trava.Open();
+    if (trava.IsEmpty() ||
+        (trava.FieldByName("USUARIO_FECHAMENTO").IsNull() && trava.FieldByName("DATA_FECHAMENTO").IsNull()))
+        return std::nullopt;
+    return trava.FieldByName("USUARIO_FECHAMENTO").AsString();
+}
+
 bool TF_ApuracaoIcmsIPIDetalhe::possuiApuracoesParciais() {
     db::Query q("Data_Base");
     q.SQL = "SELECT count(*) QTDE FROM norda_fis.relacionamento_apuracao_icms "
@@ -631,7 +643,9 @@ void TF_ApuracaoIcmsIPIDetalhe::ExcluiRegistro(db::Query& MTable) {
     MainTable = &MTable;
     try {
         db::Transaction transacao(MTable.database());
-        if (MTable.State() == db::DataSetState::Browse && !MTable.FieldByName("DATA_FECHAMENTO").IsNull())
+        // Also closed by another clerk after the list read it.
+        if ((MTable.State() == db::DataSetState::Browse && !MTable.FieldByName("DATA_FECHAMENTO").IsNull()) ||
+            travaFechamento(MTable.FieldByName("ID_APURACAO_ICMS").AsFloat()))
             throw std::runtime_error("Operação não permitida! \r O Regsitro de Apuração está fechado.");
         MTable.Delete();
         MTable.ApplyUpdates();

@@ -452,6 +452,10 @@ public:
     // An information box with the workbench's title.
     static void informa(const std::string& texto);
 
+    // Locks the month's row until the transaction ends and reads its closing state again: the
+    // closing user when it is closed, nothing while it is open.
+    static std::optional<std::string> travaFechamento(double id);
+
     // The delete of the assessment list: refuses a closed month.
     void ExcluiRegistro(db::Query& MTable);
     using TF_DetailGrid5::ExcluiRegistro;

@@ -164,6 +164,10 @@ void TF_ApuracaoIcmsIPIDetalhe::fechaApuracao() {
     const text::DateTime inicio =
         dtpDataInicial->Date().value_or(MainTable->FieldByName("DATA_INICIAL").AsDateTime());
     if (ExisteApuracaoAnterior(inicio)) recusa("Operação não permitida! Existem períodos anteriores em aberto.");
+    // A month never run has nothing to close, and the next check would pass on the missing date.
+    if (MainTable->FieldByName("DATA_APURACAO").IsNull())
+        recusa("Operação não permitida! O período ainda não foi apurado. Por favor clique em Apurar antes de fechar "
+               "a apuração.");
     // 3.2.
     if (ExisteApuracaoAnteriorDataFechamento())
         recusa("Operação não permitida! Por favor apure novamente o período pois existem lançamentos anteriores "
@@ -197,18 +201,8 @@ void TF_ApuracaoIcmsIPIDetalhe::fechaApuracao() {
         // 3.10. and 3.11. with the partials' stamps of 6.3: the row, the IPI row, the state rows'
         // totals and the partials are written and committed together, or not at all.
         db::Transaction transacao(MainTable->database());
-        {
-            // No other clerk closes or runs the month meanwhile; its state is read again under the lock.
-            db::Query trava("Data_Base");
-            trava.SQL = "SELECT usuario_fechamento, data_fechamento FROM norda_fis.apuracao_icms "
-                        "WHERE id_apuracao_icms = :id_apuracao_icms FOR UPDATE";
-            trava.ParamByName("id_apuracao_icms").AsInteger(id);
-            trava.Open();
-            if (!trava.IsEmpty() &&
-                (!trava.FieldByName("USUARIO_FECHAMENTO").IsNull() || !trava.FieldByName("DATA_FECHAMENTO").IsNull()))
-                recusa("Operação não permitida! A apuração já foi fechada por " +
-                       trava.FieldByName("USUARIO_FECHAMENTO").AsString() + ".");
-        }
+        // No other clerk closes or runs the month meanwhile; its state is read again under the lock.
+        if (const auto por = travaFechamento(id)) recusa("Operação não permitida! A apuração já foi fechada por " + *por + ".");
         reabreResumo();
         MainTable->FieldByName("DATA_FECHAMENTO").AsDateTime(RetornaDataServidor());
         MainTable->FieldByName("USUARIO_FECHAMENTO").AsString(RetornaUsuario());
@@ -216,6 +210,19 @@ void TF_ApuracaoIcmsIPIDetalhe::fechaApuracao() {
             MainTable->FieldByName(campo).AsDecimal(QryResumo.FieldByName(total).AsDecimal());
         OnCommit = [&](bool excluindo) {
             if (depois) depois(excluindo);
+            // The stamp and the totals, which no save writes.
+            std::string sql = "UPDATE norda_fis.apuracao_icms SET usuario_fechamento = :usuario_fechamento, "
+                              "data_fechamento = :data_fechamento";
+            for (const auto& [campo, total] : kTotaisFechamento)
+                sql += std::string(", ") + campo + " = :" + campo;
+            db::Query fecha("Data_Base");
+            fecha.SQL = sql + " WHERE id_apuracao_icms = :id_apuracao_icms";
+            fecha.ParamByName("usuario_fechamento").AsString(MainTable->FieldByName("USUARIO_FECHAMENTO").AsString());
+            fecha.ParamByName("data_fechamento").AsDateTime(MainTable->FieldByName("DATA_FECHAMENTO").AsDateTime());
+            for (const auto& [campo, total] : kTotaisFechamento)
+                fecha.ParamByName(campo).AsDecimal(MainTable->FieldByName(campo).AsDecimal());
+            fecha.ParamByName("id_apuracao_icms").AsInteger(id);
+            fecha.ExecSQL();
             GravaAtualizaApuracaoIPI(id, MainTable->FieldByName("DATA_APURACAO").AsDateTime());
             GravaAtualizaApuracaoIcmsST();
             GravaAtualizaApuracaoDIFAL();

@@ -355,8 +355,12 @@ TEST_F(ApuracaoTest, APrincipalWithPartialsIsNotDeleted) {
     exec("INSERT INTO norda_fis.apuracao_ipi VALUES (1)");
     auto& f = abre();
     f.QryEmpresa.Locate("CODIGO_EMPRESA", db::Variant(4));
+    // The clerk's click: the refusal says why, in the clerk's words, not the database's.
     dialogs.expectConfirmation("Deseja excluir registro?").answer(ui::mrYes);
-    EXPECT_THROW(f.B_ExcluiClick(nullptr), std::runtime_error);
+    dialogs.expectError("Operação não permitida! \r Esta apuração possui apurações parciais; exclua-as antes de "
+                        "excluir a apuração principal.");
+    QTest::mouseClick(f.B_Exclui, Qt::LeftButton);
+    EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_EQ(value("SELECT count(*)::text || '/' || (SELECT count(*) FROM norda_fis.apuracao_ipi)::text FROM "
                     "norda_fis.apuracao_icms"),
               "2/1");

@@ -4,6 +4,8 @@
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "tests/assessment/ApuracaoFixture.h"
 
+#include <QTest>
+
 #include <functional>
 #include <map>
 #include <utility>
@@ -103,6 +105,13 @@ TEST_F(FechamentoTest, TheClosingChecksInTheirOrder) {
         {"an earlier month open", [this] { exec("UPDATE norda_fis.apuracao_icms SET "
                                                                  "data_fechamento = NULL WHERE id_apuracao_icms = 9"); },
          "Operação não permitida! Existem períodos anteriores em aberto."},
+        {"a month never run",
+         [this] {
+             exec("UPDATE norda_fis.apuracao_icms SET data_apuracao = NULL, usuario_apuracao = NULL WHERE "
+                  "id_apuracao_icms = 1");
+         },
+         "Operação não permitida! O período ainda não foi apurado. Por favor clique em Apurar antes de fechar a "
+         "apuração."},
         {"an earlier month closed after the last run",
          [this] {
              exec("UPDATE norda_fis.apuracao_icms SET data_fechamento = DATE '2024-03-21' WHERE id_apuracao_icms = 9");
@@ -255,6 +264,65 @@ TEST_F(FechamentoTest, AClosingStoresTheElevenTotalsOfTheFigures) {
                   "true")
             << coluna << " " << resumo[coluna];
     EXPECT_EQ(estadoIpi(1), std::string(kFechado) + " 0.00");
+}
+
+// Another clerk closes the month while this window shows it open: neither its save nor a delete from
+// the list undoes that close, and nothing of theirs is written.
+TEST_F(FechamentoTest, AMonthAnotherClerkClosedIsNeitherSavedNorDeletedFromAStaleWindow) {
+    marco();
+    frametest::OtherSession ana;
+    const std::string fechadoPorAna = "ANA 11/04/2024 09:00";
+    const char* fechaAna = "UPDATE norda_fis.apuracao_icms SET usuario_fechamento = 'ANA', data_fechamento = "
+                           "TIMESTAMP '2024-04-11 09:00', total_debito = 77 WHERE id_apuracao_icms = 1";
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        ana.exec(fechaAna);
+        d.DBEdit2->SetFocus();
+        d.DBEdit2->selectAll();
+        QTest::keyClicks(d.DBEdit2, "OUTRA CONTADORA");
+        dialogs.expectError("Operação não permitida! A apuração foi fechada por ANA depois de aberta nesta janela; "
+                            "nada foi gravado. Feche a janela e abra a apuração novamente.");
+        clica(d.B_Grava);
+        EXPECT_EQ(d.ModalResult(), ui::mrNone);
+        EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
+        EXPECT_FALSE(database.InTransaction());
+    });
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(ana.value("SELECT usuario_fechamento || ' ' || to_char(data_fechamento, 'DD/MM/YYYY HH24:MI') || ' ' "
+                        "|| total_debito || ' ' || nome_contador FROM norda_fis.apuracao_icms WHERE "
+                        "id_apuracao_icms = 1"),
+              fechadoPorAna + " 77.00 CONTADORA");
+    // The list read the month open; Ana closes it again after it was reopened for the test.
+    ana.exec("UPDATE norda_fis.apuracao_icms SET usuario_fechamento = NULL, data_fechamento = NULL WHERE "
+             "id_apuracao_icms = 1");
+    auto& f = abre();
+    ASSERT_TRUE(f.MainTable->Locate("ID_APURACAO_ICMS", db::Variant(1)));
+    ASSERT_TRUE(f.MainTable->FieldByName("DATA_FECHAMENTO").IsNull());
+    ana.exec(fechaAna);
+    dialogs.expectConfirmation("Deseja excluir registro?").answer(ui::mrYes);
+    dialogs.expectError("Operação não permitida! \r O Regsitro de Apuração está fechado.");
+    clica(f.B_Exclui);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(ana.value("SELECT count(*) FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"), "1");
+    EXPECT_EQ(ana.value("SELECT count(*) FROM norda_fis.apuracao_ipi WHERE id_apuracao_ipi = 1"), "1");
+}
+
+// A save writes what the clerk edits, never the closing's stamp or totals: those only the closing
+// and the reopening write.
+TEST_F(FechamentoTest, ASaveLeavesTheClosingColumnsAsTheDatabaseHasThem) {
+    marco();
+    frametest::OtherSession ana;
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        // The month's totals as another run of the closing left them (the window read them before).
+        ana.exec("UPDATE norda_fis.apuracao_icms SET total_debito = 55, saldo_devedor = 5 WHERE id_apuracao_icms = 1");
+        d.MainTable->FieldByName("TOTAL_DEBITO").AsInteger(1);
+        d.DBEdit2->SetFocus();
+        d.DBEdit2->selectAll();
+        QTest::keyClicks(d.DBEdit2, "OUTRA CONTADORA");
+        clica(d.B_Grava);
+    });
+    EXPECT_EQ(ana.value("SELECT total_debito || ' ' || saldo_devedor || ' ' || nome_contador || ' ' || "
+                        "coalesce(usuario_fechamento, '-') FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"),
+              "55.00 5.00 OUTRA CONTADORA -");
 }
 
 TEST_F(FechamentoTest, Reopening) {
