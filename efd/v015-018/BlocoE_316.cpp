@@ -82,7 +82,7 @@ SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
 )";
 
-// What the step before E110 sums of the month's C197 lines (in cents), by the type their code's
+// What the step before E110 sums of the month's C197 and D197 lines (in cents), by the type their code's
 // third character gives: 3 to 5 debits, 0 to 2 credits, 6 deductions, 7 special debits (of the own
 // ICMS: the fourth character 0 or 3 to 8).
 constexpr const char* kAjDebitosC197 = "e110AjDebitosC197";
@@ -93,7 +93,7 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
 // E110: exactly one line. The month's debits and credits of the documents and its balances are the
 // assessment's as the run stored them; the adjustments are the E111 lines by the type their code
 // carries (third character 0; fourth 0 other debits, 1 credit reversals, 2 other credits, 3 debit
-// reversals, 4 deductions, 5 special debits) and the document adjustments of the C197 lines; the
+// reversals, 4 deductions, 5 special debits) and the document adjustments of the C197 and D197 lines; the
 // special debits also take the ICMS of the outgoing documents booked late (COD_SIT 01, 07). An
 // assessment that is missing or not of type "P" gives "0,00" in every field the assessment gives.
 std::string registroE110() {
@@ -606,31 +606,57 @@ void DeclaraBlocoE(efd::Layout& l) {
     l.com(deApuracao("E530", kE530, {t, t, m, t, t, t, t}));
 }
 
-// The month's C197 lines, as block C wrote them (the reading for the month, in either way the run
-// reads), summed by the type of their code for E110.
+// A document adjustment line (C197, D197) added to E110's sums by the type its code carries.
+static void somaAjuste(efd::Execucao& e, db::Query& q) {
+    const std::string cod = q.FieldByName("COD_AJ").AsString();
+    if (cod.size() < 4 || std::string("0345678").find(cod[3]) == std::string::npos) return;
+    const auto centavos = static_cast<std::int64_t>(std::llround(q.FieldByName("VL_ICMS").AsFloat() * 100));
+    const char tipo = cod[2];
+    if (tipo >= '3' && tipo <= '5') e.Numero(kAjDebitosC197) += centavos;
+    if (tipo >= '0' && tipo <= '2') e.Numero(kAjCreditosC197) += centavos;
+    if (tipo == '6') e.Numero(kDeducoesC197) += centavos;
+    if (tipo == '7') e.Numero(kDebEspC197) += centavos;
+}
+
+// A source's reading for the month, opened apart from the run's own walk of it.
+static void abreDoMes(efd::Execucao& e, const efd::Registro& r, db::Query& q) {
+    q.SQL.SetText(r.doMes->sql);
+    for (const auto& p : r.doMes->parametros)
+        q.ParamByName(p.nome).AsVariant(p.valor(e));
+    q.Open();
+}
+
+// The month's C197 and D197 lines, as blocks C and D wrote them (the C197 and D195 readings for the
+// month, in either way the run reads; each document's own adjustments under its first D195 line, as
+// block D puts them), summed by the type of their code for E110.
 static Passo AjustesDosDocumentos() {
     return Passo::trabalho("ajustesDosDocumentosE110", [](efd::Execucao& e) {
         for (const char* soma : {kAjDebitosC197, kAjCreditosC197, kDeducoesC197, kDebEspC197})
             e.Numero(soma) = 0;
-        if (!e.layout().tem("Q_RegistroC197")) return;
-        const efd::Registro& c197 = e.layout().registro("Q_RegistroC197");
-        if (!c197.doMes) return;
-        db::Query q(e.Banco());
-        q.SQL.SetText(c197.doMes->sql);
-        for (const auto& p : c197.doMes->parametros)
-            q.ParamByName(p.nome).AsVariant(p.valor(e));
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            const std::string cod = q.FieldByName("COD_AJ").AsString();
-            if (cod.size() < 4 || std::string("0345678").find(cod[3]) == std::string::npos) continue;
-            const auto centavos = static_cast<std::int64_t>(std::llround(q.FieldByName("VL_ICMS").AsFloat() * 100));
-            const char tipo = cod[2];
-            if (tipo >= '3' && tipo <= '5') e.Numero(kAjDebitosC197) += centavos;
-            if (tipo >= '0' && tipo <= '2') e.Numero(kAjCreditosC197) += centavos;
-            if (tipo == '6') e.Numero(kDeducoesC197) += centavos;
-            if (tipo == '7') e.Numero(kDebEspC197) += centavos;
+        if (e.layout().tem("Q_RegistroC197") && e.layout().registro("Q_RegistroC197").doMes) {
+            db::Query q(e.Banco());
+            abreDoMes(e, e.layout().registro("Q_RegistroC197"), q);
+            for (; !q.Eof(); q.Next()) somaAjuste(e, q);
         }
-        q.Close();
+        if (e.layout().tem("Q_RegistroD195") && e.layout().registro("Q_RegistroD195").doMes &&
+            e.layout().tem("Q_RegistroD197")) {
+            db::Query d195(e.Banco());
+            abreDoMes(e, e.layout().registro("Q_RegistroD195"), d195);
+            db::Query d197(e.Banco());
+            d197.SQL.SetText(e.layout().registro("Q_RegistroD197").sql);
+            double ultima = -1;
+            for (; !d195.Eof(); d195.Next()) {
+                const double nota = d195.FieldByName("ID_NOTA_FISCAL").AsFloat();
+                d197.Close();
+                d197.ParamByName("ID_NOTA_FISCAL").AsLargeInt(static_cast<std::int64_t>(nota));
+                d197.ParamByName("ID_OBSERVACAO_LIVRO")
+                    .AsLargeInt(static_cast<std::int64_t>(d195.FieldByName("ID_OBSERVACAO_LIVRO").AsFloat()));
+                d197.ParamByName("PRIMEIRA_OBSERVACAO").AsInteger(nota != ultima ? 1 : 0);
+                ultima = nota;
+                d197.Open();
+                for (; !d197.Eof(); d197.Next()) somaAjuste(e, d197);
+            }
+        }
     });
 }
 
