@@ -98,6 +98,20 @@ void TextFile::CloseFile() {
     Discard();
 }
 
+void TextFile::FinishFile() {
+    requireOpen();
+    try {
+        Flush();
+        file_->close();
+    } catch (const EInOutError&) {
+        Discard();
+        throw;
+    } catch (const io::FileError& e) {
+        Discard();
+        throw EInOutError(e.code(), e.what());
+    }
+}
+
 void TextFile::Discard() {
     file_.reset();
     buffer_.clear();

@@ -55,6 +55,9 @@ public:
     void Flush();
     // Flushes and puts the file in place; closing a closed file does nothing.
     void CloseFile();
+    // Flushes, syncs and closes the new file, not yet in place: CloseFile then only renames it. Raises
+    // what failed, the new file dropped and the earlier one kept.
+    void FinishFile();
     // Drops what was written: the earlier file stays.
     void Discard();
 

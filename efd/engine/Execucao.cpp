@@ -383,6 +383,9 @@ void Execucao::Executa() {
             escreveBloco(b);
         escreveBloco9();
         fechaFontes();
+        // The file must be on the disk before the run's work is committed: a full disk shows only
+        // at the last writes and the sync, and then nothing of the run may stay.
+        arquivo_.FinishFile();
         if (propria) banco_.Commit();
         // Puts the file in place.
         arquivo_.CloseFile();

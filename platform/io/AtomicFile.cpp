@@ -135,7 +135,7 @@ void AtomicFile::write(std::string_view bytes) {
     if (!writeAll(fd_, bytes.data(), bytes.size(), error)) fail(error);
 }
 
-void AtomicFile::commit() {
+void AtomicFile::close() {
     if (failed_) throw FileError(target_, failed_);
     if (fd_ < 0) throw FileError(target_, EBADF);
     if (!inPlace_ && ::fsync(fd_) != 0) fail(errno);
@@ -147,6 +147,12 @@ void AtomicFile::commit() {
         if (!inPlace_) ::unlink(temp_.c_str());
         throw FileError(target_, failed_);
     }
+    closed_ = true;
+}
+
+void AtomicFile::commit() {
+    if (!closed_) close();
+    closed_ = false;
     if (inPlace_) return;
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         failed_ = errno;
@@ -162,6 +168,11 @@ void AtomicFile::commit() {
 }
 
 void AtomicFile::discard() noexcept {
+    if (closed_) {
+        closed_ = false;
+        if (!inPlace_) ::unlink(temp_.c_str());
+        return;
+    }
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;

@@ -9,6 +9,10 @@
 //     f.write(bytes);                  // raises at the first refused write; later calls raise too
 //     f.commit();                      // flush, sync, close, rename: raises, and keeps the earlier file
 //
+// A caller with its own work to finish between the two (a transaction to commit only when the file
+// is known to be on the disk) calls close() first: sync and close, the target untouched; commit()
+// then only renames, and discard() still removes the new file.
+//
 // An AtomicFile destroyed without commit() is abandoned: the target is untouched. Writes are not
 // buffered here; callers that write many small pieces buffer them themselves. A library that can only
 // write by file name (the .xlsx writer) is given tempPath() and commit() still checks the result.
@@ -47,6 +51,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     void write(std::string_view bytes);
+    // Syncs and closes the new file without putting it in place; raises what failed (the new file is
+    // then gone). Nothing more can be written; commit() or discard() follow.
+    void close();
     // Puts the file in place. After a failure (here or in an earlier write) it raises that failure and
     // the target is as it was before the AtomicFile was made.
     void commit();
@@ -66,6 +73,7 @@ private:
     int fd_ = -1;
     int failed_ = 0;
     bool inPlace_ = false;
+    bool closed_ = false; // synced and closed, waiting for its rename
 };
 
 // The whole file at once, through an AtomicFile.

@@ -2,6 +2,7 @@
 // from the counts, the loop kinds, formats, gates, bindings, shared counters, assembled lines, the
 // one transaction and the file that appears only when complete.
 #include "efd/engine/Execucao.h"
+#include "platform/io/AtomicFile.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/SmallDisk.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +162,27 @@ TEST_F(ExecucaoTest, AnEmptySourceThatMustHaveARowFailsTheRunAndKeepsTheEarlierF
     // The run's work was rolled back with it: key 77, cleared at its start, is as it was.
     EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 77"), "1");
     EXPECT_FALSE(database.InTransaction());
+}
+
+// A disk that fills up at the file's last bytes: the run fails, its work is rolled back (key 77,
+// cleared at its start, is as it was) and the earlier file stays, with nothing left beside it.
+TEST_F(ExecucaoTest, AFullDiskAtTheEndCommitsNothing) {
+    testsupport::SmallDisk disco(64 * 1024);
+    if (!disco.mounted()) GTEST_SKIP() << disco.reason();
+    caminho = disco.file("EFD-01.txt");
+    io::writeFile(caminho, "ARQUIVO ANTERIOR\r\n");
+    database.Execute("INSERT INTO norda.clausula_in (chave, numero) VALUES (77, 1)");
+    disco.fillUp();
+    try {
+        executa(pequeno());
+        ADD_FAILURE() << "the run reported no failure";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOSPC);
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 77"), "1");
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(testsupport::readFile(caminho), "ARQUIVO ANTERIOR\r\n");
+    EXPECT_EQ(disco.listing(), "EFD-01.txt");
 }
 
 TEST_F(ExecucaoTest, ASourceFailingMidRunLeavesNoFile) {

@@ -65,6 +65,29 @@ TEST_F(AtomicFileTest, AnAbandonedFileLeavesTheEarlierOne) {
     EXPECT_EQ(listing(), "a.txt");
 }
 
+// Closed first (synced, the caller's own work still to do): the target changes only at commit, and
+// a closed file abandoned leaves nothing behind.
+TEST_F(AtomicFileTest, AClosedFileWaitsForItsCommit) {
+    io::writeFile(file("a.txt"), "old");
+    {
+        io::AtomicFile f(file("a.txt"));
+        f.write("new");
+        f.close();
+        EXPECT_FALSE(f.isOpen());
+        EXPECT_THROW(f.write("more"), io::FileError);
+        EXPECT_EQ(readFile(file("a.txt")), "old");
+        f.commit();
+    }
+    EXPECT_EQ(readFile(file("a.txt")), "new");
+    {
+        io::AtomicFile f(file("a.txt"));
+        f.write("never");
+        f.close();
+    }
+    EXPECT_EQ(readFile(file("a.txt")), "new");
+    EXPECT_EQ(listing(), "a.txt");
+}
+
 TEST_F(AtomicFileTest, AMissingFolderIsTheSystemsReason) {
     try {
         io::AtomicFile f(file("no-such-folder/a.txt"));
