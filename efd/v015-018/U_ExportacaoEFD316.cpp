@@ -188,7 +188,14 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
         efd::Execucao execucao(efd316::Leiaute316(), banco, p);
         execucao.Executa();
         resultado_ = frame::ResultadoExportacao::Gerado;
-
+    } catch (...) {
+        resultado_ = frame::ResultadoExportacao::Falhou;
+        ui::dialogs().MessageDlg("Erro ao tentar gerar o arquivo!", ui::MsgDlgType::Information, ui::mbOK);
+        throw;
+    }
+    // The file is in place and the row stamped with it: a failure of the list from here on is its
+    // own, and the clerk must not read that the file failed.
+    try {
         Q_Inscricao.Close();
         Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
         Q_Inscricao.ParamByName("data_inicial").AsDateTime(v_DataInicial);
@@ -209,11 +216,12 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
             F_Preview = nullptr;
         }
         Q_Inscricao.Close();
-        ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
-        if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
     } catch (...) {
-        if (resultado_ != frame::ResultadoExportacao::Gerado) resultado_ = frame::ResultadoExportacao::Falhou;
-        ui::dialogs().MessageDlg("Erro ao tentar gerar o arquivo!", ui::MsgDlgType::Information, ui::mbOK);
+        Q_Inscricao.Close();
+        if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
+        ui::dialogs().MessageDlg(kGeradoSemLista, ui::MsgDlgType::Information, ui::mbOK);
         throw;
     }
+    ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
+    if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
 }

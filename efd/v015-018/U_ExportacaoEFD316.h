@@ -22,6 +22,11 @@
 // The inconsistency report's lists (Q_Inscricao), with the company and the period as parameters.
 std::string SqlInconsistenciasEFD316();
 
+// Shown when the file is in place but its inconsistency list could not be opened or shown; the
+// list's own error follows through the error handler.
+inline constexpr const char* kGeradoSemLista =
+    "O arquivo foi gerado, mas não foi possível mostrar a lista de inconsistências.";
+
 class TF_ExportacaoEFD316 : public TF_Print_Form5 {
 public:
     TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,

@@ -245,6 +245,23 @@ TEST_F(JanelaEFD316Test, ASourceFailingMidRunReachesTheErrorHandlerAndLeavesNoFi
     f->Free();
 }
 
+// The list of inconsistencies failing after the file is in place: the clerk reads that the file was
+// generated, then the list's own error; the run counts as generated and the file is whole.
+TEST_F(JanelaEFD316Test, AListFailingAfterTheFileIsInPlaceSaysTheFileWasGenerated) {
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    auto* f = janela(id);
+    f->Q_Inscricao.SQL.SetText("SELECT CAST(:codigo_empresa AS integer) / 0 AS codigo,"
+                               " CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)");
+    dialogs.expectInformation(kGeradoSemLista);
+    clica(f->B_Imprime);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("division by zero"), std::string::npos) << erros[0];
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_TRUE(
+        testsupport::MatchesGolden(testsupport::readFile(caminho), "efd/v015-018/golden/EFD-316-mes-vazio.txt"));
+    f->Free();
+}
+
 // Notes the file cannot describe well are listed after the file is made.
 TEST_F(JanelaEFD316Test, InconsistenciesAreOfferedAndNoStillEndsTheRun) {
     testsupport::Fixture fx;
