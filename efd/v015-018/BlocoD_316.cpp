@@ -36,11 +36,12 @@ std::string ordemD100(const std::string& a) {
 }
 
 // How a source under D100 picks the view rows `v` of its document. Read per document: the rows of
-// the document bound to it. Read for the month: the rows of every document D100 writes (its
-// company's postal code names a city) of the models the source's gate admits (`modelos`, none: all);
-// over the source's rows `a` (carrying the document's id, number, issue date and series) they go in
-// D100's order (`ordem`, before the source's own), grouped per document (`agrupa`, before the
-// source's own grouping), each with its document's id (`chave`, the last column).
+// the document bound to it. Read for the month: the rows of every document D100 writes lines
+// under (not cancelled, its company's postal code names a city) of the models the source's gate
+// admits (`modelos`, none: all); over the source's rows `a` (carrying the document's id, number,
+// issue date and series) they go in D100's order (`ordem`, before the source's own), grouped per
+// document (`agrupa`, before the source's own grouping), each with its document's id (`chave`, the
+// last column).
 struct DocumentoD100 {
     std::string onde;
     std::string agrupa;
@@ -50,7 +51,8 @@ struct DocumentoD100 {
 DocumentoD100 documentoD100(bool doMes, const std::string& v, const std::string& a,
                             const std::vector<std::string>& modelos = {}) {
     if (!doMes) return {v + ".id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)", "", "", ""};
-    std::string onde = documentosD100(v) +
+    // A cancelled document (02, 03) has no lines under it.
+    std::string onde = documentosD100(v) + " AND " + v + ".cod_sit NOT IN ('02', '03')" +
                        " AND EXISTS (SELECT 1 FROM norda_fis.empresa e JOIN norda_fin.cep cp ON cp.cep = e.cep"
                        " JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade WHERE e.codigo_empresa = " +
                        v + ".codigo_empresa)";
@@ -62,6 +64,17 @@ DocumentoD100 documentoD100(bool doMes, const std::string& v, const std::string&
     }
     return {onde, a + ".id_nota_fiscal, " + a + ".documento, " + a + ".data_emissao, " + a + ".serie, ",
             ordemD100(a) + ", ", ", " + a + ".id_nota_fiscal"};
+}
+
+// The tax situation a row of `a` shows in D190: without its origin digit ("190" is "090"), 040 when blank.
+std::string cstD190(const std::string& a) {
+    return "lpad(right(coalesce(nullif(trim(" + a + ".cst_icms), ''), '040'), 2), 3, '0')";
+}
+
+// The ICMS base a row of `a` (its D190 situation `cst`) gives D190 and D100: exempt and other rows
+// (040, 090) carry none, and a document's base is the sum of its D190 lines'.
+std::string baseD190(const std::string& cst, const std::string& a) {
+    return "CASE WHEN " + cst + " IN ('040', '090') THEN 0 ELSE " + a + ".base_calculo_icms END";
 }
 
 // D100: one line per transport document of the company group (denied and voided numbers left
@@ -76,7 +89,9 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
        v.modalidade_frete, v.observacoes, v.id_cidade_origem, v.id_cidade_destino, v.codigo_municipio, v.uf,
        ce.codigo_municipio_ibge AS municipio_empresa,
        v.cod_sit IN ('02', '03') AS cancelada,
-       sum(v.valor_desconto) AS vl_desc, sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
+       sum(v.valor_desconto) AS vl_desc,
+       sum(CASE WHEN v.id_item_nota IS NOT NULL THEN )" + baseD190(cstD190("v"), "v") + R"( END) AS vl_bc_icms,
+       sum(v.valor_icms) AS vl_icms,
        sum(v.valor_icms_isentas) AS vl_isentas, max(v.cod_cta_item) AS cod_cta
   FROM norda_fis.v_nota_item_icms v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
@@ -143,7 +158,7 @@ SELECT 'D100' AS reg,
        CASE WHEN NOT d.cancelada THEN d.cod_cta END AS cod_cta,
        CASE WHEN NOT d.cancelada THEN d.mun_orig END AS cod_mun_orig,
        CASE WHEN NOT d.cancelada THEN d.mun_dest END AS cod_mun_dest,
-       d.id_nota_fiscal, d.uf
+       d.id_nota_fiscal, d.uf, d.cancelada
   FROM d
  ORDER BY )" + ordemD100("d") + R"(
 )";
@@ -253,7 +268,7 @@ std::string registroD190(bool doMes) {
     return R"(
 WITH r AS (
 SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.registro_efd,
-       lpad(right(coalesce(nullif(trim(v.cst_icms), ''), '040'), 2), 3, '0') AS cst,
+       )" + cstD190("v") + R"( AS cst,
        v.cfop, round(v.aliquota_icms, 2) AS aliq, v.valor_contabil, v.base_calculo_icms, v.valor_icms,
        v.valor_reducao_base_calculo
   FROM norda_fis.v_nota_item_icms v
@@ -263,7 +278,7 @@ SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.registro_efd,
 )
 SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq AS aliq_icms,
        sum(r.valor_contabil) AS vl_opr,
-       sum(CASE WHEN r.cst IN ('040', '090') THEN 0 ELSE r.base_calculo_icms END) AS vl_bc_icms,
+       sum()" + baseD190("r.cst", "r") + R"() AS vl_bc_icms,
        sum(r.valor_icms) AS vl_icms,
        sum(r.valor_reducao_base_calculo) AS vl_red_bc,
        CAST(NULL AS varchar) AS cod_obs)" + doc.chave + R"(
@@ -292,7 +307,7 @@ WITH o AS (
       FROM norda_fis.observacao_livro ol
       JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC'
       JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ol.id_nota_fiscal
-     WHERE )" + doc.onde + R"(
+     WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05')
 )
 SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,
        substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl,
@@ -550,6 +565,13 @@ void DeclaraBlocoD(efd::Layout& l) {
         ultima = nota;
     };
     l.com(d197);
+    // A cancelled document (02, 03) stands alone: the layout admits no line under it.
+    for (const std::string& fonte : d100.filhos) {
+        efd::Condicao& condicao = l.registro(fonte).condicao;
+        condicao = [propria = std::move(condicao)](efd::Execucao& e) {
+            return !e.Coluna("Q_RegistroD100", "CANCELADA").toBool() && (!propria || propria(e));
+        };
+    }
 
     // The communication bills, each with its items and its totals.
     Registro d500 = Registro::de("D500", "Q_RegistroD500", registroD500(),

@@ -216,7 +216,8 @@ protected:
         exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
              " codigo_ajuste, valor) VALUES (9851, 9801, 9107, 'SP020001', 5.00)");
         // A sale with substitution to a customer in PR, where the company has a substitute registration.
-        exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual) VALUES ('PR', '9023456781')"
+        exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+             " VALUES (1, 'PR', '9023456781')"
              " ON CONFLICT DO NOTHING");
         fx.notaSaida({.uf = "PR", .emissao = "2024-03-21"}).item({.baseSt = "300.00", .aliquotaSt = "19"});
         // Two purchases with IPI of one CFOP: the first note of two rows counts its total once.
@@ -313,8 +314,10 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     EXPECT_TRUE(c.filhos.empty());
 
     // The freight bill: no key, the company's city as origin, the participant's as destination;
-    // CST 190 and 090 in one line with "090" and no base.
+    // CST 190 and 090 in one line with "090" and no base; the document's base is its D190 lines'.
     const auto& b = ds.at("77");
+    EXPECT_EQ(b.d100[18], "200,00");
+    EXPECT_EQ(b.d100[19], "34,00");
     EXPECT_EQ(b.d100[9], "");
     EXPECT_EQ(b.d100[12], "");
     EXPECT_EQ(b.d100[16], "1");
@@ -349,6 +352,47 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     EXPECT_EQ(a[20], "0,00");
     EXPECT_EQ(a[23], "3550308");
     EXPECT_EQ(a[24], "5002704");
+}
+
+// A cancelled document stands alone, whatever hangs on it in the host: a CT-e and a road consignment
+// note, both cancelled, each with a freight bill carrying a sale note and a presumed-credit
+// observation, write their D100 and nothing under it; the regular note beside them keeps its lines.
+TEST_F(BlocoDTest, ACancelledDocumentHasNoLinesUnderIt) {
+    const int id = apuracao();
+    const long carregada = fx.notaSaida({.emissao = "2024-03-04"}).item().id();
+    const long regular = fx.notaSaida({.modelo = "08", .serie = "U", .numero = "70", .emissao = "2024-03-05"})
+                             .item({.quantidade = "1", .valorUnitario = "90.00", .cfop = "5353", .servico = true})
+                             .id();
+    std::vector<long> cancelados;
+    for (const auto& [modelo, numero] : {std::pair{"57", "3201"}, std::pair{"08", "71"}})
+        cancelados.push_back(fx.notaSaida({.modelo = modelo, .serie = "U", .numero = numero, .emissao = "2024-03-06",
+                                           .situacao = Situacao::Cancelada})
+                                 .item({.quantidade = "1", .valorUnitario = "500.00", .cfop = "5353", .servico = true})
+                                 .observacao("Credito presumido do frete")
+                                 .id());
+    int frete = 20;
+    for (const long documento : {cancelados[0], cancelados[1], regular}) {
+        const std::string n = std::to_string(++frete);
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc,"
+             " id_cidade_coleta, id_cidade_entrega, data_emissao, valor_frete, sequencial_nota_saida) VALUES (" +
+             n + ", " + std::to_string(documento) + ", " + n + ", 2, 3, '2024-03-06', 500, " +
+             std::to_string(carregada) + ")");
+        exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro,"
+             " tipo_ajuste, cod_ajuste, decricao, aliquota_icms, base_calculo_icms, valor_icms, outros_valores)"
+             " SELECT " + std::to_string(id) + ", o.id_nota_fiscal, o.id_observacao_livro, 'PC', 'MS10990001',"
+             " 'CREDITO PRESUMIDO FRETE', 7, 500, 35, 0 FROM norda_fis.observacao_livro o"
+             " WHERE o.id_nota_fiscal = " + std::to_string(documento));
+    }
+    const std::string arquivo = gera(id);
+    const auto ds = documentos(arquivo);
+    for (const char* numero : {"3201", "71"}) {
+        ASSERT_EQ(ds.count(numero), 1u) << numero;
+        EXPECT_EQ(ds.at(numero).d100[5], "02") << numero;
+        EXPECT_TRUE(ds.at(numero).filhos.empty()) << numero << ": " << ds.at(numero).filhos.size() << " lines under it";
+    }
+    EXPECT_EQ(ds.at("70").de("D162").size(), 1u);
+    EXPECT_EQ(ds.at("70").de("D190").size(), 1u);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
 // Transport notes (07) the company issued: their service rows numbered (D110), then one line per
