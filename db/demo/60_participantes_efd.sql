@@ -4,8 +4,8 @@
 -- object; one cut of beef was renamed twice in the month; salt is also bought in boxes.
 UPDATE norda.config_norda SET validar_inscricao_estadual = 1, inicio_vigencia_codigo_cest = '2023-01-01';
 
-INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual)
-VALUES ('SP', demo.inscricao_estadual('SP', 47391258));
+INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)
+VALUES (1, 'SP', demo.inscricao_estadual('SP', 47391258));
 
 -- The Pernambuco supplier's city.
 INSERT INTO norda_fin.cidade (id_cidade, nome, uf, codigo_municipio_ibge) VALUES (19, 'RECIFE', 'PE', 2611606)

@@ -40,10 +40,13 @@ SELECT norda.torna_privada_sessao('norda_nfe.temp_inscricao_estadual_0150_sessao
 -- ---------------------------------------------------------------------------------------------
 -- Participants
 
--- The company's registrations as tax substitute in other states, by state (record 0015).
+-- The registrations a company holds as tax substitute in other states, by company and state (record
+-- 0015); a row of any company of a group (one CNPJ and state registration) serves the whole group.
 CREATE TABLE norda_fis.substituto_tributario (
-    uf                 char(2) PRIMARY KEY REFERENCES norda_mat.estado,
-    inscricao_estadual varchar(20) NOT NULL
+    codigo_empresa     integer NOT NULL REFERENCES norda_fis.empresa ON DELETE CASCADE,
+    uf                 char(2) NOT NULL REFERENCES norda_mat.estado,
+    inscricao_estadual varchar(20) NOT NULL,
+    PRIMARY KEY (codigo_empresa, uf)
 );
 
 -- Rural producers (norda_pec.pecuarista, by entity) and their properties: a person selling cattle

@@ -43,22 +43,20 @@ std::string inscricaoLimpa(const std::string& coluna) {
 // 0015
 
 // One row per state of the company group's notes with an ICMS-ST rate, incoming ones issued by
-// third parties by the later of entry and issue date and outgoing ones by issue date: the company's own registration
-// for its own state, else the one it holds there as tax substitute.
+// third parties by the later of entry and issue date and outgoing ones by issue date, where the group
+// holds a registration as tax substitute: that registration. The company's own state is never one
+// of them (its registration is no substitute's).
 std::string inscricoes0015() {
-    return std::string("SELECT DISTINCT ON (n.uf)"
-                       "       CASE WHEN n.uf = e.uf THEN translate(e.inscricao_estadual, '.', '')"
-                       "            ELSE st.inscricao_estadual END AS id_st,"
-                       "       n.uf AS uf_st"
+    return std::string("SELECT DISTINCT ON (n.uf) st.inscricao_estadual AS id_st, n.uf AS uf_st"
                        "  FROM norda_nfe.nota_fiscal n"
                        "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
-                       "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf"
-                       " WHERE n.codigo_empresa IN ") +
-           SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
+                       "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf AND st.codigo_empresa IN ") +
+           SqlGrupo() + " WHERE n.codigo_empresa IN " + SqlGrupo() + " AND n.uf <> e.uf AND " +
+           SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
            "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
            " ORDER BY n.uf, " +
-           kDataNota + ", n.id_nota_fiscal";
+           kDataNota + ", n.id_nota_fiscal, st.codigo_empresa";
 }
 
 const char* const kRegistro0015 = R"(

@@ -131,8 +131,8 @@ protected:
         const long fe = fx.entidade({.nome = "TRANSPORTES CERRADO LTDA"});
         const long pessoa = fx.entidade({.tipo = 'F', .nome = "JOAO PEREIRA DA SILVA"});
         const long paulista = fx.entidade({.uf = "SP", .nome = "ATACADO PAULISTA DE CARNES LTDA"});
-        exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual)"
-             " VALUES ('SP', demo.inscricao_estadual('SP', 13579246))");
+        exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+             " VALUES (1, 'SP', demo.inscricao_estadual('SP', 13579246))");
 
         // Items: the default product, a product without NCM, a material without product bought in
         // boxes (with its conversion), a product whose description changed twice in the month.
@@ -349,13 +349,14 @@ TEST_F(Bloco0Test, TheRegistrationChoice) {
 }
 
 // Each participant row whose registration and its entity's both fail is listed once, and its 0150
-// line carries the entity's registration. The substitute registration of 0015 is the company's own
-// and is written as recorded, whoever the note's participant is.
+// line carries the entity's registration. Their notes are of the company's own state, so no 0015
+// line, whatever substitute row the company holds for that state.
 TEST_F(Bloco0Test, InvalidParticipantsAreListedOnceAndKeepTheirEntitysRegistration) {
     grupo();
     const long a = fx.entidade({.nome = "CLIENTE A LTDA", .inscricao = kIeMsInvalida});
     const long b = fx.entidade({.nome = "CLIENTE B LTDA", .inscricao = kIeMsInvalida});
-    exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual) VALUES ('MS', '999')");
+    exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+         " VALUES (1, 'MS', '999')");
     for (long entidade : {a, a, b}) {
         const long nota = fx.notaEntrada({.entidade = entidade, .emissao = "2024-03-14"})
                               .item({.baseSt = "300.00", .aliquotaSt = "17"})
@@ -369,7 +370,28 @@ TEST_F(Bloco0Test, InvalidParticipantsAreListedOnceAndKeepTheirEntitysRegistrati
     ASSERT_EQ(l0150.size(), 2u);
     for (const auto& l : l0150)
         EXPECT_NE(l.find("|" + std::string(kIeMsInvalida) + "|"), std::string::npos) << l;
-    EXPECT_EQ(linhas(arquivo, "0015"), std::vector<std::string>{std::string("|0015|MS|") + kIeMsValida + "|"});
+    EXPECT_TRUE(linhas(arquivo, "0015").empty());
+}
+
+// 0015 names the states where the company group holds a substitute registration and sold or bought
+// with ST, never the company's own state; another company's rows are its own. E300 follows: the
+// company's state (no DIFAL rows) and the state of 0015, not the other company's.
+TEST_F(Bloco0Test, SubstituteRegistrationsAreTheGroupsOwnAndNeverOfItsState) {
+    grupo();
+    fx.empresa({.codigo = 3, .uf = "SP", .razaoSocial = "DISTRIBUIDORA PIRATININGA LTDA"});
+    exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual) VALUES"
+         " (1, 'MS', '283746157'), (2, 'SP', demo.inscricao_estadual('SP', 13579246)),"
+         " (3, 'PR', '9023456781'), (3, 'MS', '283740001')");
+    fx.notaSaida({.empresa = 1, .emissao = "2024-03-11"}).item({.baseSt = "200.00", .aliquotaSt = "17"});
+    fx.notaSaida({.empresa = 2, .uf = "SP", .emissao = "2024-03-12"}).item({.baseSt = "400.00", .aliquotaSt = "18"});
+    fx.notaSaida({.empresa = 1, .uf = "PR", .emissao = "2024-03-13"}).item({.baseSt = "300.00", .aliquotaSt = "19"});
+    const std::string arquivo = gera(apuracao());
+    EXPECT_EQ(linhas(arquivo, "0015"),
+              std::vector<std::string>{"|0015|SP|" + value("SELECT demo.inscricao_estadual('SP', 13579246)") + "|"});
+    std::vector<std::string> e300;
+    for (const auto& l : linhas(arquivo, "E300")) e300.push_back(l.substr(0, 10));
+    EXPECT_EQ(e300, (std::vector<std::string>{"|E300|MS|0", "|E300|SP|0"}));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
 // Without the registration library the run fails whole: no file, and nothing it wrote into the work
@@ -417,8 +439,9 @@ TEST_F(Bloco0Test, TheInventoryUnitsFollowTheInventoryLinesChoice) {
 TEST_F(Bloco0Test, TwoSessionsRunningBlock0AtOnce) {
     grupo();
     fx.empresa({.codigo = 3, .uf = "SP", .razaoSocial = "DISTRIBUIDORA PIRATININGA LTDA"});
-    exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual)"
-         " VALUES ('SP', demo.inscricao_estadual('SP', 13579246)), ('GO', demo.inscricao_estadual('GO', 11094402))");
+    exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+         " VALUES (1, 'SP', demo.inscricao_estadual('SP', 13579246)),"
+         " (3, 'GO', demo.inscricao_estadual('GO', 11094402))");
     const long daUm = fx.entidade({.uf = "SP", .nome = "CLIENTE DA EMPRESA UM LTDA"});
     const long daTres = fx.entidade({.uf = "GO", .nome = "CLIENTE DA EMPRESA TRES LTDA"});
     fx.notaSaida({.empresa = 1, .entidade = daUm, .emissao = "2024-03-12"})

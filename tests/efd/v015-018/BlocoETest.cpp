@@ -77,7 +77,8 @@ TEST_F(BlocoETest, AnAssessmentWithoutItems) {
 // beside the company's own.
 TEST_F(BlocoETest, ARegistrationElsewhereAddsItsStateWithAZeroLine) {
     const int id = apuracaoEm("MS");
-    exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual) VALUES ('PR', '9023456781')"
+    exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+         " VALUES (1, 'PR', '9023456781')"
          " ON CONFLICT DO NOTHING");
     fx.notaSaida({.uf = "PR", .emissao = "2024-03-21"}).item({.baseSt = "300.00", .aliquotaSt = "19"});
     const std::string arquivo = gera(id);
