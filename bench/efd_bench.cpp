@@ -11,9 +11,10 @@
 //     month is opened once, so the floor runs that month-wide text once; a source still opened once per
 //     parent row reads the parents' parameters in one go, through an unnest of them.
 // It prints the time (best of two), lines and bytes of each side, the floor's share per source, the
-// exporter's peak RSS on both months, three checks of the 100,000-item file (the golden tests' block-9 checker; its C170 lines
-// against the month's qualifying item lines, counted apart from the exporter; block E against its documents by the
-// guide's rules, one line per rule) and, last, "ratio N":
+// exporter's peak RSS on both months, the checks of the 100,000-item file (the golden tests' block-9
+// checker; its C170 lines against the month's qualifying item lines, counted apart from the exporter;
+// block E against its documents by the guide's rules, one line per rule; the golden tests' document
+// totals, one line per rule) and, last, "ratio N":
 // the exporter's time over the floor's on the 100,000-item month. It exits non-zero when a check
 // fails. The exporter's 100,000-item file stays at out/bench/efd-100k.txt.
 //
@@ -30,6 +31,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/support/VerificaTotais.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -493,7 +495,7 @@ long itensC170(PGconn* c, int id) {
     return n;
 }
 
-// The three checks of a file; prints each, gives whether all passed.
+// The checks of a file; prints each, gives whether all passed.
 bool verificaArquivo(PGconn* c, int id, const std::string& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     const std::string arquivo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -510,7 +512,14 @@ bool verificaArquivo(PGconn* c, int id, const std::string& caminho) {
     const bool blocoE = efdtest::TodasIguais(regras);
     std::printf("check block E against the documents: %s\n%s", blocoE ? "passed" : "FAILED",
                 efdtest::TabelaRegras(regras).c_str());
-    return bloco9 && c170 && blocoE;
+    bool totais = true;
+    for (const auto& r : efdtest::VerificaTotais(arquivo)) {
+        const std::string estado =
+            r.falhas.empty() ? "passed" : "FAILED " + std::to_string(r.falhas.size()) + ", first " + r.falhas[0];
+        std::printf("check totals %-64s %7ld checked: %s\n", r.regra.c_str(), r.verificados, estado.c_str());
+        totais = totais && r.falhas.empty();
+    }
+    return bloco9 && c170 && blocoE && totais;
 }
 
 struct Mes {
