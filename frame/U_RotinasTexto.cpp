@@ -16,6 +16,20 @@ std::size_t characters(const std::string& s) {
     return n;
 }
 
+// The last steps of a file: what fails drops the new file and raises EInOutError.
+template <class Passos>
+void terminando(TextFile& arquivo, Passos passos) {
+    try {
+        passos();
+    } catch (const EInOutError&) {
+        arquivo.Discard();
+        throw;
+    } catch (const io::FileError& e) {
+        arquivo.Discard();
+        throw EInOutError(e.code(), e.what());
+    }
+}
+
 } // namespace
 
 EInOutError::EInOutError(int errorCode, const std::string& message)
@@ -85,31 +99,19 @@ void TextFile::Flush() {
 
 void TextFile::CloseFile() {
     if (!IsOpen()) return;
-    try {
+    terminando(*this, [&] {
         Flush();
         file_->commit();
-    } catch (const EInOutError&) {
-        Discard();
-        throw;
-    } catch (const io::FileError& e) {
-        Discard();
-        throw EInOutError(e.code(), e.what());
-    }
+    });
     Discard();
 }
 
 void TextFile::FinishFile() {
     requireOpen();
-    try {
+    terminando(*this, [&] {
         Flush();
         file_->close();
-    } catch (const EInOutError&) {
-        Discard();
-        throw;
-    } catch (const io::FileError& e) {
-        Discard();
-        throw EInOutError(e.code(), e.what());
-    }
+    });
 }
 
 void TextFile::Discard() {
