@@ -447,7 +447,10 @@ public:
     static void gravaTotaisEstado(db::Query& q, const char* tabela, const char* chave, const std::string& sufixo);
     // An amount of own ICMS to pay needs the row's payment data; a state row with an amount to pay, its own.
     static void verificaPagamentoProprio(db::Query& resumo, db::Query& linha);
-    static void verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto);
+    // `parciais`, for a month: what the state's guides of its partials leave to the month's own guide
+    // (bound :valor, :uf and :id_apuracao_icms; column RESTA); a state they pay in full needs none.
+    static void verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto,
+                                         const char* parciais = nullptr, double idApuracao = 0);
 
     // An information box with the workbench's title.
     static void informa(const std::string& texto);

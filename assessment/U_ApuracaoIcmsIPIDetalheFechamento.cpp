@@ -48,6 +48,20 @@ const char* faltaPagamento(db::Query& q) {
     return nullptr;
 }
 
+// What a state's guides of the month's partials leave to the month's own guide of that state.
+#define RESTO_DAS_PARCIAIS(tabela, valor, filtro)                                                              \
+    "SELECT CAST(:valor AS numeric) - coalesce(sum(" valor "), 0) AS resta"                                   \
+    "  FROM norda_fis.relacionamento_apuracao_icms r"                                                         \
+    "  JOIN " tabela " p ON p.id_apuracao_icms = r.id_apuracao_icms_parcial"                                 \
+    " WHERE r.id_apuracao_icms_principal = :id_apuracao_icms AND p.uf = CAST(:uf AS varchar)" filtro        \
+    "   AND " valor " > 0"
+constexpr const char* kRestoST = RESTO_DAS_PARCIAIS("norda_fis.apuracao_icms_st", "coalesce(p.imposto_recolher, 0)", "");
+constexpr const char* kRestoDIFAL =
+    RESTO_DAS_PARCIAIS("norda_fis.apuracao_difal", "coalesce(p.imposto_recolher, 0)", " AND p.origem = 'D'");
+constexpr const char* kRestoFCP =
+    RESTO_DAS_PARCIAIS("norda_fis.apuracao_difal", "coalesce(p.imposto_recolher, 0)", " AND p.origem = 'F'");
+#undef RESTO_DAS_PARCIAIS
+
 // The row's values of some fields, to put back when a transaction that changed them fails.
 struct Lembranca {
     db::Query& q;
@@ -128,9 +142,11 @@ void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentos() {
     if (!QryResumo.Active()) reabreResumo();
     verificaPagamentoProprio(QryResumo, *MainTable);
     // 4. to 6.
-    verificaPagamentoEstados(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS", "ICMS ST");
-    verificaPagamentoEstados(Q_ResumoDIFAL, "IMPOSTO_RECOLHER", "DIFAL");
-    verificaPagamentoEstados(Q_ResumoFCP, "IMPOSTO_RECOLHER", "FCP");
+    // A month's figures cover its partials' days; each partial's guide of a state is one of the
+    // month's obligations, and the month's own guide pays what they leave.
+    verificaPagamentoEstados(Q_ResumoIcmsST, "IMPOSTO_RECOLHER_ICMS", "ICMS ST", kRestoST, idApuracao());
+    verificaPagamentoEstados(Q_ResumoDIFAL, "IMPOSTO_RECOLHER", "DIFAL", kRestoDIFAL, idApuracao());
+    verificaPagamentoEstados(Q_ResumoFCP, "IMPOSTO_RECOLHER", "FCP", kRestoFCP, idApuracao());
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentoProprio(db::Query& resumo, db::Query& linha) {
@@ -139,14 +155,25 @@ void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentoProprio(db::Query& resumo, db::
             recusa(std::string("Operação não permitida! Por favor informe ") + falta + " para o ICMS Próprio.");
 }
 
-void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto) {
+void TF_ApuracaoIcmsIPIDetalhe::verificaPagamentoEstados(db::Query& q, const char* campo, const std::string& imposto,
+                                                          const char* parciais, double idApuracao) {
     if (!q.Active()) return;
+    auto resta = [&](const db::Field& valor) {
+        if (!parciais) return true;
+        db::Query r("Data_Base");
+        r.SQL = parciais;
+        r.ParamByName("valor").AsDecimal(valor.AsDecimal());
+        r.ParamByName("uf").AsString(q.FieldByName("UF").AsString());
+        r.ParamByName("id_apuracao_icms").AsFloat(idApuracao);
+        r.Open();
+        return positivo(r.FieldByName("RESTA"));
+    };
     // The panels are detached during the walk, and the query is back on its first row afterwards.
     q.DisableControls();
     std::string erro;
     try {
         for (q.First(); !q.Eof() && erro.empty(); q.Next())
-            if (positivo(q.FieldByName(campo)))
+            if (positivo(q.FieldByName(campo)) && resta(q.FieldByName(campo)))
                 if (const char* falta = faltaPagamento(q))
                     erro = std::string("Operação não permitida! Por favor informe ") + falta + " para o " + imposto +
                            " (" + q.FieldByName("UF").AsString() + ").";

@@ -76,8 +76,9 @@ LANGUAGE sql STABLE AS $$
      WHERE h.id_historico_icms = p_id_historico_icms
 $$;
 
--- Outgoing lines in force of the assessment's own days, issue date deciding.
-CREATE FUNCTION pkg_apuracao_icms.saidas(p_apuracao norda_fis.apuracao_icms, p_empresas integer[])
+-- Outgoing lines in force of every day of the assessment's period, issue date deciding: a month's
+-- ICMS-ST, DIFAL and FUNDERSUL count the days of its partials too.
+CREATE FUNCTION pkg_apuracao_icms.saidas_periodo(p_apuracao norda_fis.apuracao_icms, p_empresas integer[])
 RETURNS SETOF norda_fis.v_nota_saida_icms
 LANGUAGE sql STABLE AS $$
     SELECT s.* FROM norda_fis.v_nota_saida_icms s
@@ -85,11 +86,18 @@ LANGUAGE sql STABLE AS $$
        AND s.data_emissao >= p_apuracao.data_inicial AND s.data_emissao < p_apuracao.data_final + interval '1 day'
        AND s.situacao_nfe NOT IN ('C', 'G', 'I')
        AND s.id_item_nota IS NOT NULL
-       AND pkg_apuracao_icms.dia_proprio(p_apuracao.id_apuracao_icms, s.data_emissao)
 $$;
 
--- Incoming lines in force of the assessment's own days, entry date deciding.
-CREATE FUNCTION pkg_apuracao_icms.entradas(p_apuracao norda_fis.apuracao_icms, p_empresas integer[])
+-- Outgoing lines in force of the assessment's own days.
+CREATE FUNCTION pkg_apuracao_icms.saidas(p_apuracao norda_fis.apuracao_icms, p_empresas integer[])
+RETURNS SETOF norda_fis.v_nota_saida_icms
+LANGUAGE sql STABLE AS $$
+    SELECT s.* FROM pkg_apuracao_icms.saidas_periodo(p_apuracao, p_empresas) s
+     WHERE pkg_apuracao_icms.dia_proprio(p_apuracao.id_apuracao_icms, s.data_emissao)
+$$;
+
+-- Incoming lines in force of every day of the assessment's period, entry date deciding.
+CREATE FUNCTION pkg_apuracao_icms.entradas_periodo(p_apuracao norda_fis.apuracao_icms, p_empresas integer[])
 RETURNS SETOF norda_fis.v_nota_entrada_icms
 LANGUAGE sql STABLE AS $$
     SELECT s.* FROM norda_fis.v_nota_entrada_icms s
@@ -98,7 +106,14 @@ LANGUAGE sql STABLE AS $$
        AND s.data_saida_entrada < p_apuracao.data_final + interval '1 day'
        AND s.situacao_nfe NOT IN ('C', 'G', 'I')
        AND s.id_item_nota IS NOT NULL
-       AND pkg_apuracao_icms.dia_proprio(p_apuracao.id_apuracao_icms, s.data_saida_entrada)
+$$;
+
+-- Incoming lines in force of the assessment's own days.
+CREATE FUNCTION pkg_apuracao_icms.entradas(p_apuracao norda_fis.apuracao_icms, p_empresas integer[])
+RETURNS SETOF norda_fis.v_nota_entrada_icms
+LANGUAGE sql STABLE AS $$
+    SELECT s.* FROM pkg_apuracao_icms.entradas_periodo(p_apuracao, p_empresas) s
+     WHERE pkg_apuracao_icms.dia_proprio(p_apuracao.id_apuracao_icms, s.data_saida_entrada)
 $$;
 
 -- ---------------------------------------------------------------------------------------------
@@ -139,7 +154,8 @@ $$;
 
 -- ---------------------------------------------------------------------------------------------
 -- FUNDERSUL: one entry U = the FUNDERSUL rate (percent) of the book parameters times the
--- accounting value of the outgoing lines whose CFOP the parameters list for the fund, under the
+-- accounting value of the outgoing lines whose CFOP the parameters list for the fund (every day of
+-- the period: a partial assessment has no FUNDERSUL of its own, its month assesses it), under the
 -- FUNDERSUL history (it must be one the GIA and the EFD carry: efd_gia 1), due on the 10th of the
 -- month after the period. A re-run keeps a due date the clerk changed.
 CREATE FUNCTION pkg_apuracao_icms.apurar_fundersul(codigo_empresa numeric, p_data_inicio timestamp,
@@ -169,7 +185,8 @@ BEGIN
         RAISE EXCEPTION 'Alíquota do FUNDERSUL informada nos Parâmetros dos Livros Fiscais sem histórico de EFD/GIA. Informe o histórico do FUNDERSUL.';
     END IF;
     SELECT round(p.aliquota_fundersul * coalesce(sum(s.valor_contabil), 0) / 100, 2) INTO v_valor
-      FROM pkg_apuracao_icms.saidas(a, pkg_apuracao_icms.empresas_grupo(a.codigo_empresa, p_consolidar_empresa_cnpj)) s
+      FROM pkg_apuracao_icms.saidas_periodo(a, pkg_apuracao_icms.empresas_grupo(a.codigo_empresa,
+                                                                             p_consolidar_empresa_cnpj)) s
      WHERE s.cfop IN (SELECT c.cfop FROM norda_fis.parametro_livros_cfop_fundersul c
                        WHERE c.codigo_empresa = a.codigo_empresa);
     IF v_valor > 0 THEN

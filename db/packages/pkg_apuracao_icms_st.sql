@@ -1,6 +1,7 @@
 -- ICMS-ST and DIFAL/FCP steps of the assessment run. Both work on the assessment row they are given (a
 -- month or a partial; refused when closed), over the documents in force of its registration group (one state
--- registration declares once) and its whole period, and keep one row per state (DIFAL: per state
+-- registration declares once) and its whole period (a month's, its partials' days included: each
+-- partial's guide is one of the month's obligations, block E lists it beside the month's own guide), and keep one row per state (DIFAL: per state
 -- and origin) across re-runs: a re-run updates the figures of the existing rows and adds rows for
 -- new states, so the clerk's entries and typed payment data on them stay; a state without
 -- documents any more keeps its row with zero figures.
@@ -55,12 +56,12 @@ BEGIN
     SELECT m.uf, round(sum(m.saida), 2) AS saida, round(sum(m.entrada), 2) AS entrada,
            round(sum(m.devolucao), 2) AS devolucao
       FROM (SELECT s.uf, s.valor_icms_st AS saida, 0 AS entrada, 0 AS devolucao
-              FROM pkg_apuracao_icms.saidas(a, v_empresas) s
+              FROM pkg_apuracao_icms.saidas_periodo(a, v_empresas) s
              WHERE s.valor_icms_st <> 0
             UNION ALL
             SELECT e.uf, 0, CASE WHEN e.finalidade <> 4 AND e.cfop IN (1603, 2603) THEN e.valor_icms_st ELSE 0 END,
                    CASE WHEN e.finalidade = 4 THEN e.valor_icms_st ELSE 0 END
-              FROM pkg_apuracao_icms.entradas(a, v_empresas) e
+              FROM pkg_apuracao_icms.entradas_periodo(a, v_empresas) e
              WHERE e.valor_icms_st <> 0) m
      GROUP BY m.uf;
 
@@ -112,13 +113,13 @@ BEGIN
     SELECT m.uf, m.origem, round(sum(m.saida), 2) AS saida, round(sum(m.devolucao), 2) AS devolucao
       FROM (SELECT s.uf, o.origem, CASE o.origem WHEN 'D' THEN s.valor_icms_inter_uf_destino
                                                  ELSE s.valor_fcp_uf_destino END AS saida, 0 AS devolucao
-              FROM pkg_apuracao_icms.saidas(a, v_empresas) s
+              FROM pkg_apuracao_icms.saidas_periodo(a, v_empresas) s
              CROSS JOIN (VALUES ('D'), ('F')) o(origem)
              WHERE s.valor_icms_inter_uf_destino <> 0 OR s.valor_fcp_uf_destino <> 0
             UNION ALL
             SELECT e.uf, o.origem, 0, CASE o.origem WHEN 'D' THEN e.valor_icms_inter_uf_destino
                                                     ELSE e.valor_fcp_uf_destino END
-              FROM pkg_apuracao_icms.entradas(a, v_empresas) e
+              FROM pkg_apuracao_icms.entradas_periodo(a, v_empresas) e
              CROSS JOIN (VALUES ('D'), ('F')) o(origem)
              WHERE e.finalidade = 4 AND (e.valor_icms_inter_uf_destino <> 0 OR e.valor_fcp_uf_destino <> 0)) m
      GROUP BY m.uf, m.origem

@@ -286,18 +286,44 @@ SELECT 'E220' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr
  ORDER BY i.id_historico_icms, i.id_apuracao_icms_st_item
 )";
 
+// E250: the state's obligations. A month split into partial assessments assesses every day itself
+// (E210); each partial's guide of the state stands as a line of its own, with its payment data, and
+// the month's guide pays the rest, so the lines add up to the month's amount to pay and special debit
+// and nothing is due twice. A month without partials has its one guide.
 const char* const kE250 = R"(
-SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or,
-       sum(coalesce(st.imposto_recolher, 0)) + sum(coalesce(st.valor_icms_extra_apuracao_st, 0)) AS vl_or,
-       st.data_vencimento_recolher AS dt_vcto, st.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc,
-       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, CAST(NULL AS varchar) AS txt_compl,
-       a.data_final AS mes_ref
+WITH m AS (
+SELECT st.*, a.data_final
   FROM norda_fis.apuracao_icms_st st
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
-  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = st.id_tabela_obrigacao_icms
  WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
- GROUP BY t.codigo_obrigacao, st.data_vencimento_recolher, st.codigo_receita_efd, a.data_final
- ORDER BY 4, 2, 5
+), p AS (
+SELECT ps.id_tabela_obrigacao_icms, coalesce(ps.imposto_recolher, 0) + coalesce(ps.valor_icms_extra_apuracao_st, 0) AS vl_or,
+       ps.data_vencimento_recolher, ps.codigo_receita_efd, pa.data_inicial, ps.id_apuracao_icms_st
+  FROM m
+  JOIN norda_fis.relacionamento_apuracao_icms r ON r.id_apuracao_icms_principal = m.id_apuracao_icms
+  JOIN norda_fis.apuracao_icms pa ON pa.id_apuracao_icms = r.id_apuracao_icms_parcial
+  JOIN norda_fis.apuracao_icms_st ps ON ps.id_apuracao_icms = pa.id_apuracao_icms AND ps.uf = m.uf
+ WHERE coalesce(ps.imposto_recolher, 0) + coalesce(ps.valor_icms_extra_apuracao_st, 0) > 0
+), g AS (
+SELECT 1 AS ramo, p.data_inicial, p.id_apuracao_icms_st, p.id_tabela_obrigacao_icms, p.vl_or,
+       p.data_vencimento_recolher, p.codigo_receita_efd
+  FROM p
+UNION ALL
+SELECT 2, m.data_final, m.id_apuracao_icms_st, m.id_tabela_obrigacao_icms,
+       coalesce(m.imposto_recolher, 0) + coalesce(m.valor_icms_extra_apuracao_st, 0)
+           - coalesce((SELECT sum(p.vl_or) FROM p), 0),
+       m.data_vencimento_recolher, m.codigo_receita_efd
+  FROM m
+ WHERE NOT EXISTS (SELECT 1 FROM p)
+    OR coalesce(m.imposto_recolher, 0) + coalesce(m.valor_icms_extra_apuracao_st, 0)
+           - coalesce((SELECT sum(p.vl_or) FROM p), 0) > 0
+)
+SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or, g.vl_or, g.data_vencimento_recolher AS dt_vcto,
+       g.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc, CAST(NULL AS varchar) AS ind_proc,
+       CAST(NULL AS varchar) AS proc, CAST(NULL AS varchar) AS txt_compl, (SELECT m.data_final FROM m) AS mes_ref
+  FROM g
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = g.id_tabela_obrigacao_icms
+ ORDER BY g.ramo, g.data_inicial, g.id_apuracao_icms_st
 )";
 
 // E300: the states of the assessment's DIFAL rows, or the company's own state when it has none, and the
@@ -381,18 +407,43 @@ SELECT 'E311' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr
  ORDER BY 2, 3
 )";
 
-// E316: what the state's rows leave to pay, per due date and revenue code.
+// E316: what the state's rows leave to pay. A month split into partial assessments assesses every
+// day itself (E310); each partial's guide of the state (of its DIFAL or its poverty-fund row) stands
+// as a line of its own, and the month's guides pay the rest, per due date and revenue code, so the
+// lines add up to the month's amounts to pay and nothing is due twice.
 const char* const kE316 = R"(
-SELECT 'E316' AS reg, '003' AS cod_or, sum(trunc(d.imposto_recolher, 2)) AS vl_or,
-       d.data_vencimento_recolher AS dt_vcto, d.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc,
-       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, CAST(NULL AS varchar) AS txt_compl,
-       a.data_final AS mes_ref
+WITH m AS (
+SELECT d.origem, greatest(trunc(coalesce(d.imposto_recolher, 0), 2), 0) AS vl, d.data_vencimento_recolher,
+       d.codigo_receita_efd
   FROM norda_fis.apuracao_difal d
-  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = d.id_apuracao_icms
  WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar)
-   AND coalesce(d.imposto_recolher, 0) > 0
- GROUP BY a.data_final, d.data_vencimento_recolher, d.codigo_receita_efd
- ORDER BY 4, 5
+), p AS (
+SELECT pd.origem, trunc(pd.imposto_recolher, 2) AS vl, pd.data_vencimento_recolher, pd.codigo_receita_efd,
+       pa.data_inicial, pd.id_apuracao_difal
+  FROM norda_fis.relacionamento_apuracao_icms r
+  JOIN norda_fis.apuracao_icms pa ON pa.id_apuracao_icms = r.id_apuracao_icms_parcial
+  JOIN norda_fis.apuracao_difal pd ON pd.id_apuracao_icms = pa.id_apuracao_icms
+ WHERE r.id_apuracao_icms_principal = :id_apuracao_icms AND pd.uf = CAST(:uf AS varchar)
+   AND trunc(coalesce(pd.imposto_recolher, 0), 2) > 0
+), resto AS (
+SELECT m.vl - coalesce((SELECT sum(p.vl) FROM p WHERE p.origem = m.origem), 0) AS vl, m.data_vencimento_recolher,
+       m.codigo_receita_efd
+  FROM m
+), g AS (
+SELECT 1 AS ramo, p.data_inicial, p.id_apuracao_difal, p.vl, p.data_vencimento_recolher, p.codigo_receita_efd
+  FROM p
+UNION ALL
+SELECT 2, NULL, NULL, sum(r.vl), r.data_vencimento_recolher, r.codigo_receita_efd
+  FROM resto r
+ WHERE r.vl > 0
+ GROUP BY r.data_vencimento_recolher, r.codigo_receita_efd
+)
+SELECT 'E316' AS reg, '003' AS cod_or, g.vl AS vl_or, g.data_vencimento_recolher AS dt_vcto, g.codigo_receita_efd AS cod_rec,
+       CAST(NULL AS varchar) AS num_proc, CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc,
+       CAST(NULL AS varchar) AS txt_compl,
+       (SELECT a.data_final FROM norda_fis.apuracao_icms a WHERE a.id_apuracao_icms = :id_apuracao_icms) AS mes_ref
+  FROM g
+ ORDER BY g.ramo, g.data_inicial, g.id_apuracao_difal, 4, 5
 )";
 
 const char* const kE500 = R"(

@@ -137,6 +137,20 @@ TEST_F(FechamentoTest, TheClosingChecksInTheirOrder) {
         {"ST to pay without obligation",
          [this] { estados(true, false, false); },
          "Operação não permitida! Por favor informe o Código Obrigação para o ICMS ST (SP)."},
+        {"ST the partial's guide pays in full needs no guide of the month",
+         [this] {
+             estados(true, false, false);
+             exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida, "
+                  "imposto_recolher) VALUES (32, 2, 'SP', 50, 50)");
+         },
+         nullptr},
+        {"ST the partial's guide pays in part",
+         [this] {
+             estados(true, false, false);
+             exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida, "
+                  "imposto_recolher) VALUES (32, 2, 'SP', 20, 20)");
+         },
+         "Operação não permitida! Por favor informe o Código Obrigação para o ICMS ST (SP)."},
         {"ST to pay without revenue code",
          [this] {
              estados(true, false, false);

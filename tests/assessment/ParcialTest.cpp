@@ -348,10 +348,11 @@ TEST_F(ParcialRunTest, ARunStampsThePartialAndThenAssessesANeverAssessedMonth) {
               "CLARA 15/03/2026 10:30");
     // Step 5 ran the month's own run.
     EXPECT_EQ(n("SELECT usuario_apuracao FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"), "CLARA");
-    // The partial's ST row covers its own days; the month's none of them.
+    // The partial's ST row covers its own days; the month's every day of the month, the partial's too
+    // (its guide is one of the month's obligations, not a second debt).
     EXPECT_EQ(n("SELECT string_agg(id_apuracao_icms || ' ' || uf || ' ' || valor_saida, ',' ORDER BY "
                 "id_apuracao_icms) FROM norda_fis.apuracao_icms_st"),
-              "2 SP 66.00");
+              "1 SP 66.00,2 SP 66.00");
 }
 
 TEST_F(ParcialRunTest, APartialRunOnAnAssessedMonthLeavesTheMonthsStampAlone) {

@@ -51,6 +51,98 @@ protected:
     }
 };
 
+// A month split in two halves keeps its whole-month ICMS-ST, DIFAL and FUNDERSUL, per state the same
+// as the month alone; block E lists each half's guide of a state once, as a line of its own, and the
+// month's own guide the rest (none here: the halves pay it all), so the lines add up to E210 and E310.
+TEST_F(BlocoETest, AMonthSplitInHalvesKeepsItsWholeMonthAndListsEachGuideOnce) {
+    const int id = apuracaoEm("MS");
+    const std::string mes = std::to_string(id);
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+         " VALUES (16, 'FUNDERSUL', 'D', 0, 1, 1)");
+    exec("DELETE FROM norda_fis.parametro_livros_cfop_fundersul");
+    exec("DELETE FROM norda_fis.parametro_livros");
+    exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, aliquota_fundersul, id_historico_fundersul)"
+         " VALUES (1, 0.5, 16)");
+    exec("INSERT INTO norda_fis.parametro_livros_cfop_fundersul VALUES (1, 5101)");
+    // In each half: a sale within the state (FUNDERSUL 0.5% of 1000), one with ST to SP (66) and one
+    // to a consumer in GO with DIFAL (5).
+    for (const char* dia : {"2024-03-04", "2024-03-20"}) {
+        fx.notaSaida({.emissao = dia}).item({.quantidade = "10", .valorUnitario = "100.00"});
+        fx.notaSaida({.uf = "SP", .emissao = dia})
+            .item({.quantidade = "10", .valorUnitario = "50.00", .cfop = "6401", .cst = "010", .baseSt = "700",
+                   .aliquotaSt = "18"});
+        fx.notaSaida({.uf = "GO", .emissao = dia})
+            .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "6107", .difalDestino = "5.00",
+                   .aliquotaInternaDestino = "19"});
+    }
+    // The run's steps of an assessment (a partial runs no FUNDERSUL), and what its closing stores: the
+    // amount to pay of each state row, and the guide's payment data, due ten days after its period.
+    auto apura = [&](const std::string& a, bool mesInteiro) {
+        exec("SELECT pkg_apuracao_icms_st.apurar_icms_st(" + a + ")");
+        exec("SELECT pkg_apuracao_difal.apurar_difal(" + a + ")");
+        if (mesInteiro)
+            exec("SELECT pkg_apuracao_icms.apurar_fundersul(1, DATE '2024-03-01', DATE '2024-03-31', " + a + ", 0, 1)");
+        const std::string vencimento = "(SELECT x.data_final + 10 FROM norda_fis.apuracao_icms x WHERE "
+                                       "x.id_apuracao_icms = " + a + ")";
+        exec("UPDATE norda_fis.apuracao_icms_st SET imposto_recolher = valor_saida, id_tabela_obrigacao_icms = 1,"
+             " codigo_receita_efd = '100099', data_vencimento_recolher = " + vencimento + " WHERE id_apuracao_icms = " + a);
+        exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '100102',"
+             " data_vencimento_recolher = " + vencimento + " WHERE id_apuracao_icms = " + a);
+    };
+    auto figuras = [&](const std::string& a) {
+        return value("SELECT concat_ws(' / ', (SELECT string_agg(uf || ' ' || valor_saida || ' ' || imposto_recolher, ' ')"
+                     " FROM norda_fis.apuracao_icms_st WHERE id_apuracao_icms = " + a + "),"
+                     " (SELECT string_agg(uf || origem || ' ' || valor_saida_difal || ' ' || imposto_recolher, ' ')"
+                     " FROM norda_fis.apuracao_difal WHERE id_apuracao_icms = " + a + "),"
+                     " (SELECT string_agg(valor::text, ' ') FROM norda_fis.apuracao_icms_item"
+                     " WHERE id_apuracao_icms = " + a + " AND origem = 'U'))");
+    };
+    auto guias = [](const Linhas& ls) {
+        std::vector<std::string> out;
+        for (const auto& l : ls) out.push_back(l.at(2) + " " + l.at(3));
+        return out;
+    };
+
+    apura(mes, true);
+    EXPECT_EQ(figuras(mes), "SP 132.00 132.00 / GOD 10.00 10.00 / 10.00");
+    std::string arquivo = gera(id);
+    EXPECT_EQ(guias(linhas(arquivo, "E250")), (std::vector<std::string>{"132 10042024"}));
+    EXPECT_EQ(guias(linhas(arquivo, "E316")), (std::vector<std::string>{"10,00 10042024"}));
+
+    // The same documents in two halves, each assessed on its own days before the month.
+    std::string metades[2];
+    const char* periodos[2][2] = {{"2024-03-01", "2024-03-15"}, {"2024-03-16", "2024-03-31"}};
+    for (int k = 0; k < 2; ++k) {
+        metades[k] = value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
+                           " data_final) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', DATE '" +
+                           std::string(periodos[k][0]) + "', DATE '" + periodos[k][1] + "') RETURNING id_apuracao_icms");
+        exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
+             " VALUES (" + mes + ", " + metades[k] + ")");
+        apura(metades[k], false);
+        EXPECT_EQ(figuras(metades[k]), "SP 66.00 66.00 / GOD 5.00 5.00") << k;
+    }
+    apura(mes, true);
+    EXPECT_EQ(figuras(mes), "SP 132.00 132.00 / GOD 10.00 10.00 / 10.00");
+    arquivo = gera(id);
+    // Each half's guide once, with its own due date; the month's own guide has nothing left.
+    const Linhas e250 = linhas(arquivo, "E250");
+    EXPECT_EQ(guias(e250), (std::vector<std::string>{"66 25032024", "66 10042024"}));
+    EXPECT_EQ(linhas(arquivo, "E210").at(0).at(12), "132,00");
+    EXPECT_EQ(linhas(arquivo, "E210").at(0).at(14), "0,00");
+    EXPECT_EQ(guias(linhas(arquivo, "E316")), (std::vector<std::string>{"5,00 25032024", "5,00 10042024"}));
+    const auto e310 = linhas(arquivo, "E310");
+    ASSERT_EQ(e310.size(), 1u);
+    EXPECT_EQ(e310[0].at(9), "10,00");
+    EXPECT_EQ(e310[0].at(19), "0,00");
+
+    // A half that pays less leaves the month's own guide the rest.
+    exec("UPDATE norda_fis.apuracao_icms_st SET imposto_recolher = 50 WHERE id_apuracao_icms = " + metades[1]);
+    arquivo = gera(id);
+    EXPECT_EQ(guias(linhas(arquivo, "E250")),
+              (std::vector<std::string>{"66 25032024", "50 10042024", "16 10042024"}));
+}
+
 // An assessment without items: E110 and the one obligation of the tax to pay, no adjustment lines;
 // with no DIFAL rows and no registration elsewhere, the company's own state with a zero E310; no
 // substitution states.
