@@ -38,6 +38,38 @@ struct LiberaFiltro {
 
 } // namespace
 
+size_t MarcadorOrderByExterno(std::string_view sql) {
+    size_t achado = std::string_view::npos;
+    int nivel = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // A literal or a quoted name; a doubled quote stays inside it.
+            for (++i; i < sql.size(); ++i) {
+                if (sql[i] != c) continue;
+                if (i + 1 < sql.size() && sql[i + 1] == c) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos) break;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            if (nivel == 0 && sql.substr(i).starts_with(MarcadorOrderBy)) achado = i;
+            i = sql.find("*/", i + 2);
+            if (i == std::string_view::npos) break;
+            ++i;
+        } else if (c == '(') {
+            ++nivel;
+        } else if (c == ')' && nivel > 0) {
+            --nivel;
+        }
+    }
+    return achado;
+}
+
 TF_EntryGrid2::TF_EntryGrid2(ui::Component* owner, std::string_view name)
     : ui::Form(owner, name.empty() ? "F_EntryGrid2" : name) {
     SetCaption("F_EntryGrid2");
@@ -192,16 +224,31 @@ void TF_EntryGrid2::OnCliqueTitulo(ui::Column* Column) {
     const std::string campo = NomeCampoSQL(Column->FieldName());
     // The whole text: a filtered SQL is one line.
     const std::string texto = d->SQL.Text();
-    const std::string sufixo = texto.find("ORDER BY " + campo + " ASC /* ORDER ASC */") != std::string::npos
+    // A filter wraps the list's SQL, its own ordering included, in a subquery: only the marker
+    // outside every parenthesis is this query's ordering.
+    const size_t p = MarcadorOrderByExterno(texto);
+    const std::string ordem = p != std::string::npos ? texto.substr(p) : std::string();
+    const std::string sufixo = ordem.find("ORDER BY " + campo + " ASC /* ORDER ASC */") != std::string::npos
                                    ? " DESC /* ORDER DESC */"
                                    : " ASC /* ORDER ASC */";
-    const size_t p = texto.find(MarcadorOrderBy);
     const std::string base = p != std::string::npos ? texto.substr(0, p) : "SELECT * FROM (" + texto + ") X";
+    const std::vector<std::string> anterior = d->SQL.Lines();
     d->Close();
     d->SQL = base;
     d->SQL.Add(std::string(MarcadorOrderBy));
     d->SQL.Add("ORDER BY " + campo + sufixo);
-    d->Open();
+    try {
+        d->Open();
+    } catch (...) {
+        // The list goes back to the rows it showed; the error is still the clerk's to read.
+        d->Close();
+        d->SQL.Assign(anterior);
+        try {
+            d->Open();
+        } catch (...) {
+        }
+        throw;
+    }
     if (d == MainTableFiltro) ULTIMO_ORDER_BY_Filtro = campo;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Menus.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -21,6 +22,11 @@ class DBGrid;
 class TableView;
 class BandedTableView;
 } // namespace ui
+
+// Where the ordering of this query itself begins: the last order marker that stands outside every
+// parenthesis, literal and quoted name (npos when there is none). A marker inside a subquery orders
+// only that subquery.
+size_t MarcadorOrderByExterno(std::string_view sql);
 
 class TF_EntryGrid2 : public ui::Form {
 public:

@@ -295,6 +295,35 @@ TEST_F(CategoriaTest, AnUnknownAccountIsRefusedAndAnEmptyOneSavesNull) {
     EXPECT_EQ(gravado("codigo_conta_contabil", chave()), "<null>");
 }
 
+TEST_F(CategoriaTest, ATitleSortAfterAFilterOrdersTheFilteredRowsAndAFailedSortKeepsTheList) {
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, forma_pgto_sefaz) "
+         "VALUES (1, 'BETA', '01'), (2, 'ALFA', '01'), (3, 'GAMA', '01'), (4, 'DELTA', '01')");
+    auto chaves = [this] {
+        std::vector<int> out;
+        for (q().First(); !q().Eof(); q().Next())
+            out.push_back(static_cast<int>(q().FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat()));
+        return out;
+    };
+    lista->Show();
+    lista->AplicaFiltro("\"SEQUENCIAL_CATEGORIA_ENTRADA\" <> 3");
+    ASSERT_EQ(chaves(), (std::vector<int>{1, 2, 4}));
+    ui::Column* descricao = lista->DBGrid1->Columns(1);
+    lista->DBGrid1->OnTitleClick(*lista->DBGrid1, descricao);
+    EXPECT_EQ(chaves(), (std::vector<int>{2, 1, 4})) << "ALFA, BETA, DELTA";
+    lista->DBGrid1->OnTitleClick(*lista->DBGrid1, descricao);
+    EXPECT_EQ(chaves(), (std::vector<int>{4, 1, 2})) << "and back";
+    EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, "\"DESCRICAO\"");
+
+    // A reopen that fails leaves the list on the rows and the text it had; the error goes on.
+    const std::string antes = q().SQL.Text();
+    ui::Column* semCampo = lista->DBGrid1->CreateColumn("colSemCampo", "CAMPO_QUE_NAO_HA", "?", 40);
+    EXPECT_ANY_THROW(lista->DBGrid1->OnTitleClick(*lista->DBGrid1, semCampo));
+    EXPECT_EQ(q().SQL.Text(), antes);
+    ASSERT_TRUE(q().Active());
+    EXPECT_EQ(chaves(), (std::vector<int>{4, 1, 2}));
+    EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, "\"DESCRICAO\"");
+}
+
 TEST_F(CategoriaTest, AnUnknownTitleSpeciesIsSaidBeforeTheSaveStops) {
     dialogs.expectWarning("Espécie Título Inválida ou não Cadastrada no Sistema!");
     EXPECT_FALSE(grava([](db::Query& r) { r.FieldByName("CODIGO_ESPECIE").AsString("XYZ"); }));
