@@ -67,6 +67,31 @@ constexpr std::pair<std::string_view, const char*> kPadraoTexto[] = {{"ATUALIZA_
                                                                      {"FORMA_PGTO_SEFAZ", "99"},
                                                                      {"TIPO_DEVOLUCAO", "V"}};
 
+// The key of the account typed or chosen: the account written as it is stored (dots and all, as the
+// lookup shows it) or else, for a plain number, the account of that number ("030101" is 30101).
+db::Variant chaveDaConta(const std::string& conta) {
+    db::Query exata("Data_Base");
+    exata.SQL = R"(SELECT codigo_conta_contabil
+  FROM norda_fis.conta_contabil
+ WHERE trim(conta) = :conta
+ ORDER BY codigo_conta_contabil)";
+    exata.ParamByName("conta").AsString(conta);
+    exata.Open();
+    if (!exata.IsEmpty()) return exata.FieldByName("CODIGO_CONTA_CONTABIL").AsVariant();
+
+    double numero = 0;
+    const auto [fim, erro] = std::from_chars(conta.data(), conta.data() + conta.size(), numero);
+    if (erro != std::errc() || fim != conta.data() + conta.size()) return {};
+    db::Query numerica("Data_Base");
+    numerica.SQL = R"(SELECT codigo_conta_contabil
+  FROM norda_fis.conta_contabil
+ WHERE CASE WHEN trim(conta) ~ '^[0-9]+([.][0-9]+)?$' THEN trim(conta)::numeric END = :numero_conta_contabil
+ ORDER BY codigo_conta_contabil)";
+    numerica.ParamByName("numero_conta_contabil").AsFloat(numero);
+    numerica.Open();
+    return numerica.IsEmpty() ? db::Variant() : numerica.FieldByName("CODIGO_CONTA_CONTABIL").AsVariant();
+}
+
 template <class C> bool contem(const C& lista, std::string_view coluna) {
     for (const auto& c : lista)
         if (c == coluna) return true;
@@ -437,29 +462,17 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(db::Query& q) {
         descricaoMeio.Clear();
     }
 
-    // 5. The typed account number gives the account key; a number no account has is refused rather
-    // than emptied, so what the clerk typed is not lost.
+    // 5. The typed account gives the account key; one no account has is refused rather than
+    // emptied, so what the clerk typed is not lost.
     const std::string conta = text::Trim(campo("NUMERO_CONTA_CONTABIL").AsString());
     if (conta.empty()) {
         campo("CODIGO_CONTA_CONTABIL").Clear();
     } else {
-        // The number is compared as a number, as the clerk's "030101" is account 30101.
-        double numero = 0;
-        const auto [fim, erro] = std::from_chars(conta.data(), conta.data() + conta.size(), numero);
-        db::Query c("Data_Base");
-        c.SQL = R"(SELECT codigo_conta_contabil
-  FROM norda_fis.conta_contabil
- WHERE CASE WHEN trim(conta) ~ '^[0-9]+([.][0-9]+)?$' THEN trim(conta)::numeric END = :numero_conta_contabil
- ORDER BY codigo_conta_contabil)";
-        const bool numerico = erro == std::errc() && fim == conta.data() + conta.size();
-        if (numerico) {
-            c.ParamByName("numero_conta_contabil").AsFloat(numero);
-            c.Open();
-        }
-        if (!numerico || c.IsEmpty())
+        const db::Variant chave = chaveDaConta(conta);
+        if (chave.isNull())
             recusa("Conta Contábil informada não existe, verifique se foi preenchida corretamente!",
                    ui::MsgDlgType::Error, d.edt_NUMERO_CONTA_CONTABIL);
-        campo("CODIGO_CONTA_CONTABIL").AsVariant(c.FieldByName("CODIGO_CONTA_CONTABIL").AsVariant());
+        campo("CODIGO_CONTA_CONTABIL").AsVariant(chave);
     }
 
     // 6.

@@ -4,6 +4,7 @@
 #include "categories/U_Categoria_Nota_Entrada.h"
 #include "categories/U_Categoria_Nota_Entrada_Detalhe.h"
 
+#include "frame/C_PesquisaGlobal2.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "tests/categories/EditorCategoria.h"
@@ -293,6 +294,50 @@ TEST_F(CategoriaTest, AnUnknownAccountIsRefusedAndAnEmptyOneSavesNull) {
     EXPECT_EQ(gravado("codigo_conta_contabil", chave()), "202");
     EXPECT_TRUE(grava([](db::Query& r) { r.FieldByName("NUMERO_CONTA_CONTABIL").Clear(); }));
     EXPECT_EQ(gravado("codigo_conta_contabil", chave()), "<null>");
+}
+
+TEST_F(CategoriaTest, AnAccountOfTheChartIsFoundAsItIsStoredDotsAndAll) {
+    // The demo's chart of the CIAP goods: accounts written with their dots.
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao) VALUES "
+         "(9120, '1.2.03', 'MAQUINAS E EQUIPAMENTOS'), (9121, '1.2.03.001', 'MÁQUINAS E EQUIPAMENTOS INDUSTRIAIS')");
+    struct Caso {
+        const char* digitada;
+        const char* chave; // null: refused
+    };
+    for (const Caso& c : {Caso{"1.2.03.001", "9121"}, Caso{" 1.2.03 ", "9120"}, Caso{"3.01", "204"},
+                          Caso{"30102", "203"}, Caso{"1.2.3.1", nullptr}, Caso{"1.2.03.00", nullptr}}) {
+        SCOPED_TRACE(c.digitada);
+        if (!c.chave)
+            dialogs.expectError("Conta Contábil informada não existe, verifique se foi preenchida corretamente!");
+        EXPECT_EQ(grava([&](db::Query& r) { r.FieldByName("NUMERO_CONTA_CONTABIL").AsString(c.digitada); }),
+                  c.chave != nullptr);
+        if (c.chave) {
+            EXPECT_EQ(gravado("codigo_conta_contabil", chave()), c.chave);
+        }
+    }
+
+    // Chosen in the lookup, the dotted account is shown with its description and saved; changed
+    // again, the category holding it saves again.
+    noEditor(true, [&](Detalhe& e) {
+        q().FieldByName("DESCRICAO").AsString("MAQUINAS");
+        q().FieldByName("FORMA_PGTO_SEFAZ").AsString("01");
+        uitest::whenModal([] {
+            auto* p = frame::F_PesquisaGlobal2;
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(p->Query.Locate("Conta", db::Variant("1.2.03.001")));
+            p->B_OK->Click();
+        });
+        e.Botao("NUMERO_CONTA_CONTABIL")->Click();
+        EXPECT_EQ(q().FieldByName("NUMERO_CONTA_CONTABIL").AsString(), "1.2.03.001");
+        EXPECT_EQ(q().FieldByName("DESCRICAO_CONTA_CONTABIL").AsString(), "MÁQUINAS E EQUIPAMENTOS INDUSTRIAIS");
+        e.Grava();
+        q().Edit();
+        q().FieldByName("DESCRICAO").AsString("MAQUINAS INDUSTRIAIS");
+        e.Grava();
+    });
+    EXPECT_EQ(value("SELECT codigo_conta_contabil FROM norda_mat.categoria_nota_entrada "
+                    "WHERE descricao = 'MAQUINAS INDUSTRIAIS'"),
+              "9121");
 }
 
 TEST_F(CategoriaTest, ATitleSortAfterAFilterOrdersTheFilteredRowsAndAFailedSortKeepsTheList) {
