@@ -17,6 +17,11 @@ bool editando(const db::Query* q) {
     return q && (q->State() == db::DataSetState::Edit || q->State() == db::DataSetState::Insert);
 }
 
+// No row to change, view or delete: on an empty list those do nothing (Edit would insert one).
+bool semLinha(const db::Query& q) {
+    return !editando(&q) && (!q.Active() || q.IsEmpty());
+}
+
 void recusa(const char* texto) {
     ui::dialogs().MessageDlg(texto, ui::MsgDlgType::Warning, ui::mbOK);
     ui::Abort();
@@ -161,6 +166,7 @@ void TF_DetailGrid5::NovoRegistro(db::Query& MTable) {
 }
 
 void TF_DetailGrid5::AlteraRegistro(db::Query& MTable, bool Visualiza) {
+    if (semLinha(MTable)) return;
     MainTable = &MTable;
     LePermissoes();
     const bool visualizador = NO_Update || Visualiza;
@@ -175,6 +181,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query& MTable, bool Visualiza) {
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::Query& MTable) {
+    if (semLinha(MTable)) return;
     MainTable = &MTable;
     const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
     const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
@@ -196,6 +203,7 @@ void TF_DetailGrid5::ConsultaRegistro(db::Query& MTable) {
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorno) {
+    if (semLinha(MTable)) return;
     MainTable = &MTable;
     // The caller's button follows the permission, but the dialog is the last word on it.
     LePermissoes();
@@ -226,6 +234,11 @@ void TF_DetailGrid5::Novo() {
 }
 
 void TF_DetailGrid5::Altera() {
+    // Edit on an empty dataset inserts a row: a new row, under the right to insert.
+    if (semLinha(*MainTable) && MainTable->Active()) {
+        LePermissoes();
+        if (NO_Insert) recusa(MsgSemPermissaoIncluir);
+    }
     MainTable->Edit();
 }
 

@@ -4,7 +4,8 @@
 // viewed or deleted; the dialog edits that row in place (the query has cached updates) and saves
 // it in one transaction, inside which OnCommit writes the dependent rows. A user without update
 // permission gets a viewer: buttons, menu items, grids and data-aware editors locked; nothing is
-// saved. Deleting checks the delete permission; creating, the insert permission.
+// saved. Deleting checks the delete permission; creating, the insert permission. On a query with
+// no row, changing, viewing and deleting do nothing: no dialog, no question, no row made.
 
 #include "platform/db/Query.h"
 #include "platform/ui/Buttons.h"

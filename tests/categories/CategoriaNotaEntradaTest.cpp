@@ -9,12 +9,14 @@
 #include "platform/ui/Keys.h"
 #include "tests/categories/EditorCategoria.h"
 #include "tests/frame/FrameDbFixture.h"
+#include "tests/frame/ModalWatch.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -367,6 +369,40 @@ TEST_F(CategoriaTest, ATitleSortAfterAFilterOrdersTheFilteredRowsAndAFailedSortK
     ASSERT_TRUE(q().Active());
     EXPECT_EQ(chaves(), (std::vector<int>{4, 1, 2}));
     EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, "\"DESCRICAO\"");
+}
+
+TEST_F(CategoriaTest, OnAnEmptyListAlteraItsDoubleClickAndExcluiDoNothing) {
+    struct Caso {
+        const char* usuario;
+        int noInsert, noUpdate, noDelete;
+    };
+    for (const Caso& c :
+         {Caso{"every right", 0, 0, 0}, Caso{"no right to insert", 1, 0, 0}, Caso{"no right at all", 1, 1, 1}}) {
+        SCOPED_TRACE(c.usuario);
+        exec("UPDATE norda.usuario_permissao SET no_insert = " + std::to_string(c.noInsert) +
+             ", no_update = " + std::to_string(c.noUpdate) + ", no_delete = " + std::to_string(c.noDelete));
+        lista->Show();
+        ASSERT_TRUE(q().IsEmpty());
+        const std::pair<const char*, std::function<void()>> passos[] = {
+            {"Altera", [&] { static_cast<QToolButton*>(lista->B_Altera)->click(); }},
+            {"double click", [&] { lista->DBGrid1->OnDblClick(lista->DBGrid1); }},
+            {"Exclui", [&] { static_cast<QToolButton*>(lista->B_Exclui)->click(); }},
+        };
+        for (const auto& [nome, passo] : passos) {
+            SCOPED_TRACE(nome);
+            const bool abriu = frametest::onModal(passo, [this](QWidget* w) {
+                d().Cancela();
+                w->close();
+            });
+            EXPECT_FALSE(abriu) << "no editor";
+            EXPECT_EQ(q().State(), db::DataSetState::Browse);
+            EXPECT_TRUE(q().IsEmpty()) << "no row";
+        }
+        lista->Close();
+    }
+    EXPECT_TRUE(dialogs.shown().empty()) << "no question, no message";
+    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(value("SELECT count(*) FROM norda_mat.categoria_nota_entrada"), "0");
 }
 
 TEST_F(CategoriaTest, AnUnknownTitleSpeciesIsSaidBeforeTheSaveStops) {

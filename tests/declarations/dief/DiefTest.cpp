@@ -10,6 +10,7 @@
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/frame/FrameDbFixture.h"
+#include "tests/frame/ModalWatch.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
@@ -472,6 +473,32 @@ TEST_F(DiefAnexoIIITest, IncludeAlterAndDeleteRows) {
         EXPECT_EQ(F_ExportarDIEFDetImpostosDevidos, nullptr);
     });
     EXPECT_EQ(erro, "");
+}
+
+TEST_F(DiefAnexoIIITest, OnAnEmptyAnnexAlterAndDeleteDoNothing) {
+    const int id = apuracao();
+    // Also for a clerk who may not insert: "Alterar" on no row made one, unasked.
+    for (const int semInclusao : {0, 1}) {
+        SCOPED_TRACE(semInclusao ? "no right to insert" : "every right");
+        exec("UPDATE norda.usuario_permissao SET no_insert = " + std::to_string(semInclusao) +
+             " WHERE usuario = norda.usuario_sessao()");
+        janela(id, [&](TF_ExportacaoDIEF& f) {
+            ASSERT_TRUE(f.Q_AnexoIII.IsEmpty());
+            for (ui::SpeedButton* b : {f.btnAlteraAnexoIII, f.btnExcluirAnexoIII}) {
+                SCOPED_TRACE(b->Name());
+                const bool abriu = frametest::onModal([&] { b->Click(); }, [](QWidget* w) {
+                    if (auto* d = F_ExportarDIEFDetImpostosDevidos) d->Cancela();
+                    w->close();
+                });
+                EXPECT_FALSE(abriu) << "no dialog";
+                EXPECT_TRUE(f.Q_AnexoIII.IsEmpty()) << "no row";
+                EXPECT_EQ(F_ExportarDIEFDetImpostosDevidos, nullptr);
+            }
+        });
+        EXPECT_EQ(erro, "");
+        EXPECT_TRUE(dialogs.shown().empty()) << "no question, no message";
+        EXPECT_EQ(linhas(id), "-");
+    }
 }
 
 TEST_F(DiefAnexoIIITest, TheSaveRefusesWithoutRevenueOrValue) {
