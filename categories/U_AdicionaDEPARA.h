@@ -2,7 +2,8 @@
 // The small dialog that adds or changes one code conversion of a category (code DE, as the
 // supplier's XML carries it, becomes code PARA). Its main table is the editor's list of that kind;
 // the codes typed here reach the list's row through the editor's vCodigo_De / vCodigo_Para, which
-// the list writes before posting. It frees itself when it closes.
+// the list writes before posting. It belongs to the editor that opens it, for one action: it frees
+// itself when it closes, and the editor frees it when the action ends in any other way.
 
 #include "frame/C_DetailGrid5.h"
 #include "platform/db/DataSource.h"

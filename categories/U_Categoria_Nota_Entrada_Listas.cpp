@@ -12,6 +12,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QPointer>
+
 #include <stdexcept>
 
 namespace {
@@ -228,31 +230,42 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreDEPARA() {
 
 namespace {
 
-// The dialog of the moment, of this list's kind: one left from another kind goes, as its codes
-// would be checked against the other kind's table.
-TF_AdicionaDEPARA& dialogoDEPARA(TF_Categoria_Nota_Entrada_Detalhe& editor, const std::string& tipo) {
-    if (F_AdicionaDEPARA && F_AdicionaDEPARA->vNomeTabela != tipo) {
-        F_AdicionaDEPARA->Free();
-        F_AdicionaDEPARA = nullptr;
+// The conversion dialog of one action: made for this editor and this list's kind, with empty codes,
+// owned by the editor, and freed when the action ends however it ends (saved, closed, a code or an
+// insert refused), so no later action, of this editor or another, finds it again.
+class DialogoDEPARA {
+public:
+    DialogoDEPARA(TF_Categoria_Nota_Entrada_Detalhe& editor, const std::string& tipo)
+        : dialogo_(ui::CreateForm<TF_AdicionaDEPARA>(&editor, tipo, editor)) {
+        editor.vCodigo_De.clear();
+        editor.vCodigo_Para.clear();
+        F_AdicionaDEPARA = dialogo_;
     }
-    if (!F_AdicionaDEPARA) F_AdicionaDEPARA = ui::application().CreateForm<TF_AdicionaDEPARA>(tipo, editor);
-    editor.vCodigo_De.clear();
-    editor.vCodigo_Para.clear();
-    return *F_AdicionaDEPARA;
-}
+    ~DialogoDEPARA() {
+        // Closing has asked for its release already; freed now, the queued release is dropped.
+        if (dialogo_) dialogo_->Free();
+    }
+    DialogoDEPARA(const DialogoDEPARA&) = delete;
+    DialogoDEPARA& operator=(const DialogoDEPARA&) = delete;
+    TF_AdicionaDEPARA& operator*() const { return *dialogo_; }
+
+private:
+    QPointer<TF_AdicionaDEPARA> dialogo_;
+};
 
 } // namespace
 
 void TF_Categoria_Nota_Entrada_Detalhe::AdicionaDEPARA(ListaDEPARA& lista) {
     if (!podeAlterarFilhos()) return;
     gravaCategoria();
-    TF_AdicionaDEPARA& dialogo = dialogoDEPARA(*this, lista.tipo);
-    dialogo.NovoRegistro(*lista.query);
+    DialogoDEPARA dialogo(*this, lista.tipo);
+    (*dialogo).NovoRegistro(*lista.query);
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::ModificaDEPARA(ListaDEPARA& lista) {
     if (!podeAlterarFilhos() || !lista.query->Active() || lista.query->IsEmpty()) return;
-    TF_AdicionaDEPARA& dialogo = dialogoDEPARA(*this, lista.tipo);
+    DialogoDEPARA guarda(*this, lista.tipo);
+    TF_AdicionaDEPARA& dialogo = *guarda;
     dialogo.edt_CodigoDE->SetText(lista.query->FieldByName(lista.de).AsString());
     dialogo.edt_CodigoPara->SetText(lista.query->FieldByName(lista.para).AsString());
     // A stored code no longer registered is refused here, and the dialog does not open.
@@ -268,14 +281,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::ModificaDEPARA(ListaDEPARA& lista) {
 
 void TF_Categoria_Nota_Entrada_Detalhe::ExcluiDEPARA(ListaDEPARA& lista) {
     if (SomenteLeitura() || !lista.query->Active() || lista.query->IsEmpty()) return;
-    TF_AdicionaDEPARA& dialogo = dialogoDEPARA(*this, lista.tipo);
-    struct Libera {
-        ~Libera() {
-            if (F_AdicionaDEPARA) F_AdicionaDEPARA->Free();
-            F_AdicionaDEPARA = nullptr;
-        }
-    } libera;
-    dialogo.ExcluiRegistro(*lista.query, true, 0);
+    DialogoDEPARA dialogo(*this, lista.tipo);
+    (*dialogo).ExcluiRegistro(*lista.query, true, 0);
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::antesDeGravarDEPARA(ListaDEPARA& lista) {

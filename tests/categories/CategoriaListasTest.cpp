@@ -71,7 +71,6 @@ protected:
         q().Open();
     }
     void TearDown() override {
-        if (F_AdicionaDEPARA) F_AdicionaDEPARA->Free();
         if (lista) lista->Free();
         uitest::processEvents();
         ui::application().OnException = anterior;
@@ -302,21 +301,93 @@ TEST_F(ListasTest, AStoredPairWhoseCodeLeftItsTableIsListedRefusedByModifyAndDel
     EXPECT_EQ(contagem("norda_mat.depara_st_pis_cofins"), "0");
 }
 
+// The dialogs of a test that also note, at each message, the DE description the dialog shows then.
+class DialogsComDescricao : public uitest::Dialogs {
+public:
+    std::vector<std::string> descricoesDE;
+
+protected:
+    int show(const ui::Message& m) override {
+        descricoesDE.push_back(F_AdicionaDEPARA ? F_AdicionaDEPARA->txt_DescricaoDE->Caption() : "<sem diálogo>");
+        return uitest::Dialogs::show(m);
+    }
+};
+
 TEST_F(ListasTest, ModifyChecksDEThenPARAButPARAFirstForPisCofins) {
     existente();
     // DE registered, PARA no longer: the side checked first decides whether DE got its description.
     exec("INSERT INTO norda_mat.depara_situacao_tributaria VALUES (7, 500, '000', '077')");
     exec("INSERT INTO norda_mat.depara_st_pis_cofins VALUES (7, 500, '50', '77')");
+    DialogsComDescricao vistos;
     noEditor(false, [&](Detalhe& e) {
-        dialogs.expectMessageBox("Código da situação tributárica ICMS não cadastrado.", kInformacao);
+        vistos.expectMessageBox("Código da situação tributárica ICMS não cadastrado.", kInformacao);
         EXPECT_THROW(e.DEPARA("CST ICMS").modifica->Click(), ui::SilentAbort);
-        EXPECT_EQ(F_AdicionaDEPARA->txt_DescricaoDE->Caption(), "TRIBUTADA INTEGRALMENTE");
-        dialogs.expectMessageBox("Código da situação tributária PIS/Cofins não cadastrado.", kInformacao);
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr) << "the refused dialog is gone";
+        vistos.expectMessageBox("Código da situação tributária PIS/Cofins não cadastrado.", kInformacao);
         EXPECT_THROW(e.DEPARA("CST PIS/COFINS").modifica->Click(), ui::SilentAbort);
-        // A dialog of another kind gave way to this one.
-        EXPECT_EQ(F_AdicionaDEPARA->vNomeTabela, "CST PIS/COFINS");
-        EXPECT_EQ(F_AdicionaDEPARA->txt_DescricaoDE->Caption(), "");
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
     });
+    EXPECT_EQ(vistos.descricoesDE, (std::vector<std::string>{"TRIBUTADA INTEGRALMENTE", ""}));
+}
+
+TEST_F(ListasTest, TheDialogGoesWithItsActionAndOpensEmptyForTheSameTheReopenedOrTheOtherList) {
+    existente();
+    // PARA no longer registered: "Modifica" is refused inside the dialog's checks.
+    exec("INSERT INTO norda_mat.depara_situacao_tributaria VALUES (7, 500, '000', '077')");
+    auto naCategoria = [](TF_Categoria_Nota_Entrada& l, const std::function<void(Detalhe&)>& passos) {
+        l.Q_Categoria.Close();
+        l.Q_Categoria.Open();
+        ASSERT_TRUE(l.Q_Categoria.Locate("SEQUENCIAL_CATEGORIA_ENTRADA", 500));
+        categoriatest::noEditor(l, false, passos);
+    };
+    auto recusaModifica = [&](TF_Categoria_Nota_Entrada& l) {
+        naCategoria(l, [&](Detalhe& e) {
+            ASSERT_TRUE(e.q_CSTICMS.Locate("ID_DEPARA_ST", 7));
+            dialogs.expectMessageBox("Código da situação tributárica ICMS não cadastrado.", kInformacao);
+            EXPECT_THROW(e.DEPARA("CST ICMS").modifica->Click(), ui::SilentAbort);
+        });
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+    };
+    // "Adiciona" in this list: the dialog is new and empty, and the pair lands in this editor's list.
+    auto adiciona = [&](TF_Categoria_Nota_Entrada& l, const char* de, const char* para) {
+        naCategoria(l, [&](Detalhe& e) {
+            bool abriu = false;
+            naJanela([&] {
+                abriu = true;
+                auto* f = F_AdicionaDEPARA;
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(f->edt_CodigoDE->Text(), "");
+                EXPECT_EQ(f->edt_CodigoPara->Text(), "");
+                EXPECT_EQ(f->txt_DescricaoPARA->Caption(), "");
+                f->edt_CodigoDE->SetText(de);
+                f->edt_CodigoPara->SetText(para);
+                f->B_Grava->Click();
+            });
+            e.DEPARA("CST ICMS").adiciona->Click();
+            EXPECT_TRUE(abriu);
+            EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+            EXPECT_TRUE(e.q_CSTICMS.Locate("CODIGO_ST_PARA", db::Variant(std::string(para))));
+        });
+    };
+
+    // The same list.
+    recusaModifica(*lista);
+    adiciona(*lista, "090", "000");
+    // The list closed and opened again.
+    recusaModifica(*lista);
+    lista->Free();
+    lista = ui::CreateForm<TF_Categoria_Nota_Entrada>(nullptr);
+    adiciona(*lista, "000", "000");
+    // Two lists open at once: a refusal in one, an add in the other.
+    auto* outra = ui::CreateForm<TF_Categoria_Nota_Entrada>(nullptr);
+    recusaModifica(*outra);
+    adiciona(*lista, "090", "090");
+    EXPECT_TRUE(outra->F_Categoria_Nota_Entrada_Detalhe->vCodigo_De.empty()) << "nothing reached the other editor";
+    outra->Free();
+    EXPECT_EQ(value("SELECT string_agg(codigo_st_de || '>' || codigo_st_para, ',' ORDER BY id_depara_st) "
+                    "FROM norda_mat.depara_situacao_tributaria WHERE sequencial_categoria_entrada = 500"),
+              "090>000,000>000,090>090,000>077")
+        << "the three added (keys from the sequence), then the stored one";
 }
 
 TEST_F(ListasTest, DeletingACategoryEmptiesItsListsInTheSameTransaction) {
