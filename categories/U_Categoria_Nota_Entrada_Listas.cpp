@@ -4,6 +4,7 @@
 #include "categories/U_AdicionaDEPARA.h"
 #include "categories/U_Categoria_Nota_Entrada.h"
 #include "categories/U_Categoria_Nota_Entrada_Detalhe.h"
+#include "frame/C_DetailGrid5.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_RotinasBanco.h"
@@ -257,6 +258,11 @@ private:
 
 void TF_Categoria_Nota_Entrada_Detalhe::AdicionaDEPARA(ListaDEPARA& lista) {
     if (!podeAlterarFilhos()) return;
+    // Refused before the category is saved: a clerk who may not insert writes nothing.
+    if (LePermissoesUsuario().NO_Insert) {
+        ui::dialogs().MessageDlg(MsgSemPermissaoIncluir, ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Abort();
+    }
     gravaCategoria();
     DialogoDEPARA dialogo(*this, lista.tipo);
     (*dialogo).NovoRegistro(*lista.query);

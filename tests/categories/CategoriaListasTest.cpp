@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "tests/categories/EditorCategoria.h"
 #include "tests/frame/FrameDbFixture.h"
+#include "tests/frame/ModalWatch.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,23 @@ TEST_F(ListasTest, TheDialogGoesWithItsActionAndOpensEmptyForTheSameTheReopenedO
                     "FROM norda_mat.depara_situacao_tributaria WHERE sequencial_categoria_entrada = 500"),
               "090>000,000>000,090>090,000>077")
         << "the three added (keys from the sequence), then the stored one";
+}
+
+TEST_F(ListasTest, AnAddWithoutTheRightToInsertIsRefusedBeforeTheCategoryIsSaved) {
+    existente();
+    // The clerk may change categories but not insert rows.
+    exec("UPDATE norda.usuario_permissao SET no_insert = 1 WHERE usuario = 'CLERK'");
+    noEditor(false, [&](Detalhe& e) {
+        q().FieldByName("DESCRICAO").AsString("MUDADA SEM GRAVAR");
+        dialogs.expectWarning("Usuário sem permissão para incluir registros!");
+        EXPECT_FALSE(frametest::onModal([&] { EXPECT_THROW(e.DEPARA("CFOP").adiciona->Click(), ui::SilentAbort); },
+                                        [](QWidget* w) { w->close(); }))
+            << "no dialog";
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+        EXPECT_EQ(q().State(), db::DataSetState::Edit) << "the change is still the clerk's to save or not";
+    });
+    EXPECT_EQ(value("SELECT descricao FROM norda_mat.categoria_nota_entrada"), "EXISTENTE") << "nothing saved";
+    EXPECT_EQ(contagem("norda_mat.depara_natureza_operacao"), "0");
 }
 
 TEST_F(ListasTest, DeletingACategoryEmptiesItsListsInTheSameTransaction) {
