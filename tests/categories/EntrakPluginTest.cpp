@@ -124,14 +124,17 @@ protected:
     std::vector<QWidget*> errosAntes_;
 };
 
+// Every symbol the library defines in its dynamic table, whatever its kind (code, data, weak,
+// unique, ...), so that a data or template symbol leaking out fails as a function would.
 std::set<std::string> exportsOf(const char* library) {
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", library});
-    nm.waitForFinished();
+    EXPECT_TRUE(nm.waitForFinished());
+    EXPECT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     std::set<std::string> names;
     for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
         const auto parts = line.simplified().split(' ');
-        if (parts.size() == 3 && parts[1] == "T") names.insert(parts[2].toStdString());
+        if (parts.size() >= 2) names.insert(parts.back().toStdString());
     }
     return names;
 }
@@ -139,6 +142,69 @@ std::set<std::string> exportsOf(const char* library) {
 TEST(EntrakExports, EachPluginExportsItsThreeEntryPoints) {
     EXPECT_EQ(exportsOf(ENTRAK_PLUGIN), (std::set<std::string>{"DBSync", "LibExit", "ex_categoria_nota_entrada"}));
     EXPECT_EQ(exportsOf(FISKEL_PLUGIN), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ApuracaoIcmsIPI"}));
+}
+
+// The real plug-ins, both in one host process: each opens its main window on the host's connection,
+// both windows close, both libraries exit and unload; no error shows and no top-level window of
+// theirs is left behind.
+TEST(RealPlugins, BothOpenTheirMainWindowsCloseThemAndUnloadLeavingNoWindow) {
+    host::HostSession session(testsupport::conninfo());
+    session.prepare(1);
+    session.exec("SELECT set_config('norda.usuario', 'CLERK', false)", {});
+    session.exec("DELETE FROM norda.usuario_permissao", {});
+    session.exec("INSERT INTO norda.usuario_permissao VALUES ('CLERK', 0, 0, 0)", {});
+    QCoreApplication::processEvents();
+    const QWidgetList antes = QApplication::topLevelWidgets();
+    {
+        auto fiskel = std::make_unique<host::Plugin>(FISKEL_PLUGIN);
+        auto entrak = std::make_unique<host::Plugin>(ENTRAK_PLUGIN);
+        fiskel->dbSync(session.handle());
+        entrak->dbSync(session.handle());
+        QString mostrada;
+        const bool modal = onModal(
+            [&] {
+                fiskel->openWindow(false);
+                entrak->openWindow(false);
+            },
+            [&](QWidget* w) {
+                mostrada = w->objectName();
+                w->close();
+            });
+        EXPECT_FALSE(modal) << "shown: " << mostrada.toStdString();
+        QWidget* apuracao = newest("F_ApuracaoIcmsIPI");
+        QWidget* lista = newest("F_Categoria_Nota_Entrada");
+        ASSERT_NE(apuracao, nullptr);
+        ASSERT_NE(lista, nullptr);
+        apuracao->close();
+        lista->close();
+        QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(topLevels("F_ApuracaoIcmsIPI").empty());
+        EXPECT_TRUE(topLevels("F_Categoria_Nota_Entrada").empty());
+        EXPECT_EQ(entrak->libExit(), 0);
+        EXPECT_EQ(fiskel->libExit(), 0);
+        entrak.reset();
+        fiskel.reset();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QStringList deixadas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!antes.contains(w)) deixadas << (w->objectName().isEmpty() ? QString("<sem nome>") : w->objectName());
+    EXPECT_TRUE(deixadas.isEmpty()) << deixadas.join(", ").toStdString();
+}
+
+// The same through erp-host itself: both libraries on its command line, both windows closed by
+// it; the host ends well and says nothing went wrong.
+TEST(RealPlugins, ErpHostRunsBothAndEndsCleanly) {
+    QProcess host;
+    host.start(ERP_HOST, {"--library", FISKEL_PLUGIN, "--library", ENTRAK_PLUGIN, "--modeless", "--conninfo",
+                          QString::fromStdString(testsupport::conninfo()), "--close-after", "400"});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const std::string erros = host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0) << erros;
+    EXPECT_EQ(erros.find("erp-host:"), std::string::npos) << erros;
 }
 
 TEST_F(EntrakPluginTest, TheModalListChecksTheServerClock) {
@@ -208,7 +274,10 @@ TEST_F(EntrakPluginTest, BesideFiskelEachKeepsItsOwnWindowsKeysErrorsAndContract
     ASSERT_NE(apuracao, nullptr);
     EXPECT_EQ(label(lista, "lblIdioma"), "2");
     EXPECT_EQ(label(apuracao, "lblIdioma"), "3");
-    EXPECT_FALSE(label(lista, "lblContratos").contains("CTF")) << "entrak has no fuel-control contract";
+    // entrak's own registries: its thirteen units, the fuel-control one not among them.
+    EXPECT_EQ(label(lista, "lblContratos").toStdString(),
+              "WS_CEP,WSIntegracaoRavex,WSIntegracaoSafeTrace,WS_PamCard,WSCargas,WSNFe,WSCTe,WSMDFe,"
+              "InvoiceCareServices1,U_RoterizacaoVisilogWS,ApisulLog,U_AverbacaoSeguroATM,WS_MDE");
     EXPECT_TRUE(label(apuracao, "lblContratos").contains("CTF"));
 
     // A key runs the handlers of its own form once.

@@ -3,7 +3,6 @@
 // (language, registered contract units). Its key handler counts keys and fails on "e".
 #include "categories/C_DetailGrid2.h"
 #include "categories/C_EntryGrid2.h"
-#include "plugins/entrak/EntrakPlugin.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/i18n/Language.h"
@@ -12,8 +11,8 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
+#include "plugins/entrak/EntrakPlugin.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -55,9 +54,11 @@ public:
         painel->SetHeight(30);
         lblIdioma = new ui::Label(painel, "lblIdioma", std::to_string(i18n::Dispatcher::Main().ActiveLanguage()));
         lblIdioma->SetBounds(8, 8, 30, 16);
-        const auto& unidades = soap::Registries::Global().InitialisedUnits();
-        const bool ctf = std::find(unidades.begin(), unidades.end(), "U_WSIntegracaoCTF") != unidades.end();
-        lblContratos = new ui::Label(painel, "lblContratos", std::to_string(unidades.size()) + (ctf ? " CTF" : ""));
+        // The contract units this library's registries hold, in the order they registered.
+        std::string unidades;
+        for (const std::string& u : soap::Registries::Global().InitialisedUnits())
+            unidades += (unidades.empty() ? "" : ",") + u;
+        lblContratos = new ui::Label(painel, "lblContratos", unidades);
         lblContratos->SetBounds(40, 8, 80, 16);
         lblTeclas = new ui::Label(painel, "lblTeclas", "0");
         lblTeclas->SetBounds(130, 8, 40, 16);
