@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -37,7 +39,7 @@ std::vector<WalkStep> Walk::parse(const QString& text) {
     static const QStringList verbs{QStringLiteral("wait"),  QStringLiteral("click"),  QStringLiteral("row"),
                                    QStringLiteral("tab"),   QStringLiteral("answer"), QStringLiteral("shot"),
                                    QStringLiteral("close"), QStringLiteral("type"),   QStringLiteral("choose"),
-                                   QStringLiteral("scroll")};
+                                   QStringLiteral("scroll"), QStringLiteral("title")};
     std::vector<WalkStep> steps;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -49,7 +51,8 @@ std::vector<WalkStep> Walk::parse(const QString& text) {
         step.verb = blank < 0 ? line : line.left(blank);
         const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
         const bool twoWords = step.verb == QLatin1String("row") || step.verb == QLatin1String("type") ||
-                              step.verb == QLatin1String("choose") || step.verb == QLatin1String("scroll");
+                              step.verb == QLatin1String("choose") || step.verb == QLatin1String("scroll") ||
+                              step.verb == QLatin1String("title");
         const int wanted = step.verb == QLatin1String("close") ? 0 : twoWords ? 2 : 1;
         if (step.verb == QLatin1String("answer"))
             step.args = QStringList{rest}; // a caption may hold blanks
@@ -175,6 +178,10 @@ std::function<void()> Walk::ready(const WalkStep& step) {
         };
     }
     if (step.verb == QLatin1String("type")) {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+            return [m = QPointer<QPlainTextEdit>(memo), text = step.args.value(1)] {
+                if (m) m->setPlainText(text);
+            };
         auto* edit = qobject_cast<QLineEdit*>(target);
         if (!edit) return {};
         return [e = QPointer<QLineEdit>(edit), text = step.args.value(1)] {
@@ -203,6 +210,16 @@ std::function<void()> Walk::ready(const WalkStep& step) {
                     if (bar) bar->setValue(pos);
                 };
         return {};
+    }
+    if (step.verb == QLatin1String("title")) {
+        auto* table = target->findChild<QTableView*>();
+        QHeaderView* header = table ? table->horizontalHeader() : nullptr;
+        const int column = step.args.value(1).toInt();
+        if (!header || column < 0 || column >= header->count()) return {};
+        // As the clerk clicks the column's title.
+        return [header = QPointer<QHeaderView>(header), column] {
+            if (header) Q_EMIT header->sectionClicked(header->logicalIndex(column));
+        };
     }
     if (step.verb == QLatin1String("row")) {
         auto* table = target->findChild<QTableView*>();

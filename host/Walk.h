@@ -7,8 +7,9 @@
 //   wait WINDOW        until the current window is the one named WINDOW (its object name)
 //   click NAME         clicks the button, check box or radio button NAME of the current window
 //   row NAME N         makes row N (from 0) of the grid view NAME current
+//   title NAME N       clicks the title of column N (from 0, as shown) of the grid view NAME
 //   tab NAME           brings the tab sheet NAME to the front of its page control
-//   type NAME TEXT     puts TEXT (no blanks) into the edit NAME of the current window, as typed
+//   type NAME TEXT     puts TEXT (no blanks) into the edit or memo NAME of the current window, as typed
 //   choose NAME N      picks item N (from 0) of the combo box NAME, as the clerk does from its list
 //   scroll NAME N      moves the horizontal scroll bar shown in NAME (a grid) to N, or as far as it goes
 //   answer TEXT        presses the button captioned TEXT ("&" left out) of the message box shown

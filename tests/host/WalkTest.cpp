@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,7 +60,7 @@ TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(steps[1].args, (QStringList{"cxGrid1DBTableView1", "2"}));
     EXPECT_EQ(steps[2].args, (QStringList{"&Não sei"}));
     EXPECT_TRUE(steps[4].args.isEmpty());
-    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1", "choose cmbEmpresa", "scroll G"})
+    for (const char* ruim : {"jump F_Lista", "click", "row grade", "close agora", "wait a b", "type Edit1", "choose cmbEmpresa", "scroll G", "title G"})
         EXPECT_THROW(host::Walk::parse(QString::fromUtf8(ruim)), std::runtime_error) << ruim;
     try {
         host::Walk::parse("wait W\n\nclick\n");
@@ -66,7 +70,7 @@ TEST_F(WalkTest, ReadsItsLinesAndRefusesWhatItDoesNotKnow) {
     }
 }
 
-TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
+TEST_F(WalkTest, ClicksAnswersTypesChoosesATabSortsPhotographsAndCloses) {
     QWidget janela;
     janela.setObjectName("W");
     auto* layout = new QVBoxLayout(&janela);
@@ -84,6 +88,14 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     grade->setObjectName("G");
     auto* barra = new QScrollBar(Qt::Horizontal, grade);
     barra->setRange(0, 5);
+    // A grid's table and its titles: a click on one reaches whoever sorts.
+    QStandardItemModel modelo(2, 3);
+    auto* tabela = new QTableView(grade);
+    tabela->setModel(&modelo);
+    int titulo = -1;
+    QObject::connect(tabela->horizontalHeader(), &QHeaderView::sectionClicked, [&](int c) { titulo = c; });
+    auto* memo = new QPlainTextEdit(&janela);
+    memo->setObjectName("M");
     auto* abas = new QTabWidget(&janela);
     auto* primeira = new QWidget;
     auto* segunda = new QWidget;
@@ -95,6 +107,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     layout->addWidget(empresas);
     layout->addWidget(abas);
     layout->addWidget(grade);
+    layout->addWidget(memo);
     int resposta = -1;
     QObject::connect(botao, &QPushButton::clicked, [&] {
         QMessageBox box(QMessageBox::Question, "Pergunta", "Grava?", QMessageBox::Yes | QMessageBox::No, &janela);
@@ -104,7 +117,8 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     });
     QTemporaryDir fotos;
     host::Walk walk(
-        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\nchoose C 2\ntab T2\nscroll G 9\nshot 02-janela\nclose\n"),
+        host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\nchoose C 2\ntab T2\nscroll G 9\n"
+                          "type M \"NOME\"<>'x'\ntitle G 1\nshot 02-janela\nclose\n"),
         fotos.path());
     janela.show();
     percorre(walk);
@@ -115,6 +129,8 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabPhotographsAndCloses) {
     EXPECT_EQ(escolhida, 2);
     EXPECT_EQ(abas->currentWidget(), segunda);
     EXPECT_EQ(barra->value(), 5); // as far as it goes
+    EXPECT_EQ(memo->toPlainText(), "\"NOME\"<>'x'");
+    EXPECT_EQ(titulo, 1);
     EXPECT_TRUE(QFile::exists(fotos.path() + "/02-janela.png"));
     EXPECT_FALSE(janela.isVisible());
 }
