@@ -13,8 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QPointer>
-
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -237,21 +236,24 @@ namespace {
 class DialogoDEPARA {
 public:
     DialogoDEPARA(TF_Categoria_Nota_Entrada_Detalhe& editor, const std::string& tipo)
-        : dialogo_(ui::CreateForm<TF_AdicionaDEPARA>(&editor, tipo, editor)) {
+        : dialogo_(ui::CreateForm<TF_AdicionaDEPARA>(&editor, tipo, editor)), vivo_(dialogo_->Lifetime()) {
         editor.vCodigo_De.clear();
         editor.vCodigo_Para.clear();
         F_AdicionaDEPARA = dialogo_;
     }
     ~DialogoDEPARA() {
-        // Closing has asked for its release already; freed now, the queued release is dropped.
-        if (dialogo_) dialogo_->Free();
+        // Unless its own release (asked for by its close) has run, it goes now; a release still
+        // queued is then dropped.
+        if (!vivo_.expired()) dialogo_->Free();
     }
     DialogoDEPARA(const DialogoDEPARA&) = delete;
     DialogoDEPARA& operator=(const DialogoDEPARA&) = delete;
     TF_AdicionaDEPARA& operator*() const { return *dialogo_; }
 
 private:
-    QPointer<TF_AdicionaDEPARA> dialogo_;
+    TF_AdicionaDEPARA* dialogo_;
+    // Expires once the dialog has gone by itself.
+    std::weak_ptr<const void> vivo_;
 };
 
 } // namespace
