@@ -3,6 +3,7 @@
 #include "frame/InscricaoParticipante.h"
 #include "platform/db/FieldValue.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace efd {
@@ -34,6 +35,35 @@ private:
     const Registro& r_;
     db::Query& q_;
 };
+
+// A row written through a record's field edits: the columns of `plano`, in its order.
+class LinhaEditada : public FonteLinha {
+public:
+    LinhaEditada(const Registro& r, db::Query& q, const std::vector<Execucao::CampoDoPlano>& plano)
+        : r_(r), q_(q), plano_(plano) {}
+    std::string TextoColuna(int i) const override {
+        const auto& campo = plano_.at(static_cast<std::size_t>(i));
+        const auto valor = db::ToFieldValue(q_.Fields(campo.indice).AsVariant());
+        if (!campo.formato) return LimpaValor(text::textOf(valor));
+        try {
+            return LimpaValor(campo.formato->format(valor));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(r_.fonte + ", field " + std::to_string(i + 1) + " of " + r_.codigo + " (" +
+                                        q_.Fields(campo.indice).FieldName() + "): " + e.what());
+        }
+    }
+
+private:
+    const Registro& r_;
+    db::Query& q_;
+    const std::vector<Execucao::CampoDoPlano>& plano_;
+};
+
+std::string minusculas(std::string s) {
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 class LinhaMontada : public FonteLinha {
 public:
@@ -76,10 +106,37 @@ db::Query& Execucao::Fonte(const std::string& fonte) {
         q->UniDirectional = lidaDoMes || !layout_.ehFilho(fonte);
         q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
                        : fonte == "Q_Registro9900" ? layout_.sql9900
-                       : lidaDoMes                 ? layout_.registro(fonte).doMes->sql
-                                                   : layout_.registro(fonte).sql);
+                                                   : textoDe(layout_.registro(fonte)));
     }
     return *q;
+}
+
+namespace {
+
+// The parameter of a per-parent read of a month's source that takes the key's i-th value.
+std::string parametroDaChave(std::size_t i) {
+    return "chave_do_pai_" + std::to_string(i + 1);
+}
+
+} // namespace
+
+std::string Execucao::textoDe(const Registro& r) const {
+    if (!r.doMes || doMes(r)) return r.sql;
+    // Per parent row: the month's rows of that row's key, in the month's order.
+    std::string texto = "SELECT d.* FROM (" + r.sql + ") d WHERE ";
+    for (std::size_t i = 0; i < r.doMes->chave.size(); ++i)
+        texto += (i ? " AND d." : "d.") + r.doMes->chave[i].first + " IS NOT DISTINCT FROM :" + parametroDaChave(i);
+    return texto;
+}
+
+std::vector<std::pair<std::string, db::Variant>> Execucao::ligacoesDe(const Registro& r) {
+    std::vector<std::pair<std::string, db::Variant>> ligacoes;
+    for (const auto& p : r.parametros)
+        ligacoes.emplace_back(p.nome, p.valor(*this));
+    if (r.doMes && !doMes(r))
+        for (std::size_t i = 0; i < r.doMes->chave.size(); ++i)
+            ligacoes.emplace_back(parametroDaChave(i), r.doMes->chave[i].second(*this));
+    return ligacoes;
 }
 
 db::Query& Execucao::Abre(const std::string& fonte) {
@@ -88,7 +145,7 @@ db::Query& Execucao::Abre(const std::string& fonte) {
                                layout_.registro(fonte).doMes->pai + " opens it");
     db::Query& q = Fonte(fonte);
     const Registro* r = layout_.tem(fonte) ? &layout_.registro(fonte) : nullptr;
-    const std::vector<db::Variant> valores = r ? valoresDe(*r) : std::vector<db::Variant>{};
+    const auto valores = r ? ligacoesDe(*r) : std::vector<std::pair<std::string, db::Variant>>{};
     // Opened by TemLinhas and not walked since, with the same values: its rows from the first are
     // the ones a new opening would give (the run reads one snapshot), so the month's source is not
     // read twice (C100 after C001's test).
@@ -99,8 +156,8 @@ db::Query& Execucao::Abre(const std::string& fonte) {
     }
     q.Close();
     if (r) {
-        for (std::size_t i = 0; i < valores.size(); ++i)
-            q.ParamByName(r->parametros[i].nome).AsVariant(valores[i]);
+        for (const auto& [nome, valor] : valores)
+            q.ParamByName(nome).AsVariant(valor);
         if (r->antesDeAbrir) r->antesDeAbrir(q, *this);
     }
     if (AoAbrir) AoAbrir(fonte, q);
@@ -110,7 +167,10 @@ db::Query& Execucao::Abre(const std::string& fonte) {
 
 void Execucao::Escreve(const std::string& fonte) {
     const Registro& r = layout_.registro(fonte);
-    if (r.condicao && !r.condicao(*this)) return;
+    if (r.condicao && !r.condicao(*this)) {
+        if (doMes(r)) pulaDoMes(r);
+        return;
+    }
     if (r.montada) {
         EscreveLinha(r.codigo, r.montada(*this), r.contador());
         escreveFilhos(r);
@@ -152,8 +212,8 @@ void Execucao::escreveLinhas(const Registro& r, db::Query& q) {
 }
 
 void Execucao::ligaDoMes(const Registro& r, db::Query& q) {
-    for (const auto& p : r.doMes->parametros)
-        q.ParamByName(p.nome).AsVariant(p.valor(*this));
+    for (const auto& [nome, valor] : ligacoesDe(r))
+        q.ParamByName(nome).AsVariant(valor);
     if (AoAbrir) AoAbrir(r.fonte, q);
     q.Open();
 }
@@ -189,6 +249,13 @@ void Execucao::percorreDoMes(const Registro& r, const std::function<void(db::Que
     };
     for (bool primeira = true; !q.Eof() && daChave(); primeira = false, q.Next())
         cadaLinha(q, primeira);
+}
+
+void Execucao::pulaDoMes(const Registro& r) {
+    percorreDoMes(r, [&](db::Query&, bool) {
+        for (const auto& filho : r.filhos)
+            if (const Registro& f = layout_.registro(filho); doMes(f)) pulaDoMes(f);
+    });
 }
 
 void Execucao::fimDaVolta(const std::string& fonte) {
@@ -230,15 +297,8 @@ bool Execucao::TemLinhas(const std::string& fonte) {
     db::Query& q = Abre(fonte);
     // A source its own hook binds is opened again at its next use.
     if (layout_.tem(fonte) && !layout_.registro(fonte).antesDeAbrir)
-        intactas_[fonte] = valoresDe(layout_.registro(fonte));
+        intactas_[fonte] = ligacoesDe(layout_.registro(fonte));
     return !q.Eof();
-}
-
-std::vector<db::Variant> Execucao::valoresDe(const Registro& r) {
-    std::vector<db::Variant> valores;
-    for (const auto& p : r.parametros)
-        valores.push_back(p.valor(*this));
-    return valores;
 }
 
 db::Variant Execucao::Coluna(const std::string& fonte, const std::string& nome) {
@@ -247,7 +307,46 @@ db::Variant Execucao::Coluna(const std::string& fonte, const std::string& nome) 
     return q.FieldByName(nome).AsVariant();
 }
 
+const std::vector<Execucao::CampoDoPlano>& Execucao::planoDe(const Registro& r, db::Query& q) {
+    if (auto it = planos_.find(r.fonte); it != planos_.end()) return it->second;
+    const auto indiceDe = [&](const std::string& nome) {
+        for (int i = 0; i < q.FieldCount(); ++i)
+            if (minusculas(q.Fields(i).FieldName()) == minusculas(nome)) return i;
+        throw std::out_of_range(r.fonte + ": the record " + r.codigo + " names the column " + nome +
+                                ", which its source has not");
+    };
+    std::vector<CampoDoPlano> plano;
+    const Campos& c = r.campos;
+    const int quantidade = c.tipo == Campos::Tipo::AteFim ? q.FieldCount() : c.quantidade;
+    for (int i = 0; i < quantidade; ++i) {
+        if (i >= q.FieldCount())
+            throw std::out_of_range(r.fonte + ": the record " + r.codigo + " needs column " + std::to_string(i + 1) +
+                                    " and its source has " + std::to_string(q.FieldCount()));
+        if (c.tipo == Campos::Tipo::AteFim && q.Fields(i).AsVariant().toString() == "#FIM#") break;
+        plano.push_back({i, c.tipo == Campos::Tipo::Formatados ? std::optional(c.formatos.at(static_cast<std::size_t>(i)))
+                                                               : std::nullopt});
+    }
+    const auto posicao = [&](const std::string& nome) {
+        const int indice = indiceDe(nome);
+        for (std::size_t p = 0; p < plano.size(); ++p)
+            if (plano[p].indice == indice) return p;
+        throw std::out_of_range(r.fonte + ": the column " + nome + " is not a field of the record " + r.codigo);
+    };
+    for (const auto& nome : c.fora)
+        plano.erase(plano.begin() + static_cast<std::ptrdiff_t>(posicao(nome)));
+    for (const auto& novo : c.inseridos)
+        plano.insert(plano.begin() + static_cast<std::ptrdiff_t>(posicao(novo.depoisDe) + 1),
+                     CampoDoPlano{indiceDe(novo.coluna), novo.formato});
+    return planos_[r.fonte] = std::move(plano);
+}
+
 void Execucao::escreveLinhaDe(const Registro& r, db::Query& q) {
+    if (r.campos.editados()) {
+        const auto& plano = planoDe(r, q);
+        GravaLinhaArquivo(LinhaEditada(r, q, plano), static_cast<int>(plano.size()), "|", arquivo_, 1);
+        conta(r.contador());
+        return;
+    }
     const int quantidade = r.campos.tipo == Campos::Tipo::AteFim ? 0 : r.campos.quantidade;
     GravaLinhaArquivo(LinhaFormatada(r, q), quantidade, "|", arquivo_, 1);
     conta(r.contador());
@@ -365,6 +464,7 @@ void Execucao::fechaFontes() {
 void Execucao::Executa() {
     contadores_.clear();
     numeros_.clear();
+    planos_.clear();
     doMesAbertas_.clear();
     intactas_.clear();
     linhasBloco_ = 0;
@@ -419,6 +519,10 @@ Valor dataInicial() {
 
 Valor dataFinal() {
     return [](Execucao& e) { return db::Variant(e.Parametros().dataFinal); };
+}
+
+Valor codVer() {
+    return [](Execucao& e) { return db::Variant(e.layout().codVer()); };
 }
 
 Valor opcao(std::string nome) {

@@ -33,7 +33,8 @@ struct ParametrosExecucao {
     // What the form's options give the sources ("codigo_finalidade", ...), by name.
     std::map<std::string, db::Variant> opcoes;
     // Reads every source under a parent's lines once per parent row, the sources read for the
-    // month too (Registro::doMes): the two reads must give the same file.
+    // month too (Registro::doMes: their text narrowed to the parent row's key): the two reads must
+    // give the same file.
     bool leituraPorPai = false;
 };
 
@@ -94,20 +95,37 @@ public:
     int LinhasArquivo() const { return linhasArquivo_; }
     std::int64_t Contador(const std::string& codigo) const;
 
+    // One field of a record with field edits: its column in the source and its format (none: the
+    // column's text).
+    struct CampoDoPlano {
+        int indice;
+        std::optional<text::FieldFormat> formato;
+    };
+
 private:
+    // The fields a record with field edits writes, resolved on its first line and kept for the run.
+    const std::vector<CampoDoPlano>& planoDe(const Registro& r, db::Query& q);
     void escreveBloco(const Bloco& bloco);
     void executaPasso(const Passo& passo);
     void escreveLinhaDe(const Registro& r, db::Query& q);
     void escreveFilhos(const Registro& r);
     void escreveLinhas(const Registro& r, db::Query& q);
-    // The values the record's parameters bind to now.
-    std::vector<db::Variant> valoresDe(const Registro& r);
+    // The record's text in this run: a source read for the month, read per parent row, is its
+    // month's text narrowed to the parent row's key.
+    std::string textoDe(const Registro& r) const;
+    // The values the record's parameters bind to now, by name (with the parent row's key when that
+    // narrowed text is read).
+    std::vector<std::pair<std::string, db::Variant>> ligacoesDe(const Registro& r);
     // A source read for the month: its query, opened at the first parent row that asks for it.
     bool doMes(const Registro& r) const { return r.doMes && !parametros_.leituraPorPai; }
     db::Query& abreDoMes(const Registro& r);
     void ligaDoMes(const Registro& r, db::Query& q);
     // Walks the rows of the month's read whose key is the current parent row's.
     void percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool primeira)>& cadaLinha);
+    // Reads past the current parent row's rows of a source read for the month that its gate leaves
+    // out, and past theirs in the sources read for the month under it: the reads per parent never
+    // open them, so a derived layout's added gate needs no change of the month's text.
+    void pulaDoMes(const Registro& r);
     // The end of a walk of `fonte`: every source read for the month under it has been read whole.
     void fimDaVolta(const std::string& fonte);
     void conta(const std::string& contador);
@@ -121,10 +139,11 @@ private:
     std::map<std::string, std::unique_ptr<db::Query>> fontes_;
     std::map<std::string, std::int64_t> contadores_;
     std::map<std::string, std::int64_t> numeros_;
+    std::map<std::string, std::vector<CampoDoPlano>> planos_;
     // By top-level source: the sources read for the month opened in its current walk.
     std::map<std::string, std::vector<std::string>> doMesAbertas_;
     // The sources TemLinhas opened and nothing walked since, with the values they were bound to.
-    std::map<std::string, std::vector<db::Variant>> intactas_;
+    std::map<std::string, std::vector<std::pair<std::string, db::Variant>>> intactas_;
     int linhasBloco_ = 0;
     int linhasArquivo_ = 0;
     TextFile arquivo_;
@@ -135,6 +154,7 @@ Valor empresa();      // the run's company code
 Valor apuracao();     // the assessment id
 Valor dataInicial();  // the period's first day
 Valor dataFinal();    // the period's last day
+Valor codVer();       // the layout's COD_VER
 Valor opcao(std::string nome);
 Valor constante(db::Variant v);
 Valor coluna(std::string fonte, std::string nome);

@@ -71,8 +71,54 @@ Layout& Layout::sem(const std::string& fonte) {
     return *this;
 }
 
+Layout& Layout::codVer(std::string codigo) {
+    codVer_ = std::move(codigo);
+    return *this;
+}
+
+Layout& Layout::recurso(const std::string& recurso, bool ligado) {
+    if (ligado)
+        recursos_.insert(recurso);
+    else
+        recursos_.erase(recurso);
+    return *this;
+}
+
+Layout& Layout::poe(const std::string& onde, Registro r, bool depoisDe) {
+    const std::string fonte = r.fonte;
+    bool filho = false;
+    for (auto& [_, pai] : registros_) {
+        auto it = std::find(pai.filhos.begin(), pai.filhos.end(), onde);
+        if (it == pai.filhos.end()) continue;
+        pai.filhos.insert(depoisDe ? it + 1 : it, fonte);
+        filho = true;
+    }
+    // Not a child: a step beside the step of `onde` (which raises when there is none).
+    if (!filho) poe(onde, Passo::registro(fonte), depoisDe);
+    return com(std::move(r));
+}
+
+Layout& Layout::antes(const std::string& onde, Registro r) {
+    return poe(onde, std::move(r), false);
+}
+
+Layout& Layout::depois(const std::string& onde, Registro r) {
+    return poe(onde, std::move(r), true);
+}
+
 Layout& Layout::campos(const std::string& fonte, Campos c) {
     registro(fonte).campos = std::move(c);
+    return *this;
+}
+
+Layout& Layout::semCampo(const std::string& fonte, const std::string& campo) {
+    registro(fonte).campos.fora.push_back(campo);
+    return *this;
+}
+
+Layout& Layout::campoDepois(const std::string& fonte, const std::string& depoisDe, const std::string& coluna,
+                            std::optional<text::FieldFormat> formato) {
+    registro(fonte).campos.inseridos.push_back({depoisDe, coluna, std::move(formato)});
     return *this;
 }
 
@@ -81,8 +127,43 @@ Layout& Layout::sql(const std::string& fonte, std::string texto) {
     return *this;
 }
 
-Layout& Layout::condicao(const std::string& fonte, Condicao c) {
+Layout& Layout::condicaoAdicional(const std::string& fonte, Condicao c) {
+    Condicao& atual = registro(fonte).condicao;
+    if (!atual) {
+        atual = std::move(c);
+        return *this;
+    }
+    atual = [antes = std::move(atual), c = std::move(c)](Execucao& e) { return antes(e) && c(e); };
+    return *this;
+}
+
+Layout& Layout::substituiCondicao(const std::string& fonte, Condicao c) {
     registro(fonte).condicao = std::move(c);
+    return *this;
+}
+
+Layout& Layout::antesDeAbrir(const std::string& fonte, AntesDeAbrir hook) {
+    registro(fonte).antesDeAbrir = std::move(hook);
+    return *this;
+}
+
+Layout& Layout::depoisDaLinha(const std::string& fonte, DepoisDaLinha hook) {
+    registro(fonte).depoisDaLinha = std::move(hook);
+    return *this;
+}
+
+Layout& Layout::doMes(const std::string& fonte, std::optional<LeituraDoMes> leitura) {
+    registro(fonte).doMes = std::move(leitura);
+    return *this;
+}
+
+Layout& Layout::porLinhaDoPai(const std::string& fonte, bool porLinha) {
+    registro(fonte).porLinhaDoPai = porLinha;
+    return *this;
+}
+
+Layout& Layout::montada(const std::string& fonte, std::function<std::vector<std::string>(Execucao&)> linha) {
+    registro(fonte).montada = std::move(linha);
     return *this;
 }
 
@@ -137,6 +218,30 @@ Layout& Layout::passo(Passo p) {
         if (trocaPasso(b.passos, p)) return *this;
     preparacao.push_back(std::move(p));
     return *this;
+}
+
+Layout& Layout::poe(const std::string& onde, Passo p, bool depoisDe) {
+    const auto lugar = [&](const Passo& atual) {
+        return (!atual.fonte.empty() && atual.fonte == onde) || (!atual.nome.empty() && atual.nome == onde);
+    };
+    const auto insere = [&](std::vector<Passo>& passos) {
+        auto it = std::find_if(passos.begin(), passos.end(), lugar);
+        if (it == passos.end()) return false;
+        passos.insert(depoisDe ? it + 1 : it, std::move(p));
+        return true;
+    };
+    if (insere(preparacao)) return *this;
+    for (auto& b : blocos)
+        if (insere(b.passos)) return *this;
+    throw std::out_of_range("layout " + nome + " has no step writing or named " + onde);
+}
+
+Layout& Layout::antes(const std::string& onde, Passo p) {
+    return poe(onde, std::move(p), false);
+}
+
+Layout& Layout::depois(const std::string& onde, Passo p) {
+    return poe(onde, std::move(p), true);
 }
 
 Layout& Layout::semPasso(const std::string& nomePasso) {

@@ -1,18 +1,27 @@
 #pragma once
 
 // A layout of the EFD file as data: its records by source, its blocks in file order, the scratch
-// keys a run clears, the steps before the first block, and the sources of block 9. An older
-// layout is its parent and the differences:
+// keys a run clears, the steps before the first block, the sources of block 9, the COD_VER it
+// writes and the named features its builders and hooks read. An older layout is its parent and the
+// differences, one verb for each kind:
 //
-//     const efd::Layout L014 = efd::Layout::derive(L015)
-//         .sem("Q_RegistroC191")
-//         .substitui(RC170_37campos)
-//         .campos("Q_Registro1010", efd::Campos::texto(13))
+//     efd::Layout L014 = efd::Layout::derive(L015);
+//     L014.codVer("014")
+//         .recurso(kC190ReducaoDesonerada, false)  // a source branch the older builder leaves out
+//         .sem("Q_RegistroC191")                    // a record the older layout has not
+//         .semCampo("Q_RegistroC170", "VL_ABAT_NT") // a field it has not
+//         .depois("Q_RegistroC170", RC176)          // a record it has, at its place
+//         .condicaoAdicional("Q_RegistroC101", soAte2016)
 //         .semBloco("B");
+//
+// The verbs that change a record raise std::out_of_range naming a source the layout has not.
 
 #include "efd/engine/Registro.h"
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +47,16 @@ public:
 
     static Layout derive(const Layout& pai) { return pai; }
 
+    // The COD_VER of the files the layout writes (0000 binds it, efd::codVer()).
+    const std::string& codVer() const { return codVer_; }
+    Layout& codVer(std::string codigo);
+    // A named feature (a field present or not, a source branch taken or not): what a block's
+    // builders read when they declare its records, and hooks when they run. Switching one after
+    // the declarations changes only what reads it at run time; the builders take it again when the
+    // derived layout declares the records they build.
+    bool temRecurso(const std::string& recurso) const { return recursos_.count(recurso) > 0; }
+    Layout& recurso(const std::string& recurso, bool ligado = true);
+
     // A record's declaration; raises std::out_of_range naming a source the layout has not.
     const Registro& registro(const std::string& fonte) const;
     Registro& registro(const std::string& fonte);
@@ -47,30 +66,71 @@ public:
     const Bloco& bloco(const std::string& letra) const;
     Bloco& bloco(const std::string& letra);
 
-    // Adds or replaces a record (by its source).
+    // Records.
+    // Adds or replaces a record (by its source); a new one is written where a step or a parent's
+    // children name it (antes/depois place it).
     Layout& com(Registro r);
     Layout& substitui(Registro r) { return com(std::move(r)); }
     // Drops a record, its mentions as a child and its steps; its own children stay declared.
     Layout& sem(const std::string& fonte);
-    Layout& campos(const std::string& fonte, Campos c);
+    // Adds (or replaces) a record and writes it right before / after `onde`: among the children
+    // of every record that has `onde` as a child, else as a step beside the step writing `onde`.
+    Layout& antes(const std::string& onde, Registro r);
+    Layout& depois(const std::string& onde, Registro r);
+
+    // A record's source. The text is the record's only one: of a source read for the month it is
+    // the month's read, and the reads per parent narrow that same text (LeituraDoMes).
     Layout& sql(const std::string& fonte, std::string texto);
-    Layout& condicao(const std::string& fonte, Condicao c);
     // Sets (or adds) one parameter's binding.
     Layout& parametro(const std::string& fonte, const std::string& nome, Valor v);
-    Layout& filhos(const std::string& fonte, std::vector<std::string> filhos);
     Layout& laco(const std::string& fonte, Laco l);
+    Layout& filhos(const std::string& fonte, std::vector<std::string> filhos);
 
+    // Fields. `campos` restates them all; the edits by name keep the rest (the names are the
+    // source's column names, matched when the first line is written).
+    Layout& campos(const std::string& fonte, Campos c);
+    Layout& semCampo(const std::string& fonte, const std::string& campo);
+    // Writes the source's column `coluna` right after the field `depoisDe` (in a Formatados record
+    // with `formato`; without one, its text).
+    Layout& campoDepois(const std::string& fonte, const std::string& depoisDe, const std::string& coluna,
+                        std::optional<text::FieldFormat> formato = std::nullopt);
+
+    // Gates. The added gate holds together with the one the record has (a derived layout keeps the
+    // parent's, the cancelled note's among them); replacing it must be said.
+    Layout& condicaoAdicional(const std::string& fonte, Condicao c);
+    Layout& substituiCondicao(const std::string& fonte, Condicao c);
+
+    // Hooks, each replacing the record's own (Registro.h says when each runs).
+    Layout& antesDeAbrir(const std::string& fonte, AntesDeAbrir hook);
+    Layout& depoisDaLinha(const std::string& fonte, DepoisDaLinha hook);
+    // Reads the source for the month (its text then the month's read), or, with nullopt, per parent
+    // row (its text then one parent row's read: give it with sql()).
+    Layout& doMes(const std::string& fonte, std::optional<LeituraDoMes> leitura);
+    Layout& porLinhaDoPai(const std::string& fonte, bool porLinha = true);
+    Layout& montada(const std::string& fonte, std::function<std::vector<std::string>(Execucao&)> linha);
+
+    // Blocks and steps.
     Layout& comBloco(Bloco b);
     Layout& semBloco(const std::string& letra);
     // The blocks in this order; a letter not named is dropped.
     Layout& ordemBlocos(const std::vector<std::string>& letras);
-    // Replaces (or, when absent, appends) the working step of that name, in the preparation or in any block.
+    // Replaces (or, when absent, appends to the preparation) the working step of that name, in the
+    // preparation or in any block.
     Layout& passo(Passo p);
+    // Puts a step right before / after the step that writes the source or has the name `onde`, in
+    // the preparation or in the block that holds it.
+    Layout& antes(const std::string& onde, Passo p);
+    Layout& depois(const std::string& onde, Passo p);
     Layout& semPasso(const std::string& nome);
     Layout& chaves(std::vector<int> chaves);
 
 private:
+    Layout& poe(const std::string& onde, Registro r, bool depoisDe);
+    Layout& poe(const std::string& onde, Passo p, bool depoisDe);
+
     std::map<std::string, Registro> registros_;
+    std::string codVer_;
+    std::set<std::string> recursos_;
 };
 
 } // namespace efd

@@ -47,6 +47,17 @@ struct Campos {
     Tipo tipo = Tipo::Texto;
     std::vector<text::FieldFormat> formatos;
     int quantidade = 0;
+    // Edits by name over those fields (Layout::semCampo, Layout::campoDepois), matched against the
+    // source's column names when its first line is written: the fields left out, and the columns
+    // written right after a named field (in a Formatados record with their format).
+    struct Inserido {
+        std::string depoisDe;
+        std::string coluna;
+        std::optional<text::FieldFormat> formato;
+    };
+    std::vector<std::string> fora;
+    std::vector<Inserido> inseridos;
+    bool editados() const { return !fora.empty() || !inseridos.empty(); }
 
     static Campos formatados(std::vector<text::FieldFormat> formatos) {
         Campos c;
@@ -72,18 +83,17 @@ struct Parametro {
     Valor valor;
 };
 
-// A source under a parent's lines read once for the month instead of once per parent row: `sql`
-// gives every parent's rows at once, bound like a top-level source (`parametros`: the period, the
-// company group), in the order the walk of `pai` (the top-level source, Q_RegistroC100) meets them:
-// the parent's own order first, then the source's. Its columns named in `chave` carry the parent
-// row's key, which the Valor beside each gives (efd::coluna of the parent). Under each parent row
-// the run writes the rows whose key is the parent's, so the text must apply the parent's gates
-// (each row has a parent that asks for it), number running items per parent (PARTITION BY) and
-// keep the key unique within one walk of `pai`; a row left unread when that walk ends fails the run
-// ("out of step"). ParametrosExecucao::leituraPorPai reads `Registro::sql` per parent instead.
+// A source under a parent's lines read once for the month instead of once per parent row. Its one
+// text, `Registro::sql` with `Registro::parametros` (bound like a top-level source: the period, the
+// company group), gives every parent's rows at once in the order the walk of `pai` (the top-level
+// source, Q_RegistroC100) meets them: the parent's own order first, then the source's. Its columns
+// named in `chave` carry the parent row's key, which the Valor beside each gives (efd::coluna of the
+// parent). Under each parent row the run writes the rows whose key is the parent's (and reads past
+// them when the record's gate leaves that row out), so the text must number running items per parent
+// (PARTITION BY) and keep the key unique within one walk of `pai`; it should apply the gates, not to
+// read rows nobody writes. A row left unread when that walk ends fails the run ("out of step"). ParametrosExecucao::leituraPorPai reads the same text per
+// parent row instead, narrowed to the rows of that row's key.
 struct LeituraDoMes {
-    std::string sql;
-    std::vector<Parametro> parametros;
     std::string pai;
     std::vector<std::pair<std::string, Valor>> chave;
 };
@@ -107,7 +117,8 @@ struct Registro {
     // Written for a parent row by a hook (C197 under C195) instead of from a parent's filhos: read
     // whole, as the filhos are, not through a cursor planned again at each opening.
     bool porLinhaDoPai = false;
-    // Set: read once for the month and merged into the parent's walk (LeituraDoMes).
+    // Set: read once for the month and merged into the parent's walk (LeituraDoMes); `sql` and
+    // `parametros` are then the month's read.
     std::optional<LeituraDoMes> doMes;
     // The counter of another record code: several sources that write one record (K235).
     std::string conta;

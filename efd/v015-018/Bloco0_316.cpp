@@ -1,6 +1,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 
 #include "efd/v015-018/BlocoGH_316.h"
+#include "efd/v015-018/Leiaute316.h"
 
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
@@ -773,6 +774,51 @@ void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& 
 std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const std::string& origem,
                              const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade) {
     return frame::EscolheInscricao(e.Banco(), tipo, origem, inscricao, uf, idEntidade);
+}
+
+efd::Registro Registro0000(const std::string& codVer) {
+    const std::string sql = R"(
+SELECT '0000' AS reg,
+       )" + codVer + R"( AS cod_ver,
+       CAST(:codigo_finalidade AS integer) AS cod_fin,
+       a.data_inicial AS dt_ini,
+       a.data_final AS dt_fin,
+       e.razao_social AS nome,
+       CASE WHEN e.tipo_pessoa = 'J' THEN e.cgc END AS cnpj,
+       CASE WHEN e.tipo_pessoa = 'F' THEN e.cgc END AS cpf,
+       e.uf,
+       translate(e.inscricao_estadual, './-', '') AS ie,
+       ci.codigo_municipio_ibge AS cod_mun,
+       e.inscricao_municipal AS im,
+       CAST(NULL AS varchar) AS suframa,
+       coalesce(nullif(trim(e.perfil_efd), ''), 'B') AS ind_perfil,
+       CASE WHEN coalesce(a.atividade_preponderante, 0) <> 0 THEN 1 ELSE 0 END AS ind_ativ,
+       coalesce(a.gera_bloco_1400, 0) AS gera_bloco_1400,
+       coalesce(a.gera_bloco_k, 0) AS gera_bloco_k,
+       coalesce(a.tipo_doc_bloco_k, 0) AS tipo_doc_bloco_k,
+       coalesce(a.bloco_k_completo, 0) AS bloco_k_completo,
+       coalesce(a.gera_registro_c197, 0) AS gera_registro_c197,
+       coalesce(a.saida_credito_registro_e110, 0) AS saida_credito_registro_e110,
+       coalesce(a.saida_registro_e111, 0) AS saida_registro_e111,
+       coalesce(a.devolucao_saida_debito_e110, 0) AS devolucao_saida_debito_e110,
+       coalesce(a.devolucao_saida_credito_e110, 0) AS devolucao_saida_credito_e110,
+       coalesce(a.devolucao_saida_e111, 0) AS devolucao_saida_e111,
+       CASE coalesce(a.bloco_k_completo, 0) WHEN 2 THEN '0' WHEN 0 THEN '1' ELSE '2' END AS ind_tp_leiaute
+  FROM norda_fis.apuracao_icms a
+  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
+  JOIN norda_fin.cep c ON c.cep = e.cep
+  JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
+ WHERE a.id_apuracao_icms = :id_apuracao_icms
+)";
+    Registro r = Registro::de("0000", "Q_Registro0000", sql,
+                              Campos::formatados({F::text(), F::text(), F::plain(), F::date(), F::date(), F::text(100),
+                                                  F::digits(), F::digits(), F::text(2), F::text(), F::zeroPadded(7),
+                                                  F::text(), F::text(), F::text(), F::plain()}),
+                              Laco::LinhaSeHouver);
+    r.parametros = {{"id_apuracao_icms", efd::apuracao()},
+                    {"codigo_finalidade", efd::opcao(kCodigoFinalidade)},
+                    {"cod_ver", efd::codVer()}};
+    return r;
 }
 
 void DeclaraBloco0(Layout& l) {

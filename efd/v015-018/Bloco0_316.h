@@ -78,7 +78,12 @@ std::string SqlMaterialDaLinha(const std::string& v);
 std::string SqlProdutoDaLinha(const std::string& v);
 std::string SqlCodigoItemDaLinha(const std::string& v);
 
-// Declares the records of block 0 from 0015 on; the header records 0000 to 0100 are the layout's.
+// 0000, the file's header, from the assessment row `a`: its COD_VER is the SQL expression `codVer`
+// (kCodVerDoLeiaute: the layout's own, Layout::codVer, bound as :cod_ver).
+inline constexpr const char* kCodVerDoLeiaute = "CAST(:cod_ver AS varchar)";
+efd::Registro Registro0000(const std::string& codVer);
+
+// Declares the records of block 0 from 0015 on; the header records 0002 to 0100 are the layout's.
 void DeclaraBloco0(efd::Layout& l);
 // The steps of block 0 in file order, from 0000 to the clearing of key 3 before 0990.
 std::vector<efd::Passo> PassosBloco0();

@@ -1,6 +1,7 @@
 #include "efd/v015-018/BlocoC_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
@@ -44,27 +45,20 @@ std::string ordemC100(const std::string& a) {
     return a + ".data_emissao, " + modeloC100(a) + ", " + a + ".serie, " + a + ".documento, " + a + ".id_nota_fiscal";
 }
 
-// How a source under C100 picks the view rows `v` of its note. Read per note: the rows of the note
-// bound to it. Read for the month: the rows of every note C100 writes (`v.cod_sit NOT IN ('04',
-// '05')` is C100's own), the note's columns of rows `a` leading the grouping and the select list
-// (`colunas`), in C100's order before the source's own (`ordem`), each row ending with its note's
-// id (`chave`).
+// How a source under C100, read for the month, picks the view rows `v` of its notes: the rows of
+// every note C100 writes (`v.cod_sit NOT IN ('04', '05')` is C100's own), the note's columns of rows
+// `a` leading the grouping and the select list (`colunas`), in C100's order before the source's own
+// (`ordem`), each row ending with its note's id (`chave`).
 struct NotaC100 {
-    bool doMes;
-    std::string onde() const {
-        return doMes ? documentosDoPeriodo("C100") + " AND v.cod_sit NOT IN ('04', '05')"
-                     : "v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
-    }
+    std::string onde() const { return documentosDoPeriodo("C100") + " AND v.cod_sit NOT IN ('04', '05')"; }
     std::string colunas(const std::string& a) const {
-        return doMes ? a + ".id_nota_fiscal, " + a + ".data_emissao, " + a + ".modelo, " + a + ".serie, " + a +
-                           ".documento, "
-                     : "";
+        return a + ".id_nota_fiscal, " + a + ".data_emissao, " + a + ".modelo, " + a + ".serie, " + a + ".documento, ";
     }
-    std::string ordem(const std::string& a) const { return doMes ? ordemC100(a) + ", " : ""; }
-    std::string chave(const std::string& a) const { return doMes ? ", " + a + ".id_nota_fiscal" : ""; }
+    std::string ordem(const std::string& a) const { return ordemC100(a) + ", "; }
+    std::string chave(const std::string& a) const { return ", " + a + ".id_nota_fiscal"; }
     // The note's columns C100's order reads, after others in a select list.
     std::string ordenacao(const std::string& a) const {
-        return doMes ? ", " + a + ".data_emissao, " + a + ".modelo, " + a + ".serie, " + a + ".documento" : "";
+        return ", " + a + ".data_emissao, " + a + ".modelo, " + a + ".serie, " + a + ".documento";
     }
     // The note's columns at the end of the select list of distinct rows, ordered outside it.
     std::string fim(const std::string& a) const { return chave(a) + ordenacao(a); }
@@ -153,21 +147,19 @@ SELECT 'C100' AS reg,
 )";
 }
 
-// The running number of an item line over the document's lines written (per document when read for
-// the month).
-std::string numeroDoItem(bool doMes) {
-    return std::string("row_number() OVER (") + (doMes ? "PARTITION BY v.id_nota_fiscal " : "") +
-           "ORDER BY v.numero_item, v.id_item_nota)";
+// The running number of an item line over its document's lines written.
+std::string numeroDoItem() {
+    return "row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.numero_item, v.id_item_nota)";
 }
 
 // C170: the note's items with a quantity, numbered over the items written, each under the item
-// block 0 declares for it. Read for the month: the items of the notes whose model has C170 lines
-// (all but 65; the flag of listing the items is the note's own), numbered per note.
-std::string registroC170(bool doMes) {
-    const NotaC100 nota{doMes};
+// block 0 declares for it: the items of the notes whose model has C170 lines (all but 65; the flag
+// of listing the items is the note's own).
+std::string registroC170() {
+    const NotaC100 nota;
     return R"(
 SELECT 'C170' AS reg,
-       )" + numeroDoItem(doMes) + R"( AS num_item,
+       )" + numeroDoItem() + R"( AS num_item,
        coalesce(v.produto_item, 'M' || CAST(v.material_item AS varchar)) AS cod_item,
        trim(norda.tira_acento(translate(coalesce(p.descricao, m.nome, v.descricao), E'\r\n\t', ''))) AS descr_compl,
        trunc(v.quantidade, 3) AS qtd,
@@ -208,7 +200,7 @@ SELECT 'C170' AS reg,
   FROM (SELECT v.*, )" + SqlProdutoDaLinha("v") + " AS produto_item, " + SqlMaterialDaLinha("v") +
            R"( AS material_item
           FROM norda_fis.v_nota_item_icms v
-         WHERE )" + nota.onde() + (doMes ? " AND " + modeloC100("v") + " <> '65'" : "") + R"(
+         WHERE )" + nota.onde() + " AND " + modeloC100("v") + R"( <> '65'
            AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
            AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
   LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.produto_item
@@ -217,9 +209,10 @@ SELECT 'C170' AS reg,
 )";
 }
 
-// C190: the note's rows summed per tax situation, CFOP and rate.
-std::string registroC190(bool doMes) {
-    const NotaC100 nota{doMes};
+// C190: the note's rows summed per tax situation, CFOP and rate; the reduction of an incoming note's
+// rows takes their exempted base at its rate too (kC190ReducaoDesonerada).
+std::string registroC190(const efd::Layout& l) {
+    const NotaC100 nota;
     return R"(
 SELECT 'C190' AS reg,
        v.cst_icms,
@@ -230,10 +223,11 @@ SELECT 'C190' AS reg,
        sum(v.valor_icms) AS vl_icms,
        sum(v.base_calculo_icms_st) AS vl_bc_icms_st,
        sum(CASE WHEN v.base_calculo_icms_st <> 0 THEN v.valor_icms_st ELSE 0 END) AS vl_icms_st,
-       sum(v.valor_reducao_base_calculo)
+       sum(v.valor_reducao_base_calculo))" +
+           std::string(l.temRecurso(kC190ReducaoDesonerada) ? R"(
          + CASE WHEN min(v.tipo_documento) = 0
                 THEN coalesce(sum(v.base_calculo_desoneracao_icms * v.aliquota_desoneracao_icms / 100), 0)
-                ELSE 0 END AS vl_red_bc,
+                ELSE 0 END)" : "") + R"( AS vl_red_bc,
        sum(CASE WHEN coalesce(v.aliquota_ipi, 0) <> 0 THEN v.vlr_ipi_item ELSE 0 END) AS vl_ipi,
        CAST(NULL AS varchar) AS cod_obs)" + nota.chave("v") + R"(
   FROM norda_fis.v_nota_item_icms v
@@ -252,11 +246,11 @@ const char* const kPartilhaInterestadual = R"(
    AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)";
 
 // C101: the note's totals of the poverty fund and of the two states' shares; on an incoming note
-// the sender's share is the other state's. One line per note: its sums are the note's. Read for the
-// month it also applies the gate of the line: a note of another state than the company's (a note
-// without a state is of the company's).
-std::string registroC101(bool doMes) {
-    const NotaC100 nota{doMes};
+// the sender's share is the other state's. One line per note: its sums are the note's. The text
+// applies the gate of the line too: a note of another state than the company's (a note without a
+// state is of the company's).
+std::string registroC101() {
+    const NotaC100 nota;
     return "SELECT 'C101' AS reg, t.vl_fcp_uf_dest,"
            "       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,"
            "       CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem" +
@@ -265,9 +259,8 @@ std::string registroC101(bool doMes) {
            "               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem"
            "          FROM norda_fis.v_nota_item_icms v"
            "         WHERE " + nota.onde() + " AND" + kPartilhaInterestadual +
-           (doMes ? "   AND coalesce(CAST(v.uf AS varchar), CAST(:uf_empresa AS varchar))"
-                    "       IS DISTINCT FROM CAST(:uf_empresa AS varchar)"
-                  : "") +
+           "   AND coalesce(CAST(v.uf AS varchar), CAST(:uf_empresa AS varchar))"
+           "       IS DISTINCT FROM CAST(:uf_empresa AS varchar)" +
            "         GROUP BY " + nota.colunas("v") + "v.tipo_documento) t"
            " ORDER BY " + nota.ordem("t") + "2, 3, 4";
 }
@@ -281,14 +274,13 @@ const char* const kObservavel = R"(
 #define COD_INF(id) "lpad(right(CAST(" id " AS varchar), 6), 6, '0')"
 
 // C110: the note's observation text; a note has one line at most (the text is the note's).
-std::string registroC110(bool doMes) {
-    const NotaC100 nota{doMes};
+std::string registroC110() {
+    const NotaC100 nota;
     const std::string linhas =
         std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
                     " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl") +
         nota.fim("v") + "  FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
         "   AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
-    if (!doMes) return linhas + " ORDER BY 3";
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
 
@@ -301,26 +293,19 @@ std::string notasComC110(const NotaC100& nota) {
 }
 
 // The distinct rows (`lista`) of a source under C110 over its note `a` (`juncoes` reach them from
-// a.id_nota_fiscal), in `ordem`; for the month, over the notes with a C110 line, in C100's order.
-std::string sobC110(const NotaC100& nota, const std::string& lista, const std::string& juncoes,
-                    const std::string& ordem) {
-    const std::string notas =
-        nota.doMes ? notasComC110(nota) : "SELECT CAST(:id_nota_fiscal AS numeric) AS id_nota_fiscal";
-    const std::string linhas = "SELECT DISTINCT " + lista + nota.fim("a") + "  FROM (" + notas + ") a " + juncoes;
-    if (!nota.doMes) return linhas + " ORDER BY " + ordem;
+// a.id_nota_fiscal), over the notes with a C110 line, in C100's order and then `ordem`.
+std::string sobC110(const std::string& lista, const std::string& juncoes, const std::string& ordem) {
+    const NotaC100 nota;
+    const std::string linhas =
+        "SELECT DISTINCT " + lista + nota.fim("a") + "  FROM (" + notasComC110(nota) + ") a " + juncoes;
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", " + ordem;
 }
 
 // C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
-// come formatted. Read for the month: those of the notes with a C110 line, which C113 follows.
-std::string registroC113(bool doMes) {
-    const NotaC100 nota{doMes};
-    const std::string atual =
-        doMes ? notasComC110(nota)
-              : "SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.id_entidade"
-                "  FROM norda_nfe.nota_fiscal n"
-                " WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
-    return "WITH atual AS (" + atual + R"(
+// come formatted. Those of the notes with a C110 line, which C113 follows.
+std::string registroC113() {
+    const NotaC100 nota;
+    return "WITH atual AS (" + notasComC110(nota) + R"(
 ), r AS (
     -- incoming notes this note gives back
     SELECT DISTINCT CAST(e.tipo_documento AS varchar) AS ind_oper, CAST(e.emitente AS varchar) AS ind_emit,
@@ -389,8 +374,8 @@ SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(nord
 
 // C114: the coupon of a terminal the note was issued for. A terminal without a model is kept and
 // written as the fiscal printer C400 declares ("2D"): the layout admits only coupon models here.
-std::string registroC114(bool doMes) {
-    return sobC110(NotaC100{doMes}, R"('C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab,
+std::string registroC114() {
+    return sobC110(R"('C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab,
        p.codigo_pdv AS ecf_cx, ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc)",
                    R"(
   JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal
@@ -401,8 +386,8 @@ std::string registroC114(bool doMes) {
 }
 
 // C115: the pick-up place (the company) and the delivery place of the note's sales order.
-std::string registroC115(bool doMes) {
-    return sobC110(NotaC100{doMes}, R"('C115' AS reg, '0' AS ind_carga,
+std::string registroC115() {
+    return sobC110(R"('C115' AS reg, '0' AS ind_carga,
        CASE WHEN e.tipo_pessoa = 'J' THEN norda.so_numero(e.cgc) END AS cnpj_col,
        norda.so_numero(e.inscricao_estadual) AS ie_col,
        CASE WHEN e.tipo_pessoa = 'F' THEN norda.so_numero(e.cgc) END AS cpf_col,
@@ -425,8 +410,8 @@ std::string registroC115(bool doMes) {
 }
 
 // C116: the CF-e (59) a note typed at a terminal stands for.
-std::string registroC116(bool doMes) {
-    return sobC110(NotaC100{doMes}, R"('C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
+std::string registroC116() {
+    return sobC110(R"('C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
        f.chave_acesso AS chv_cfe, f.documento AS num_cfe, f.data_emissao AS dt_doc)",
                    R"(
   JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal
@@ -436,16 +421,16 @@ std::string registroC116(bool doMes) {
                    "4, 2, 3, 5, 6");
 }
 
-// C120: one line per import declaration and drawback act.
-// Read for the month: the import declarations of the month's model 01 notes (the line's gate).
-std::string registroC120(bool doMes) {
-    const NotaC100 nota{doMes};
+// C120: one line per import declaration and drawback act of the month's model 01 notes (the line's
+// gate).
+std::string registroC120() {
+    const NotaC100 nota;
     return R"(
 SELECT 'C120' AS reg, CAST(coalesce(v.cod_doc_imp, 0) AS varchar) AS cod_doc_imp,
        v.numero_declaracao_importacao AS num_doc_imp,
        sum(v.valor_pis) AS pis_imp, sum(v.valor_cofins) AS cofins_imp, v.num_acdraw)" + nota.chave("v") + R"(
   FROM norda_fis.v_nota_entrada_icms v
- WHERE )" + nota.onde() + (doMes ? " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')" : "") + R"(
+ WHERE )" + nota.onde() + R"( AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')
    AND v.importacao = 1
  GROUP BY )" + nota.colunas("v") + R"(coalesce(v.cod_doc_imp, 0), v.numero_declaracao_importacao, v.num_acdraw
 HAVING sum(v.valor_pis + v.valor_cofins) > 0
@@ -453,14 +438,13 @@ HAVING sum(v.valor_pis + v.valor_cofins) > 0
 )";
 }
 
-// C130: the ISSQN, IRRF and social security of an outgoing note's tax rows. Read for the month:
-// those of the month's outgoing notes that have tax rows (the line's gate), but consumer notes.
-std::string registroC130(bool doMes) {
-    const NotaC100 nota{doMes};
-    const std::string notas =
-        doMes ? "(SELECT DISTINCT v.id_nota_fiscal, v.tipo_documento, v.valor_total" + nota.ordenacao("v") +
-                    " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + " AND v.cod_sit NOT IN ('02', '03'))"
-              : "norda_nfe.nota_fiscal";
+// C130: the ISSQN, IRRF and social security of an outgoing note's tax rows: those of the month's
+// outgoing notes that have tax rows (the line's gate), but consumer notes.
+std::string registroC130() {
+    const NotaC100 nota;
+    const std::string notas = "(SELECT DISTINCT v.id_nota_fiscal, v.tipo_documento, v.valor_total" +
+                              nota.ordenacao("v") + " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+                              " AND v.cod_sit NOT IN ('02', '03'))";
     return R"(
 SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
        sum(CASE WHEN t.codigo_tipo_imposto = 11 THEN t.base_calculo ELSE 0 END) AS vl_bc_issqn,
@@ -471,30 +455,27 @@ SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
        sum(CASE WHEN t.codigo_tipo_imposto = 6 THEN t.imposto_debitado ELSE 0 END) AS vl_prev)" + nota.chave("n") + R"(
   FROM )" + notas + R"( n
   JOIN norda_fis.tributacao_saida t ON t.sequencial_nota_saida = n.id_nota_fiscal
- WHERE )" + (doMes ? "true" : "n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)") + R"(
-   AND n.tipo_documento = 1 AND n.modelo <> '65'
- GROUP BY )" + nota.colunas("n") + R"(n.valor_total)" + (doMes ? " ORDER BY " + ordemC100("n") : std::string()) + R"(
+ WHERE n.tipo_documento = 1 AND n.modelo <> '65'
+ GROUP BY )" + nota.colunas("n") + R"(n.valor_total ORDER BY )" + ordemC100("n") + R"(
 )";
 }
 
 // The instalments of a note's titles in three branches: receivable titles of an outgoing note,
 // payable titles of an incoming one without a supplier's advance (the title's value), and those
 // with one (the due date's own value, due no earlier than the note). Each branch numbers its rows
-// over the whole note. Read for the month: those of the month's model 01 notes (`notas`, with C100's
-// order columns; C140's gate), each row with its note, numbered per note.
-std::string parcelas(bool doMes) {
-    const NotaC100 nota{doMes};
+// over the whole note: those of the month's model 01 notes (`notas`, with C100's order columns;
+// C140's gate), each row with its note, numbered per note.
+std::string parcelas() {
+    const NotaC100 nota;
     const auto daNota = [&](const std::string& tabela) {
-        return doMes ? "  JOIN notas n ON n.id_nota_fiscal = " + tabela + ".id_nota_fiscal"
-                     : " WHERE " + tabela + ".id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
+        return "  JOIN notas n ON n.id_nota_fiscal = " + tabela + ".id_nota_fiscal";
     };
-    const std::string e = doMes ? " WHERE" : " AND";
-    const std::string porNota = doMes ? "PARTITION BY n.id_nota_fiscal " : "";
-    const std::string colunaNota = doMes ? "n.id_nota_fiscal, " : "";
-    return (doMes ? "notas AS (SELECT DISTINCT v.id_nota_fiscal" + nota.ordenacao("v") +
-                        " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
-                        " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')), "
-                  : std::string()) +
+    const std::string e = " WHERE";
+    const std::string porNota = "PARTITION BY n.id_nota_fiscal ";
+    const std::string colunaNota = "n.id_nota_fiscal, ";
+    return "notas AS (SELECT DISTINCT v.id_nota_fiscal" + nota.ordenacao("v") +
+           " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+           " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')), " +
            R"(parcelas AS (
     SELECT )" + colunaNota + R"('R' AS tipo, t.numero_titulo AS chave, t.sequencial_especie_titulo, t.data_vencimento, t.valor,
            row_number() OVER ()" + porNota + R"(ORDER BY t.data_vencimento, t.id_titulo_receber) AS num_parc
@@ -509,7 +490,7 @@ std::string parcelas(bool doMes) {
     )" + daNota("vn") + e + R"( NOT EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
     UNION ALL
     SELECT )" + colunaNota + R"('P', t.numero_titulo, t.sequencial_especie_titulo,
-           greatest(vn.data_vencimento, )" + (doMes ? "n.data_emissao" : "CAST(:data_doc AS timestamp)") + R"(),
+           greatest(vn.data_vencimento, n.data_emissao),
            vn.valor, row_number() OVER ()" + porNota + R"(ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
       FROM norda_mat.vencimentos_nota vn
       JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
@@ -528,20 +509,9 @@ titulos AS (
              GROUP BY p.id_nota_fiscal, p.tipo, p.chave, et.codigo_especie, et.descricao) p
 ))";
 
-// C140: the note's first title. Read for the month: the first title of each model 01 note.
-std::string registroC140(bool doMes) {
-    if (!doMes)
-        return "WITH " + parcelas(false) + R"(
-SELECT 'C140' AS reg, CASE p.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
-       CASE et.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
-       et.descricao AS desc_tit, CAST(p.chave AS varchar) AS num_tit, 1 AS qtd_parc, sum(p.valor) AS vl_tit,
-       p.chave, p.tipo
-  FROM parcelas p
-  LEFT JOIN norda_fin.especie_titulo et ON et.sequencial_especie_titulo = p.sequencial_especie_titulo
- GROUP BY p.tipo, p.chave, et.codigo_especie, et.descricao
- ORDER BY p.tipo DESC, min(p.data_vencimento), p.chave
-)";
-    return "WITH " + parcelas(true) + ", " + kTitulos + R"(
+// C140: the first title of each model 01 note.
+std::string registroC140() {
+    return "WITH " + parcelas() + ", " + kTitulos + R"(
 SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
        CASE t.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
        t.descricao AS desc_tit, CAST(t.chave AS varchar) AS num_tit, 1 AS qtd_parc, t.valor AS vl_tit,
@@ -553,17 +523,10 @@ SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
 )";
 }
 
-// C141: the instalments of the title of the C140 line, keeping their numbers over the note. Read
-// for the month: those of each model 01 note's first title.
-std::string registroC141(bool doMes) {
-    if (!doMes)
-        return "WITH " + parcelas(false) + R"(
-SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc
-  FROM parcelas p
- WHERE p.chave = CAST(:CHAVE_TITULO AS numeric)
- ORDER BY p.tipo DESC, p.num_parc, p.data_vencimento, p.valor
-)";
-    return "WITH " + parcelas(true) + ", " + kTitulos + R"(
+// C141: the instalments of each model 01 note's first title (the C140 line's), keeping their
+// numbers over the note.
+std::string registroC141() {
+    return "WITH " + parcelas() + ", " + kTitulos + R"(
 SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc, p.id_nota_fiscal
   FROM parcelas p
   JOIN titulos t ON t.id_nota_fiscal = p.id_nota_fiscal AND t.chave = p.chave AND t.vez = 1
@@ -573,8 +536,8 @@ SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_pa
 }
 
 // C160: the volumes of an outgoing 01/04 note; a carrier declares no participant of its own.
-std::string registroC160(bool doMes) {
-    const NotaC100 nota{doMes};
+std::string registroC160() {
+    const NotaC100 nota;
     const std::string linhas = R"(
 SELECT 'C160' AS reg,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN NULL
@@ -583,25 +546,17 @@ SELECT 'C160' AS reg,
        v.peso_bruto AS peso_brt, v.peso_liquido AS peso_liq, v.uf_placa AS uf_id,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN 0
             ELSE coalesce(v.id_entidade, 0) END AS codigo_participante)" + nota.fim("v") +
-                               std::string(doMes ? ", row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.id_item_nota) AS vez"
-                                                 : "") + R"(
+                               R"(, row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.id_item_nota) AS vez
   FROM norda_fis.v_nota_saida_icms v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
  WHERE )" + nota.onde() + R"( AND trim(v.modelo) IN ('01', '04') AND v.cod_sit <> '02')";
-    if (!doMes) return linhas + " ORDER BY v.id_item_nota";
     return "SELECT d.* FROM (" + linhas + " AND v.cod_sit <> '03') d WHERE d.vez = 1 ORDER BY " + ordemC100("d");
 }
 
-// C172: an outgoing 01 item carries no ISSQN.
-// Read for the month: a line per C170 line of the month's outgoing model 01 notes, keyed by the item.
-std::string registroC172(bool doMes) {
-    const NotaC100 nota{doMes};
-    if (!doMes)
-        return R"(
-SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn
-  FROM norda_fis.v_nota_saida_icms v
- WHERE v.id_item_nota = CAST(:ID_ITEM_NOTA AS numeric) AND trim(v.modelo) = '01'
-)";
+// C172: an outgoing 01 item carries no ISSQN: a line per C170 line of the month's outgoing model 01
+// notes, keyed by the item.
+std::string registroC172() {
+    const NotaC100 nota;
     return R"(
 SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.id_item_nota
   FROM norda_fis.v_nota_saida_icms v
@@ -612,11 +567,11 @@ SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.
 )";
 }
 
-// C191: the poverty fund of the rows of the C190 line's group, by the kind of its tax situation.
-// Read for the month: every group of a note with a poverty-fund total (C100's) that does not meet
-// C101's conditions, keyed by the note and the C190 line's tax situation, CFOP and rate.
-std::string registroC191(bool doMes) {
-    const NotaC100 nota{doMes};
+// C191: the poverty fund of the rows of the C190 line's group, by the kind of its tax situation:
+// every group of a note with a poverty-fund total (C100's) that does not meet C101's conditions,
+// keyed by the note and the C190 line's tax situation, CFOP and rate.
+std::string registroC191() {
+    const NotaC100 nota;
     const std::string somas = R"(
 SELECT 'C191' AS reg,
        trunc(sum(CASE WHEN v.cst_icms IN ('000', '010', '020', '051', '070') THEN v.valor_combate_pobreza_total ELSE 0 END), 2)
@@ -627,17 +582,6 @@ SELECT 'C191' AS reg,
     const std::string linhas = R"( AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
    AND v.valor_combate_pobreza_total > 0)";
-    if (!doMes)
-        return somas + R"(
-  FROM norda_fis.v_nota_item_icms v
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric))" + linhas + R"(
-   AND v.cst_icms IS NOT DISTINCT FROM CAST(:cst_icms AS varchar) AND v.cfop = CAST(:cfop AS numeric)
-   AND coalesce(v.aliquota_icms, 0) = CAST(:aliq_icms AS numeric)
-   AND NOT EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v
-                    WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND)" +
-               kPartilhaInterestadual + R"()
-HAVING count(*) > 0
-)";
     return "WITH notas AS (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
            " GROUP BY v.id_nota_fiscal HAVING sum(v.valor_combate_pobreza_total) > 0"
            " AND NOT bool_or(coalesce((" + kPartilhaInterestadual + "), false)))" + somas +
@@ -652,13 +596,12 @@ HAVING count(*) > 0
 
 // The note's book observations C195 writes (`o`): plain ones (no presumed-credit or
 // electric-energy adjustment on them) and those of its PC and EE adjustments, with the
-// observation's own id on an adjustment's row (`ajuste`), 0 on a plain one. Read for the month
-// (`notas`: C100's notes), the adjustments' observations of cancelled notes are left out as the
-// note's gate leaves them, and each row carries its note's columns.
+// observation's own id on an adjustment's row (`ajuste`), 0 on a plain one. Of C100's notes
+// (`notas`), the adjustments' observations of cancelled notes are left out as the note's gate leaves
+// them, and each row carries its note's columns.
 std::string observacoesC195(const NotaC100& nota) {
-    std::string t = nota.doMes ? "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit" + nota.ordenacao("v") +
-                                     " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + "), "
-                               : "";
+    std::string t = "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit" + nota.ordenacao("v") +
+                    " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + "), ";
     t += R"(o AS (
     SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste)" + nota.ordenacao("v") + R"(
       FROM norda_fis.v_nota_item_icms v
@@ -669,12 +612,9 @@ std::string observacoesC195(const NotaC100& nota) {
     UNION
     SELECT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, ol.id_observacao_livro)" + nota.ordenacao("n") + R"(
       FROM norda_fis.observacao_livro ol
-      JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro)" +
-         (nota.doMes ? R"(
+      JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro
       JOIN notas n ON n.id_nota_fiscal = ol.id_nota_fiscal AND n.cod_sit NOT IN ('02', '03')
-     WHERE a.tipo_ajuste IN ('PC', 'EE'))"
-                     : R"(
-     WHERE ol.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND a.tipo_ajuste IN ('PC', 'EE'))") + R"(
+     WHERE a.tipo_ajuste IN ('PC', 'EE')
 ))";
     return t;
 }
@@ -689,8 +629,8 @@ std::string ordemC195(const std::string& o) {
 
 // C195: the observations with text; the last column but one is the observation's own id on an
 // adjustment's line, 0 on a plain one.
-std::string registroC195(bool doMes) {
-    const NotaC100 nota{doMes};
+std::string registroC195() {
+    const NotaC100 nota;
     return "WITH " + observacoesC195(nota) + R"(
 SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
        substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl, '#FIM#' AS fim,
@@ -702,37 +642,29 @@ SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
 )";
 }
 
-// The note's adjustments of one type on the observation bound (`a`): per C195 line when read for the
-// month (`ch`, the lines that take adjustments).
-std::string ajustesDaObservacao(bool doMes, const std::string& tipo) {
-    if (doMes)
-        return "chamadas ch JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_nota_fiscal = ch.id_nota_fiscal"
-               " AND a.id_observacao_livro = ch.id_observacao AND a.tipo_ajuste = '" + tipo + "'";
-    return "norda_nfe.nota_fiscal_ajuste a"
-           " WHERE a.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)"
-           "   AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = '" + tipo + "'";
+// The note's adjustments (`a`) of one type on the observation of each C195 line that takes
+// adjustments (`ch`).
+std::string ajustesDaObservacao(const std::string& tipo) {
+    return "chamadas ch JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_nota_fiscal = ch.id_nota_fiscal"
+           " AND a.id_observacao_livro = ch.id_observacao AND a.tipo_ajuste = '" + tipo + "'";
 }
 
 // C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
 // rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
 // an adjustment's observation only its own adjustments. A CAT 66 adjustment's amounts stand for the
 // GIA's columns, which are never below zero, and the layout has no negative amounts: where the note's
-// lines carry more than its GIA, the amount is written as zero. Per C195 line the observation bound is the
-// line's own on an adjustment's line, 0 on a plain one. Read for the month: the lines of each C195
-// line that takes adjustments (`chamadas`: each adjustment's observation and the first plain
-// observation of a note, as C195's hook asks for them), in the order of the C195 lines, each row
-// ending with its C195 line's note and observation.
-std::string registroC197(bool doMes) {
-    const NotaC100 nota{doMes};
+// lines carry more than its GIA, the amount is written as zero. The lines of each C195 line that
+// takes adjustments (`chamadas`: each adjustment's observation and the first plain observation of a
+// note, as C195's hook asks for them; its observation the line's own on an adjustment's line, 0 on a
+// plain one), in the order of the C195 lines, each row ending with its C195 line's note and
+// observation.
+std::string registroC197() {
+    const NotaC100 nota;
     // The C195 line's columns a row carries, leading each branch's select list and grouping.
     const auto linha = [&](const std::string& a) {
-        return doMes ? a + ".id_nota_fiscal, " + a + ".id_c195, " + a + ".ordem_c195" + nota.ordenacao(a) + ", "
-                     : std::string();
+        return a + ".id_nota_fiscal, " + a + ".id_c195, " + a + ".ordem_c195" + nota.ordenacao(a) + ", ";
     };
-    const std::string observacao = doMes ? "ch.id_observacao" : "CAST(:ID_OBSERVACAO_LIVRO AS numeric)";
-    std::string t = "WITH ";
-    if (doMes)
-        t += observacoesC195(nota) + R"(, chamadas AS (
+    std::string t = "WITH " + observacoesC195(nota) + R"(, chamadas AS (
     SELECT c.id_nota_fiscal, c.id_observacao_livro AS id_c195, c.ajuste AS id_observacao, c.ordem AS ordem_c195)" +
              nota.ordenacao("c") + R"(
       FROM (SELECT o.*, )" + ordemC195("o") + R"( AS ordem,
@@ -742,20 +674,18 @@ std::string registroC197(bool doMes) {
      WHERE c.ajuste > 0 OR c.vez = 1
 ), )";
     t += R"(nota AS (
-    SELECT v.*, )" + std::string(doMes ? "ch.id_c195, ch.ordem_c195, " : "") +
-         R"(coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
+    SELECT v.*, ch.id_c195, ch.ordem_c195, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
            )" + SqlCodigoItemDaLinha("v") +
          R"( AS cod_item,
            NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
-                        WHERE a.id_observacao_livro = )" + observacao + R"(
+                        WHERE a.id_observacao_livro = ch.id_observacao
                           AND a.tipo_ajuste IN ('PC', 'EE')) AS geral,
            CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
-      FROM )" + std::string(doMes ? "chamadas ch JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ch.id_nota_fiscal"
-                                 : "norda_fis.v_nota_item_icms v") + R"(
+      FROM chamadas ch JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ch.id_nota_fiscal
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
       LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
-     WHERE )" + std::string(doMes ? "true" : "v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)") + R"( AND v.id_item_nota IS NOT NULL
+     WHERE v.id_item_nota IS NOT NULL
        AND NOT (v.tipo_documento = 0 AND v.cod_sit IN ('02', '03', '04', '05'))
 ), ajustes AS (
     SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
@@ -795,19 +725,18 @@ std::string registroC197(bool doMes) {
     UNION
     SELECT )" + linha("ch") + R"(a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
            greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
-      FROM )" + ajustesDaObservacao(doMes, "PC") + R"(
+      FROM )" + ajustesDaObservacao("PC") + R"(
      GROUP BY )" + linha("ch") + R"(a.cod_ajuste, a.decricao
     UNION
     SELECT )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto, sum(a.base_calculo_icms), sum(a.aliquota_icms),
            sum(a.valor_icms), sum(a.outros_valores)
-      FROM )" + ajustesDaObservacao(doMes, "EE") + R"(
+      FROM )" + ajustesDaObservacao("EE") + R"(
      GROUP BY )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto
 )
-SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros)" +
-         std::string(doMes ? ", a.id_nota_fiscal, a.id_c195" : "") + R"(
+SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros,
+       a.id_nota_fiscal, a.id_c195
   FROM ajustes a
- ORDER BY )" + (doMes ? ordemC100("a") + ", a.ordem_c195, a.id_c195, " : std::string()) +
-         R"(a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj, a.vl_bc_icms, a.vl_icms, a.vl_outros
+ ORDER BY )" + ordemC100("a") + R"(, a.ordem_c195, a.id_c195, a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj, a.vl_bc_icms, a.vl_icms, a.vl_outros
 )";
     return t;
 }
@@ -1019,29 +948,25 @@ SELECT 'C500' AS reg, CAST(n.tipo_documento AS varchar) AS ind_oper, CAST(n.emit
 )";
 }
 
-// How C510 and C590 pick the rows `v` of their bill: bound to it, or, read for the month, every bill
-// C500 writes, in C500's order (`ordem`), grouped per bill (`colunas`), each row ending with the bill's
-// id (`chave`).
+// How C510 and C590, read for the month, pick the rows `v` of their bills: every bill C500 writes,
+// in C500's order (`ordem`), grouped per bill (`colunas`), each row ending with the bill's id
+// (`chave`).
 struct ContaC500 {
-    bool doMes;
     std::string de() const {
-        return doMes ? "norda_fis.v_nota_item_icms v JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
-                     : "norda_fis.v_nota_item_icms v";
+        return "norda_fis.v_nota_item_icms v JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa";
     }
-    std::string onde() const { return doMes ? documentosC500() : "v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)"; }
-    std::string colunas() const {
-        return doMes ? "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, " : "";
-    }
-    std::string ordem() const { return doMes ? ordemC500("v") + ", " : ""; }
-    std::string chave() const { return doMes ? ", v.id_nota_fiscal" : ""; }
+    std::string onde() const { return documentosC500(); }
+    std::string colunas() const { return "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, "; }
+    std::string ordem() const { return ordemC500("v") + ", "; }
+    std::string chave() const { return ", v.id_nota_fiscal"; }
 };
 
 // C510: the items of a bill the company issued, with their item classification, numbered per bill.
-std::string registroC510(bool doMes) {
-    const ContaC500 conta{doMes};
+std::string registroC510() {
+    const ContaC500 conta;
     return R"(
 SELECT 'C510' AS reg,
-       )" + numeroDoItem(doMes) + R"( AS num_item,
+       )" + numeroDoItem() + R"( AS num_item,
        coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item,
        coalesce(cp.codigo, cm.codigo) AS cod_class, trunc(v.quantidade, 3) AS qtd, trim(v.unidade_medida) AS unid,
        round(v.total_item, 2) AS vl_item, v.valor_desconto AS vl_desc, v.cst_icms, v.cfop,
@@ -1061,8 +986,8 @@ SELECT 'C510' AS reg,
 }
 
 // C590: the bill's rows per tax situation, CFOP and rate.
-std::string registroC590(bool doMes) {
-    const ContaC500 conta{doMes};
+std::string registroC590() {
+    const ContaC500 conta;
     return R"(
 SELECT 'C590' AS reg, v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
        sum(round(v.total_item, 2)) AS vl_opr, sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
@@ -1177,26 +1102,20 @@ efd::Condicao modeloUmDe(std::initializer_list<const char*> modelos) {
     };
 }
 
-// A record written under each note, bound to it.
-Registro filho(const std::string& codigo, const std::string& sql, Campos campos, Laco laco = Laco::CadaLinha,
-               efd::Condicao condicao = {}) {
+// A record written under each document of `pai` (C100, C500), read for the month and keyed by the
+// document.
+Registro doMesSob(const std::string& pai, const std::string& codigo, const std::string& sql, Campos campos,
+                  Laco laco = Laco::CadaLinha, efd::Condicao condicao = {}) {
     Registro r = Registro::de(codigo, "Q_Registro" + codigo, sql, std::move(campos), laco);
-    r.parametros = {{"id_nota_fiscal", efd::coluna("Q_RegistroC100", "ID_NOTA_FISCAL")}};
+    r.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    r.doMes = efd::LeituraDoMes{pai, {{"ID_NOTA_FISCAL", efd::coluna(pai, "ID_NOTA_FISCAL")}}};
     r.condicao = std::move(condicao);
     return r;
 }
-
-// The month's read of a source under the documents of `pai` (C100, C500), keyed by the document.
-efd::LeituraDoMes doMesSob(const std::string& pai, std::string sql) {
-    efd::LeituraDoMes m;
-    m.sql = std::move(sql);
-    m.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    m.pai = pai;
-    m.chave = {{"ID_NOTA_FISCAL", efd::coluna(pai, "ID_NOTA_FISCAL")}};
-    return m;
-}
-efd::LeituraDoMes doMesC100(std::string sql) {
-    return doMesSob("Q_RegistroC100", std::move(sql));
+// A record written under each note.
+Registro filho(const std::string& codigo, const std::string& sql, Campos campos, Laco laco = Laco::CadaLinha,
+               efd::Condicao condicao = {}) {
+    return doMesSob("Q_RegistroC100", codigo, sql, std::move(campos), laco, std::move(condicao));
 }
 
 // A flag column of the current C100 row.
@@ -1211,7 +1130,6 @@ constexpr const char* kUltimaNotaC197 = "ultimaNotaC197";
 void DeclaraBlocoC(efd::Layout& l) {
     const auto periodo = std::vector<efd::Parametro>{
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    const auto nota = std::vector<efd::Parametro>{{"id_nota_fiscal", efd::coluna("Q_RegistroC100", "ID_NOTA_FISCAL")}};
     const auto d2 = F::decimal(2, kArredonda);
 
     Registro c001 = Registro::de("C001", "Q_RegistroC001",
@@ -1238,118 +1156,94 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.com(c100);
 
     // A note of another state than the company's (a note without a state is of the company's).
-    Registro c101 = filho("C101", registroC101(false), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha,
+    Registro c101 = filho("C101", registroC101(), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha,
                           [](efd::Execucao& e) {
                               const db::Variant uf = e.Coluna("Q_RegistroC100", "UF");
                               const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
                               return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
                           });
-    c101.doMes = doMesC100(registroC101(true));
-    c101.doMes->parametros.push_back({"uf_empresa", efd::coluna("Q_Registro0000", "UF")});
+    c101.parametros.push_back({"uf_empresa", efd::coluna("Q_Registro0000", "UF")});
     l.com(c101);
-    // C110 and C113 are read for the month, in block 0's participants pre-pass as in the block.
-    Registro c110 = filho("C110", registroC110(false), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
+    // C110 and C113 are read in block 0's participants pre-pass as in the block.
+    Registro c110 = filho("C110", registroC110(), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
         const db::Variant obs = e.Coluna("Q_RegistroC100", "OBSERVACOES");
         return !obs.isNull() && !obs.toString().empty();
     });
     c110.filhos = {"Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115", "Q_RegistroC116"};
-    c110.doMes = doMesC100(registroC110(true));
     l.com(c110);
-    Registro c113 = filho("C113", registroC113(false), Campos::ateFim());
-    c113.doMes = doMesC100(registroC113(true));
+    Registro c113 = filho("C113", registroC113(), Campos::ateFim());
     l.com(c113);
-    l.com(filho("C114", registroC114(false),
+    l.com(filho("C114", registroC114(),
                 Campos::formatados({F::text(), F::text(), F::text(21), F::text(3), F::text(6), F::date()})));
-    l.com(filho("C115", registroC115(false),
+    l.com(filho("C115", registroC115(),
                 Campos::formatados({F::text(), F::text(), F::digits(14), F::text(14), F::digits(11), F::plain(),
                                     F::digits(14), F::text(14), F::digits(11), F::plain()})));
-    l.com(filho("C116", registroC116(false),
+    l.com(filho("C116", registroC116(),
                 Campos::formatados({F::text(), F::text(), F::text(9), F::text(), F::text(6), F::date()})));
-    l.registro("Q_RegistroC114").doMes = doMesC100(registroC114(true));
-    l.registro("Q_RegistroC115").doMes = doMesC100(registroC115(true));
-    l.registro("Q_RegistroC116").doMes = doMesC100(registroC116(true));
-    Registro c120 = filho("C120", registroC120(false), Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
+    Registro c120 = filho("C120", registroC120(), Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
                           Laco::CadaLinha, modeloUmDe({"01"}));
-    c120.doMes = doMesC100(registroC120(true));
     l.com(c120);
     // C130 and C195 are looked up only for notes that have tax rows or book observations: most notes
     // have neither, and a lookup per note is what a month of many notes spends its time on.
-    Registro c130 = filho("C130", registroC130(false),
+    Registro c130 = filho("C130", registroC130(),
                 Campos::formatados({F::text(), F::plain(), F::plain(), F::plain(), F::plain(), F::plain(),
                                     F::plain(), F::plain()}),
                 Laco::PrimeiraLinha, sinal("TEM_TRIBUTACAO_SAIDA"));
-    c130.doMes = doMesC100(registroC130(true));
     l.com(c130);
     // The instalments follow the first title, bound to it; without a title there are none.
-    Registro c140 = filho("C140", registroC140(false),
+    Registro c140 = filho("C140", registroC140(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(), m}),
                           Laco::PrimeiraLinha, modeloUmDe({"01"}));
-    c140.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
     c140.filhos = {"Q_RegistroC141"};
-    c140.doMes = doMesC100(registroC140(true));
     l.com(c140);
-    Registro c141 = filho("C141", registroC141(false), Campos::formatados({F::text(), F::plain(), F::date(), m}));
-    c141.doMes = doMesC100(registroC141(true));
-    c141.parametros.push_back({"data_doc", efd::coluna("Q_RegistroC100", "DATA_DOCUMENTO")});
-    c141.parametros.push_back({"CHAVE_TITULO", efd::coluna("Q_RegistroC140", "CHAVE")});
+    Registro c141 = filho("C141", registroC141(), Campos::formatados({F::text(), F::plain(), F::date(), m}));
     l.com(c141);
-    Registro c160 = filho("C160", registroC160(false),
+    Registro c160 = filho("C160", registroC160(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::plain(), m, m, F::text()}),
                           Laco::PrimeiraLinha, modeloUmDe({"01", "04"}));
-    c160.doMes = doMesC100(registroC160(true));
     l.com(c160);
 
-    Registro c170 = Registro::de(
-        "C170", "Q_RegistroC170", registroC170(false),
+    Registro c170 = filho(
+        "C170", registroC170(),
         Campos::formatados({F::text(), F::plain(), F::text(),    F::text(), F::decimal(5), F::text(), m,  d2,
                             F::text(), F::text(),  F::plain(),   F::plain(), d2,           d2,        d2, d2,
                             d2,        d2,         F::text(),    F::text(), F::text(),     d2,        d2, d2,
                             F::text(), d2,         F::decimal(4, kArredonda), F::plain(), F::plain(), d2,
                             F::text(), d2,         F::decimal(4, kArredonda), F::plain(), F::plain(), d2,
                             F::text(), F::text()}));
-    c170.parametros = nota;
     c170.condicao = [itens = modeloUmDe({"01", "1B", "04", "55"})](efd::Execucao& e) {
         return itens(e) &&
                e.Coluna("Q_RegistroC100", "GERAREGISTROITEM").toInt() == 1;
     };
     c170.filhos = {"Q_RegistroC172"};
-    c170.doMes = doMesC100(registroC170(true));
     l.com(c170);
-    Registro c172 = Registro::de("C172", "Q_RegistroC172", registroC172(false), Campos::texto(4), Laco::PrimeiraLinha);
-    c172.parametros = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
-    c172.doMes = doMesC100(registroC172(true));
+    Registro c172 = filho("C172", registroC172(), Campos::texto(4), Laco::PrimeiraLinha);
     c172.doMes->chave = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
     c172.condicao = modeloUmDe({"01"});
     l.com(c172);
 
-    // Read for the month: every note's rows are C190 lines (their models are all C190's).
-    Registro c190 = Registro::de("C190", "Q_RegistroC190", registroC190(false),
+    // Every note's rows are C190 lines (their models are all C190's).
+    Registro c190 = filho("C190", registroC190(l),
                                  Campos::formatados({F::text(), F::text(), F::plain(), d2, d2, m, m, m, m, d2, m,
                                                      F::text()}));
-    c190.parametros = nota;
     c190.condicao = modeloUmDe({"01", "1B", "04", "55", "65"});
-    c190.doMes = doMesC100(registroC190(true));
     c190.filhos = {"Q_RegistroC191"};
     l.com(c190);
     // One line under the group whose rows carry the poverty fund.
-    Registro c191 = filho("C191", registroC191(false), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
+    Registro c191 = filho("C191", registroC191(), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
                           [](efd::Execucao& e) {
                               return e.Coluna("Q_RegistroC100", "TOTAL_FUNDO_COMBATE_POBREZA").toDouble() > 0;
                           });
-    c191.doMes = doMesC100(registroC191(true));
-    for (const char* c : {"cst_icms", "cfop", "aliq_icms"}) {
-        c191.parametros.push_back({c, efd::coluna("Q_RegistroC190", c)});
+    for (const char* c : {"cst_icms", "cfop", "aliq_icms"})
         c191.doMes->chave.push_back({c, efd::coluna("Q_RegistroC190", c)});
-    }
     l.com(c191);
 
     // An adjustment's observation takes its own adjustments; the first plain observation of a note
     // takes the note's, a later plain one none. The last note whose own adjustments were written is
     // kept for the whole run; an adjustment's observation leaves it as it is, so a plain
     // observation sorted after one still gets the note's lines.
-    // Both are read for the month, C197 keyed by the C195 line.
-    Registro c195 = filho("C195", registroC195(false), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
-    c195.doMes = doMesC100(registroC195(true));
+    // C197 is keyed by the C195 line.
+    Registro c195 = filho("C195", registroC195(), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
     c195.depoisDaLinha = [](db::Query& q, efd::Execucao& e) {
         if (q.FieldByName("ID_OBSERVACAO_FISCAL_AJUSTE").AsVariant().toDouble() > 0) {
             e.Escreve("Q_RegistroC197");
@@ -1363,16 +1257,12 @@ void DeclaraBlocoC(efd::Layout& l) {
         }
     };
     l.com(c195);
-    Registro c197 = filho("C197", registroC197(false),
+    Registro c197 = filho("C197", registroC197(),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), m, m, m, m}));
     c197.porLinhaDoPai = true;
-    c197.parametros.push_back({"ID_OBSERVACAO_LIVRO", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_FISCAL_AJUSTE")});
-    const efd::Parametro creditoPresumido{"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
-                                              return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
-                                          }};
-    c197.parametros.push_back(creditoPresumido);
-    c197.doMes = doMesC100(registroC197(true));
-    c197.doMes->parametros.push_back(creditoPresumido);
+    c197.parametros.push_back({"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
+                                   return db::Variant(e.Coluna("Q_Registro0000", "GERA_REGISTRO_C197").toInt());
+                               }});
     c197.doMes->chave = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC195", "ID_NOTA_FISCAL")},
                          {"ID_C195", efd::coluna("Q_RegistroC195", "ID_OBSERVACAO_LIVRO")}};
     l.com(c197);
@@ -1437,18 +1327,13 @@ void DeclaraBlocoC(efd::Layout& l) {
     c500.parametros = periodo;
     c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
     l.com(c500);
-    const auto conta = std::vector<efd::Parametro>{{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")}};
-    Registro c510 = Registro::de("C510", "Q_RegistroC510", registroC510(false),
+    Registro c510 = doMesSob("Q_RegistroC500", "C510", registroC510(),
                                  Campos::formatados({F::text(), F::plain(), F::text(), F::text(), d3, F::text(), m, m,
                                                      F::text(), F::plain(), m, m, m, m, m, m, F::text(), F::text(), m,
                                                      m, F::text()}));
-    c510.parametros = conta;
-    c510.doMes = doMesSob("Q_RegistroC500", registroC510(true));
     l.com(c510);
-    Registro c590 = Registro::de("C590", "Q_RegistroC590", registroC590(false),
+    Registro c590 = doMesSob("Q_RegistroC500", "C590", registroC590(),
                                  Campos::formatados({F::text(), F::text(), F::plain(), m, m, m, m, m, m, d2, F::text()}));
-    c590.parametros = conta;
-    c590.doMes = doMesSob("Q_RegistroC500", registroC590(true));
     l.com(c590);
 
     // CF-e: one line each for profile A, a summary per equipment and day for profiles B and C.

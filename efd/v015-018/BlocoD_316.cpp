@@ -1,5 +1,6 @@
 #include "efd/v015-018/BlocoD_316.h"
 
+#include "efd/v015-018/Leiaute316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
@@ -35,10 +36,9 @@ std::string ordemD100(const std::string& a) {
     return a + ".documento, " + a + ".data_emissao, " + a + ".serie, " + a + ".id_nota_fiscal";
 }
 
-// How a source under D100 picks the view rows `v` of its document. Read per document: the rows of
-// the document bound to it. Read for the month: the rows of every document D100 writes lines
-// under (not cancelled, its company's postal code names a city) of the models the source's gate
-// admits (`modelos`, none: all); over the source's rows `a` (carrying the document's id, number,
+// How a source under D100, read for the month, picks the view rows `v` of its documents: the rows
+// of every document D100 writes lines under (not cancelled, its company's postal code names a city)
+// of the models the source's gate admits (`modelos`, none: all); over the source's rows `a` (carrying the document's id, number,
 // issue date and series) they go in D100's order (`ordem`, before the source's own), grouped per
 // document (`agrupa`, before the source's own grouping), each with its document's id (`chave`, the
 // last column).
@@ -48,9 +48,7 @@ struct DocumentoD100 {
     std::string ordem;
     std::string chave;
 };
-DocumentoD100 documentoD100(bool doMes, const std::string& v, const std::string& a,
-                            const std::vector<std::string>& modelos = {}) {
-    if (!doMes) return {v + ".id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)", "", "", ""};
+DocumentoD100 documentoD100(const std::string& v, const std::string& a, const std::vector<std::string>& modelos = {}) {
     // A cancelled document (02, 03) has no lines under it.
     std::string onde = documentosD100(v) + " AND " + v + ".cod_sit NOT IN ('02', '03')" +
                        " AND EXISTS (SELECT 1 FROM norda_fis.empresa e JOIN norda_fin.cep cp ON cp.cep = e.cep"
@@ -204,8 +202,8 @@ SELECT 'D110' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota)
 
 // D120: the collection and delivery cities and the vehicle of each freight bill of a transport note
 // (07); a CT-e has none.
-std::string registroD120(bool doMes) {
-    const DocumentoD100 doc = documentoD100(doMes, "s", "s", {"07", "57"});
+std::string registroD120() {
+    const DocumentoD100 doc = documentoD100("s", "s", {"07", "57"});
     return "SELECT DISTINCT 'D120' AS reg, co.codigo_municipio_ibge AS cod_mun_orig,"
            "       ce.codigo_municipio_ibge AS cod_mun_dest, substr(trim(f.placa), 1, 7) AS veic_id, f.uf_placa AS uf_id,"
            "       s.documento, s.data_emissao, s.serie" + doc.chave + fretesDosDocumentos(doc.onde) +
@@ -260,11 +258,10 @@ SELECT DISTINCT 'D162' AS reg, trim(v.modelo) AS cod_mod, substr(trim(v.serie), 
 )";
 
 // D190: the document's rows per tax situation, CFOP and rate. The situation drops its origin digit
-// ("190" is "090"); exempt and other rows (040, 090) carry no base. Read for the month: every
-// document of the models that declare D190.
-std::string registroD190(bool doMes) {
-    const DocumentoD100 doc =
-        documentoD100(doMes, "v", "r", {"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"});
+// ("190" is "090"); exempt and other rows (040, 090) carry no base. Every document of the models
+// that declare D190.
+std::string registroD190() {
+    const DocumentoD100 doc = documentoD100("v", "r", {"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"});
     return R"(
 WITH r AS (
 SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.registro_efd,
@@ -291,8 +288,8 @@ SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq
 // D195: the document's book observations: plain ones (no presumed-credit adjustment on them),
 // trimmed, and those of its presumed-credit adjustments as they stand. Its key column is the
 // document's id it carries anyway.
-std::string registroD195(bool doMes) {
-    const DocumentoD100 doc = documentoD100(doMes, "v", "o");
+std::string registroD195() {
+    const DocumentoD100 doc = documentoD100("v", "o");
     return R"(
 WITH o AS (
     SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro,
@@ -477,14 +474,10 @@ Registro filho(const std::string& codigo, const std::string& sql, Campos campos,
     return r;
 }
 
-// The same, read for the month (`sql`: its documentoD100(true) text) and merged into D100's walk.
-Registro doMes(Registro r, std::string sql) {
-    efd::LeituraDoMes m;
-    m.sql = std::move(sql);
-    m.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    m.pai = "Q_RegistroD100";
-    m.chave = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroD100", "ID_NOTA_FISCAL")}};
-    r.doMes = std::move(m);
+// The same, read for the month (`r.sql`: a documentoD100 text) and merged into D100's walk.
+Registro doMes(Registro r) {
+    r.parametros = {{"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    r.doMes = efd::LeituraDoMes{"Q_RegistroD100", {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroD100", "ID_NOTA_FISCAL")}}};
     return r;
 }
 
@@ -530,9 +523,8 @@ void DeclaraBlocoD(efd::Layout& l) {
     const auto carga = modeloUmDe({"08", "8B", "09", "10", "11", "26", "27"});
     // A CT-e (57) has no service rows of its own in the file.
     l.com(filho("D110", kD110, Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}), d07));
-    l.com(doMes(filho("D120", registroD120(false),
-                      Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757),
-                registroD120(true)));
+    l.com(doMes(filho("D120", registroD120(),
+                      Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757)));
     l.com(filho("D130", registroD130(),
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::plain(), F::plain(), F::text(), m, m,
                                     m, m, m, m, F::text()}),
@@ -544,14 +536,12 @@ void DeclaraBlocoD(efd::Layout& l) {
     l.com(filho("D162", kD162,
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, F::plain(), m, m}),
                 carga));
-    l.com(doMes(filho("D190", registroD190(false),
+    l.com(doMes(filho("D190", registroD190(),
                       Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
-                      modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"})),
-                registroD190(true)));
+                      modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"}))));
     // The whole document's adjustments go under its first observation only, so they count once;
     // each adjustment's observation takes its own.
-    l.com(doMes(filho("D195", registroD195(false), Campos::formatados({F::text(), F::text(), F::plain()})),
-                registroD195(true)));
+    l.com(doMes(filho("D195", registroD195(), Campos::formatados({F::text(), F::text(), F::plain()}))));
     l.filhos("Q_RegistroD195", {"Q_RegistroD197"});
     Registro d197 = Registro::de("D197", "Q_RegistroD197", kD197,
                                  Campos::formatados({F::text(), F::text(10), F::text(), F::text(), t2, t2, t2, t2}));
@@ -559,8 +549,12 @@ void DeclaraBlocoD(efd::Layout& l) {
         const auto nota = static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_NOTA_FISCAL").toDouble());
         std::int64_t& ultima = e.Numero(kUltimaNotaD197);
         q.ParamByName("ID_NOTA_FISCAL").AsLargeInt(nota);
-        q.ParamByName("ID_OBSERVACAO_LIVRO")
-            .AsLargeInt(static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_OBSERVACAO_LIVRO").toDouble()));
+        // Without the feature no observation is bound: no adjustment of the observation's own.
+        if (e.layout().temRecurso(kD197AjustesDaObservacao))
+            q.ParamByName("ID_OBSERVACAO_LIVRO")
+                .AsLargeInt(static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_OBSERVACAO_LIVRO").toDouble()));
+        else
+            q.ParamByName("ID_OBSERVACAO_LIVRO").Clear(db::FieldType::LargeInt);
         q.ParamByName("PRIMEIRA_OBSERVACAO").AsInteger(nota != ultima ? 1 : 0);
         ultima = nota;
     };

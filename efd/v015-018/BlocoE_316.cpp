@@ -671,8 +671,8 @@ static void somaAjuste(efd::Execucao& e, db::Query& q) {
 
 // A source's reading for the month, opened apart from the run's own walk of it.
 static void abreDoMes(efd::Execucao& e, const efd::Registro& r, db::Query& q) {
-    q.SQL.SetText(r.doMes->sql);
-    for (const auto& p : r.doMes->parametros)
+    q.SQL.SetText(r.sql);
+    for (const auto& p : r.parametros)
         q.ParamByName(p.nome).AsVariant(p.valor(e));
     q.Open();
 }

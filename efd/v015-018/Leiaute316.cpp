@@ -27,40 +27,6 @@ using F = text::FieldFormat;
 // ---------------------------------------------------------------------------------------------
 // Block 0
 
-const char* const k0000 = R"(
-SELECT '0000' AS reg,
-       CASE WHEN a.data_inicial >= TIMESTAMP '2024-01-01' THEN '018' ELSE '017' END AS cod_ver,
-       CAST(:codigo_finalidade AS integer) AS cod_fin,
-       a.data_inicial AS dt_ini,
-       a.data_final AS dt_fin,
-       e.razao_social AS nome,
-       CASE WHEN e.tipo_pessoa = 'J' THEN e.cgc END AS cnpj,
-       CASE WHEN e.tipo_pessoa = 'F' THEN e.cgc END AS cpf,
-       e.uf,
-       translate(e.inscricao_estadual, './-', '') AS ie,
-       ci.codigo_municipio_ibge AS cod_mun,
-       e.inscricao_municipal AS im,
-       CAST(NULL AS varchar) AS suframa,
-       coalesce(nullif(trim(e.perfil_efd), ''), 'B') AS ind_perfil,
-       CASE WHEN coalesce(a.atividade_preponderante, 0) <> 0 THEN 1 ELSE 0 END AS ind_ativ,
-       coalesce(a.gera_bloco_1400, 0) AS gera_bloco_1400,
-       coalesce(a.gera_bloco_k, 0) AS gera_bloco_k,
-       coalesce(a.tipo_doc_bloco_k, 0) AS tipo_doc_bloco_k,
-       coalesce(a.bloco_k_completo, 0) AS bloco_k_completo,
-       coalesce(a.gera_registro_c197, 0) AS gera_registro_c197,
-       coalesce(a.saida_credito_registro_e110, 0) AS saida_credito_registro_e110,
-       coalesce(a.saida_registro_e111, 0) AS saida_registro_e111,
-       coalesce(a.devolucao_saida_debito_e110, 0) AS devolucao_saida_debito_e110,
-       coalesce(a.devolucao_saida_credito_e110, 0) AS devolucao_saida_credito_e110,
-       coalesce(a.devolucao_saida_e111, 0) AS devolucao_saida_e111,
-       CASE coalesce(a.bloco_k_completo, 0) WHEN 2 THEN '0' WHEN 0 THEN '1' ELSE '2' END AS ind_tp_leiaute
-  FROM norda_fis.apuracao_icms a
-  JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
-  JOIN norda_fin.cep c ON c.cep = e.cep
-  JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
- WHERE a.id_apuracao_icms = :id_apuracao_icms
-)";
-
 // Only for an industrial establishment (activity 0).
 const char* const k0002 = R"(
 SELECT '0002' AS reg, coalesce(a.efd_clas_estab_ind, '0') AS clas_estab_ind
@@ -188,19 +154,16 @@ std::string constante(const std::string& codigo, const std::string& valor) {
 Layout monta() {
     Layout l;
     l.nome = "3.1.6";
+    l.recurso(kC190ReducaoDesonerada).recurso(kD197AjustesDaObservacao);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 
     const auto apur = std::vector<efd::Parametro>{{"id_apuracao_icms", efd::apuracao()}};
 
-    // Block 0
-    Registro r0000 = Registro::de("0000", "Q_Registro0000", k0000,
-                                  Campos::formatados({F::text(), F::text(), F::plain(), F::date(), F::date(),
-                                                      F::text(100), F::digits(), F::digits(), F::text(2), F::text(),
-                                                      F::zeroPadded(7), F::text(), F::text(), F::text(), F::plain()}),
-                                  Laco::LinhaSeHouver);
-    r0000.parametros = {{"id_apuracao_icms", efd::apuracao()}, {"codigo_finalidade", efd::opcao(kCodigoFinalidade)}};
-    l.com(r0000);
+    // Block 0. The layout writes its code from 2024 on and "017" for a period that starts before.
+    l.codVer("018");
+    l.com(Registro0000("CASE WHEN a.data_inicial >= TIMESTAMP '2024-01-01' THEN " + std::string(kCodVerDoLeiaute) +
+                       " ELSE '017' END"));
     l.com(Registro::de("0001", "Q_Registro0001", constante("0001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
     Registro r0002 = Registro::de("0002", "Q_Registro0002", k0002, Campos::formatados({F::text(), F::zeroPadded(2)}),
                                   Laco::LinhaSeHouver);

@@ -15,6 +15,13 @@ inline constexpr const char* kCodigoFinalidade = "codigo_finalidade";
 inline constexpr const char* kSemConfiguracao =
     "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! ";
 
+// The layout's named features (efd::Layout::recurso) its builders and hooks read; a layout derived
+// from it switches off the ones it lacks.
+// C190's VL_RED_BC adds an incoming note's exempted base at its exemption rate to the reduction.
+inline constexpr const char* kC190ReducaoDesonerada = "C190.reducao_desonerada";
+// Under an observation of a presumed-credit (CAT 66) adjustment, D197 writes that adjustment's sums.
+inline constexpr const char* kD197AjustesDaObservacao = "D197.ajustes_da_observacao";
+
 const efd::Layout& Leiaute316();
 
 } // namespace efd316

@@ -221,7 +221,7 @@ TEST_F(ExecucaoTest, GatesBindingsSharedCountersAndAssembledLines) {
     l.registro("Q_K235_DESOSSA").conta = "K235";
     // A gate reading the header's auxiliary column.
     l.com(reg("0300", "Q_0300", "SELECT '0300', 'nunca'", Campos::texto(2)));
-    l.condicao("Q_0300", [](efd::Execucao& e) { return e.Coluna("Q_0000", "AUX").toInt() != 7; });
+    l.substituiCondicao("Q_0300", [](efd::Execucao& e) { return e.Coluna("Q_0000", "AUX").toInt() != 7; });
     Registro h005;
     h005.codigo = "H005";
     h005.fonte = "H005";
@@ -253,22 +253,21 @@ TEST_F(ExecucaoTest, ADerivedLayoutChangesOnlyItself) {
 }
 
 // A source read for the month: opened once, each row written under the parent row of its key, the
-// file its reads per parent give; "first row only" takes the first row of the key. A row no parent
-// row takes (out of the parent's order, of a parent the gate leaves out, of no parent) fails the run
-// instead of going missing; the reads per parent ignore the month's text.
+// file its reads per parent give; "first row only" takes the first row of the key; the rows of a
+// parent row the gate leaves out are read past, as the reads per parent never read them. A row no
+// parent row takes (out of the parent's order, of no parent) fails the run instead of going missing;
+// the reads per parent take the same text narrowed to each parent row's key, so they give the
+// parent's file whatever the month's order.
 TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
     const auto doMes = [](const std::string& valores, const std::string& ordem, Laco laco = Laco::CadaLinha,
                           efd::Condicao condicao = {}) {
         Layout l = pequeno();
-        efd::LeituraDoMes m;
-        m.sql = "SELECT '0220', 'UN', q * 10 + k, q AS qtd FROM unnest(ARRAY[" + valores +
-                "]) q, generate_series(0, :repete) k ORDER BY " + ordem + ", k";
-        m.parametros = {{"repete", efd::constante(laco == Laco::CadaLinha ? 0 : 1)}};
-        m.pai = "Q_0200";
-        m.chave = {{"QTD", efd::coluna("Q_0200", "QTD")}};
-        l.registro("Q_0220").doMes = m;
+        l.sql("Q_0220", "SELECT '0220', 'UN', q * 10 + k, q AS qtd FROM unnest(ARRAY[" + valores +
+                            "]) q, generate_series(0, :repete) k ORDER BY " + ordem + ", k");
+        l.registro("Q_0220").parametros = {{"repete", efd::constante(laco == Laco::CadaLinha ? 0 : 1)}};
+        l.registro("Q_0220").doMes = efd::LeituraDoMes{"Q_0200", {{"QTD", efd::coluna("Q_0200", "QTD")}}};
         l.laco("Q_0220", laco);
-        l.condicao("Q_0220", std::move(condicao));
+        l.substituiCondicao("Q_0220", std::move(condicao));
         return l;
     };
     const std::string porPai = executa(pequeno());
@@ -280,6 +279,11 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
     EXPECT_EQ(doMesmoJeito, porPai);
     EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::PrimeiraLinha)), porPai);
+    EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::PrimeiraLinha), true), porPai);
+    const auto semOSegundo = [](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD").toDouble() != 3.0; };
+    const std::string semLinhaDoSegundo = executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, semOSegundo), true);
+    EXPECT_EQ(semLinhaDoSegundo.find("|0220|UN|30|"), std::string::npos);
+    EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, semOSegundo)), semLinhaDoSegundo);
 
     struct Caso {
         const char* nome;
@@ -287,9 +291,6 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
     } foraDePasso[] = {
         {"the parent's order reversed", doMes("1.5, 3.0, 4.5", "q DESC")},
         {"a key no parent row has", doMes("1.5, 3.0, 4.5, 6.0", "q")},
-        {"a parent the gate leaves out",
-         doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha,
-               [](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD").toDouble() != 3.0; })},
     };
     for (const auto& c : foraDePasso) {
         fs::remove(caminho);
@@ -301,7 +302,9 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
                 << c.nome << ": " << e.what();
         }
         EXPECT_FALSE(fs::exists(caminho)) << c.nome;
-        EXPECT_NO_THROW(executa(c.layout, true)) << c.nome;
+        std::string porPaiDoCaso;
+        EXPECT_NO_THROW(porPaiDoCaso = executa(c.layout, true)) << c.nome;
+        EXPECT_EQ(porPaiDoCaso, porPai) << c.nome;
     }
 }
 

@@ -118,6 +118,28 @@ protected:
         }
     }
 
+    // A C100 line and the lines written under it up to the next C100.
+    struct Nota {
+        std::vector<std::string> c100;
+        std::vector<std::vector<std::string>> filhos;
+        std::vector<std::vector<std::string>> de(const std::string& registro) const {
+            std::vector<std::vector<std::string>> out;
+            for (const auto& f : filhos)
+                if (f[0] == registro) out.push_back(f);
+            return out;
+        }
+    };
+    static std::vector<Nota> notas(const std::string& arquivo) {
+        std::vector<Nota> out;
+        for (const auto& l : efdtest::Linhas(arquivo)) {
+            if (l.empty()) continue;
+            if (l[0] == "C100")
+                out.push_back({l, {}});
+            else if (!out.empty() && l[0].size() == 4 && l[0][0] == 'C' && l[0][1] == '1')
+                out.back().filhos.push_back(l);
+        }
+        return out;
+    }
     // The fields (REG first) of each line of one record.
     static std::vector<std::vector<std::string>> linhas(const std::string& arquivo, const std::string& registro) {
         auto todas = efdtest::Linhas(arquivo);
