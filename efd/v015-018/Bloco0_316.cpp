@@ -325,7 +325,9 @@ std::string linhasDosItens() {
            " WHERE coalesce(l.codigo_produto, CAST(l.codigo_material AS varchar)) IS NOT NULL";
 }
 
-std::string registro0190() {
+} // namespace
+
+std::string SqlRegistro0190(const efd::Layout&) {
     return "SELECT '0190' AS reg, u.unid, um.descricao AS descr"
            "  FROM (SELECT coalesce(l.unidade_medida, p.unidade_medida, m.unidade_medida) AS unid"
            "          FROM (" +
@@ -413,7 +415,7 @@ std::string registro0190() {
 // One line per item: the product's (or material's) data, the greatest NCM, rate and CEST of its
 // lines. An item without NCM whose type needs one gets "I" and its material code (or description),
 // so that the file shows what is missing; marca_ncm tells the run to list it.
-std::string registro0200() {
+std::string SqlRegistro0200(const efd::Layout&) {
     return "WITH linhas AS (" + linhasDosItens() +
            "),"
            " itens AS ("
@@ -483,6 +485,8 @@ std::string registro0200() {
            "  ORDER BY x.cod_item COLLATE ucs_basic";
 }
 
+namespace {
+
 // The item's former description: the latest change within the period of its product's
 // descriptions (or of its material's name), with the day the former text became current.
 const char* const kRegistro0205 = R"(
@@ -521,9 +525,11 @@ SELECT '0220' AS reg, c.unid AS unid_conv, c.fat AS fat_conv, c.barra AS cod_bar
 // ---------------------------------------------------------------------------------------------
 // 0300, 0305, 0500, 0600 and the CIAP movement block G reads
 
+} // namespace
+
 // The assets with CIAP movement and the principal assets they are part of. A component (an asset
 // added to a principal one) is IDENT_MERC 2 with its principal's code; any other asset is 1.
-std::string registro0300() {
+std::string SqlRegistro0300(const efd::Layout&) {
     const std::string comCiap = "SELECT b.id_bem FROM norda_fis.bem b WHERE " + SqlBensComCiap("b");
     return "SELECT '0300' AS reg, substr(b.codigo_bem, 1, 15) AS cod_ind_bem,"
            "       CASE WHEN ag.id_bem_principal IS NULL THEN 1 ELSE 2 END AS ident_merc,"
@@ -543,6 +549,8 @@ std::string registro0300() {
            " ORDER BY b.codigo_bem COLLATE ucs_basic, b.id_bem";
 }
 
+namespace {
+
 const char* const kRegistro0305 = R"(
 SELECT '0305' AS reg, oc.codigo AS cod_ccus,
        coalesce(nullif(substr(trim(b.observacao_localizacao), 1, 255), ''), '.') AS func,
@@ -552,7 +560,9 @@ SELECT '0305' AS reg, oc.codigo AS cod_ccus,
  WHERE b.id_bem = CAST(:ID_BEM AS numeric)
 )";
 
-std::string registro0500() {
+} // namespace
+
+std::string SqlRegistro0500(const efd::Layout&) {
     return "SELECT '0500' AS reg, coalesce(c.data_criacao, CAST(norda.agora() AS date)) AS dt_alt,"
            "       c.grupo_conta AS cod_nat_cc,"
            "       CASE WHEN pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 0 THEN 'A' ELSE 'S' END AS "
@@ -570,7 +580,7 @@ std::string registro0500() {
            " ORDER BY c.conta COLLATE ucs_basic";
 }
 
-std::string registro0600() {
+std::string SqlRegistro0600(const efd::Layout&) {
     return "SELECT '0600' AS reg, coalesce(oc.data_criacao, CAST(:data_final AS timestamp)) AS dt_alt,"
            "       substr(oc.codigo, 1, 60) AS cod_ccus, substr(trim(oc.descricao), 1, 60) AS ccus"
            "  FROM norda_ger.objeto_custo oc"
@@ -584,10 +594,14 @@ std::string registro0600() {
            " ORDER BY oc.codigo COLLATE ucs_basic";
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // 0400, 0450, 0460
 
-std::string registro0400() {
+} // namespace
+
+std::string SqlRegistro0400(const efd::Layout&) {
     return "SELECT '0400' AS reg, lpad(CAST(v.cfop AS varchar), 4, '0') AS cod_nat, min(no.descricao) AS descr_nat"
            "  FROM norda_fis.v_nota_item_icms v"
            "  LEFT JOIN norda_mat.natureza_operacao no ON no.codigo_natureza_operacao = v.cfop"
@@ -604,7 +618,7 @@ std::string registro0400() {
            " ORDER BY 2";
 }
 
-std::string registro0450() {
+std::string SqlRegistro0450(const efd::Layout&) {
     return "SELECT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf,"
            "       substr(trim(n.observacoes), 1, 247) AS txt"
            "  FROM norda_nfe.nota_fiscal n"
@@ -623,7 +637,7 @@ std::string registro0450() {
            " ORDER BY 2, n.id_nota_fiscal";
 }
 
-std::string registro0460() {
+std::string SqlRegistro0460(const efd::Layout&) {
     return "SELECT '0460' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,"
            "       substr(max(translate(o.descricao, E'\\r\\n', '  ')), 1, 247) AS txt, 0 AS id_nota_fiscal"
            "  FROM norda_fis.observacao_livro o"
@@ -639,6 +653,8 @@ std::string registro0460() {
            " GROUP BY 2"
            " ORDER BY 2";
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 
@@ -827,13 +843,13 @@ void DeclaraBloco0(Layout& l) {
     l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));
     l.com(Registro::de("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
 
-    Registro r0190 = comPeriodo(Registro::de("0190", "Q_Registro0190", registro0190(), Campos::texto(3)));
+    Registro r0190 = comPeriodo(Registro::de("0190", "Q_Registro0190", SqlRegistro0190(l), Campos::texto(3)));
     for (const char* o : {kEnviarInventario, kDataBase, kUltimoProcessamento, kSituacao})
         r0190.parametros.push_back({o, efd::opcao(o)});
     l.com(r0190);
 
     Registro r0200 = comPeriodo(Registro::de(
-        "0200", "Q_Registro0200", registro0200(),
+        "0200", "Q_Registro0200", SqlRegistro0200(l),
         Campos::formatados({F::text(), F::text(), F::text(250), F::text(250), F::text(), F::text(6), F::text(2),
                             F::text(8), F::text(3), F::text(2), F::text(4), F::money(), F::text(7)})));
     r0200.parametros.push_back({"id_apuracao_icms", efd::apuracao()});
@@ -856,7 +872,7 @@ void DeclaraBloco0(Layout& l) {
     l.com(r0220);
 
     Registro r0300 = comPeriodo(Registro::de(
-        "0300", "Q_Registro0300", registro0300(),
+        "0300", "Q_Registro0300", SqlRegistro0300(l),
         Campos::formatados({F::text(), F::text(15), F::plain(), F::text(60), F::text(15), F::text(60), F::plain()})));
     r0300.condicao = temCiap;
     r0300.filhos = {"Q_Registro0305"};
@@ -867,17 +883,17 @@ void DeclaraBloco0(Layout& l) {
     r0305.parametros = {{"ID_BEM", efd::coluna("Q_Registro0300", "ID_BEM")}};
     l.com(r0305);
 
-    l.com(comPeriodo(Registro::de("0400", "Q_Registro0400", registro0400(),
+    l.com(comPeriodo(Registro::de("0400", "Q_Registro0400", SqlRegistro0400(l),
                                   Campos::formatados({F::text(), F::text(10), F::text()}))));
-    l.com(comPeriodo(Registro::de("0450", "Q_Registro0450", registro0450(), Campos::texto(3))));
-    l.com(comPeriodo(Registro::de("0460", "Q_Registro0460", registro0460(), Campos::texto(3))));
+    l.com(comPeriodo(Registro::de("0450", "Q_Registro0450", SqlRegistro0450(l), Campos::texto(3))));
+    l.com(comPeriodo(Registro::de("0460", "Q_Registro0460", SqlRegistro0460(l), Campos::texto(3))));
 
-    Registro r0500 = comPeriodo(Registro::de("0500", "Q_Registro0500", registro0500(),
+    Registro r0500 = comPeriodo(Registro::de("0500", "Q_Registro0500", SqlRegistro0500(l),
                                              Campos::formatados({F::text(), F::date(), F::zeroPadded(2), F::text(1),
                                                                  F::plain(), F::text(255), F::text(60)})));
     r0500.condicao = temCiap;
     l.com(r0500);
-    Registro r0600 = comPeriodo(Registro::de("0600", "Q_Registro0600", registro0600(),
+    Registro r0600 = comPeriodo(Registro::de("0600", "Q_Registro0600", SqlRegistro0600(l),
                                              Campos::formatados({F::text(), F::date(), F::text(60), F::text(60)})));
     // Written when any asset's use named a cost object, not only the last one's.
     r0600.condicao = [](efd::Execucao& e) { return temCiap(e) && e.Contador("0305") > 0; };

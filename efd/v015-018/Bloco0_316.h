@@ -83,6 +83,16 @@ std::string SqlCodigoItemDaLinha(const std::string& v);
 inline constexpr const char* kCodVerDoLeiaute = "CAST(:cod_ver AS varchar)";
 efd::Registro Registro0000(const std::string& codVer);
 
+// The sources of block 0's records from 0190 on, built from the layout's named features (Leiaute316.h).
+std::string SqlRegistro0190(const efd::Layout& l); // the units
+std::string SqlRegistro0200(const efd::Layout& l); // the items
+std::string SqlRegistro0300(const efd::Layout& l); // the fixed assets with CIAP movement
+std::string SqlRegistro0400(const efd::Layout& l); // the operation natures
+std::string SqlRegistro0450(const efd::Layout& l); // the complementary information texts
+std::string SqlRegistro0460(const efd::Layout& l); // the observation texts
+std::string SqlRegistro0500(const efd::Layout& l); // the ledger accounts
+std::string SqlRegistro0600(const efd::Layout& l); // the cost centres
+
 // Declares the records of block 0 from 0015 on; the header records 0002 to 0100 are the layout's.
 void DeclaraBloco0(efd::Layout& l);
 // The steps of block 0 in file order, from 0000 to the clearing of key 3 before 0990.

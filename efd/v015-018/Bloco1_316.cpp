@@ -19,9 +19,11 @@ const char* const kCancelada = "('02', '03', '04', '05')";
 // ---------------------------------------------------------------------------------------------
 // Exports
 
+} // namespace
+
 // The export invoices of the period (by the bill of lading, or by the clearance when the
 // assessment says so) with a container of a finished order billed on a valid note of the group.
-std::string registro1100() {
+std::string SqlRegistro1100(const efd::Layout&) {
     return "SELECT '1100' AS reg, i.tipo_declaracao_exp AS ind_doc, i.numero_declaracao_exp AS nro_de,"
            "       i.data_declaracao_exp AS dt_de,"
            "       CASE WHEN EXISTS (SELECT 1 FROM norda_ven.container c"
@@ -47,6 +49,8 @@ std::string registro1100() {
            ")"
            " ORDER BY i.id_invoice";
 }
+
+namespace {
 
 // The items of the notes of the orders in the invoice's containers; cancelled notes only when the
 // assessment counts them.
@@ -87,11 +91,13 @@ SELECT '1110' AS reg, CAST(c.codigo_fornecedor_ind AS varchar) AS cod_part,
 // ---------------------------------------------------------------------------------------------
 // Card and bank receipts
 
+} // namespace
+
 // Card receipts of the point-of-sale notes per operator and intermediary, and bank credits per
 // agency. The operator and the intermediary are entity codes, the agency its CNPJ as a number
 // (block 0's participant sources 4 and 5 match them). TOT_OUTROS is what the whole leaves after
 // TOT_VS and TOT_ISS: nothing.
-std::string registro1601() {
+std::string SqlRegistro1601(const efd::Layout&) {
     return "SELECT reg, cod_part, cod_part2, tot_venda, tot_iss, tot_venda_geral - tot_venda - tot_iss AS tot_outros"
            "  FROM ("
            "SELECT '1601' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
@@ -141,6 +147,8 @@ std::string registro1601() {
            " ORDER BY cod_part COLLATE ucs_basic, cod_part2 COLLATE ucs_basic NULLS FIRST";
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Contingency
 
@@ -162,7 +170,9 @@ std::string notasContingencia() {
            SqlNoPeriodo("greatest(v.data_saida_entrada, v.data_emissao)");
 }
 
-std::string registro1700() {
+} // namespace
+
+std::string SqlRegistro1700(const efd::Layout&) {
     return "SELECT '1700' AS reg, cod_disp, '55' AS cod_mod, ser, ' ' AS sub, min(numero) AS num_doc_ini,"
            "       num_doc_fin, num_aut"
            "  FROM (SELECT CASE c.tipo_emissao WHEN 2 THEN '02' ELSE '01' END AS cod_disp, c.serie AS ser, c.numero,"
@@ -185,7 +195,7 @@ std::string registro1700() {
 
 // The cancelled or denied contingency notes and the voided NF-e and CT-e numbers inside the 1700
 // line's range, one line per last number.
-std::string registro1710() {
+std::string SqlRegistro1710(const efd::Layout&) {
     return "SELECT '1710' AS reg, min(ini) AS num_doc_ini, fim AS num_doc_fin"
            "  FROM (SELECT c.numero AS ini, c.numero AS fim FROM (" +
            notasContingencia() +
@@ -213,8 +223,12 @@ std::string registro1710() {
            " ORDER BY fim";
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Value added per municipality
+
+} // namespace
 
 // The values of the DIPAM categories, only when the assessment writes 1400: incoming notes of
 // producers (origins FE and ES; the rural property's city when it has a GIA code, else the
@@ -222,7 +236,7 @@ std::string registro1710() {
 // collection city, each city in the company's state. The item is the category's DIPAM code, else
 // the product (`codigo_produto` then names it for 0200). With lista_unidade_medida "S" the unit
 // splits the rows (block 0's units pre-pass); with "N" it is empty.
-std::string registro1400() {
+std::string SqlRegistro1400(const efd::Layout&) {
     const std::string unidade =
         "CASE WHEN CAST(:lista_unidade_medida AS varchar) = 'S' THEN trim(v.unidade_medida) END";
     const std::string item = "coalesce(nullif(trim(d.codigo_ipm), ''), v.codigo_produto)";
@@ -286,6 +300,8 @@ std::string registro1400() {
            " ORDER BY x.cod_item_ipm COLLATE ucs_basic, x.mun, x.unidade_medida";
 }
 
+namespace {
+
 std::vector<efd::Parametro> periodo() {
     return {{"codigo_empresa", efd::empresa()},
             {"data_inicial", efd::dataInicial()},
@@ -334,7 +350,7 @@ void DeclaraBloco1(Layout& l) {
         .parametro("Q_Registro1010", "IND_CART", temLinhas("Q_Registro1601"))
         .parametro("Q_Registro1010", "IND_FORM", temLinhas("Q_Registro1700"));
 
-    Registro r1100 = Registro::de("1100", "Q_Registro1100", registro1100(),
+    Registro r1100 = Registro::de("1100", "Q_Registro1100", SqlRegistro1100(l),
                                   Campos::formatados({F::text(), F::plain(), F::text(14), F::date(), F::plain(),
                                                       F::text(12), F::date(), F::text(18), F::date(), F::date(),
                                                       F::zeroPadded(2), F::text(3)}));
@@ -358,7 +374,7 @@ void DeclaraBloco1(Layout& l) {
     r1110.antesDeAbrir = Q_Registro1110BeforeOpen;
     l.com(r1110);
 
-    Registro r1400 = Registro::de("1400", "Q_Registro1400", registro1400(),
+    Registro r1400 = Registro::de("1400", "Q_Registro1400", SqlRegistro1400(l),
                                   Campos::formatados({F::text(), F::text(60), F::text(7), F::money()}));
     r1400.parametros = periodo();
     r1400.parametros.push_back({"gera_bloco_1400", efd::coluna("Q_Registro0000", "GERA_BLOCO_1400")});
@@ -368,12 +384,12 @@ void DeclaraBloco1(Layout& l) {
     l.com(r1400);
 
     Registro r1601 = Registro::de(
-        "1601", "Q_Registro1601", registro1601(),
+        "1601", "Q_Registro1601", SqlRegistro1601(l),
         Campos::formatados({F::text(), F::text(60), F::text(60), F::plain(), F::plain(), F::plain()}));
     r1601.parametros = periodo();
     l.com(r1601);
 
-    Registro r1700 = Registro::de("1700", "Q_Registro1700", registro1700(),
+    Registro r1700 = Registro::de("1700", "Q_Registro1700", SqlRegistro1700(l),
                                   Campos::formatados({F::text(), F::text(2), F::text(2), F::text(4), F::text(3),
                                                       F::plain(), F::plain(), F::text(60)}));
     r1700.parametros = periodo();
@@ -381,7 +397,7 @@ void DeclaraBloco1(Layout& l) {
     l.com(r1700);
 
     Registro r1710 =
-        Registro::de("1710", "Q_Registro1710", registro1710(), Campos::formatados({F::text(), F::plain(), F::plain()}));
+        Registro::de("1710", "Q_Registro1710", SqlRegistro1710(l), Campos::formatados({F::text(), F::plain(), F::plain()}));
     r1710.parametros = periodo();
     r1710.parametros.push_back({"NUM_DOC_INI", efd::coluna("Q_Registro1700", "NUM_DOC_INI")});
     r1710.parametros.push_back({"NUM_DOC_FIN", efd::coluna("Q_Registro1700", "NUM_DOC_FIN")});

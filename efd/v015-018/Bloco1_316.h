@@ -7,9 +7,17 @@
 
 #include "efd/engine/Layout.h"
 
+#include <string>
 #include <vector>
 
 namespace efd316 {
+
+// The sources of the block's records, built from the layout's named features (Leiaute316.h).
+std::string SqlRegistro1100(const efd::Layout& l); // the export invoices of the period
+std::string SqlRegistro1400(const efd::Layout& l); // the value added per municipality
+std::string SqlRegistro1601(const efd::Layout& l); // the card and bank receipts
+std::string SqlRegistro1700(const efd::Layout& l); // the ranges of NF-e issued in contingency
+std::string SqlRegistro1710(const efd::Layout& l); // the voided numbers within a range
 
 void DeclaraBloco1(efd::Layout& l);
 // The block's steps in file order, from 1001; the closer 1990 is the run's.

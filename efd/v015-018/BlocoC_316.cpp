@@ -64,11 +64,13 @@ struct NotaC100 {
     std::string fim(const std::string& a) const { return chave(a) + ordenacao(a); }
 };
 
+} // namespace
+
 // C100: one line per note (denied and voided numbers left out). Cancelled notes (02, 03) keep
 // their fields up to the access key; model 65 leaves out the participant and the ST, IPI, PIS and
 // COFINS amounts. An incoming note with a row of CST 090 under a special regime with exempted ICMS
 // declares the sum of its rows' accounting values as its total, once for the whole note.
-std::string registroC100() {
+std::string SqlRegistroC100(const efd::Layout&) {
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
@@ -147,15 +149,19 @@ SELECT 'C100' AS reg,
 )";
 }
 
+namespace {
+
 // The running number of an item line over its document's lines written.
 std::string numeroDoItem() {
     return "row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.numero_item, v.id_item_nota)";
 }
 
+} // namespace
+
 // C170: the note's items with a quantity, numbered over the items written, each under the item
 // block 0 declares for it: the items of the notes whose model has C170 lines (all but 65; the flag
 // of listing the items is the note's own).
-std::string registroC170() {
+std::string SqlRegistroC170(const efd::Layout&) {
     const NotaC100 nota;
     return R"(
 SELECT 'C170' AS reg,
@@ -211,7 +217,7 @@ SELECT 'C170' AS reg,
 
 // C190: the note's rows summed per tax situation, CFOP and rate; the reduction of an incoming note's
 // rows takes their exempted base at its rate too (kC190ReducaoDesonerada).
-std::string registroC190(const efd::Layout& l) {
+std::string SqlRegistroC190(const efd::Layout& l) {
     const NotaC100 nota;
     return R"(
 SELECT 'C190' AS reg,
@@ -239,17 +245,21 @@ SELECT 'C190' AS reg,
 )";
 }
 
+namespace {
+
 // The conditions under which a note declares its share of the interstate ICMS of a consumer sale
 // (C101); such a note declares its poverty fund there and not in C191.
 const char* const kPartilhaInterestadual = R"(
        v.situacao_nfe NOT IN ('C', 'G') AND v.uf IS DISTINCT FROM v.uf_empresa
    AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)";
 
+} // namespace
+
 // C101: the note's totals of the poverty fund and of the two states' shares; on an incoming note
 // the sender's share is the other state's. One line per note: its sums are the note's. The text
 // applies the gate of the line too: a note of another state than the company's (a note without a
 // state is of the company's).
-std::string registroC101() {
+std::string SqlRegistroC101(const efd::Layout&) {
     const NotaC100 nota;
     return "SELECT 'C101' AS reg, t.vl_fcp_uf_dest,"
            "       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,"
@@ -265,6 +275,8 @@ std::string registroC101() {
            " ORDER BY " + nota.ordem("t") + "2, 3, 4";
 }
 
+namespace {
+
 // What the observation lines of a document leave out: voided and denied numbers, cancelled notes
 // and outgoing consumer notes.
 const char* const kObservavel = R"(
@@ -273,8 +285,10 @@ const char* const kObservavel = R"(
 // The code of a note's or an observation's complementary information: its id's last six digits.
 #define COD_INF(id) "lpad(right(CAST(" id " AS varchar), 6), 6, '0')"
 
+} // namespace
+
 // C110: the note's observation text; a note has one line at most (the text is the note's).
-std::string registroC110() {
+std::string SqlRegistroC110(const efd::Layout&) {
     const NotaC100 nota;
     const std::string linhas =
         std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
@@ -283,6 +297,8 @@ std::string registroC110() {
         "   AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
+
+namespace {
 
 // The notes of the month with a C110 line, under which C113 to C116 are written.
 std::string notasComC110(const NotaC100& nota) {
@@ -301,9 +317,11 @@ std::string sobC110(const std::string& lista, const std::string& juncoes, const 
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", " + ordem;
 }
 
+} // namespace
+
 // C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
 // come formatted. Those of the notes with a C110 line, which C113 follows.
-std::string registroC113() {
+std::string SqlRegistroC113(const efd::Layout&) {
     const NotaC100 nota;
     return "WITH atual AS (" + notasComC110(nota) + R"(
 ), r AS (
@@ -374,7 +392,7 @@ SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(nord
 
 // C114: the coupon of a terminal the note was issued for. A terminal without a model is kept and
 // written as the fiscal printer C400 declares ("2D"): the layout admits only coupon models here.
-std::string registroC114() {
+std::string SqlRegistroC114(const efd::Layout&) {
     return sobC110(R"('C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab,
        p.codigo_pdv AS ecf_cx, ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc)",
                    R"(
@@ -386,7 +404,7 @@ std::string registroC114() {
 }
 
 // C115: the pick-up place (the company) and the delivery place of the note's sales order.
-std::string registroC115() {
+std::string SqlRegistroC115(const efd::Layout&) {
     return sobC110(R"('C115' AS reg, '0' AS ind_carga,
        CASE WHEN e.tipo_pessoa = 'J' THEN norda.so_numero(e.cgc) END AS cnpj_col,
        norda.so_numero(e.inscricao_estadual) AS ie_col,
@@ -410,7 +428,7 @@ std::string registroC115() {
 }
 
 // C116: the CF-e (59) a note typed at a terminal stands for.
-std::string registroC116() {
+std::string SqlRegistroC116(const efd::Layout&) {
     return sobC110(R"('C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
        f.chave_acesso AS chv_cfe, f.documento AS num_cfe, f.data_emissao AS dt_doc)",
                    R"(
@@ -423,7 +441,7 @@ std::string registroC116() {
 
 // C120: one line per import declaration and drawback act of the month's model 01 notes (the line's
 // gate).
-std::string registroC120() {
+std::string SqlRegistroC120(const efd::Layout&) {
     const NotaC100 nota;
     return R"(
 SELECT 'C120' AS reg, CAST(coalesce(v.cod_doc_imp, 0) AS varchar) AS cod_doc_imp,
@@ -440,7 +458,7 @@ HAVING sum(v.valor_pis + v.valor_cofins) > 0
 
 // C130: the ISSQN, IRRF and social security of an outgoing note's tax rows: those of the month's
 // outgoing notes that have tax rows (the line's gate), but consumer notes.
-std::string registroC130() {
+std::string SqlRegistroC130(const efd::Layout&) {
     const NotaC100 nota;
     const std::string notas = "(SELECT DISTINCT v.id_nota_fiscal, v.tipo_documento, v.valor_total" +
                               nota.ordenacao("v") + " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
@@ -459,6 +477,8 @@ SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
  GROUP BY )" + nota.colunas("n") + R"(n.valor_total ORDER BY )" + ordemC100("n") + R"(
 )";
 }
+
+namespace {
 
 // The instalments of a note's titles in three branches: receivable titles of an outgoing note,
 // payable titles of an incoming one without a supplier's advance (the title's value), and those
@@ -509,8 +529,10 @@ titulos AS (
              GROUP BY p.id_nota_fiscal, p.tipo, p.chave, et.codigo_especie, et.descricao) p
 ))";
 
+} // namespace
+
 // C140: the first title of each model 01 note.
-std::string registroC140() {
+std::string SqlRegistroC140(const efd::Layout&) {
     return "WITH " + parcelas() + ", " + kTitulos + R"(
 SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
        CASE t.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
@@ -525,7 +547,7 @@ SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
 
 // C141: the instalments of each model 01 note's first title (the C140 line's), keeping their
 // numbers over the note.
-std::string registroC141() {
+std::string SqlRegistroC141(const efd::Layout&) {
     return "WITH " + parcelas() + ", " + kTitulos + R"(
 SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc, p.id_nota_fiscal
   FROM parcelas p
@@ -536,7 +558,7 @@ SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_pa
 }
 
 // C160: the volumes of an outgoing 01/04 note; a carrier declares no participant of its own.
-std::string registroC160() {
+std::string SqlRegistroC160(const efd::Layout&) {
     const NotaC100 nota;
     const std::string linhas = R"(
 SELECT 'C160' AS reg,
@@ -555,7 +577,7 @@ SELECT 'C160' AS reg,
 
 // C172: an outgoing 01 item carries no ISSQN: a line per C170 line of the month's outgoing model 01
 // notes, keyed by the item.
-std::string registroC172() {
+std::string SqlRegistroC172(const efd::Layout&) {
     const NotaC100 nota;
     return R"(
 SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.id_item_nota
@@ -570,7 +592,7 @@ SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.
 // C191: the poverty fund of the rows of the C190 line's group, by the kind of its tax situation:
 // every group of a note with a poverty-fund total (C100's) that does not meet C101's conditions,
 // keyed by the note and the C190 line's tax situation, CFOP and rate.
-std::string registroC191() {
+std::string SqlRegistroC191(const efd::Layout&) {
     const NotaC100 nota;
     const std::string somas = R"(
 SELECT 'C191' AS reg,
@@ -593,6 +615,8 @@ SELECT 'C191' AS reg,
  ORDER BY )" + nota.ordem("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
 )";
 }
+
+namespace {
 
 // The note's book observations C195 writes (`o`): plain ones (no presumed-credit or
 // electric-energy adjustment on them) and those of its PC and EE adjustments, with the
@@ -627,9 +651,11 @@ std::string ordemC195(const std::string& o) {
            "     ELSE 'OUTROS' END";
 }
 
+} // namespace
+
 // C195: the observations with text; the last column but one is the observation's own id on an
 // adjustment's line, 0 on a plain one.
-std::string registroC195() {
+std::string SqlRegistroC195(const efd::Layout&) {
     const NotaC100 nota;
     return "WITH " + observacoesC195(nota) + R"(
 SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
@@ -642,12 +668,16 @@ SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
 )";
 }
 
+namespace {
+
 // The note's adjustments (`a`) of one type on the observation of each C195 line that takes
 // adjustments (`ch`).
 std::string ajustesDaObservacao(const std::string& tipo) {
     return "chamadas ch JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_nota_fiscal = ch.id_nota_fiscal"
            " AND a.id_observacao_livro = ch.id_observacao AND a.tipo_ajuste = '" + tipo + "'";
 }
+
+} // namespace
 
 // C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
 // rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
@@ -658,7 +688,7 @@ std::string ajustesDaObservacao(const std::string& tipo) {
 // note, as C195's hook asks for them; its observation the line's own on an adjustment's line, 0 on a
 // plain one), in the order of the C195 lines, each row ending with its C195 line's note and
 // observation.
-std::string registroC197() {
+std::string SqlRegistroC197(const efd::Layout&) {
     const NotaC100 nota;
     // The C195 line's columns a row carries, leading each branch's select list and grouping.
     const auto linha = [&](const std::string& a) {
@@ -741,6 +771,8 @@ SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.al
     return t;
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // The fiscal printers (C400 to C490)
 
@@ -753,9 +785,11 @@ std::string cuponsDoPeriodo() {
            documentosDoPeriodo("C400");
 }
 
+} // namespace
+
 // C400: the terminals with coupons of the period, tied to them or of their series on a day they
 // closed with a Z reduction.
-std::string registroC400() {
+std::string SqlRegistroC400(const efd::Layout&) {
     return "WITH c AS (" + cuponsDoPeriodo() + R"()
 SELECT 'C400' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.modelo_ecf AS ecf_mod, p.numero_serie AS ecf_fab,
        p.codigo_pdv AS ecf_cx, p.id_pdv AS sequencial_pdv
@@ -771,7 +805,7 @@ SELECT 'C400' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.modelo_ecf AS ecf_
 }
 
 // C405: the terminal's Z reductions of the period.
-std::string registroC405() {
+std::string SqlRegistroC405(const efd::Layout&) {
     return "SELECT 'C405' AS reg, z.data AS dt_doc, CAST(z.cro AS varchar) AS cro, CAST(z.crz AS varchar) AS crz,"
            "       CAST(z.numero_coo AS varchar) AS num_coo_fin, z.grande_total AS gt_fin, z.venda_bruta AS vl_brt,"
            "       z.id_reducao_z"
@@ -784,6 +818,8 @@ std::string registroC405() {
            "   AND z.data < CAST(:data_final AS timestamp) + interval '1 day'"
            " ORDER BY z.data, z.numero_coo, z.id_reducao_z";
 }
+
+namespace {
 
 // The rows of the coupons of a Z reduction (`membros`): the coupons of its day tied to its terminal
 // or of the terminal's series and tied to none. With several reductions that day a coupon belongs
@@ -816,13 +852,17 @@ z AS (
 ))";
 }
 
+} // namespace
+
 // C410: one line per reduction; no coupon leaves both values empty.
-std::string registroC410() {
+std::string SqlRegistroC410(const efd::Layout&) {
     return "WITH " + cuponsDaReducao() + R"(
 SELECT 'C410' AS reg, trunc(sum(m.valor_pis), 2) AS vl_pis, trunc(sum(m.valor_cofins), 2) AS vl_cofins
   FROM z LEFT JOIN membros m ON true
 )";
 }
+
+namespace {
 
 const char* const kC420 = R"(
 SELECT 'C420' AS reg, substr(t.codigo, 1, 7) AS cod_tot_par, sum(i.valor_acumulado) AS vlr_acum_tot,
@@ -835,8 +875,10 @@ SELECT 'C420' AS reg, substr(t.codigo, 1, 7) AS cod_tot_par, sum(i.valor_acumula
  ORDER BY t.codigo
 )";
 
+} // namespace
+
 // C460: the reduction's coupons; a cancelled one keeps its number only.
-std::string registroC460() {
+std::string SqlRegistroC460(const efd::Layout&) {
     return "WITH " + cuponsDaReducao() + R"(
 SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_doc,
        CASE WHEN m.cod_sit <> '02' THEN m.data_emissao END AS dt_doc,
@@ -850,6 +892,8 @@ SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_d
  ORDER BY CAST(norda.so_numero(m.documento) AS numeric), m.id_nota_fiscal
 )";
 }
+
+namespace {
 
 const char* const kC470 = R"(
 SELECT 'C470' AS reg, v.codigo_produto AS cod_item, trunc(v.quantidade, 3) AS qtd, '000' AS qtd_canc,
@@ -894,9 +938,11 @@ std::string ordemC500(const std::string& a) {
     return a + ".data_emissao, trim(" + a + ".modelo), " + a + ".serie, " + a + ".documento, " + a + ".id_nota_fiscal";
 }
 
+} // namespace
+
 // C500: electricity, water and gas bills with a total; the company's own bills of 06, 28 and 29
 // only for profile A. Incoming bills count from the later of entry and issue.
-std::string registroC500() {
+std::string SqlRegistroC500(const efd::Layout&) {
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, trim(v.modelo) AS cod_mod,
@@ -948,6 +994,8 @@ SELECT 'C500' AS reg, CAST(n.tipo_documento AS varchar) AS ind_oper, CAST(n.emit
 )";
 }
 
+namespace {
+
 // How C510 and C590, read for the month, pick the rows `v` of their bills: every bill C500 writes,
 // in C500's order (`ordem`), grouped per bill (`colunas`), each row ending with the bill's id
 // (`chave`).
@@ -961,8 +1009,10 @@ struct ContaC500 {
     std::string chave() const { return ", v.id_nota_fiscal"; }
 };
 
+} // namespace
+
 // C510: the items of a bill the company issued, with their item classification, numbered per bill.
-std::string registroC510() {
+std::string SqlRegistroC510(const efd::Layout&) {
     const ContaC500 conta;
     return R"(
 SELECT 'C510' AS reg,
@@ -986,7 +1036,7 @@ SELECT 'C510' AS reg,
 }
 
 // C590: the bill's rows per tax situation, CFOP and rate.
-std::string registroC590() {
+std::string SqlRegistroC590(const efd::Layout&) {
     const ContaC500 conta;
     return R"(
 SELECT 'C590' AS reg, v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
@@ -1001,6 +1051,8 @@ SELECT 'C590' AS reg, v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
  ORDER BY )" + conta.ordem() + R"(v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
 )";
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // CF-e (C800 to C895)
@@ -1017,8 +1069,10 @@ std::string cfeDoPeriodo(const std::string& perfis) {
            documentosDoPeriodo("C800") + " AND e.perfil_efd IN (" + perfis + ")";
 }
 
+} // namespace
+
 // C800: one line per CF-e of a profile A company; one the authority cancelled has no values.
-std::string registroC800() {
+std::string SqlRegistroC800(const efd::Layout&) {
     return "WITH n AS (SELECT d.id_nota_fiscal, trim(d.modelo) AS cod_mod, d.cod_sit, d.situacao_nfe, d.documento,"
            "       d.data_emissao, d.valor_total, d.emitente, d.chave_acesso, d.nr_sat,"
            "       sum(d.valor_pis) AS vl_pis, sum(d.valor_cofins) AS vl_cofins, sum(d.valor_desconto) AS vl_desc,"
@@ -1049,6 +1103,8 @@ SELECT 'C800' AS reg, n.cod_mod, n.cod_sit, substr(n.documento, 1, 9) AS num_cfe
 )";
 }
 
+namespace {
+
 // A book observation's line of the CF-e groups (C855, C895) over rows `o` of ids and texts.
 std::string linhaObservacao(const std::string& codigo, const std::string& o) {
     return "SELECT '" + codigo + "' AS reg, " COD_INF("o.id_observacao_livro") " AS cod_obs,"
@@ -1056,9 +1112,11 @@ std::string linhaObservacao(const std::string& codigo, const std::string& o) {
            "  FROM (" + o + ") o ORDER BY o.id_observacao_livro";
 }
 
+} // namespace
+
 // C860: the CF-e of profile B and C companies per model, SAT equipment, day and company, from the
 // lowest to the highest number (compared as numbers).
-std::string registroC860() {
+std::string SqlRegistroC860(const efd::Layout&) {
     return "SELECT 'C860' AS reg, trim(d.modelo) AS cod_mod, d.nr_sat,"
            "       CASE WHEN bool_or(d.cod_sit NOT IN ('02', '03', '04', '05')) THEN CAST(d.data_emissao AS date) END AS dt_doc,"
            "       substr((array_agg(d.documento ORDER BY CAST(norda.so_numero(d.documento) AS numeric)))[1], 1, 9) AS doc_ini,"
@@ -1071,6 +1129,8 @@ std::string registroC860() {
            " GROUP BY trim(d.modelo), d.nr_sat, CAST(d.data_emissao AS date), d.codigo_empresa"
            " ORDER BY CAST(d.data_emissao AS date), trim(d.modelo), d.nr_sat, d.codigo_empresa";
 }
+
+namespace {
 
 // The CF-e of a C860 line's day in its company's group.
 std::string cfeDoDia(const std::string& alemDisso) {
@@ -1145,7 +1205,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.com(c001);
 
     const auto m = F::money();
-    Registro c100 = Registro::de("C100", "Q_RegistroC100", registroC100(),
+    Registro c100 = Registro::de("C100", "Q_RegistroC100", SqlRegistroC100(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                                                      F::text(), F::text(), F::text(), F::date(), F::date(), m,
                                                      F::text(), m, F::text(), m, F::text(), m, F::text(), m, m, m, m,
@@ -1156,7 +1216,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     l.com(c100);
 
     // A note of another state than the company's (a note without a state is of the company's).
-    Registro c101 = filho("C101", registroC101(), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha,
+    Registro c101 = filho("C101", SqlRegistroC101(l), Campos::formatados({F::text(), m, m, m}), Laco::CadaLinha,
                           [](efd::Execucao& e) {
                               const db::Variant uf = e.Coluna("Q_RegistroC100", "UF");
                               const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
@@ -1165,46 +1225,46 @@ void DeclaraBlocoC(efd::Layout& l) {
     c101.parametros.push_back({"uf_empresa", efd::coluna("Q_Registro0000", "UF")});
     l.com(c101);
     // C110 and C113 are read in block 0's participants pre-pass as in the block.
-    Registro c110 = filho("C110", registroC110(), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
+    Registro c110 = filho("C110", SqlRegistroC110(l), Campos::texto(3), Laco::CadaLinha, [](efd::Execucao& e) {
         const db::Variant obs = e.Coluna("Q_RegistroC100", "OBSERVACOES");
         return !obs.isNull() && !obs.toString().empty();
     });
     c110.filhos = {"Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115", "Q_RegistroC116"};
     l.com(c110);
-    Registro c113 = filho("C113", registroC113(), Campos::ateFim());
+    Registro c113 = filho("C113", SqlRegistroC113(l), Campos::ateFim());
     l.com(c113);
-    l.com(filho("C114", registroC114(),
+    l.com(filho("C114", SqlRegistroC114(l),
                 Campos::formatados({F::text(), F::text(), F::text(21), F::text(3), F::text(6), F::date()})));
-    l.com(filho("C115", registroC115(),
+    l.com(filho("C115", SqlRegistroC115(l),
                 Campos::formatados({F::text(), F::text(), F::digits(14), F::text(14), F::digits(11), F::plain(),
                                     F::digits(14), F::text(14), F::digits(11), F::plain()})));
-    l.com(filho("C116", registroC116(),
+    l.com(filho("C116", SqlRegistroC116(l),
                 Campos::formatados({F::text(), F::text(), F::text(9), F::text(), F::text(6), F::date()})));
-    Registro c120 = filho("C120", registroC120(), Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
+    Registro c120 = filho("C120", SqlRegistroC120(l), Campos::formatados({F::text(), F::text(), F::text(), m, m, F::text()}),
                           Laco::CadaLinha, modeloUmDe({"01"}));
     l.com(c120);
     // C130 and C195 are looked up only for notes that have tax rows or book observations: most notes
     // have neither, and a lookup per note is what a month of many notes spends its time on.
-    Registro c130 = filho("C130", registroC130(),
+    Registro c130 = filho("C130", SqlRegistroC130(l),
                 Campos::formatados({F::text(), F::plain(), F::plain(), F::plain(), F::plain(), F::plain(),
                                     F::plain(), F::plain()}),
                 Laco::PrimeiraLinha, sinal("TEM_TRIBUTACAO_SAIDA"));
     l.com(c130);
     // The instalments follow the first title, bound to it; without a title there are none.
-    Registro c140 = filho("C140", registroC140(),
+    Registro c140 = filho("C140", SqlRegistroC140(l),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(), m}),
                           Laco::PrimeiraLinha, modeloUmDe({"01"}));
     c140.filhos = {"Q_RegistroC141"};
     l.com(c140);
-    Registro c141 = filho("C141", registroC141(), Campos::formatados({F::text(), F::plain(), F::date(), m}));
+    Registro c141 = filho("C141", SqlRegistroC141(l), Campos::formatados({F::text(), F::plain(), F::date(), m}));
     l.com(c141);
-    Registro c160 = filho("C160", registroC160(),
+    Registro c160 = filho("C160", SqlRegistroC160(l),
                           Campos::formatados({F::text(), F::text(), F::text(), F::plain(), m, m, F::text()}),
                           Laco::PrimeiraLinha, modeloUmDe({"01", "04"}));
     l.com(c160);
 
     Registro c170 = filho(
-        "C170", registroC170(),
+        "C170", SqlRegistroC170(l),
         Campos::formatados({F::text(), F::plain(), F::text(),    F::text(), F::decimal(5), F::text(), m,  d2,
                             F::text(), F::text(),  F::plain(),   F::plain(), d2,           d2,        d2, d2,
                             d2,        d2,         F::text(),    F::text(), F::text(),     d2,        d2, d2,
@@ -1217,20 +1277,20 @@ void DeclaraBlocoC(efd::Layout& l) {
     };
     c170.filhos = {"Q_RegistroC172"};
     l.com(c170);
-    Registro c172 = filho("C172", registroC172(), Campos::texto(4), Laco::PrimeiraLinha);
+    Registro c172 = filho("C172", SqlRegistroC172(l), Campos::texto(4), Laco::PrimeiraLinha);
     c172.doMes->chave = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
     c172.condicao = modeloUmDe({"01"});
     l.com(c172);
 
     // Every note's rows are C190 lines (their models are all C190's).
-    Registro c190 = filho("C190", registroC190(l),
+    Registro c190 = filho("C190", SqlRegistroC190(l),
                                  Campos::formatados({F::text(), F::text(), F::plain(), d2, d2, m, m, m, m, d2, m,
                                                      F::text()}));
     c190.condicao = modeloUmDe({"01", "1B", "04", "55", "65"});
     c190.filhos = {"Q_RegistroC191"};
     l.com(c190);
     // One line under the group whose rows carry the poverty fund.
-    Registro c191 = filho("C191", registroC191(), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
+    Registro c191 = filho("C191", SqlRegistroC191(l), Campos::formatados({F::text(), m, m, m}), Laco::LinhaSeHouver,
                           [](efd::Execucao& e) {
                               return e.Coluna("Q_RegistroC100", "TOTAL_FUNDO_COMBATE_POBREZA").toDouble() > 0;
                           });
@@ -1243,7 +1303,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     // kept for the whole run; an adjustment's observation leaves it as it is, so a plain
     // observation sorted after one still gets the note's lines.
     // C197 is keyed by the C195 line.
-    Registro c195 = filho("C195", registroC195(), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
+    Registro c195 = filho("C195", SqlRegistroC195(l), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
     c195.depoisDaLinha = [](db::Query& q, efd::Execucao& e) {
         if (q.FieldByName("ID_OBSERVACAO_FISCAL_AJUSTE").AsVariant().toDouble() > 0) {
             e.Escreve("Q_RegistroC197");
@@ -1257,7 +1317,7 @@ void DeclaraBlocoC(efd::Layout& l) {
         }
     };
     l.com(c195);
-    Registro c197 = filho("C197", registroC197(),
+    Registro c197 = filho("C197", SqlRegistroC197(l),
                           Campos::formatados({F::text(), F::text(), F::text(), F::text(), m, m, m, m}));
     c197.porLinhaDoPai = true;
     c197.parametros.push_back({"GERA_CREDITO_PRESUMIDO_C197", [](efd::Execucao& e) {
@@ -1277,12 +1337,12 @@ void DeclaraBlocoC(efd::Layout& l) {
     // The fiscal printers: each terminal, its Z reductions and under each reduction its totals,
     // totalizers, coupons with their items and its totals per tax situation.
     const auto d3 = F::decimal(3);
-    Registro c400 = Registro::de("C400", "Q_RegistroC400", registroC400(),
+    Registro c400 = Registro::de("C400", "Q_RegistroC400", SqlRegistroC400(l),
                                  Campos::formatados({F::text(), F::text(), F::text(20), F::text(21), F::text(3)}));
     c400.parametros = periodo;
     c400.filhos = {"Q_RegistroC405"};
     l.com(c400);
-    Registro c405 = Registro::de("C405", "Q_RegistroC405", registroC405(),
+    Registro c405 = Registro::de("C405", "Q_RegistroC405", SqlRegistroC405(l),
                                  Campos::formatados({F::text(), F::date(), F::text(3), F::text(6), F::text(6), m, m}));
     c405.parametros = periodo;
     c405.parametros.push_back({"sequencial_pdv", efd::coluna("Q_RegistroC400", "SEQUENCIAL_PDV")});
@@ -1291,7 +1351,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     const auto reducao = std::vector<efd::Parametro>{{"codigo_empresa", efd::empresa()},
                                                      {"id_reducao_z", efd::coluna("Q_RegistroC405", "ID_REDUCAO_Z")}};
     const auto resumoCampos = Campos::formatados({F::text(), F::text(), F::plain(), m, m, m, m, F::text()});
-    Registro c410 = Registro::de("C410", "Q_RegistroC410", registroC410(), Campos::formatados({F::text(), m, m}),
+    Registro c410 = Registro::de("C410", "Q_RegistroC410", SqlRegistroC410(l), Campos::formatados({F::text(), m, m}),
                                  Laco::LinhaSemTeste);
     c410.parametros = reducao;
     l.com(c410);
@@ -1299,7 +1359,7 @@ void DeclaraBlocoC(efd::Layout& l) {
                                  Campos::formatados({F::text(), F::text(), m, F::text(), F::text()}));
     c420.parametros = {reducao[1]};
     l.com(c420);
-    Registro c460 = Registro::de("C460", "Q_RegistroC460", registroC460(),
+    Registro c460 = Registro::de("C460", "Q_RegistroC460", SqlRegistroC460(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(6), F::date(), m, m, m,
                                                      F::text(), F::text()}));
     c460.parametros = reducao;
@@ -1318,7 +1378,7 @@ void DeclaraBlocoC(efd::Layout& l) {
 
     // Utility bills with their items and their totals per tax situation.
     Registro c500 = Registro::de(
-        "C500", "Q_RegistroC500", registroC500(),
+        "C500", "Q_RegistroC500", SqlRegistroC500(l),
         Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                             F::text(), F::text(), F::date(), F::date(), m,         m,         m,         F::text(),
                             F::text(), m,         m,         m,         F::text(), F::text(), F::text(), m,
@@ -1327,17 +1387,17 @@ void DeclaraBlocoC(efd::Layout& l) {
     c500.parametros = periodo;
     c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
     l.com(c500);
-    Registro c510 = doMesSob("Q_RegistroC500", "C510", registroC510(),
+    Registro c510 = doMesSob("Q_RegistroC500", "C510", SqlRegistroC510(l),
                                  Campos::formatados({F::text(), F::plain(), F::text(), F::text(), d3, F::text(), m, m,
                                                      F::text(), F::plain(), m, m, m, m, m, m, F::text(), F::text(), m,
                                                      m, F::text()}));
     l.com(c510);
-    Registro c590 = doMesSob("Q_RegistroC500", "C590", registroC590(),
+    Registro c590 = doMesSob("Q_RegistroC500", "C590", SqlRegistroC590(l),
                                  Campos::formatados({F::text(), F::text(), F::plain(), m, m, m, m, m, m, d2, F::text()}));
     l.com(c590);
 
     // CF-e: one line each for profile A, a summary per equipment and day for profiles B and C.
-    Registro c800 = Registro::de("C800", "Q_RegistroC800", registroC800(),
+    Registro c800 = Registro::de("C800", "Q_RegistroC800", SqlRegistroC800(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, m,
                                                      F::text(), F::text(), F::text(), m, m, m, m, F::text(),
                                                      F::text()}));
@@ -1356,7 +1416,7 @@ void DeclaraBlocoC(efd::Layout& l) {
         Registro::de("C855", "Q_RegistroC855", linhaObservacao("C855", kObservacoesC855), Campos::ateFim());
     c855.parametros = cfe;
     l.com(c855);
-    Registro c860 = Registro::de("C860", "Q_RegistroC860", registroC860(),
+    Registro c860 = Registro::de("C860", "Q_RegistroC860", SqlRegistroC860(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::date(), F::text(), F::text()}));
     c860.parametros = periodo;
     c860.filhos = {"Q_RegistroC890", "Q_RegistroC895"};

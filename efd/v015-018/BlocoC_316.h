@@ -10,11 +10,42 @@
 
 #include "efd/engine/Layout.h"
 
+#include <string>
 #include <vector>
 
 namespace efd316 {
 
-// Declares the records of block C.
+// The sources of the block's records, built from the layout's named features (Leiaute316.h); the
+// sources under C100 and C500 are their month's reads (efd::LeituraDoMes), keyed by the note.
+std::string SqlRegistroC100(const efd::Layout& l); // one line per note of the month
+std::string SqlRegistroC101(const efd::Layout& l); // the interstate shares of a note of another state
+std::string SqlRegistroC110(const efd::Layout& l); // the note's observation text
+std::string SqlRegistroC113(const efd::Layout& l); // the documents the note refers to
+std::string SqlRegistroC114(const efd::Layout& l); // the terminal's coupon the note stands for
+std::string SqlRegistroC115(const efd::Layout& l); // the pick-up and delivery places
+std::string SqlRegistroC116(const efd::Layout& l); // the CF-e the note stands for
+std::string SqlRegistroC120(const efd::Layout& l); // the import declarations of model 01 notes
+std::string SqlRegistroC130(const efd::Layout& l); // ISSQN, IRRF and social security of a sale
+std::string SqlRegistroC140(const efd::Layout& l); // the first title of a model 01 note
+std::string SqlRegistroC141(const efd::Layout& l); // that title's instalments
+std::string SqlRegistroC160(const efd::Layout& l); // the volumes of a 01/04 sale
+std::string SqlRegistroC170(const efd::Layout& l); // the note's items
+std::string SqlRegistroC172(const efd::Layout& l); // an item's ISSQN (keyed by the item)
+std::string SqlRegistroC190(const efd::Layout& l); // the note's totals per CST, CFOP and rate
+std::string SqlRegistroC191(const efd::Layout& l); // a C190 group's poverty fund (keyed by the group)
+std::string SqlRegistroC195(const efd::Layout& l); // the note's book observations
+std::string SqlRegistroC197(const efd::Layout& l); // the adjustments under a C195 line (keyed by it)
+std::string SqlRegistroC400(const efd::Layout& l); // the fiscal printers of the month
+std::string SqlRegistroC405(const efd::Layout& l); // a printer's Z reductions
+std::string SqlRegistroC410(const efd::Layout& l); // a reduction's PIS and COFINS
+std::string SqlRegistroC460(const efd::Layout& l); // a reduction's coupons
+std::string SqlRegistroC500(const efd::Layout& l); // the utility bills
+std::string SqlRegistroC510(const efd::Layout& l); // a bill's items
+std::string SqlRegistroC590(const efd::Layout& l); // a bill's totals per CST, CFOP and rate
+std::string SqlRegistroC800(const efd::Layout& l); // the CF-e of a profile A company
+std::string SqlRegistroC860(const efd::Layout& l); // the CF-e of profiles B and C per equipment and day
+
+// Declares the records of block C from the layout's features.
 void DeclaraBlocoC(efd::Layout& l);
 // Block 0's participants pre-pass of C160: each carrier-volume line's participant, and each
 // participant of a document C113 refers to, into key 13.

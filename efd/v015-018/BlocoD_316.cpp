@@ -75,11 +75,13 @@ std::string baseD190(const std::string& cst, const std::string& a) {
     return "CASE WHEN " + cst + " IN ('040', '090') THEN 0 ELSE " + a + ".base_calculo_icms END";
 }
 
+} // namespace
+
 // D100: one line per transport document of the company group (denied and voided numbers left
 // out), outgoing ones by issue date, incoming ones by the later of entry and issue date. A company
 // whose postal code names no city has no documents here: its own city is the origin of its
 // outgoing services. Cancelled documents (02, 03) keep their number and key only.
-std::string registroD100() {
+std::string SqlRegistroD100(const efd::Layout&) {
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
@@ -162,6 +164,8 @@ SELECT 'D100' AS reg,
 )";
 }
 
+namespace {
+
 // D101: the states' shares of an interstate transport to a consumer: one line per distinct
 // combination of the three amounts; on an incoming document the sender's share is the other state's.
 const char* const kD101 = R"(
@@ -200,9 +204,11 @@ SELECT 'D110' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota)
  ORDER BY v.numero_item, v.id_item_nota
 )";
 
+} // namespace
+
 // D120: the collection and delivery cities and the vehicle of each freight bill of a transport note
 // (07); a CT-e has none.
-std::string registroD120() {
+std::string SqlRegistroD120(const efd::Layout&) {
     const DocumentoD100 doc = documentoD100("s", "s", {"07", "57"});
     return "SELECT DISTINCT 'D120' AS reg, co.codigo_municipio_ibge AS cod_mun_orig,"
            "       ce.codigo_municipio_ibge AS cod_mun_dest, substr(trim(f.placa), 1, 7) AS veic_id, f.uf_placa AS uf_id,"
@@ -211,7 +217,7 @@ std::string registroD120() {
 }
 
 // D130: the freight bill of a road consignment note (08, 8B) with its values.
-std::string registroD130() {
+std::string SqlRegistroD130(const efd::Layout&) {
     return "SELECT DISTINCT 'D130' AS reg, CAST(NULL AS varchar) AS cod_part_consg,"
            "       CAST(NULL AS varchar) AS cod_part_red, CASE WHEN f.quempaga = 0 THEN '1' ELSE '2' END AS ind_frt_red,"
            "       co.codigo_municipio_ibge AS cod_mun_orig, ce.codigo_municipio_ibge AS cod_mun_dest,"
@@ -221,6 +227,8 @@ std::string registroD130() {
            fretesDosDocumentos("f.sequencial_nota_saida_frete = CAST(:id_nota_fiscal AS numeric)") +
            " ORDER BY 5, 6, 7, 8";
 }
+
+namespace {
 
 // D160: the sender and the addressee of each freight bill, with the cities of their postal codes.
 const char* const kD160 = R"(
@@ -257,10 +265,12 @@ SELECT DISTINCT 'D162' AS reg, trim(v.modelo) AS cod_mod, substr(trim(v.serie), 
  ORDER BY 5, 2, 3, 4
 )";
 
+} // namespace
+
 // D190: the document's rows per tax situation, CFOP and rate. The situation drops its origin digit
 // ("190" is "090"); exempt and other rows (040, 090) carry no base. Every document of the models
 // that declare D190.
-std::string registroD190() {
+std::string SqlRegistroD190(const efd::Layout&) {
     const DocumentoD100 doc = documentoD100("v", "r", {"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"});
     return R"(
 WITH r AS (
@@ -288,7 +298,7 @@ SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq
 // D195: the document's book observations: plain ones (no presumed-credit adjustment on them),
 // trimmed, and those of its presumed-credit adjustments as they stand. Its key column is the
 // document's id it carries anyway.
-std::string registroD195() {
+std::string SqlRegistroD195(const efd::Layout&) {
     const DocumentoD100 doc = documentoD100("v", "o");
     return R"(
 WITH o AS (
@@ -314,6 +324,8 @@ SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, 
  ORDER BY )" + doc.ordem + R"(o.id_observacao_livro
 )";
 }
+
+namespace {
 
 // D197: under the document's first observation the adjustments of the whole document (the rate
 // difference of a purchase with its adjustment code, FUNDERSUL of a sale), under each observation
@@ -353,12 +365,14 @@ SELECT 'D197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.al
  ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
 )";
 
+} // namespace
+
 // D500: one line per communication bill of the company group (denied and voided numbers left out);
 // incoming ones by the later of entry and issue date, outgoing ones by issue date, those of a
 // profile B company left out. A bill whose rows carry several accounts is still one line (the
 // layout allows no two lines of one document): its account is the largest of its rows', as on
 // D100. Cancelled bills (02, 03) keep their number and date only.
-std::string registroD500() {
+std::string SqlRegistroD500(const efd::Layout&) {
     return R"(
 WITH d AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
@@ -411,6 +425,8 @@ SELECT 'D500' AS reg,
  ORDER BY d.data_emissao, d.cod_mod, d.serie, d.documento, d.id_nota_fiscal
 )";
 }
+
+namespace {
 
 // The rows of a bill the authority has not cancelled or denied.
 #define LINHAS_D500 \
@@ -499,7 +515,7 @@ void DeclaraBlocoD(efd::Layout& l) {
                         })}};
     l.com(d001);
 
-    Registro d100 = Registro::de("D100", "Q_RegistroD100", registroD100(),
+    Registro d100 = Registro::de("D100", "Q_RegistroD100", SqlRegistroD100(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                                                      F::text(), F::text(), F::text(), F::text(), F::date(), F::date(),
                                                      F::text(), F::text(), m, m, F::text(), m, m, m, m, F::text(),
@@ -523,9 +539,9 @@ void DeclaraBlocoD(efd::Layout& l) {
     const auto carga = modeloUmDe({"08", "8B", "09", "10", "11", "26", "27"});
     // A CT-e (57) has no service rows of its own in the file.
     l.com(filho("D110", kD110, Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}), d07));
-    l.com(doMes(filho("D120", registroD120(),
+    l.com(doMes(filho("D120", SqlRegistroD120(l),
                       Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757)));
-    l.com(filho("D130", registroD130(),
+    l.com(filho("D130", SqlRegistroD130(l),
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::plain(), F::plain(), F::text(), m, m,
                                     m, m, m, m, F::text()}),
                 d08));
@@ -536,12 +552,12 @@ void DeclaraBlocoD(efd::Layout& l) {
     l.com(filho("D162", kD162,
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, F::plain(), m, m}),
                 carga));
-    l.com(doMes(filho("D190", registroD190(),
+    l.com(doMes(filho("D190", SqlRegistroD190(l),
                       Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
                       modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"}))));
     // The whole document's adjustments go under its first observation only, so they count once;
     // each adjustment's observation takes its own.
-    l.com(doMes(filho("D195", registroD195(), Campos::formatados({F::text(), F::text(), F::plain()}))));
+    l.com(doMes(filho("D195", SqlRegistroD195(l), Campos::formatados({F::text(), F::text(), F::plain()}))));
     l.filhos("Q_RegistroD195", {"Q_RegistroD197"});
     Registro d197 = Registro::de("D197", "Q_RegistroD197", kD197,
                                  Campos::formatados({F::text(), F::text(10), F::text(), F::text(), t2, t2, t2, t2}));
@@ -568,7 +584,7 @@ void DeclaraBlocoD(efd::Layout& l) {
     }
 
     // The communication bills, each with its items and its totals.
-    Registro d500 = Registro::de("D500", "Q_RegistroD500", registroD500(),
+    Registro d500 = Registro::de("D500", "Q_RegistroD500", SqlRegistroD500(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                                                      F::text(), F::text(), F::text(), F::date(), F::date(), m, m, m,
                                                      F::text(), F::text(), F::text(), m, m, F::text(), m, m, F::text(),

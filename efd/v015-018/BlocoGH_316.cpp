@@ -23,10 +23,12 @@ const char* const kRegistrosDocumento = "('C100', 'C400', 'C500', 'D100', 'D500'
 // ---------------------------------------------------------------------------------------------
 // Block G
 
+} // namespace
+
 // One row when the company group has CIAP movement in the period: the share of the month's
 // outgoing operations that was taxed or exported, and the instalments' credit at that share. The
 // initial balance and the instalments' sum of the line come from G125.
-std::string registroG110() {
+std::string SqlRegistroG110(const efd::Layout&) {
     return "WITH ciap AS ("
            "  SELECT DISTINCT cc.id_bem, cc.data_referencia, cc.tipo_movimento, cc.numero_parcela,"
            "         trunc(cc.valor, 2) AS parcela"
@@ -70,7 +72,7 @@ std::string registroG110() {
 // The month's movements of each asset: its instalment (SI, or IM when bought in the month), and
 // for an asset written off in the month its end of appropriation (BA, at each ledger date) and its
 // exit (OT, at the write-off). Every row carries the window's initial balance and instalments.
-std::string registroG125() {
+std::string SqlRegistroG125(const efd::Layout&) {
     const std::string baixadoNoMes = "b.data_baixa IS NOT NULL AND " + SqlNoPeriodo("b.data_baixa");
     const std::string adquiridoNoMes = "b.data_aquisicao IS NOT NULL AND " + SqlNoPeriodo("b.data_aquisicao");
     return "WITH razao AS ("
@@ -110,7 +112,7 @@ std::string registroG125() {
 }
 
 // The incoming note the asset came in, for the movements that have one.
-std::string registroG130() {
+std::string SqlRegistroG130(const efd::Layout&) {
     return std::string("SELECT DISTINCT 'G130' AS reg, '1' AS ind_emit, CAST(v.id_entidade AS varchar) AS cod_part,"
                        "       v.modelo AS cod_mod, substr(trim(v.serie), 1, 3) AS ser,"
                        "       substr(v.documento, 1, 9) AS num_doc, v.chave_acesso AS chv_nfe_cte,"
@@ -124,6 +126,8 @@ std::string registroG130() {
                        "   AND v.registro_efd IN ") +
            kRegistrosDocumento + " ORDER BY v.id_nota_fiscal, v.id_item_nota";
 }
+
+namespace {
 
 // The asset's line of that note, with the movement's ICMS amounts applied. The item is named as
 // record 0200 names it: the product, or "M" and the material for a material without product.
@@ -197,10 +201,12 @@ std::string estoque(const std::string& s = "s", const std::string& a = "a", cons
 
 const char* const kDataBaseSql = "CAST(:data_base AS timestamp)";
 
+} // namespace
+
 // The inventory grouped per item: the summed quantity, the highest unit value, their product (or
 // the stored value of the clerk's rows), the lowest ownership and participant. One row per item
 // with a positive quantity, each with the inventory's total.
-std::string registroH010() {
+std::string SqlRegistroH010(const efd::Layout&) {
     return "WITH l AS (" + SqlLinhasInventario() +
            "),"
            " g AS ("
@@ -230,6 +236,8 @@ std::string registroH010() {
            "   FROM v"
            "  ORDER BY v.cod_item COLLATE ucs_basic, v.ind_prop, v.cod_part, v.descricao, v.unid";
 }
+
+namespace {
 
 std::vector<efd::Parametro> parametrosInventario() {
     auto p = periodo();
@@ -357,18 +365,18 @@ void DeclaraBlocosGH(Layout& l) {
     rG001.parametros = {{"tem_movimento", efd::indicador(temCiap)}};
     l.com(rG001);
 
-    Registro rG110 = Registro::de("G110", "Q_RegistroG110", registroG110(), Campos::texto(0));
+    Registro rG110 = Registro::de("G110", "Q_RegistroG110", SqlRegistroG110(l), Campos::texto(0));
     rG110.parametros = periodo();
     l.com(rG110);
 
-    Registro rG125 = Registro::de("G125", "Q_RegistroG125", registroG125(),
+    Registro rG125 = Registro::de("G125", "Q_RegistroG125", SqlRegistroG125(l),
                                   Campos::formatados({F::text(), F::text(15), F::date(), F::text(2), F::money(),
                                                       F::money(), F::money(), F::money(), F::text(3), F::money()}));
     rG125.parametros = periodo();
     rG125.filhos = {"Q_RegistroG130"};
     l.com(rG125);
 
-    Registro rG130 = Registro::de("G130", "Q_RegistroG130", registroG130(),
+    Registro rG130 = Registro::de("G130", "Q_RegistroG130", SqlRegistroG130(l),
                                   Campos::formatados({F::text(), F::text(1), F::text(60), F::text(2), F::text(3),
                                                       F::text(9), F::text(44), F::date(), F::text()}));
     rG130.parametros = {{"TIPO_MOV", efd::coluna("Q_RegistroG125", "TIPO_MOV")},
@@ -408,7 +416,7 @@ void DeclaraBlocosGH(Layout& l) {
     l.com(rH005);
 
     Registro rH010 =
-        Registro::de("H010", kInventario, registroH010(),
+        Registro::de("H010", kInventario, SqlRegistroH010(l),
                      Campos::formatados({F::text(), F::text(60), F::text(6), F::decimal(3), F::decimal(6), F::money(),
                                          F::plain(), F::text(60), F::text(), F::text(255), F::money()}));
     rH010.parametros = parametrosInventario();

@@ -34,6 +34,12 @@ std::string SqlLinhasInventario();
 // The inventory's pre-pass: the step named kPrePassoBlocoH of the preparation.
 void PrePassoBlocoH(efd::Execucao& e);
 
+// The sources of the blocks' records, built from the layout's named features (Leiaute316.h).
+std::string SqlRegistroG110(const efd::Layout& l); // the month's CIAP credit
+std::string SqlRegistroG125(const efd::Layout& l); // each asset's movements
+std::string SqlRegistroG130(const efd::Layout& l); // the incoming note of a movement
+std::string SqlRegistroH010(const efd::Layout& l); // the inventory per item
+
 void DeclaraBlocosGH(efd::Layout& l);
 std::vector<efd::Passo> PassosBlocoG();
 std::vector<efd::Passo> PassosBlocoH();

@@ -19,11 +19,13 @@ using F = text::FieldFormat;
 // The item types block K admits for the stock.
 const char* const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '10')";
 
+} // namespace
+
 // The stock at the period's end of the warehouses of the company group, per item (the material's
 // principal product, else "M" and the material), holder (the warehouse's IND_EST) and participant
 // (the warehouse's related entity when the stock is not only the company's own), positive totals
 // only.
-std::string registroK200() {
+std::string SqlRegistroK200(const efd::Layout&) {
     return "SELECT 'K200' AS reg, CAST(:data_final AS timestamp) AS dt_est, x.cod_item, sum(x.peso) AS qtd,"
            "       CAST(x.ind_est AS varchar) AS ind_est,"
            "       CASE WHEN x.ind_est = 0 THEN ' ' ELSE CAST(x.id_entidade AS varchar) END AS cod_part,"
@@ -53,6 +55,8 @@ std::string registroK200() {
            " HAVING sum(x.peso) > 0"
            " ORDER BY x.cod_item COLLATE ucs_basic, x.ind_est, x.id_entidade";
 }
+
+namespace {
 
 // IND_TP_LEIAUTE: 0 simplified (bloco_k_completo 2), 1 complete (0 or empty), 2 the stock only.
 const char* const kRegistroK010 = R"(
@@ -238,12 +242,14 @@ std::string liquido(const std::string& producao, const std::string& sobra) {
     return "greatest(sum(" + producao + ") - sum(" + sobra + "), 0)";
 }
 
+} // namespace
+
 // K230: own production, per item, process, cost order and grouping key, then one line per document
 // and item (the record's key): orders of one start day that end on different days, or items made on
 // two processes, are one line from the earliest start to the latest end, as a month's group is. A
 // leftover as large as the production leaves nothing produced: such a line is written, with 0, only
 // for a document still open, whose consumption the layout takes without production.
-std::string registroK230() {
+std::string SqlRegistroK230(const efd::Layout&) {
     return "SELECT * FROM (SELECT 'K230' AS reg, to_char(min(g.dt_ini_op), 'DDMMYYYY') AS dt_ini_op,"
            "       to_char(max(g.dt_fin_op), 'DDMMYYYY') AS dt_fin_op, g.cod_doc_op, g.cod_item, " +
            liquido("g.qtde", "g.qtde_sobra") + " AS qtd_enc, min(g.tipo_processo) AS tipo_processo,"
@@ -263,7 +269,7 @@ std::string registroK230() {
 
 // K260: reprocessing and repair, per order too. What went out is what the order's deboning weighed
 // of the item, else what came back.
-std::string registroK260() {
+std::string SqlRegistroK260(const efd::Layout&) {
     return "SELECT 'K260' AS reg, CAST(k.id_tabela_pcp AS varchar) AS cod_op_os, k.cod_item, k.dt_ini_op AS dt_saida,"
            "       coalesce((SELECT sum(d.peso) FROM norda_pec.pesagem_desossa d"
            "                  WHERE d.id_tabela_pcp = k.id_tabela_pcp AND d.codigo_produto = k.cod_item),"
@@ -280,7 +286,7 @@ std::string registroK260() {
 
 // K290: the documents of joint production, one line per document code (the record's key), from the
 // earliest start to the latest end of its groups, as for K230.
-std::string registroK290() {
+std::string SqlRegistroK290(const efd::Layout&) {
     return "SELECT * FROM (SELECT 'K290' AS reg, to_char(min(g.dt_ini_op), 'DDMMYYYY') AS dt_ini_op,"
            "       to_char(max(g.dt_fin_op), 'DDMMYYYY') AS dt_fin_op, g.cod_doc_op,"
            "       min(g.agrupamento) AS agrupamento, min(g.dt_inicio) AS dt_inicio, max(g.dt_final) AS dt_final"
@@ -294,7 +300,7 @@ std::string registroK290() {
 }
 
 // K291: the items of a joint document, the gross quantity written, the net one for the offal.
-std::string registroK291() {
+std::string SqlRegistroK291(const efd::Layout&) {
     return "SELECT 'K291' AS reg, k.cod_item, sum(k.qtde) AS qtd, greatest(sum(k.qtde_enc), 0) AS qtde_enc"
            "  FROM (SELECT x.cod_item, " + datasAgrupadas() +
            ", sum(x.qtde) AS qtde, sum(x.qtde) - sum(x.qtde_sobra) AS qtde_enc"
@@ -305,6 +311,8 @@ std::string registroK291() {
            " GROUP BY k.cod_item"
            " ORDER BY k.cod_item COLLATE ucs_basic";
 }
+
+namespace {
 
 // The latest day of the grouped rows, the window's start when earlier.
 std::string saida(const std::string& coluna) {
@@ -460,9 +468,9 @@ std::string comPeriodoAParte(std::string sql) {
 
 // K292's offal: that of each item of the joint document, as K291 lists them, summed per receiving
 // product, so that a product the items share is one line.
-std::string miudosDoDocumento() {
+std::string miudosDoDocumento(const efd::Layout& l) {
     return "SELECT o.cod_item, sum(o.qtd) AS qtd"
-           "  FROM (" + comPeriodoAParte(registroK291()) + ") it"
+           "  FROM (" + comPeriodoAParte(SqlRegistroK291(l)) + ") it"
            " CROSS JOIN LATERAL (" + miudos("K292", true, "it.cod_item", "it.qtde_enc") + ") o"
            " GROUP BY o.cod_item";
 }
@@ -517,13 +525,17 @@ std::string terceiros(bool conjuntas) {
            "   AND (p.movimentacao_producao = 'M' OR t.origem = 'B')";
 }
 
-std::string registroK250() {
+} // namespace
+
+std::string SqlRegistroK250(const efd::Layout&) {
     return "SELECT 'K250' AS reg, " + dia("t.data_encerramento") + " AS dt_prod, i.codigo_produto AS cod_item,"
            "       sum(i.quantidade_produzida) AS qtd, " + dia("t.data_encerramento") + " AS data_encerramento,"
            "       i.codigo_produto" + terceiros(false) +
            " GROUP BY " + dia("t.data_encerramento") + ", i.codigo_produto"
            " ORDER BY " + dia("t.data_encerramento") + ", i.codigo_produto COLLATE ucs_basic";
 }
+
+namespace {
 
 // What the processor's returns of the orders closed on the day consumed (K255 for the item the
 // K250 line made, K302 for a joint order): the incoming notes' items of materials not applied
@@ -558,13 +570,15 @@ std::string retornos(const std::string& reg, bool conjuntas) {
            " ORDER BY r.cod_item COLLATE ucs_basic";
 }
 
+} // namespace
+
 // K300: one line per day on which joint orders of a processor closed.
-std::string registroK300() {
+std::string SqlRegistroK300(const efd::Layout&) {
     return "SELECT DISTINCT 'K300' AS reg, " + dia("t.data_encerramento") + " AS dt_prod, " + dia("t.data_encerramento") +
            " AS data_encerramento" + terceiros(true) + " ORDER BY 2";
 }
 
-std::string registroK301() {
+std::string SqlRegistroK301(const efd::Layout&) {
     return "SELECT 'K301' AS reg, i.codigo_produto AS cod_item, sum(i.quantidade_produzida) AS qtd" + terceiros(true) +
            "   AND " + dia("t.data_encerramento") + " = " + dia("CAST(:data_producao AS timestamp)") +
            " GROUP BY i.codigo_produto ORDER BY i.codigo_produto COLLATE ucs_basic";
@@ -575,7 +589,7 @@ std::string registroK301() {
 // items booked as another product, slaughter lots' price adjustments (material into material),
 // shipments from lots of another product, reclassification orders and product transformations.
 // Only movements of the company group's warehouses count.
-std::string registroK220() {
+std::string SqlRegistroK220(const efd::Layout&) {
     const std::string produtos = "'P' AS tipo_material";
     return "SELECT 'K220' AS reg, k.dt_mov, k.cod_item_ori, k.cod_item_dest, sum(k.qtd) AS qtd_ori, sum(k.qtd) AS qtd_dest,"
            "       min(k.codigo_material_ori) AS codigo_material_ori, min(k.codigo_material_dest) AS codigo_material_dest,"
@@ -649,6 +663,8 @@ std::string registroK220() {
            " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.tipo_material"
            " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic";
 }
+
+namespace {
 
 bool geraBlocoK(efd::Execucao& e) {
     return e.Coluna("Q_Registro0000", "GERA_BLOCO_K").toInt() == 1;
@@ -738,16 +754,16 @@ void DeclaraBlocoK(Layout& l) {
     l.com(rK100);
 
     Registro rK200 = Registro::de(
-        "K200", "Q_RegistroK200", registroK200(),
+        "K200", "Q_RegistroK200", SqlRegistroK200(l),
         Campos::formatados({F::text(), F::date(), F::text(60), F::decimal(3), F::text(1), F::text(60)}));
     rK200.parametros = {{"codigo_empresa", efd::empresa()}, {"data_final", efd::dataFinal()}};
     l.com(rK200);
 
-    l.com(registro("K220", "Q_RegistroK220", registroK220(),
+    l.com(registro("K220", "Q_RegistroK220", SqlRegistroK220(l),
                    {F::text(), F::date(), F::text(60), F::text(60), F::decimal(3), F::decimal(3)}, periodo()));
 
     // Own production and its consumption: deboning, carcass, offal, inputs.
-    Registro rK230 = registro("K230", "Q_RegistroK230", registroK230(),
+    Registro rK230 = registro("K230", "Q_RegistroK230", SqlRegistroK230(l),
                               {F::text(), F::text(), F::text(), F::text(), F::text(60), F::decimal(3)}, agrupado());
     rK230.antesDeAbrir = criterios;
     rK230.filhos = {"Q_RegistroK235"};
@@ -769,7 +785,7 @@ void DeclaraBlocoK(Layout& l) {
                                   {"peso_produzido", efd::coluna("Q_RegistroK230", "QTDE_ENC")}})));
 
     // Production by a processor and what its returns consumed.
-    Registro rK250 = registro("K250", "Q_RegistroK250", registroK250(),
+    Registro rK250 = registro("K250", "Q_RegistroK250", SqlRegistroK250(l),
                               {F::text(), F::date(), F::text(60), F::decimal(3)}, periodo());
     rK250.filhos = {"Q_RegistroK255"};
     l.com(rK250);
@@ -780,7 +796,7 @@ void DeclaraBlocoK(Layout& l) {
                     {"codigo_empresa", efd::empresa()}}));
 
     // Reprocessing and its consumption (deboning, carcass, inputs), each limited to the order.
-    Registro rK260 = registro("K260", "Q_RegistroK260", registroK260(),
+    Registro rK260 = registro("K260", "Q_RegistroK260", SqlRegistroK260(l),
                               {F::text(), F::text(), F::text(60), F::text(), F::decimal(3), F::text(), F::decimal(3)},
                               agrupado());
     rK260.antesDeAbrir = criterios;
@@ -805,14 +821,14 @@ void DeclaraBlocoK(Layout& l) {
 
     // Joint production: its documents, their items, then what all the joint products consumed
     // (deboning, carcass, inputs) and the offal of the document's items.
-    Registro rK290 = registro("K290", "Q_RegistroK290", registroK290(), {F::text(), F::text(), F::text(), F::text()},
+    Registro rK290 = registro("K290", "Q_RegistroK290", SqlRegistroK290(l), {F::text(), F::text(), F::text(), F::text()},
                               agrupado());
     rK290.antesDeAbrir = criterios;
     rK290.filhos = {"Q_RegistroK291", "Q_RegistroK292"};
     l.com(rK290);
     auto itensK291 = agrupado();
     itensK291.push_back({"cod_doc_op", efd::coluna("Q_RegistroK290", "COD_DOC_OP")});
-    Registro rK291 = registro("K291", "Q_RegistroK291", registroK291(), {F::text(), F::text(60), F::plain()}, itensK291);
+    Registro rK291 = registro("K291", "Q_RegistroK291", SqlRegistroK291(l), {F::text(), F::text(60), F::plain()}, itensK291);
     rK291.antesDeAbrir = criterios;
     l.com(rK291);
     // The offal and the deboning read the document's items as K291 does, with the period beside the
@@ -822,7 +838,7 @@ void DeclaraBlocoK(Layout& l) {
         consumido("K292",
                   {{desossa("K292", true,
                             " AND d.codigo_produto NOT IN (SELECT p.cod_item FROM (" +
-                                comPeriodoAParte(registroK291()) + ") p)",
+                                comPeriodoAParte(SqlRegistroK291(l)) + ") p)",
                             false),
                     porItem},
                    {tendal("K292", true, ""), porItem},
@@ -831,7 +847,7 @@ void DeclaraBlocoK(Layout& l) {
                                 dia("CAST(:data_final AS timestamp)") + ") BETWEEN " +
                                 dia("CAST(:data_inicial AS timestamp)") + " AND " + dia("CAST(:data_final AS timestamp)")),
                     porItem, true},
-                   {miudosDoDocumento(), porItem}}),
+                   {miudosDoDocumento(l), porItem}}),
         kCamposK292,
         janela("Q_RegistroK290", {{"tipo_agrupamento", efd::coluna("Q_Registro0000", "TIPO_DOC_BLOCO_K")},
                                   {"cod_doc_op", efd::coluna("Q_RegistroK290", "COD_DOC_OP")},
@@ -841,10 +857,10 @@ void DeclaraBlocoK(Layout& l) {
     l.com(rK292);
 
     // Joint production by a processor.
-    Registro rK300 = registro("K300", "Q_RegistroK300", registroK300(), {F::text(), F::date()}, periodo());
+    Registro rK300 = registro("K300", "Q_RegistroK300", SqlRegistroK300(l), {F::text(), F::date()}, periodo());
     rK300.filhos = {"Q_RegistroK301", "Q_RegistroK302"};
     l.com(rK300);
-    l.com(registro("K301", "Q_RegistroK301", registroK301(), kCamposK292,
+    l.com(registro("K301", "Q_RegistroK301", SqlRegistroK301(l), kCamposK292,
                    {{"data_producao", efd::coluna("Q_RegistroK300", "DATA_ENCERRAMENTO")},
                     {"codigo_empresa", efd::empresa()},
                     {"data_inicial", efd::dataInicial()},

@@ -8,9 +8,21 @@
 
 #include "efd/engine/Layout.h"
 
+#include <string>
 #include <vector>
 
 namespace efd316 {
+
+// The sources of the block's records, built from the layout's named features (Leiaute316.h).
+std::string SqlRegistroK200(const efd::Layout& l); // the stock at the period's end
+std::string SqlRegistroK220(const efd::Layout& l); // the reclassifications between items
+std::string SqlRegistroK230(const efd::Layout& l); // the items produced, per document and item
+std::string SqlRegistroK250(const efd::Layout& l); // the items produced by third parties
+std::string SqlRegistroK260(const efd::Layout& l); // reprocessing and repair
+std::string SqlRegistroK290(const efd::Layout& l); // the documents of joint production
+std::string SqlRegistroK291(const efd::Layout& l); // a joint document's items
+std::string SqlRegistroK300(const efd::Layout& l); // the days joint orders of a processor closed
+std::string SqlRegistroK301(const efd::Layout& l); // a day's joint products
 
 void DeclaraBlocoK(efd::Layout& l);
 // The block's steps in file order, from K001; the closer K990 is the layout's.
