@@ -3,6 +3,7 @@
 #include "frame/InscricaoParticipante.h"
 #include "platform/db/FieldValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -223,7 +224,27 @@ db::Query& Execucao::abreDoMes(const Registro& r) {
     if (q.Active()) return q;
     ligaDoMes(r, q);
     doMesAbertas_[r.doMes->pai].push_back(r.fonte);
+    // The rows of the parent rows its gate left out before this opening.
+    if (auto it = adiadas_.find(r.fonte); it != adiadas_.end()) {
+        for (const auto& chave : it->second)
+            for (; !q.Eof() && daChave(r, q, chave); q.Next()) {
+            }
+        adiadas_.erase(it);
+    }
     return q;
+}
+
+std::vector<db::Variant> Execucao::chaveAtual(const Registro& r) {
+    std::vector<db::Variant> chave;
+    for (const auto& [_, valor] : r.doMes->chave)
+        chave.push_back(valor(*this));
+    return chave;
+}
+
+bool Execucao::daChave(const Registro& r, db::Query& q, const std::vector<db::Variant>& chave) const {
+    for (std::size_t i = 0; i < chave.size(); ++i)
+        if (!(q.FieldByName(r.doMes->chave[i].first).AsVariant() == chave[i])) return false;
+    return true;
 }
 
 void Execucao::PercorreMes(const std::string& fonte, const std::function<void(db::Query&)>& cadaLinha) {
@@ -239,19 +260,20 @@ void Execucao::PercorreMes(const std::string& fonte, const std::function<void(db
 
 void Execucao::percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool)>& cadaLinha) {
     db::Query& q = abreDoMes(r);
-    std::vector<db::Variant> chave;
-    for (const auto& [_, valor] : r.doMes->chave)
-        chave.push_back(valor(*this));
-    const auto daChave = [&] {
-        for (std::size_t i = 0; i < chave.size(); ++i)
-            if (!(q.FieldByName(r.doMes->chave[i].first).AsVariant() == chave[i])) return false;
-        return true;
-    };
-    for (bool primeira = true; !q.Eof() && daChave(); primeira = false, q.Next())
+    const std::vector<db::Variant> chave = chaveAtual(r);
+    for (bool primeira = true; !q.Eof() && daChave(r, q, chave); primeira = false, q.Next())
         cadaLinha(q, primeira);
 }
 
 void Execucao::pulaDoMes(const Registro& r) {
+    const bool comFilhosDoMes = std::any_of(r.filhos.begin(), r.filhos.end(),
+                                            [&](const std::string& f) { return doMes(layout_.registro(f)); });
+    // Not open yet and nothing under it read for the month: its opening reads past these rows, so
+    // a source no parent row asks for is not read at all.
+    if (!Fonte(r.fonte).Active() && !comFilhosDoMes) {
+        adiadas_[r.fonte].push_back(chaveAtual(r));
+        return;
+    }
     percorreDoMes(r, [&](db::Query&, bool) {
         for (const auto& filho : r.filhos)
             if (const Registro& f = layout_.registro(filho); doMes(f)) pulaDoMes(f);
@@ -263,6 +285,7 @@ void Execucao::fimDaVolta(const std::string& fonte) {
     if (it == doMesAbertas_.end()) return;
     const std::vector<std::string> abertas = std::move(it->second);
     doMesAbertas_.erase(it);
+    std::erase_if(adiadas_, [&](const auto& a) { return layout_.registro(a.first).doMes->pai == fonte; });
     for (const auto& aberta : abertas) {
         db::Query& q = Fonte(aberta);
         if (!q.Eof()) {
@@ -456,6 +479,7 @@ void Execucao::escreveBloco9() {
 
 void Execucao::fechaFontes() {
     doMesAbertas_.clear();
+    adiadas_.clear();
     intactas_.clear();
     for (auto& [_, q] : fontes_)
         q->Close();
@@ -465,6 +489,7 @@ void Execucao::Executa() {
     contadores_.clear();
     numeros_.clear();
     planos_.clear();
+    adiadas_.clear();
     doMesAbertas_.clear();
     intactas_.clear();
     linhasBloco_ = 0;

@@ -120,6 +120,9 @@ private:
     bool doMes(const Registro& r) const { return r.doMes && !parametros_.leituraPorPai; }
     db::Query& abreDoMes(const Registro& r);
     void ligaDoMes(const Registro& r, db::Query& q);
+    // The key of the current parent row, and whether the month's read's current row has it.
+    std::vector<db::Variant> chaveAtual(const Registro& r);
+    bool daChave(const Registro& r, db::Query& q, const std::vector<db::Variant>& chave) const;
     // Walks the rows of the month's read whose key is the current parent row's.
     void percorreDoMes(const Registro& r, const std::function<void(db::Query&, bool primeira)>& cadaLinha);
     // Reads past the current parent row's rows of a source read for the month that its gate leaves
@@ -144,6 +147,8 @@ private:
     std::map<std::string, std::vector<std::string>> doMesAbertas_;
     // The sources TemLinhas opened and nothing walked since, with the values they were bound to.
     std::map<std::string, std::vector<std::pair<std::string, db::Variant>>> intactas_;
+    // By source read for the month and not yet open: the keys of the parent rows its gate left out.
+    std::map<std::string, std::vector<std::vector<db::Variant>>> adiadas_;
     int linhasBloco_ = 0;
     int linhasArquivo_ = 0;
     TextFile arquivo_;

@@ -280,10 +280,13 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
     EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::PrimeiraLinha)), porPai);
     EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::PrimeiraLinha), true), porPai);
-    const auto semOSegundo = [](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD").toDouble() != 3.0; };
-    const std::string semLinhaDoSegundo = executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, semOSegundo), true);
-    EXPECT_EQ(semLinhaDoSegundo.find("|0220|UN|30|"), std::string::npos);
-    EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, semOSegundo)), semLinhaDoSegundo);
+    // The gate leaves out a parent row after the source's opening and one before it.
+    for (const double fora : {3.0, 1.5}) {
+        const auto gate = [fora](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD").toDouble() != fora; };
+        const std::string semLinha = executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, gate), true);
+        EXPECT_EQ(semLinha.find("|0220|UN|" + std::to_string(static_cast<int>(fora * 10)) + "|"), std::string::npos);
+        EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, gate)), semLinha) << fora;
+    }
 
     struct Caso {
         const char* nome;
