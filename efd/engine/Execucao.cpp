@@ -281,11 +281,12 @@ void Execucao::pulaDoMes(const Registro& r) {
 }
 
 void Execucao::fimDaVolta(const std::string& fonte) {
+    // What the gates left out in this walk is not the next walk's.
+    std::erase_if(adiadas_, [&](const auto& a) { return layout_.registro(a.first).doMes->pai == fonte; });
     auto it = doMesAbertas_.find(fonte);
     if (it == doMesAbertas_.end()) return;
     const std::vector<std::string> abertas = std::move(it->second);
     doMesAbertas_.erase(it);
-    std::erase_if(adiadas_, [&](const auto& a) { return layout_.registro(a.first).doMes->pai == fonte; });
     for (const auto& aberta : abertas) {
         db::Query& q = Fonte(aberta);
         if (!q.Eof()) {

@@ -287,6 +287,16 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
         EXPECT_EQ(semLinha.find("|0220|UN|" + std::to_string(static_cast<int>(fora * 10)) + "|"), std::string::npos);
         EXPECT_EQ(executa(doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha, gate)), semLinha) << fora;
     }
+    // A walk whose gate leaves out every parent row leaves nothing for the next walk of the parent.
+    Layout duasVoltas = doMes("1.5, 3.0, 4.5", "q", Laco::CadaLinha,
+                              [](efd::Execucao& e) { return e.Numero("segundaVolta") == 1; });
+    duasVoltas.bloco("0").passos.push_back(Passo::trabalho("segundaVolta", [](efd::Execucao& e) {
+        e.Numero("segundaVolta") = 1;
+    }));
+    duasVoltas.bloco("0").passos.push_back(Passo::registro("Q_0200"));
+    const std::string porPaiDuasVoltas = executa(duasVoltas, true);
+    EXPECT_NE(porPaiDuasVoltas.find("|0200|IT3|4,500|\r\n|0200|IT1|1,500|\r\n|0220|UN|15|"), std::string::npos);
+    EXPECT_EQ(executa(duasVoltas), porPaiDuasVoltas);
 
     struct Caso {
         const char* nome;
