@@ -101,12 +101,13 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
 )";
 }
 
-TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
-                                         text::DateTime dataInicial, text::DateTime dataFinal,
-                                         const std::string& caminhoArquivo, const db::Variant& contaContabil)
-    : TF_Print_Form5(AOwner, "F_ExportacaoEFD316"), Q_Inscricao("Data_Base"), RB_Inscricao("RB_Inscricao"),
+TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
+                                   const std::string& formName, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                                   text::DateTime dataInicial, text::DateTime dataFinal,
+                                   const std::string& caminhoArquivo, const db::Variant& contaContabil)
+    : TF_Print_Form5(AOwner, formName), Q_Inscricao("Data_Base"), RB_Inscricao("RB_Inscricao"), leiaute_(leiaute),
       linhasInscricao_(Q_Inscricao) {
-    SetCaption("Escrituração Fiscal Digital - V. 3.1.6");
+    SetCaption(caption);
     B_Imprime->SetCaption("&Gerar Arquivo");
     B_Imprime->SetHint("Gerar arquivo");
     ToolBar1->SetButtonWidth(96);
@@ -154,22 +155,22 @@ TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpres
     Inventario->MostraConta(contaContabil);
 }
 
-TF_ExportacaoEFD316::~TF_ExportacaoEFD316() = default;
+TF_ExportacaoEFD::~TF_ExportacaoEFD() = default;
 
-void TF_ExportacaoEFD316::montaRelatorio() {
+void TF_ExportacaoEFD::montaRelatorio() {
     frame::MontaRelatorioInscricao(RB_Inscricao, linhasInscricao_);
 }
 
-void TF_ExportacaoEFD316::FormShow(ui::Object* Sender) {
+void TF_ExportacaoEFD::FormShow(ui::Object* Sender) {
     TF_Print_Form5::FormShow(Sender);
     Inventario->FormShow();
 }
 
-void TF_ExportacaoEFD316::IncluirClausulaIN(int chave, const std::string& caracter, double numero) {
+void TF_ExportacaoEFD::IncluirClausulaIN(int chave, const std::string& caracter, double numero) {
     efd::IncluiClausulaIN(*db::Database::Find("Data_Base"), chave, caracter, numero);
 }
 
-void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
+void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
     TF_Print_Form5::B_ImprimeClick(Sender);
     Inventario->IniciaGeracao();
 
@@ -185,7 +186,7 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
         Inventario->PreparaGeracao();
         efd316::IncluiOpcoesInventario(p, Inventario->Opcoes());
         db::Database& banco = *db::Database::Find("Data_Base");
-        efd::Execucao execucao(efd316::Leiaute316(), banco, p);
+        efd::Execucao execucao(leiaute_, banco, p);
         execucao.Executa();
         resultado_ = frame::ResultadoExportacao::Gerado;
     } catch (...) {
@@ -225,3 +226,10 @@ void TF_ExportacaoEFD316::B_ImprimeClick(ui::Object* Sender) {
     ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
     if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
 }
+
+TF_ExportacaoEFD316::TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                                         text::DateTime dataInicial, text::DateTime dataFinal,
+                                         const std::string& caminhoArquivo, const db::Variant& contaContabil)
+    : TF_ExportacaoEFD(AOwner, efd316::Leiaute316(), "Escrituração Fiscal Digital - V. 3.1.6", "F_ExportacaoEFD316",
+                       CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
+                       contaContabil) {}

@@ -1,10 +1,12 @@
 #pragma once
 
-// The EFD ICMS/IPI exporter of layout 3.1.6: the window the workbench opens for one company and one
-// assessed month, its options, and the generator behind "&Gerar Arquivo" that writes the whole file
-// through the EFD engine, then offers the inconsistencies found on the way.
+// The EFD ICMS/IPI exporters of layouts 3.1.2 and 3.1.6: the window the workbench opens for one
+// company and one assessed month, its options, and the generator behind "&Gerar Arquivo" that writes
+// the whole file of the window's layout through the EFD engine, then offers the inconsistencies found
+// on the way. The two windows are one design; each is this window over its own layout.
 
 #include "efd/v015-018/EditorInventario.h"
+#include "efd/engine/Layout.h"
 #include "frame/C_Print_Form5.h"
 #include "frame/ResultadoExportacao.h"
 #include "platform/db/Query.h"
@@ -27,12 +29,14 @@ std::string SqlInconsistenciasEFD316();
 inline constexpr const char* kGeradoSemLista =
     "O arquivo foi gerado, mas não foi possível mostrar a lista de inconsistências.";
 
-class TF_ExportacaoEFD316 : public TF_Print_Form5 {
+class TF_ExportacaoEFD : public TF_Print_Form5 {
 public:
-    TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
-                        text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
-                        const db::Variant& contaContabil);
-    ~TF_ExportacaoEFD316() override;
+    // The window of `leiaute` (which outlives it), its caption and form name.
+    TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
+                     const std::string& formName, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                     text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
+                     const db::Variant& contaContabil);
+    ~TF_ExportacaoEFD() override;
 
     ui::RadioGroup* cxRadioGroup1;
     // The inventory panel (block H) and its controls, as the panel names them.
@@ -69,6 +73,8 @@ public:
 private:
     void montaRelatorio();
 
+    const efd::Layout& leiaute_;
+
     int v_CodigoEmpresa;
     int v_idApuracaoIcms;
     int v_geraBloco1010;
@@ -78,4 +84,12 @@ private:
 
     report::QueryRows linhasInscricao_;
     frame::ResultadoExportacao resultado_ = frame::ResultadoExportacao::NaoExecutado;
+};
+
+// Layout 3.1.6 (COD_VER "018"; "017" for a month before 2024).
+class TF_ExportacaoEFD316 : public TF_ExportacaoEFD {
+public:
+    TF_ExportacaoEFD316(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                        text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
+                        const db::Variant& contaContabil);
 };

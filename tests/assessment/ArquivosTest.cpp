@@ -622,6 +622,9 @@ TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
     ASSERT_NE(f.EFD("018"), nullptr);
     EXPECT_EQ(f.EFD("018")->formulario, "TF_ExportacaoEFD316");
     EXPECT_EQ(f.EFD("018")->forma, exportacao::Forma::Create8);
+    ASSERT_NE(f.EFD("017"), nullptr);
+    EXPECT_EQ(f.EFD("017")->formulario, "TF_ExportacaoEFD312");
+    EXPECT_EQ(f.EFD("017")->forma, exportacao::Forma::Create8);
     ASSERT_NE(f.Busca(exportacao::Declaracao::GIA), nullptr);
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->formulario, "TF_ExportacaoNovaGIA");
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->forma, exportacao::Forma::Campos);

@@ -1,11 +1,13 @@
-// A month of the 3.1.6 file built from nothing: fresh numbering, a scratch folder, the assessment
-// of March 2024 of company 1 and the run that writes its file. The block tests share it.
+// A month of the EFD file built from nothing: fresh numbering, a scratch folder, the assessment of
+// one month of company 1 (March 2024 unless the test says another) and the run of one layout (3.1.6
+// unless told) that writes its file. The block tests of every layout share it.
 #pragma once
 
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/DuasLeituras.h"
+#include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -47,10 +49,26 @@ protected:
         FrameDbTest::TearDown();
     }
 
+    // The layout the runs write (it outlives the test) and the month of the assessment, from its
+    // first day ("2023-03-01").
+    void usaLeiaute(const efd::Layout& leiaute, const std::string& primeiroDia) {
+        leiaute_ = &leiaute;
+        inicio_ = primeiroDia;
+    }
+    const efd::Layout& leiaute() const { return *leiaute_; }
+    std::string inicio() const { return inicio_; }
+    // The month's last day.
+    std::string fim() const {
+        const int ano = std::stoi(inicio_.substr(0, 4)), mes = std::stoi(inicio_.substr(5, 2));
+        const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+        return inicio_.substr(0, 8) + std::to_string(dias[mes - 1] + (mes == 2 && bissexto ? 1 : 0));
+    }
+
     void empresaPrincipal(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
         fx.empresa({.codigo = 1, .razaoSocial = razaoSocial, .cnpj = "47391258000120"});
     }
-    // The accountant's office and the assessment of March 2024 of company 1.
+    // The accountant's office and the assessment of the month of company 1.
     int insereApuracao(int geraBlocoK = 0) {
         exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
              " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
@@ -60,8 +78,9 @@ protected:
                   " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
                   " id_entidade_escritorio, valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao,"
                   " saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,"
-                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31',"
-                  " 2024, 3, 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
+                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '" + inicio_ + "', '" + fim() + "',"
+                  " " + inicio_.substr(0, 4) + ", " + std::to_string(std::stoi(inicio_.substr(5, 2))) +
+                  ", 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
                   " 0, 0, 0, 0, 0, 0, 0, 0, 0, " +
                   std::to_string(geraBlocoK) + ") RETURNING id_apuracao_icms"));
     }
@@ -69,11 +88,12 @@ protected:
         empresaPrincipal(razaoSocial);
         return insereApuracao();
     }
-    // A partial assessment of the first half of March under the month `mes`, its id.
+    // A partial assessment of the first half of the month under the month `mes`, its id.
     std::string parcialDe(const std::string& mes) {
         const std::string parcial =
             value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final)"
-                  " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-15')"
+                  " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '" + inicio_ + "', '" +
+                  inicio_.substr(0, 8) + "15')"
                   " RETURNING id_apuracao_icms");
         exec("INSERT INTO norda_fis.relacionamento_apuracao_icms (id_apuracao_icms_principal, id_apuracao_icms_parcial)"
              " VALUES (" + mes + ", " + parcial + ")");
@@ -84,14 +104,14 @@ protected:
         efd::ParametrosExecucao p;
         p.codigoEmpresa = 1;
         p.idApuracao = id;
-        p.dataInicial = *text::strToDateTime("2024-03-01");
-        p.dataFinal = *text::strToDateTime("2024-03-31");
+        p.dataInicial = *text::strToDateTime(inicio_);
+        p.dataFinal = *text::strToDateTime(fim());
         p.caminho = (pasta / "EFD-1.txt").string();
         p.opcoes[efd316::kCodigoFinalidade] = 0;
         p.opcoes[efd316::kEnviarInventario] = std::string("N");
         return p;
     }
-    std::string gera(int id) { return GeraNasDuasLeituras(efd316::Leiaute316(), database, parametros(id)); }
+    std::string gera(int id) { return GeraNasDuasLeituras(*leiaute_, database, parametros(id)); }
 
     // A source read for the month, and how often one run opens it: once per walk of its parent
     // (twice when block 0's participants pre-pass walks the parent too).
@@ -108,10 +128,10 @@ protected:
         struct Solta {
             ~Solta() { efd::Execucao::AoAbrir = nullptr; }
         } solta;
-        efd::Execucao(efd316::Leiaute316(), database, p).Executa();
+        efd::Execucao(*leiaute_, database, p).Executa();
         const std::string arquivo = testsupport::readFile(p.caminho);
         for (const auto& l : lidas) {
-            const efd::Registro& r = efd316::Leiaute316().registro(l.fonte);
+            const efd::Registro& r = leiaute_->registro(l.fonte);
             ASSERT_TRUE(r.doMes) << l.fonte;
             EXPECT_FALSE(linhas(arquivo, r.codigo).empty()) << l.fonte;
             EXPECT_EQ(aberturas[l.fonte], l.aberturas) << l.fonte;
@@ -151,6 +171,8 @@ protected:
     std::filesystem::path pasta;
 
 private:
+    const efd::Layout* leiaute_ = &efd316::Leiaute316();
+    std::string inicio_ = "2024-03-01";
     std::string prefixoPasta_;
     std::string tabelas_;
     std::vector<std::string> sequencias_;

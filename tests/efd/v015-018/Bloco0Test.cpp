@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/DuasLeituras.h"
+#include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -213,6 +214,7 @@ TEST_F(Bloco0Test, TheMonthOfTwoEstablishmentsWhole) {
     const std::string arquivo = gera(id);
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-bloco0.txt"));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
     // The participant whose registration and its entity's both fail is listed once.
     EXPECT_EQ(column("SELECT numero::text FROM norda.clausula_in WHERE chave = 7"), std::vector<std::string>{"1003"});
     // The product without NCM is marked with its material and listed by it.

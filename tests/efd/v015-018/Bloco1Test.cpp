@@ -213,6 +213,7 @@ TEST_F(Bloco1Test, AMonthOfExportsReceiptsAndContingencyMatchesItsGoldenFile) {
     const std::string arquivo = gera(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-bloco1.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
     // The published layout's field counts (REG included).
     const std::map<std::string, std::size_t> campos = {{"1001", 2}, {"1010", 14}, {"1100", 12}, {"1105", 7},
                                                        {"1110", 10}, {"1400", 4}, {"1601", 6}, {"1700", 8}, {"1710", 3},

@@ -186,6 +186,7 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
     const std::string arquivo = gera(mes());
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocoC.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
     EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
 }
 

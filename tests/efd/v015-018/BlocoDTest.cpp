@@ -264,6 +264,7 @@ TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
     const std::string arquivo = gera(mes());
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocoD.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
 }
 
 // The published layout's field counts (REG included) for every line of the block.

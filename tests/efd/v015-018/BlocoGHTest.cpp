@@ -7,6 +7,7 @@
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/InventarioFixture.h"
 #include "tests/efd/support/DuasLeituras.h"
+#include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -145,6 +146,7 @@ TEST_F(BlocoGHTest, TheMonthFromTheSystemsValues) {
     const std::string arquivo = gera(apuracao(), sistema());
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocosGH.txt"));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
 }
 
 // The clerk's stored rows replace the system's: edited quantity and value, an item added by hand.

@@ -295,6 +295,7 @@ TEST_F(BlocoKTest, AProductionMonthMatchesItsGoldenFile) {
     const std::string arquivo = gera(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocoK.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
     // The published layout's field count of every record of the block.
     const std::map<std::string, std::size_t> campos = {
         {"K001", 2}, {"K010", 2}, {"K100", 3}, {"K200", 6}, {"K220", 6}, {"K230", 6}, {"K235", 5},

@@ -1,0 +1,87 @@
+#include "tests/efd/support/LeiautePublicado.h"
+
+#include "tests/efd/support/VerificaBloco9.h"
+
+namespace efdtest {
+
+namespace {
+
+using Tabela = std::map<std::string, std::size_t>;
+
+// Layout 018 (from January 2024), the records this system writes and their siblings.
+Tabela leiaute018() {
+    return {
+        // Block 0
+        {"0000", 15}, {"0001", 2}, {"0002", 2}, {"0005", 10}, {"0015", 3}, {"0100", 14}, {"0150", 13},
+        {"0175", 4}, {"0190", 3}, {"0200", 13}, {"0205", 5}, {"0206", 2}, {"0210", 4}, {"0220", 4},
+        {"0300", 7}, {"0305", 4}, {"0400", 3}, {"0450", 3}, {"0460", 3}, {"0500", 7}, {"0600", 4},
+        {"0990", 2},
+        // Block B
+        {"B001", 2}, {"B990", 2},
+        // Block C
+        {"C001", 2}, {"C100", 29}, {"C101", 4}, {"C110", 3}, {"C111", 3}, {"C113", 10}, {"C114", 6},
+        {"C115", 10}, {"C116", 6}, {"C120", 6}, {"C130", 8}, {"C140", 7}, {"C141", 4}, {"C160", 7},
+        {"C170", 38}, {"C172", 4}, {"C190", 12}, {"C191", 4}, {"C195", 3}, {"C197", 8}, {"C400", 5},
+        {"C405", 7}, {"C410", 3}, {"C420", 5}, {"C425", 7}, {"C460", 10}, {"C465", 3}, {"C470", 11},
+        {"C490", 8}, {"C500", 40}, {"C590", 11}, {"C591", 3}, {"C595", 3}, {"C597", 8}, {"C800", 17},
+        {"C850", 8}, {"C855", 3}, {"C857", 8}, {"C860", 6}, {"C890", 8}, {"C895", 3}, {"C897", 8},
+        {"C990", 2},
+        // Block D
+        {"D001", 2}, {"D100", 25}, {"D101", 4}, {"D110", 5}, {"D120", 5}, {"D130", 14}, {"D160", 8},
+        {"D162", 10}, {"D190", 9}, {"D195", 3}, {"D197", 8}, {"D500", 24}, {"D510", 20}, {"D590", 11},
+        {"D990", 2},
+        // Block E
+        {"E001", 2}, {"E100", 3}, {"E110", 15}, {"E111", 4}, {"E112", 6}, {"E113", 10}, {"E115", 4},
+        {"E116", 10}, {"E200", 4}, {"E210", 15}, {"E220", 4}, {"E250", 10}, {"E300", 4}, {"E310", 22},
+        {"E311", 4}, {"E316", 10}, {"E500", 4}, {"E510", 6}, {"E520", 8}, {"E530", 7}, {"E990", 2},
+        // Blocks G and H
+        {"G001", 2}, {"G110", 10}, {"G125", 10}, {"G126", 8}, {"G130", 9}, {"G140", 9}, {"G990", 2},
+        {"H001", 2}, {"H005", 4}, {"H010", 11}, {"H020", 4}, {"H990", 2},
+        // Block K
+        {"K001", 2}, {"K010", 2}, {"K100", 3}, {"K200", 6}, {"K220", 6}, {"K230", 6}, {"K235", 5},
+        {"K250", 4}, {"K255", 5}, {"K260", 7}, {"K265", 4}, {"K290", 4}, {"K291", 3}, {"K292", 3},
+        {"K300", 2}, {"K301", 3}, {"K302", 3}, {"K990", 2},
+        // Block 1
+        {"1001", 2}, {"1010", 14}, {"1100", 12}, {"1105", 7}, {"1110", 10}, {"1400", 4}, {"1601", 6},
+        {"1700", 8}, {"1710", 3}, {"1990", 2},
+        // Block 9
+        {"9001", 2}, {"9900", 3}, {"9990", 2}, {"9999", 2},
+    };
+}
+
+// Layout 017 (2023). The 2024 layout added fields only to records this table does not hold (1391,
+// E240) and renumbered D700's, so the records above have the same counts in both.
+Tabela leiaute017() { return leiaute018(); }
+
+} // namespace
+
+const Tabela& CamposPublicados(const std::string& codVer) {
+    static const std::map<std::string, Tabela> tabelas = {{"017", leiaute017()}, {"018", leiaute018()}};
+    static const Tabela nenhuma;
+    auto it = tabelas.find(codVer);
+    return it == tabelas.end() ? nenhuma : it->second;
+}
+
+::testing::AssertionResult CamposDoLeiaute(const std::string& arquivo) {
+    const auto linhas = Linhas(arquivo);
+    if (linhas.empty() || linhas[0].size() < 2 || linhas[0][0] != "0000")
+        return ::testing::AssertionFailure() << "the file does not begin with 0000";
+    const std::string codVer = linhas[0][1];
+    const Tabela& tabela = CamposPublicados(codVer);
+    if (tabela.empty()) return ::testing::AssertionFailure() << "no published field counts for COD_VER " << codVer;
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        const std::string reg = l.empty() ? std::string() : l[0];
+        auto it = tabela.find(reg);
+        if (it == tabela.end())
+            return ::testing::AssertionFailure()
+                   << "line " << n + 1 << ": record " << reg << " is not in the layout of COD_VER " << codVer;
+        if (l.size() != it->second)
+            return ::testing::AssertionFailure() << "line " << n + 1 << ": " << reg << " has " << l.size()
+                                                 << " fields, the layout of COD_VER " << codVer << " gives "
+                                                 << it->second;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace efdtest
