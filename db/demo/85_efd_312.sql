@@ -1,25 +1,19 @@
--- December 2023 of the Mato Grosso do Sul company, closed: a month of layout 017, whose EFD file the
--- 3.1.2 exporter writes. Its documents come from the month generator, with an incoming note that
+-- December 2023 of the Mato Grosso do Sul company: a month of layout 017, whose EFD file the 3.1.2
+-- exporter writes; the run assesses and closes it with the group's months (90_apurar_fechar.sql). Its documents come from the month generator, with an incoming note that
 -- refers to an outgoing and an incoming note of the month, and a sale whose CAT 66 adjustment has
 -- an observation of its own beside a plain one. It is the oldest month, so the assessment list
 -- shows it last.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
-    valor_saida, valor_entrada, total_debito, total_credito, estorno_debito, estorno_credito, deducao,
-    saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,
-    valor_saida_subst, valor_entrada_subst, id_tabela_obrigacao_icms, codigo_receita_efd,
-    usuario_apuracao, data_apuracao, usuario_fechamento, data_fechamento,
+    id_tabela_obrigacao_icms, codigo_receita_efd, data_vencimento_recolher,
     gera_bloco_1400, gera_bloco_k, tipo_doc_bloco_k, bloco_k_completo, utiliza_data_averbacao_1100,
     considera_nota_cancelada_1100, gera_registro_c197, saida_credito_registro_e110, saida_registro_e111,
     devolucao_saida_debito_e110, devolucao_saida_credito_e110, devolucao_saida_e111, id_historico_icms)
 VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2023-12-01', '2023-12-31', 2023, 12, 0,
         0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,
-        4150000.00, 3080000.00, 498000.00, 369600.00, 0, 0, 0,
-        0, 128400.00, 128400.00, 0,
-        0, 0, 1, '310',
-        'ANA.FISCAL', '2024-01-05 10:00', 'ANA.FISCAL', '2024-01-10 16:00',
-        1, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 10);
+        1, '310', '2024-01-10',
+        1, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 10);
 
 SELECT sum(g.itens) FROM demo.gera_mes(1, date '2023-12-01', 290) g;
 
