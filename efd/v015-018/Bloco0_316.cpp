@@ -43,22 +43,27 @@ std::string inscricaoLimpa(const std::string& coluna) {
 // ---------------------------------------------------------------------------------------------
 // 0015
 
+} // namespace
+
 // One row per state of the company group's notes with an ICMS-ST rate, incoming ones issued by
-// third parties by the later of entry and issue date and outgoing ones by issue date, where the group
+// third parties (by the company itself where the layout says so) by the later of entry and issue date and outgoing ones by issue date, where the group
 // holds a registration as tax substitute: that registration. The company's own state is never one
 // of them (its registration is no substitute's).
-std::string inscricoes0015() {
+std::string SqlInscricoes0015(const efd::Layout& l) {
     return std::string("SELECT DISTINCT ON (n.uf) st.inscricao_estadual AS id_st, n.uf AS uf_st"
                        "  FROM norda_nfe.nota_fiscal n"
                        "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
                        "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf AND st.codigo_empresa IN ") +
            SqlGrupo() + " WHERE n.codigo_empresa IN " + SqlGrupo() + " AND n.uf <> e.uf AND " +
-           SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = 1)" +
+           SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = " +
+           (l.temRecurso(k0015EntradasProprias) ? "0" : "1") + ")" +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
            "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
            " ORDER BY n.uf, " +
            kDataNota + ", n.id_nota_fiscal, st.codigo_empresa";
 }
+
+namespace {
 
 const char* const kRegistro0015 = R"(
 SELECT '0015' AS reg, uf_st, ie_st
@@ -265,7 +270,7 @@ std::string linhasDosBens() {
 // rate difference and outgoing ones with a FUNDERSUL amount (companies with C197 on), incoming C100
 // electricity bills of a category with book observations, D100 notes both ways (companies with
 // D197 on).
-std::string linhasDasObservacoes() {
+std::string linhasDasObservacoes(const efd::Layout& l) {
     return "SELECT v.id_nota_fiscal, " + produtoDeclarado() +
            " AS codigo_produto,"
            "       CASE WHEN v.registro_efd = 'C100' THEN " +
@@ -285,9 +290,11 @@ std::string linhasDasObservacoes() {
            " END"
            "   AND ((v.registro_efd = 'C100' AND e.gerar_registro_c197 = 1"
            "         AND ((v.tipo_documento = 0 AND v.valor_icms_diferencial > 0)"
-           "           OR (v.tipo_documento = 1 AND v.valor_fundersul > 0)))"
-           "     OR (v.registro_efd = 'C100' AND v.tipo_documento = 0 AND c.energia_eletrica = 1"
-           "         AND c.gera_observacao_livro = 1)"
+           "           OR (v.tipo_documento = 1 AND v.valor_fundersul > 0)))" +
+           std::string(l.temRecurso(kAjustesDeEnergia)
+                           ? "     OR (v.registro_efd = 'C100' AND v.tipo_documento = 0 AND c.energia_eletrica = 1"
+                             "         AND c.gera_observacao_livro = 1)"
+                           : "") +
            "     OR (v.registro_efd = 'D100' AND e.gerar_registro_d197 = 1))";
 }
 
@@ -307,14 +314,14 @@ std::string produtosDosAjustesDeEnergia() {
 
 // Every item line block 0 declares, with the item's code ("M" and the material code for a material
 // without product), its material, and the product and material rows.
-std::string linhasDosItens() {
+std::string linhasDosItens(const efd::Layout& l) {
     return "SELECT coalesce(l.codigo_produto, 'M' || CAST(l.codigo_material AS varchar)) AS cod_item,"
            "       l.id_nota_fiscal, l.codigo_produto, coalesce(l.codigo_material, p.codigo_material) AS "
            "codigo_material,"
            "       l.descricao, l.unidade_medida, l.codigo_ncm, l.aliquota_icms, l.codigo_cest, l.codigo_gtin"
            "  FROM (" +
-           linhasDoPeriodo() + " UNION ALL " + linhasDosBens() + " UNION ALL " + linhasDasObservacoes() +
-           " UNION ALL " + produtosDosAjustesDeEnergia() +
+           linhasDoPeriodo() + " UNION ALL " + linhasDosBens() + " UNION ALL " + linhasDasObservacoes(l) +
+           (l.temRecurso(kAjustesDeEnergia) ? " UNION ALL " + produtosDosAjustesDeEnergia() : std::string()) +
            "        UNION ALL"
            "        SELECT NULL, NULL, c.numero, NULL, NULL, NULL, NULL, NULL, NULL"
            "          FROM norda.clausula_in c WHERE c.chave = 6 AND c.numero IS NOT NULL"
@@ -325,9 +332,34 @@ std::string linhasDosItens() {
            " WHERE coalesce(l.codigo_produto, CAST(l.codigo_material AS varchar)) IS NOT NULL";
 }
 
+// The units of the electricity bills booked without items and of the products of the
+// electric-energy adjustments, which C197 names.
+std::string unidadesDeEnergia() {
+    return std::string() +
+           "        UNION"
+           // electricity bills booked without items
+           "        SELECT coalesce(i.unidade_medida, m.unidade_medida)"
+           "          FROM norda_fis.v_nota_entrada_icms v"
+           "          JOIN norda_mat.categoria_nota_entrada c"
+           "            ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           "          JOIN norda_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
+           "         WHERE v.codigo_empresa IN " +
+           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
+           "           AND c.gera_observacao_livro = 1 AND c.energia_eletrica = 1 AND v.geraregistroitem = 0"
+           "           AND v.situacao_nfe NOT IN ('C', 'G')"
+           "        UNION"
+           // the products of the electric-energy adjustments
+           "        SELECT m.unidade_medida FROM (" +
+           produtosDosAjustesDeEnergia() +
+           ") l"
+           "          JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material";
+}
+
 } // namespace
 
-std::string SqlRegistro0190(const efd::Layout&) {
+std::string SqlRegistro0190(const efd::Layout& l) {
     return "SELECT '0190' AS reg, u.unid, um.descricao AS descr"
            "  FROM (SELECT coalesce(l.unidade_medida, p.unidade_medida, m.unidade_medida) AS unid"
            "          FROM (" +
@@ -350,26 +382,8 @@ std::string SqlRegistro0190(const efd::Layout&) {
            "        SELECT coalesce(l.unidade_medida, m.unidade_medida) FROM (" +
            linhasDosBens() +
            ") l"
-           "          LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
-           "        UNION"
-           // electricity bills booked without items
-           "        SELECT coalesce(i.unidade_medida, m.unidade_medida)"
-           "          FROM norda_fis.v_nota_entrada_icms v"
-           "          JOIN norda_mat.categoria_nota_entrada c"
-           "            ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
-           "          JOIN norda_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
-           "          LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
-           "         WHERE v.codigo_empresa IN " +
-           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
-           "           AND c.gera_observacao_livro = 1 AND c.energia_eletrica = 1 AND v.geraregistroitem = 0"
-           "           AND v.situacao_nfe NOT IN ('C', 'G')"
-           "        UNION"
-           // the products of the electric-energy adjustments
-           "        SELECT m.unidade_medida FROM (" +
-           produtosDosAjustesDeEnergia() +
-           ") l"
-           "          JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
-           "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material" +
+           (l.temRecurso(kAjustesDeEnergia) ? unidadesDeEnergia() : std::string()) +
            "        UNION"
            // the outgoing notes of a transport that starts in Mato Grosso
            "        SELECT coalesce(v.unidade_medida, p.unidade_medida, m.unidade_medida)"
@@ -415,8 +429,8 @@ std::string SqlRegistro0190(const efd::Layout&) {
 // One line per item: the product's (or material's) data, the greatest NCM, rate and CEST of its
 // lines. An item without NCM whose type needs one gets "I" and its material code (or description),
 // so that the file shows what is missing; marca_ncm tells the run to list it.
-std::string SqlRegistro0200(const efd::Layout&) {
-    return "WITH linhas AS (" + linhasDosItens() +
+std::string SqlRegistro0200(const efd::Layout& l) {
+    return "WITH linhas AS (" + linhasDosItens(l) +
            "),"
            " itens AS ("
            "  SELECT l.cod_item, l.codigo_material, l.codigo_produto, l.descricao, l.unidade_medida,"
@@ -618,9 +632,17 @@ std::string SqlRegistro0400(const efd::Layout&) {
            " ORDER BY 2";
 }
 
-std::string SqlRegistro0450(const efd::Layout&) {
+std::string SqlTextoDaNota(const efd::Layout& l, const std::string& n) {
+    if (!l.temRecurso(kDocumentosReferenciados)) return n + ".observacoes";
+    return "CASE WHEN " + n + ".tipo_documento = 0 AND nullif(trim(" + n + ".observacoes), '') IS NULL"
+           "          AND EXISTS (SELECT 1 FROM norda_mat.nota_entrada_documentos nd"
+           "                       WHERE nd.id_nota_fiscal = " + n + ".id_nota_fiscal)"
+           "     THEN 'NOTA SUPRIMENTOS REFERENCIADA' ELSE " + n + ".observacoes END";
+}
+
+std::string SqlRegistro0450(const efd::Layout& l) {
     return "SELECT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf,"
-           "       substr(trim(n.observacoes), 1, 247) AS txt"
+           "       substr(trim(" + SqlTextoDaNota(l, "n") + "), 1, 247) AS txt"
            "  FROM norda_nfe.nota_fiscal n"
            " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v"
            "                             WHERE v.codigo_empresa IN " +
@@ -633,7 +655,7 @@ std::string SqlRegistro0450(const efd::Layout&) {
            "                                 OR (v.tipo_documento = 1 AND v.modelo <> '65' AND " +
            SqlNoPeriodo("v.data_emissao") +
            ")))"
-           "   AND nullif(trim(n.observacoes), '') IS NOT NULL"
+           "   AND nullif(trim(" + SqlTextoDaNota(l, "n") + "), '') IS NOT NULL"
            " ORDER BY 2, n.id_nota_fiscal";
 }
 
@@ -838,7 +860,7 @@ SELECT '0000' AS reg,
 }
 
 void DeclaraBloco0(Layout& l) {
-    l.com(comPeriodo(Registro::de("", "Q_inscricao_estadual_0015", inscricoes0015(), Campos::texto(0))));
+    l.com(comPeriodo(Registro::de("", "Q_inscricao_estadual_0015", SqlInscricoes0015(l), Campos::texto(0))));
     l.com(Registro::de("0015", "Q_Registro0015", kRegistro0015, Campos::texto(3)));
     l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));
     l.com(Registro::de("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));

@@ -83,7 +83,14 @@ std::string SqlCodigoItemDaLinha(const std::string& v);
 inline constexpr const char* kCodVerDoLeiaute = "CAST(:cod_ver AS varchar)";
 efd::Registro Registro0000(const std::string& codVer);
 
-// The sources of block 0's records from 0190 on, built from the layout's named features (Leiaute316.h).
+// The sources of block 0's records, built from the layout's named features (Leiaute316.h).
+// The states of the ST notes with a registration as tax substitute (0015's work table).
+std::string SqlInscricoes0015(const efd::Layout& l);
+// The text a note's complementary information (0450, C110) carries, over a row `n` of a note
+// (its id_nota_fiscal, tipo_documento and observacoes): its observations and, with
+// kDocumentosReferenciados, a fixed text for an incoming note that refers to documents and has
+// none. A note has that information when the text is not empty.
+std::string SqlTextoDaNota(const efd::Layout& l, const std::string& n);
 std::string SqlRegistro0190(const efd::Layout& l); // the units
 std::string SqlRegistro0200(const efd::Layout& l); // the items
 std::string SqlRegistro0300(const efd::Layout& l); // the fixed assets with CIAP movement

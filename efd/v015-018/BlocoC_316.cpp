@@ -70,7 +70,7 @@ struct NotaC100 {
 // their fields up to the access key; model 65 leaves out the participant and the ST, IPI, PIS and
 // COFINS amounts. An incoming note with a row of CST 090 under a special regime with exempted ICMS
 // declares the sum of its rows' accounting values as its total, once for the whole note.
-std::string SqlRegistroC100(const efd::Layout&) {
+std::string SqlRegistroC100(const efd::Layout& l) {
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
@@ -140,7 +140,7 @@ SELECT 'C100' AS reg,
        n.valor_total, n.total_item, n.id_nota_fiscal, n.id_entidade, n.uf,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS data_documento,
        n.geraregistroitem, n.total_fundo_combate_pobreza, n.cancelada AS cancelada,
-       substr(translate(n.observacoes, E'\r\n', '  '), 1, 247) AS observacoes,
+       substr(translate()" + SqlTextoDaNota(l, "n") + R"(, E'\r\n', '  '), 1, 247) AS observacoes,
        EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = n.id_nota_fiscal) AS tem_observacao_livro,
        EXISTS (SELECT 1 FROM norda_fis.tributacao_saida t WHERE t.sequencial_nota_saida = n.id_nota_fiscal)
          AS tem_tributacao_saida
@@ -288,32 +288,58 @@ const char* const kObservavel = R"(
 } // namespace
 
 // C110: the note's observation text; a note has one line at most (the text is the note's).
-std::string SqlRegistroC110(const efd::Layout&) {
+std::string SqlRegistroC110(const efd::Layout& l) {
     const NotaC100 nota;
+    const std::string texto = SqlTextoDaNota(l, "v");
     const std::string linhas =
         std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
-                    " substr(translate(trim(v.observacoes), E'\\r\\n', '  '), 1, 247) AS txt_compl") +
+                    " substr(translate(trim(") + texto + "), E'\\r\\n', '  '), 1, 247) AS txt_compl" +
         nota.fim("v") + "  FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
-        "   AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
+        "   AND nullif(trim(" + texto + "), '') IS NOT NULL" + kObservavel;
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
 
 namespace {
 
+// The documents an incoming note refers to (norda_mat.nota_entrada_documentos), outgoing and
+// incoming, as branches of C113 over the notes `a` with a C110 line.
+std::string documentosReferenciados() {
+    return R"(
+    -- outgoing notes the incoming note refers to
+    SELECT DISTINCT CAST(s.tipo_documento AS varchar), CAST(s.emitente AS varchar), s.cod_part,
+           coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao,
+           CASE WHEN coalesce(nullif(trim(s.modelo), ''), '55') = '55' THEN s.chave_acesso END, a.id_nota_fiscal
+      FROM atual a
+      JOIN norda_mat.nota_entrada_documentos nd ON nd.id_nota_fiscal = a.id_nota_fiscal
+      JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = nd.nota_saida_relacionada
+     WHERE a.tipo_documento = 0
+    UNION
+    -- incoming notes the incoming note refers to
+    SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
+           coalesce(nullif(trim(e.modelo), ''), '55'), e.serie, e.documento, e.data_emissao,
+           CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END, a.id_nota_fiscal
+      FROM atual a
+      JOIN norda_mat.nota_entrada_documentos nd ON nd.id_nota_fiscal = a.id_nota_fiscal
+      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = nd.nota_entrada_relacionada
+     WHERE a.tipo_documento = 0
+    UNION)";
+}
+
 // The notes of the month with a C110 line, under which C113 to C116 are written.
-std::string notasComC110(const NotaC100& nota) {
+std::string notasComC110(const NotaC100& nota, const efd::Layout& l) {
     return "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
            "       v.modelo, v.serie, v.documento"
            "  FROM norda_fis.v_nota_item_icms v"
-           " WHERE " + nota.onde() + " AND nullif(trim(v.observacoes), '') IS NOT NULL" + kObservavel;
+           " WHERE " + nota.onde() + " AND nullif(trim(" + SqlTextoDaNota(l, "v") + "), '') IS NOT NULL" + kObservavel;
 }
 
 // The distinct rows (`lista`) of a source under C110 over its note `a` (`juncoes` reach them from
 // a.id_nota_fiscal), over the notes with a C110 line, in C100's order and then `ordem`.
-std::string sobC110(const std::string& lista, const std::string& juncoes, const std::string& ordem) {
+std::string sobC110(const efd::Layout& l, const std::string& lista, const std::string& juncoes,
+                    const std::string& ordem) {
     const NotaC100 nota;
     const std::string linhas =
-        "SELECT DISTINCT " + lista + nota.fim("a") + "  FROM (" + notasComC110(nota) + ") a " + juncoes;
+        "SELECT DISTINCT " + lista + nota.fim("a") + "  FROM (" + notasComC110(nota, l) + ") a " + juncoes;
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", " + ordem;
 }
 
@@ -321,9 +347,9 @@ std::string sobC110(const std::string& lista, const std::string& juncoes, const 
 
 // C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
 // come formatted. Those of the notes with a C110 line, which C113 follows.
-std::string SqlRegistroC113(const efd::Layout&) {
+std::string SqlRegistroC113(const efd::Layout& l) {
     const NotaC100 nota;
-    return "WITH atual AS (" + notasComC110(nota) + R"(
+    return "WITH atual AS (" + notasComC110(nota, l) + R"(
 ), r AS (
     -- incoming notes this note gives back
     SELECT DISTINCT CAST(e.tipo_documento AS varchar) AS ind_oper, CAST(e.emitente AS varchar) AS ind_emit,
@@ -334,7 +360,7 @@ std::string SqlRegistroC113(const efd::Layout&) {
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
       JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = d.id_nota_fiscal_devolvida
      WHERE e.codigo_empresa = a.codigo_empresa
-    UNION
+    UNION)" + (l.temRecurso(kDocumentosReferenciados) ? documentosReferenciados() : std::string()) + R"(
     -- the purchase notes of the settlement this complement note belongs to
     SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
            coalesce(nullif(trim(e.modelo), ''), '55'), e.serie, e.documento, e.data_emissao,
@@ -392,8 +418,8 @@ SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(nord
 
 // C114: the coupon of a terminal the note was issued for. A terminal without a model is kept and
 // written as the fiscal printer C400 declares ("2D"): the layout admits only coupon models here.
-std::string SqlRegistroC114(const efd::Layout&) {
-    return sobC110(R"('C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab,
+std::string SqlRegistroC114(const efd::Layout& l) {
+    return sobC110(l, R"('C114' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.numero_serie AS ecf_fab,
        p.codigo_pdv AS ecf_cx, ns.numero_cupom AS num_doc, ns.data_cupom AS dt_doc)",
                    R"(
   JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal
@@ -404,8 +430,8 @@ std::string SqlRegistroC114(const efd::Layout&) {
 }
 
 // C115: the pick-up place (the company) and the delivery place of the note's sales order.
-std::string SqlRegistroC115(const efd::Layout&) {
-    return sobC110(R"('C115' AS reg, '0' AS ind_carga,
+std::string SqlRegistroC115(const efd::Layout& l) {
+    return sobC110(l, R"('C115' AS reg, '0' AS ind_carga,
        CASE WHEN e.tipo_pessoa = 'J' THEN norda.so_numero(e.cgc) END AS cnpj_col,
        norda.so_numero(e.inscricao_estadual) AS ie_col,
        CASE WHEN e.tipo_pessoa = 'F' THEN norda.so_numero(e.cgc) END AS cpf_col,
@@ -428,8 +454,8 @@ std::string SqlRegistroC115(const efd::Layout&) {
 }
 
 // C116: the CF-e (59) a note typed at a terminal stands for.
-std::string SqlRegistroC116(const efd::Layout&) {
-    return sobC110(R"('C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
+std::string SqlRegistroC116(const efd::Layout& l) {
+    return sobC110(l, R"('C116' AS reg, f.modelo AS cod_mod, p.sat_numero_serie_equipamento AS nr_sat,
        f.chave_acesso AS chv_cfe, f.documento AS num_cfe, f.data_emissao AS dt_doc)",
                    R"(
   JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal
@@ -618,12 +644,19 @@ SELECT 'C191' AS reg,
 
 namespace {
 
+// The types of adjustment whose observations are C195 lines of their own, with their own C197
+// lines: presumed credit (CAT 66) and, with kAjustesDeEnergia, electric energy.
+std::string tiposComObservacao(const efd::Layout& l) {
+    return l.temRecurso(kAjustesDeEnergia) ? "'PC', 'EE'" : "'PC'";
+}
+
 // The note's book observations C195 writes (`o`): plain ones (no presumed-credit or
 // electric-energy adjustment on them) and those of its PC and EE adjustments, with the
 // observation's own id on an adjustment's row (`ajuste`), 0 on a plain one. Of C100's notes
 // (`notas`), the adjustments' observations of cancelled notes are left out as the note's gate leaves
 // them, and each row carries its note's columns.
-std::string observacoesC195(const NotaC100& nota) {
+std::string observacoesC195(const NotaC100& nota, const efd::Layout& l) {
+    const std::string tipos = tiposComObservacao(l);
     std::string t = "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit" + nota.ordenacao("v") +
                     " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + "), ";
     t += R"(o AS (
@@ -632,13 +665,13 @@ std::string observacoesC195(const NotaC100& nota) {
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
      WHERE )" + nota.onde() + kObservavel + R"(
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
-                        WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste IN ('PC', 'EE'))
+                        WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste IN ()" + tipos + R"())
     UNION
     SELECT ol.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, ol.id_observacao_livro)" + nota.ordenacao("n") + R"(
       FROM norda_fis.observacao_livro ol
       JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro
       JOIN notas n ON n.id_nota_fiscal = ol.id_nota_fiscal AND n.cod_sit NOT IN ('02', '03')
-     WHERE a.tipo_ajuste IN ('PC', 'EE')
+     WHERE a.tipo_ajuste IN ()" + tipos + R"()
 ))";
     return t;
 }
@@ -655,9 +688,9 @@ std::string ordemC195(const std::string& o) {
 
 // C195: the observations with text; the last column but one is the observation's own id on an
 // adjustment's line, 0 on a plain one.
-std::string SqlRegistroC195(const efd::Layout&) {
+std::string SqlRegistroC195(const efd::Layout& l) {
     const NotaC100 nota;
-    return "WITH " + observacoesC195(nota) + R"(
+    return "WITH " + observacoesC195(nota, l) + R"(
 SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
        substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl, '#FIM#' AS fim,
        o.id_nota_fiscal, o.id_observacao_livro, )" + ordemC195("o") + R"( AS ordem,
@@ -688,13 +721,13 @@ std::string ajustesDaObservacao(const std::string& tipo) {
 // note, as C195's hook asks for them; its observation the line's own on an adjustment's line, 0 on a
 // plain one), in the order of the C195 lines, each row ending with its C195 line's note and
 // observation.
-std::string SqlRegistroC197(const efd::Layout&) {
+std::string SqlRegistroC197(const efd::Layout& l) {
     const NotaC100 nota;
     // The C195 line's columns a row carries, leading each branch's select list and grouping.
     const auto linha = [&](const std::string& a) {
         return a + ".id_nota_fiscal, " + a + ".id_c195, " + a + ".ordem_c195" + nota.ordenacao(a) + ", ";
     };
-    std::string t = "WITH " + observacoesC195(nota) + R"(, chamadas AS (
+    std::string t = "WITH " + observacoesC195(nota, l) + R"(, chamadas AS (
     SELECT c.id_nota_fiscal, c.id_observacao_livro AS id_c195, c.ajuste AS id_observacao, c.ordem AS ordem_c195)" +
              nota.ordenacao("c") + R"(
       FROM (SELECT o.*, )" + ordemC195("o") + R"( AS ordem,
@@ -710,7 +743,7 @@ std::string SqlRegistroC197(const efd::Layout&) {
          R"( AS cod_item,
            NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ch.id_observacao
-                          AND a.tipo_ajuste IN ('PC', 'EE')) AS geral,
+                          AND a.tipo_ajuste IN ()" + tiposComObservacao(l) + R"()) AS geral,
            CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
       FROM chamadas ch JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ch.id_nota_fiscal
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
@@ -756,12 +789,15 @@ std::string SqlRegistroC197(const efd::Layout&) {
     SELECT )" + linha("ch") + R"(a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
            greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
       FROM )" + ajustesDaObservacao("PC") + R"(
-     GROUP BY )" + linha("ch") + R"(a.cod_ajuste, a.decricao
+     GROUP BY )" + linha("ch") + R"(a.cod_ajuste, a.decricao)";
+    if (l.temRecurso(kAjustesDeEnergia))
+        t += R"(
     UNION
     SELECT )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto, sum(a.base_calculo_icms), sum(a.aliquota_icms),
            sum(a.valor_icms), sum(a.outros_valores)
       FROM )" + ajustesDaObservacao("EE") + R"(
-     GROUP BY )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto
+     GROUP BY )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto)";
+    t += R"(
 )
 SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros,
        a.id_nota_fiscal, a.id_c195
@@ -1421,26 +1457,24 @@ void DeclaraBlocoC(efd::Layout& l) {
     c860.parametros = periodo;
     c860.filhos = {"Q_RegistroC890", "Q_RegistroC895"};
     l.com(c860);
-    Registro c890 = Registro::de(
-        "C890", "Q_RegistroC890",
-        resumo("C890", "WITH r AS (" +
-                           cfeDoDia("AND EXISTS (SELECT 1 FROM norda_pdv.cupom cu"
-                                    "  JOIN norda_fin.pdv p ON p.id_pdv = cu.sequencial_pdv"
-                                    " WHERE cu.id_nota_fiscal = v.id_nota_fiscal"
-                                    "   AND p.sat_numero_serie_equipamento = CAST(:nr_sat AS varchar))") +
-                           ")"),
+    // The CF-e of the C860 line's SAT equipment: C890 and C895 are written per equipment, as C860 is.
+    const std::string doEquipamento = " AND EXISTS (SELECT 1 FROM norda_pdv.cupom cu"
+                                      "  JOIN norda_fin.pdv p ON p.id_pdv = cu.sequencial_pdv"
+                                      " WHERE cu.id_nota_fiscal = v.id_nota_fiscal"
+                                      "   AND p.sat_numero_serie_equipamento = CAST(:nr_sat AS varchar))";
+    Registro c890 = Registro::de("C890", "Q_RegistroC890", resumo("C890", "WITH r AS (" + cfeDoDia(doEquipamento) + ")"),
         resumoCampos);
     c890.parametros = {{"data_emissao", efd::coluna("Q_RegistroC860", "DATA_EMISSAO")},
                        {"codigo_empresa", efd::coluna("Q_RegistroC860", "CODIGO_EMPRESA")},
                        {"nr_sat", efd::coluna("Q_RegistroC860", "NR_SAT")}};
     l.com(c890);
-    // One line per text of the day's CF-e of the model, under the text's last id.
+    // One line per text of the day's CF-e of the model and equipment, under the text's last id.
     Registro c895 = Registro::de(
         "C895", "Q_RegistroC895",
         linhaObservacao("C895", "SELECT max(ol.id_observacao_livro) AS id_observacao_livro, ol.descricao"
                                 "  FROM (" +
                                     cfeDoDia("AND trim(v.modelo) = CAST(:cod_mod AS varchar)"
-                                             " AND v.cod_sit NOT IN ('02', '03', '04', '05')") +
+                                             " AND v.cod_sit NOT IN ('02', '03', '04', '05')" + doEquipamento) +
                                     ") v"
                                     "  JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal"
                                     " WHERE nullif(trim(ol.descricao), '') IS NOT NULL"
@@ -1448,7 +1482,8 @@ void DeclaraBlocoC(efd::Layout& l) {
         Campos::ateFim());
     c895.parametros = {{"data_emissao", efd::coluna("Q_RegistroC860", "DATA_EMISSAO")},
                        {"codigo_empresa", efd::coluna("Q_RegistroC860", "CODIGO_EMPRESA")},
-                       {"cod_mod", efd::coluna("Q_RegistroC860", "COD_MOD")}};
+                       {"cod_mod", efd::coluna("Q_RegistroC860", "COD_MOD")},
+                       {"nr_sat", efd::coluna("Q_RegistroC860", "NR_SAT")}};
     l.com(c895);
 }
 

@@ -21,6 +21,16 @@ inline constexpr const char* kSemConfiguracao =
 inline constexpr const char* kC190ReducaoDesonerada = "C190.reducao_desonerada";
 // Under an observation of a presumed-credit (CAT 66) adjustment, D197 writes that adjustment's sums.
 inline constexpr const char* kD197AjustesDaObservacao = "D197.ajustes_da_observacao";
+// Electric-energy adjustments ("EE") have observations of their own, as presumed-credit ones do: C195
+// sets them apart and C197 writes their sums, and 0190 and 0200 declare their products and the
+// units of the electricity bills booked without items.
+inline constexpr const char* kAjustesDeEnergia = "C197.ajustes_de_energia";
+// An incoming note that refers to documents (norda_mat.nota_entrada_documentos) has complementary
+// information (0450, C110: "NOTA SUPRIMENTOS REFERENCIADA" without observations), and C113 lists
+// those documents.
+inline constexpr const char* kDocumentosReferenciados = "C113.documentos_referenciados";
+// 0015 takes the incoming ST notes the company issued itself (else those of third parties).
+inline constexpr const char* k0015EntradasProprias = "0015.entradas_proprias";
 
 const efd::Layout& Leiaute316();
 
