@@ -1,6 +1,11 @@
 #include "efd/v015-018/Leiaute312.h"
 
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/Leiaute316.h"
+
+#include <string>
+#include <utility>
 
 namespace efd312 {
 
@@ -9,6 +14,34 @@ namespace {
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd316::Leiaute316());
     l.nome = "3.1.2";
+    l.codVer("017");
+    // The 2023 layout: 0015 of the ST notes the company issued itself; the incoming notes that refer
+    // to documents have complementary information (0450, C110) and C113 lists those documents; only
+    // presumed-credit (CAT 66) adjustments have observations of their own, so C197 writes no
+    // electric-energy adjustment and 0190 and 0200 declare none of their units and products.
+    l.recurso(efd316::k0015EntradasProprias)
+        .recurso(efd316::kDocumentosReferenciados)
+        .recurso(efd316::kAjustesDeEnergia, false);
+    // 0000 writes the layout's code whatever the period.
+    l.substitui(efd316::Registro0000(efd316::kCodVerDoLeiaute));
+    // The sources whose text those features change, built again by the parent's builders.
+    using Fonte = std::string (*)(const efd::Layout&);
+    const std::pair<const char*, Fonte> fontes[] = {
+        {"Q_inscricao_estadual_0015", efd316::SqlInscricoes0015},
+        {"Q_Registro0190", efd316::SqlRegistro0190},
+        {"Q_Registro0200", efd316::SqlRegistro0200},
+        {"Q_Registro0450", efd316::SqlRegistro0450},
+        {"Q_RegistroC100", efd316::SqlRegistroC100},
+        {"Q_RegistroC110", efd316::SqlRegistroC110},
+        {"Q_RegistroC113", efd316::SqlRegistroC113},
+        {"Q_RegistroC114", efd316::SqlRegistroC114},
+        {"Q_RegistroC115", efd316::SqlRegistroC115},
+        {"Q_RegistroC116", efd316::SqlRegistroC116},
+        {"Q_RegistroC195", efd316::SqlRegistroC195},
+        {"Q_RegistroC197", efd316::SqlRegistroC197},
+    };
+    for (const auto& [fonte, sql] : fontes)
+        l.sql(fonte, sql(l));
     return l;
 }
 
