@@ -191,13 +191,19 @@ TEST_F(Leiaute312Test, TheSameMonthThroughLayout316DiffersInTheDifferencesOf312)
                  "0450|000003|NOTA SUPRIMENTOS REFERENCIADA|", "C110|000003|NOTA SUPRIMENTOS REFERENCIADA|",
                  "C113|1|0|1001|55|1||1001|02032023|50230347391258000120550010000010011079269321|",
                  "C113|0|1|1002|55|1||1003|03032023|50230330001002000166550010000010031079427700|",
+                 // block E sums the C197 lines of the month (the three CAT 66 credits) and lists the
+                 // states of 0015
+                 "E110|0,00|0,00|0,00|0,00|0,00|36,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                 "E200|SP|01032023|31032023|", "E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
                  "E300|SP|01032023|31032023|",
                  "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}));
     EXPECT_EQ(soEm(de316, de312),
               (L{// 3.1.6 sets apart the observation of the electric-energy adjustment, writes its C197
                  // line and declares its product and unit; 3.1.2 writes that observation as a plain one
                  "0190|KWH|QUILOWATT-HORA|", "0200|P00002|ENERGIA ELETRICA INDUSTRIAL|||KWH|04|27160000||27||||",
-                 "C197|MS40000001|ICMS DA ENERGIA ELETRICA|P00002|100,00|12,00|12,00|0,00|"}));
+                 "C197|MS40000001|ICMS DA ENERGIA ELETRICA|P00002|100,00|12,00|12,00|0,00|",
+                 // and block E sums that adjustment's debit with the CAT 66 credits
+                 "E110|0,00|12,00|0,00|0,00|0,00|36,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
 }
 
 // The C195 and C197 lines of one note (C195 lines by their text, C197 lines by their description).
