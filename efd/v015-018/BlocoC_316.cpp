@@ -302,25 +302,16 @@ std::string SqlRegistroC110(const efd::Layout& l) {
 namespace {
 
 // The documents an incoming note refers to (norda_mat.nota_entrada_documentos), outgoing and
-// incoming, as branches of C113 over the notes `a` with a C110 line.
+// incoming notes, as a branch of C113 over the notes `a` with a C110 line.
 std::string documentosReferenciados() {
     return R"(
-    -- outgoing notes the incoming note refers to
-    SELECT DISTINCT CAST(s.tipo_documento AS varchar), CAST(s.emitente AS varchar), s.cod_part,
-           coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao,
-           CASE WHEN coalesce(nullif(trim(s.modelo), ''), '55') = '55' THEN s.chave_acesso END, a.id_nota_fiscal
+    -- the notes the incoming note refers to
+    SELECT DISTINCT CAST(r.tipo_documento AS varchar), CAST(r.emitente AS varchar), r.cod_part,
+           coalesce(nullif(trim(r.modelo), ''), '55'), r.serie, r.documento, r.data_emissao,
+           CASE WHEN coalesce(nullif(trim(r.modelo), ''), '55') = '55' THEN r.chave_acesso END, a.id_nota_fiscal
       FROM atual a
       JOIN norda_mat.nota_entrada_documentos nd ON nd.id_nota_fiscal = a.id_nota_fiscal
-      JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = nd.nota_saida_relacionada
-     WHERE a.tipo_documento = 0
-    UNION
-    -- incoming notes the incoming note refers to
-    SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
-           coalesce(nullif(trim(e.modelo), ''), '55'), e.serie, e.documento, e.data_emissao,
-           CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END, a.id_nota_fiscal
-      FROM atual a
-      JOIN norda_mat.nota_entrada_documentos nd ON nd.id_nota_fiscal = a.id_nota_fiscal
-      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = nd.nota_entrada_relacionada
+      JOIN norda_fis.v_nota_item_icms r ON r.id_nota_fiscal IN (nd.nota_saida_relacionada, nd.nota_entrada_relacionada)
      WHERE a.tipo_documento = 0
     UNION)";
 }
