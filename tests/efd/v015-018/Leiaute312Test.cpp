@@ -106,8 +106,8 @@ protected:
                              .id();
         ajustes(id, luz, "EE", "ICMS DA ENERGIA", energia);
 
-        exec("INSERT INTO norda_fis.substituto_tributario (uf, inscricao_estadual)"
-             " VALUES ('SP', demo.inscricao_estadual('SP', 13579246))");
+        exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+             " VALUES (1, 'SP', demo.inscricao_estadual('SP', 13579246))");
         fx.notaEntrada({.uf = "SP", .emissao = "2023-03-14", .emitente = 0})
             .item({.baseSt = "100.00", .aliquotaSt = "18", .valorSt = "6.00"});
 
