@@ -11,6 +11,12 @@ namespace efd312 {
 
 namespace {
 
+// Where the 2023 file's blocks D to 1 differ from 3.1.6, one function per block.
+void declaraBlocoD(efd::Layout&) {}
+void declaraBlocoE(efd::Layout&) {}
+void declaraBlocosGHK(efd::Layout&) {}
+void declaraBloco1(efd::Layout&) {}
+
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd316::Leiaute316());
     l.nome = "3.1.2";
@@ -42,6 +48,10 @@ efd::Layout monta() {
     };
     for (const auto& [fonte, sql] : fontes)
         l.sql(fonte, sql(l));
+    declaraBlocoD(l);
+    declaraBlocoE(l);
+    declaraBlocosGHK(l);
+    declaraBloco1(l);
     return l;
 }
 
