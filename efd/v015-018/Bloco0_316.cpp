@@ -2,6 +2,7 @@
 
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/Nomes316.h"
 
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
@@ -21,13 +22,6 @@ std::string SqlNoPeriodo(const std::string& coluna) {
 }
 
 namespace {
-
-using efd::Campos;
-using efd::Laco;
-using efd::Layout;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
 
 // The date that puts a note in a month: the later of entry and issue for incoming notes, the issue
 // for outgoing ones. The first note found of a participant or state is the earliest by this date,

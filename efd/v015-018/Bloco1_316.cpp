@@ -1,18 +1,12 @@
 #include "efd/v015-018/Bloco1_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 
 namespace efd316 {
 
 namespace {
-
-using efd::Campos;
-using efd::Laco;
-using efd::Layout;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
 
 const char* const kCancelada = "('02', '03', '04', '05')";
 

@@ -2,6 +2,7 @@
 
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
@@ -13,11 +14,6 @@ namespace efd316 {
 
 namespace {
 
-using efd::Campos;
-using efd::Laco;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
 constexpr auto kArredonda = text::Rounding::HalfAwayFromZero;
 
 // The company group's documents of the period: incoming ones by entry date, outgoing ones by issue.

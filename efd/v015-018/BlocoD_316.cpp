@@ -1,6 +1,7 @@
 #include "efd/v015-018/BlocoD_316.h"
 
 #include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
@@ -12,11 +13,6 @@ namespace efd316 {
 
 namespace {
 
-using efd::Campos;
-using efd::Laco;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
 constexpr auto kArredonda = text::Rounding::HalfAwayFromZero;
 
 // The view rows `a` of the company group's transport documents of the period, denied and voided

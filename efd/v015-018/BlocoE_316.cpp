@@ -1,6 +1,7 @@
 #include "efd/v015-018/BlocoE_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 
@@ -13,11 +14,15 @@ namespace efd316 {
 
 namespace {
 
-using efd::Campos;
-using efd::Laco;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
+// What the step before E110 sums of the month's C197 and D197 lines (in cents), by the type their code's
+// third character gives: 3 to 5 debits, 0 to 2 credits, 6 deductions, 7 special debits (of the own
+// ICMS: the fourth character 0 or 3 to 8).
+constexpr const char* kAjDebitosC197 = "e110AjDebitosC197";
+constexpr const char* kAjCreditosC197 = "e110AjCreditosC197";
+constexpr const char* kDeducoesC197 = "e110DeducoesC197";
+constexpr const char* kDebEspC197 = "e110DebEspC197";
+
+} // namespace
 
 // The states that report the funds' and the informative items in E115 instead of E111.
 #define ESTADOS_E115 "('BA', 'PB', 'AL', 'GO', 'MG', 'TO', 'AC', 'AP', 'AM', 'DF', 'MT', 'PR', 'RJ', 'RS')"
@@ -61,7 +66,8 @@ using F = text::FieldFormat;
 // the assessment's switches send here and the credit reversals of kind EG; and, in the states
 // without E115, the fund debits (FEEF, FUNDERSUL), manual or automatic: E110's DEB_ESP and the E116
 // lines that pay them are checked against E111's special debits.
-const char* const kE111 = APURACAO_E_UF R"(
+std::string SqlRegistroE111(const efd::Layout&) {
+    return APURACAO_E_UF R"(
 SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
@@ -81,14 +87,7 @@ SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"
          AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
 )";
-
-// What the step before E110 sums of the month's C197 and D197 lines (in cents), by the type their code's
-// third character gives: 3 to 5 debits, 0 to 2 credits, 6 deductions, 7 special debits (of the own
-// ICMS: the fourth character 0 or 3 to 8).
-constexpr const char* kAjDebitosC197 = "e110AjDebitosC197";
-constexpr const char* kAjCreditosC197 = "e110AjCreditosC197";
-constexpr const char* kDeducoesC197 = "e110DeducoesC197";
-constexpr const char* kDebEspC197 = "e110DebEspC197";
+}
 
 // E110: exactly one line. The month's debits and credits of the documents and its balances are the
 // assessment's as the run stored them; the adjustments are the E111 lines by the type their code
@@ -96,13 +95,13 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
 // reversals, 4 deductions, 5 special debits) and the document adjustments of the C197 and D197 lines; the
 // special debits also take the ICMS of the outgoing documents booked late (COD_SIT 01, 07). An
 // assessment that is missing or not of type "P" gives "0,00" in every field the assessment gives.
-std::string registroE110() {
+std::string SqlRegistroE110(const efd::Layout& l) {
     return std::string(R"(
 WITH a AS (
 SELECT a.* FROM norda_fis.apuracao_icms a WHERE a.id_apuracao_icms = :id_apuracao_icms AND a.tipo = 'P'
 ), e111 AS (
 SELECT substr(trim(x.cod_aj_apur), 4, 1) AS c4, x.vl_aj_apur AS valor
-  FROM ()") + kE111 + R"() x
+  FROM ()") + SqlRegistroE111(l) + R"() x
  WHERE substr(trim(x.cod_aj_apur), 3, 1) = '0'
 ), aj AS (
 SELECT coalesce(sum(e.valor) FILTER (WHERE e.c4 = '0'), 0) AS outros_debitos,
@@ -144,16 +143,18 @@ SELECT 'E110' AS reg,
     "   AND coalesce(i.origem, 'M') <> 'U' AND h.efd_gia = 1"
 
 // E112: the process or collection document of the adjustment.
-const char* const kE112 =
-    "SELECT 'E112' AS reg, x.documento_arrecadacao AS num_da, x.numero_processo AS num_proc,"
-    "       x.origem_processo AS ind_proc, x.descricao AS proc, x.descricao_complementar AS txt_compl"
-    "  FROM norda_fis.historico_icms_inf_adicionais x" DO_AJUSTE " ORDER BY x.id_hist_icms_adicionais";
+std::string SqlRegistroE112(const efd::Layout&) {
+    return "SELECT 'E112' AS reg, x.documento_arrecadacao AS num_da, x.numero_processo AS num_proc,"
+           "       x.origem_processo AS ind_proc, x.descricao AS proc, x.descricao_complementar AS txt_compl"
+           "  FROM norda_fis.historico_icms_inf_adicionais x" DO_AJUSTE " ORDER BY x.id_hist_icms_adicionais";
+}
 
 // E113: the documents of the adjustment, one line per document item. The participant is the
 // issuing entity and the item the material's principal product ("M" and the material's code without
 // one); block 0 declares both. Models 63 and 65 have no participant, electronic ones no sub-series,
 // 63 no item.
-const char* const kE113 = R"(
+std::string SqlRegistroE113(const efd::Layout&) {
+    return R"(
 SELECT 'E113' AS reg,
        CASE WHEN coalesce(m.codigo, '') NOT IN ('63', '65') THEN CAST(x.id_entidade_emitente AS varchar) END AS cod_part,
        m.codigo AS cod_mod, trim(x.serie) AS ser,
@@ -175,9 +176,11 @@ SELECT 'E113' AS reg,
 )" DO_AJUSTE R"(
  ORDER BY x.emissao, x.id_historico_icms_doc, di.id_doc_item
 )";
+}
 
 // E115: in the listed states, the fund items and the informative items (history T) reported.
-const char* const kE115 = APURACAO_E_UF R"(
+std::string SqlRegistroE115(const efd::Layout&) {
+    return APURACAO_E_UF R"(
 SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic, )" DESCRICAO_DO_AJUSTE R"(
        AS descr_compl_aj
   FROM it, a
@@ -186,12 +189,14 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
    AND (it.origem IN ('F', 'U') OR (it.origem = 'I' AND it.tipo_historico = 'T'))
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
 )";
+}
 
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
 // month), the FUNDERSUL items per due date and the rate differences of the incoming notes with a
 // special-debit code (due on the 10th), each with the company's obligation and revenue codes or
 // the defaults.
-const char* const kE116 = R"(
+std::string SqlRegistroE116(const efd::Layout&) {
+    return R"(
 WITH a AS (
 SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
        pl.id_tabela_obrigacao_feef, pl.codigo_receita_feef, pl.id_tabela_obrigacao_fundersul,
@@ -235,11 +240,13 @@ SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varc
   FROM o
  ORDER BY o.ramo, o.dt_vcto NULLS LAST, o.cod_rec
 )";
+}
 
 // E200: one line per state of the substitution assessment, and one for each state block 0 declared a
 // substitute registration for (record 0015's work table) that has none: the layout asks for an
 // E200 of every such state, with an E210 of no movement.
-const char* const kE200 = R"(
+std::string SqlRegistroE200(const efd::Layout&) {
+    return R"(
 SELECT 'E200' AS reg, st.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, st.id_apuracao_icms_st
   FROM norda_fis.apuracao_icms_st st
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
@@ -252,6 +259,7 @@ SELECT DISTINCT 'E200', CAST(t.uf_dest AS char(2)), a.data_inicial, a.data_final
                     WHERE st.id_apuracao_icms = a.id_apuracao_icms AND st.uf = t.uf_dest)
  ORDER BY 2, 5
 )";
+}
 
 // The items of one state's substitution assessment, of one history kind, that are no reversal.
 #define ITENS_ST(tipo)                                                                                   \
@@ -260,37 +268,41 @@ SELECT DISTINCT 'E200', CAST(t.uf_dest AS char(2)), a.data_inicial, a.data_final
     "  WHERE i.id_apuracao_icms_st = st.id_apuracao_icms_st AND h.tipo = '" tipo "'"                       \
     "    AND coalesce(h.estorno, 0) = 0)"
 
-const char* const kE210 =
-    "SELECT 'E210' AS reg, '1' AS ind_mov_st, coalesce(st.saldo_credor_periodo_anterior, 0) AS vl_sld_cred_ant_st,"
-    "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st, coalesce(st.valor_entrada, 0) AS vl_ressarc_st,"
-    "       " ITENS_ST("C") " + coalesce(st.estorno_debito, 0) AS vl_out_cred_st, 0 AS vl_aj_creditos_st,"
-    "       coalesce(st.valor_saida, 0) AS vl_retencao_st,"
-    "       " ITENS_ST("D") " + coalesce(st.estorno_credito, 0) AS vl_out_deb_st, 0 AS vl_aj_debitos_st,"
-    "       coalesce(st.saldo_devedor, 0) AS vl_sld_dev_ant_st, coalesce(st.deducao, 0) AS vl_deducoes_st,"
-    "       coalesce(st.imposto_recolher, 0) AS vl_icms_recol_st,"
-    "       coalesce(st.saldo_credor_transportar, 0) AS vl_sld_cred_st_transportar,"
-    "       coalesce(st.valor_icms_extra_apuracao_st, 0) AS deb_esp_st, st.id_apuracao_icms_st"
-    "  FROM norda_fis.apuracao_icms_st st"
-    " WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)"
-    " UNION ALL"
-    " SELECT 'E210', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(NULL AS numeric)"
-    "  WHERE CAST(:id_apuracao_icms_st AS numeric) IS NULL";
+std::string SqlRegistroE210(const efd::Layout&) {
+    return "SELECT 'E210' AS reg, '1' AS ind_mov_st, coalesce(st.saldo_credor_periodo_anterior, 0) AS vl_sld_cred_ant_st,"
+           "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st, coalesce(st.valor_entrada, 0) AS vl_ressarc_st,"
+           "       " ITENS_ST("C") " + coalesce(st.estorno_debito, 0) AS vl_out_cred_st, 0 AS vl_aj_creditos_st,"
+           "       coalesce(st.valor_saida, 0) AS vl_retencao_st,"
+           "       " ITENS_ST("D") " + coalesce(st.estorno_credito, 0) AS vl_out_deb_st, 0 AS vl_aj_debitos_st,"
+           "       coalesce(st.saldo_devedor, 0) AS vl_sld_dev_ant_st, coalesce(st.deducao, 0) AS vl_deducoes_st,"
+           "       coalesce(st.imposto_recolher, 0) AS vl_icms_recol_st,"
+           "       coalesce(st.saldo_credor_transportar, 0) AS vl_sld_cred_st_transportar,"
+           "       coalesce(st.valor_icms_extra_apuracao_st, 0) AS deb_esp_st, st.id_apuracao_icms_st"
+           "  FROM norda_fis.apuracao_icms_st st"
+           " WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)"
+           " UNION ALL"
+           " SELECT 'E210', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(NULL AS numeric)"
+           "  WHERE CAST(:id_apuracao_icms_st AS numeric) IS NULL";
+}
 
 #undef ITENS_ST
 
-const char* const kE220 = R"(
+std::string SqlRegistroE220(const efd::Layout&) {
+    return R"(
 SELECT 'E220' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj, i.valor AS vl_aj_apur
   FROM norda_fis.apuracao_icms_st_item i
   LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
  WHERE i.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
  ORDER BY i.id_historico_icms, i.id_apuracao_icms_st_item
 )";
+}
 
 // E250: the state's obligations. A month split into partial assessments assesses every day itself
 // (E210); each partial's guide of the state stands as a line of its own, with its payment data, and
 // the month's guide pays the rest, so the lines add up to the month's amount to pay and special debit
 // and nothing is due twice. A month without partials has its one guide.
-const char* const kE250 = R"(
+std::string SqlRegistroE250(const efd::Layout&) {
+    return R"(
 WITH m AS (
 SELECT st.*, a.data_final
   FROM norda_fis.apuracao_icms_st st
@@ -325,10 +337,12 @@ SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or, g.vl_or, g.data_vencimento_r
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = g.id_tabela_obrigacao_icms
  ORDER BY g.ramo, g.data_inicial, g.id_apuracao_icms_st
 )";
+}
 
 // E300: the states of the assessment's DIFAL rows, or the company's own state when it has none, and the
 // states block 0 declared a substitute registration for (record 0015's work table).
-const char* const kE300 = R"(
+std::string SqlRegistroE300(const efd::Layout&) {
+    return R"(
 SELECT 'E300' AS reg, d.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, a.id_apuracao_icms
   FROM norda_fis.apuracao_icms a
   JOIN norda_fis.apuracao_difal d ON d.id_apuracao_icms = a.id_apuracao_icms
@@ -347,6 +361,7 @@ SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
                     WHERE d.id_apuracao_icms = a.id_apuracao_icms AND d.uf = t.uf_dest)
  ORDER BY 2
 )";
+}
 
 // The items of one DIFAL row, of one history kind, that are no reversal.
 #define ITENS_DIFAL(tipo)                                                                                \
@@ -362,41 +377,43 @@ SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
 // the returns of its rows (the run counts both); a balance of credits is a credit to carry, never a
 // negative amount to pay. The exits are summed over every row of the state. A state without rows
 // gets the zero line: nothing moved.
-const char* const kE310 =
-    "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
-    "             FROM norda_fis.apuracao_difal d"
-    "            WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar))"
-    " SELECT 'E310' AS reg, '1' AS ind_mov_fcp_difal,"
-    "        " DE("D", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_difal,"
-    "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
-    "        " DE("D", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_difal,"
-    "        " DE("D", "coalesce(d.valor_entrada_difal, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_creditos_difal,"
-    "        " DE("D", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_difal,"
-    "        " DE("D", "d.saldo_devedor") " AS vl_sld_dev_ant_difal,"
-    "        " DE("D", "d.deducao") " AS vl_deducoes_difal,"
-    "        " DE("D", "greatest(d.imposto_recolher, 0)") " AS vl_recol_difal,"
-    "        " DE("D", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_difal,"
-    "        0 AS deb_esp_difal,"
-    "        " DE("F", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_fcp,"
-    "        coalesce(sum(d.valor_saida_fcp), 0) AS vl_tot_deb_fcp,"
-    "        " DE("F", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_fcp,"
-    "        " DE("F", "coalesce(d.valor_entrada_fcp, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_cred_fcp,"
-    "        " DE("F", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_fcp,"
-    "        " DE("F", "d.saldo_devedor") " AS vl_sld_dev_ant_fcp,"
-    "        " DE("F", "d.deducao") " AS vl_deducoes_fcp,"
-    "        " DE("F", "greatest(d.imposto_recolher, 0)") " AS vl_recol_fcp,"
-    "        " DE("F", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_fcp,"
-    "        0 AS deb_esp_fcp, d.uf"
-    "   FROM d GROUP BY d.uf"
-    " UNION ALL"
-    " SELECT 'E310', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(:uf AS varchar)"
-    "  WHERE NOT EXISTS (SELECT 1 FROM d)";
+std::string SqlRegistroE310(const efd::Layout&) {
+    return "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
+           "             FROM norda_fis.apuracao_difal d"
+           "            WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar))"
+           " SELECT 'E310' AS reg, '1' AS ind_mov_fcp_difal,"
+           "        " DE("D", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_difal,"
+           "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
+           "        " DE("D", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_difal,"
+           "        " DE("D", "coalesce(d.valor_entrada_difal, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_creditos_difal,"
+           "        " DE("D", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_difal,"
+           "        " DE("D", "d.saldo_devedor") " AS vl_sld_dev_ant_difal,"
+           "        " DE("D", "d.deducao") " AS vl_deducoes_difal,"
+           "        " DE("D", "greatest(d.imposto_recolher, 0)") " AS vl_recol_difal,"
+           "        " DE("D", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_difal,"
+           "        0 AS deb_esp_difal,"
+           "        " DE("F", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_fcp,"
+           "        coalesce(sum(d.valor_saida_fcp), 0) AS vl_tot_deb_fcp,"
+           "        " DE("F", "d.debitos + coalesce(d.estorno_credito, 0)") " AS vl_out_deb_fcp,"
+           "        " DE("F", "coalesce(d.valor_entrada_fcp, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_cred_fcp,"
+           "        " DE("F", "d.creditos + coalesce(d.estorno_debito, 0)") " AS vl_out_cred_fcp,"
+           "        " DE("F", "d.saldo_devedor") " AS vl_sld_dev_ant_fcp,"
+           "        " DE("F", "d.deducao") " AS vl_deducoes_fcp,"
+           "        " DE("F", "greatest(d.imposto_recolher, 0)") " AS vl_recol_fcp,"
+           "        " DE("F", "d.saldo_credor_transportar") " AS vl_sld_cred_transportar_fcp,"
+           "        0 AS deb_esp_fcp, d.uf"
+           "   FROM d GROUP BY d.uf"
+           " UNION ALL"
+           " SELECT 'E310', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(:uf AS varchar)"
+           "  WHERE NOT EXISTS (SELECT 1 FROM d)";
+}
 
 #undef DE
 #undef ITENS_DIFAL
 
 // E311: the state's DIFAL items per code and description.
-const char* const kE311 = R"(
+std::string SqlRegistroE311(const efd::Layout&) {
+    return R"(
 SELECT 'E311' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj,
        sum(trunc(i.valor, 2)) AS vl_aj_apur
   FROM norda_fis.apuracao_difal d
@@ -406,12 +423,14 @@ SELECT 'E311' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr
  GROUP BY i.codigo_ajuste, trim(h.descricao)
  ORDER BY 2, 3
 )";
+}
 
 // E316: what the state's rows leave to pay. A month split into partial assessments assesses every
 // day itself (E310); each partial's guide of the state (of its DIFAL or its poverty-fund row) stands
 // as a line of its own, and the month's guides pay the rest, per due date and revenue code, so the
 // lines add up to the month's amounts to pay and nothing is due twice.
-const char* const kE316 = R"(
+std::string SqlRegistroE316(const efd::Layout&) {
+    return R"(
 WITH m AS (
 SELECT d.origem, greatest(trunc(coalesce(d.imposto_recolher, 0), 2), 0) AS vl, d.data_vencimento_recolher,
        d.codigo_receita_efd
@@ -445,15 +464,18 @@ SELECT 'E316' AS reg, '003' AS cod_or, g.vl AS vl_or, g.data_vencimento_recolher
   FROM g
  ORDER BY g.ramo, g.data_inicial, g.id_apuracao_difal, 4, 5
 )";
+}
 
-const char* const kE500 = R"(
+std::string SqlRegistroE500(const efd::Layout&) {
+    return R"(
 SELECT 'E500' AS reg, '0' AS ind_apur, CAST(:data_inicial AS timestamp) AS dt_ini,
        CAST(:data_final AS timestamp) AS dt_fin
 )";
+}
 
 // E510: the IPI of the company group's notes per CFOP and IPI situation, each note's total counted
 // once in its group.
-std::string registroE510() {
+std::string SqlRegistroE510(const efd::Layout&) {
     return R"(
 WITH r AS (
 SELECT v.id_nota_fiscal, v.cfop, v.cst_ipi, max(trunc(v.valor_total, 2)) AS total,
@@ -494,20 +516,22 @@ SELECT 'E510' AS reg, CAST(r.cfop AS varchar) AS cfop, r.cst_ipi, sum(r.total) A
 
 // E520: exactly one line, the IPI assessment's values added to a row of zeros; other debits and
 // credits are the sums of the E530 lines.
-const char* const kE520 =
-    "WITH a AS (" AJUSTES_IPI ")"
-    " SELECT 'E520' AS reg, sum(sd_ant), sum(deb), sum(cred), sum(od), sum(oc), sum(sc), sum(sd)"
-    "  FROM (SELECT 0 AS sd_ant, 0 AS deb, 0 AS cred, 0 AS od, 0 AS oc, 0 AS sc, 0 AS sd"
-    "        UNION ALL"
-    "        SELECT coalesce(p.saldo_credor_periodo_anterior, 0), coalesce(p.valor_saida, 0),"
-    "               coalesce(p.valor_entrada, 0),"
-    "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '0'), 0),"
-    "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '1'), 0),"
-    "               coalesce(p.saldo_credor_transportar, 0), coalesce(p.imposto_recolher, 0)"
-    "          FROM norda_fis.apuracao_ipi p WHERE p.id_apuracao_ipi = :id_apuracao_icms) v";
+std::string SqlRegistroE520(const efd::Layout&) {
+    return "WITH a AS (" AJUSTES_IPI ")"
+           " SELECT 'E520' AS reg, sum(sd_ant), sum(deb), sum(cred), sum(od), sum(oc), sum(sc), sum(sd)"
+           "  FROM (SELECT 0 AS sd_ant, 0 AS deb, 0 AS cred, 0 AS od, 0 AS oc, 0 AS sc, 0 AS sd"
+           "        UNION ALL"
+           "        SELECT coalesce(p.saldo_credor_periodo_anterior, 0), coalesce(p.valor_saida, 0),"
+           "               coalesce(p.valor_entrada, 0),"
+           "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '0'), 0),"
+           "               coalesce((SELECT sum(a.valor) FROM a WHERE a.ind_aj = '1'), 0),"
+           "               coalesce(p.saldo_credor_transportar, 0), coalesce(p.imposto_recolher, 0)"
+           "          FROM norda_fis.apuracao_ipi p WHERE p.id_apuracao_ipi = :id_apuracao_icms) v";
+}
 
 // E530: the IPI adjustment items of the assessment and of its partial assessments.
-const char* const kE530 = "WITH a AS (" AJUSTES_IPI ")" R"(
+std::string SqlRegistroE530(const efd::Layout&) {
+    return "WITH a AS (" AJUSTES_IPI ")" R"(
 SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
        coalesce(nullif(trim(a.codigo_ajuste), ''), nullif(trim(a.codigo_historico), '')) AS cod_aj, '9' AS ind_doc,
        CAST(NULL AS varchar) AS num_doc,
@@ -515,6 +539,7 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
   FROM a
  ORDER BY a.id_apuracao_ipi, a.id_apuracao_ipi_item
 )";
+}
 
 #undef AJUSTES_IPI
 #undef DIFAL_DAS_NOTAS
@@ -523,6 +548,8 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
 #undef APURACAO_E_UF
 #undef ITENS_DA_APURACAO
 #undef ESTADOS_E115
+
+namespace {
 
 std::vector<F> dinheiro(int n) {
     return std::vector<F>(static_cast<std::size_t>(n), F::money());
@@ -600,7 +627,7 @@ void DeclaraBlocoE(efd::Layout& l) {
     e100.parametros = datas;
     e100.filhos = {"Q_RegistroE110"};
     l.com(e100);
-    Registro e110 = deApuracao("E110", registroE110(), junta({{t}, dinheiro(14)}), Laco::LinhaSemTeste);
+    Registro e110 = deApuracao("E110", SqlRegistroE110(l), junta({{t}, dinheiro(14)}), Laco::LinhaSemTeste);
     for (const auto& [nome, soma] : {std::pair{"aj_debitos_c197", kAjDebitosC197}, {"aj_creditos_c197", kAjCreditosC197},
                                      {"deducoes_c197", kDeducoesC197}, {"deb_esp_c197", kDebEspC197}})
         e110.parametros.push_back(
@@ -608,53 +635,53 @@ void DeclaraBlocoE(efd::Layout& l) {
     e110.filhos = {"Q_RegistroE111", "Q_RegistroE115", "Q_RegistroE116"};
     l.com(e110);
     // Each adjustment's process and documents go under its own E111 line, where the layout reads them.
-    Registro e111 = deApuracao("E111", kE111, {t, t, t, n});
+    Registro e111 = deApuracao("E111", SqlRegistroE111(l), {t, t, t, n});
     e111.filhos = {"Q_RegistroE112", "Q_RegistroE113"};
     l.com(e111);
-    l.com(comPai("E112", kE112, {t, t, t, t, t, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
-    l.com(comPai("E113", kE113, {t, t, t, t, t, t, F::date(), t, n, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
-    l.com(deApuracao("E115", kE115, {t, t, n, t}));
-    l.com(deApuracao("E116", kE116, obrigacao(n)));
+    l.com(comPai("E112", SqlRegistroE112(l), {t, t, t, t, t, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
+    l.com(comPai("E113", SqlRegistroE113(l), {t, t, t, t, t, t, F::date(), t, n, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
+    l.com(deApuracao("E115", SqlRegistroE115(l), {t, t, n, t}));
+    l.com(deApuracao("E116", SqlRegistroE116(l), obrigacao(n)));
 
     // The substitution assessment per state.
-    Registro e200 = deApuracao("E200", kE200, {t, F::text(2), F::date(), F::date()});
+    Registro e200 = deApuracao("E200", SqlRegistroE200(l), {t, F::text(2), F::date(), F::date()});
     e200.filhos = {"Q_RegistroE210", "Q_RegistroE250"};
     l.com(e200);
-    Registro e210 = comPai("E210", kE210, junta({{t, t}, dinheiro(13)}), "Q_RegistroE200", "ID_APURACAO_ICMS_ST");
+    Registro e210 = comPai("E210", SqlRegistroE210(l), junta({{t, t}, dinheiro(13)}), "Q_RegistroE200", "ID_APURACAO_ICMS_ST");
     e210.filhos = {"Q_RegistroE220"};
     l.com(e210);
-    l.com(comPai("E220", kE220, {t, t, t, n}, "Q_RegistroE210", "ID_APURACAO_ICMS_ST"));
-    l.com(comPai("E250", kE250, obrigacao(n), "Q_RegistroE200", "ID_APURACAO_ICMS_ST"));
+    l.com(comPai("E220", SqlRegistroE220(l), {t, t, t, n}, "Q_RegistroE210", "ID_APURACAO_ICMS_ST"));
+    l.com(comPai("E250", SqlRegistroE250(l), obrigacao(n), "Q_RegistroE200", "ID_APURACAO_ICMS_ST"));
 
     // DIFAL and the poverty fund per state.
-    Registro e300 = deApuracao("E300", kE300, {t, F::text(2), F::date(), F::date()});
+    Registro e300 = deApuracao("E300", SqlRegistroE300(l), {t, F::text(2), F::date(), F::date()});
     e300.filhos = {"Q_RegistroE310"};
     l.com(e300);
-    Registro e310 = deApuracao("E310", kE310, junta({{t, t}, dinheiro(9), {n}, dinheiro(9), {n}}));
+    Registro e310 = deApuracao("E310", SqlRegistroE310(l), junta({{t, t}, dinheiro(9), {n}, dinheiro(9), {n}}));
     e310.parametros.push_back({"uf", efd::coluna("Q_RegistroE300", "UF")});
     e310.filhos = {"Q_RegistroE311", "Q_RegistroE316"};
     l.com(e310);
-    for (auto [codigo, sql, formatos] : {std::tuple{"E311", kE311, std::vector<F>{t, t, t, m}},
-                                         std::tuple{"E316", kE316, obrigacao(m)}}) {
+    for (auto [codigo, sql, formatos] : {std::tuple{"E311", SqlRegistroE311(l), std::vector<F>{t, t, t, m}},
+                                         std::tuple{"E316", SqlRegistroE316(l), obrigacao(m)}}) {
         Registro r = deApuracao(codigo, sql, formatos);
         r.parametros.push_back({"uf", efd::coluna("Q_RegistroE310", "UF")});
         l.com(r);
     }
 
     // The IPI assessment of an industrial establishment.
-    Registro e500 = Registro::de("E500", "Q_RegistroE500", kE500, Campos::formatados({t, t, F::date(), F::date()}));
+    Registro e500 = Registro::de("E500", "Q_RegistroE500", SqlRegistroE500(l), Campos::formatados({t, t, F::date(), F::date()}));
     e500.parametros = datas;
     e500.condicao = industrial;
     e500.filhos = {"Q_RegistroE510", "Q_RegistroE520"};
     l.com(e500);
-    Registro e510 = Registro::de("E510", "Q_RegistroE510", registroE510(), Campos::formatados({t, t, t, n, n, n}));
+    Registro e510 = Registro::de("E510", "Q_RegistroE510", SqlRegistroE510(l), Campos::formatados({t, t, t, n, n, n}));
     e510.parametros = {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
     l.com(e510);
-    Registro e520 = deApuracao("E520", kE520, junta({{t}, dinheiro(7)}), Laco::LinhaSemTeste);
+    Registro e520 = deApuracao("E520", SqlRegistroE520(l), junta({{t}, dinheiro(7)}), Laco::LinhaSemTeste);
     e520.filhos = {"Q_RegistroE530"};
     l.com(e520);
-    l.com(deApuracao("E530", kE530, {t, t, m, t, t, t, t}));
+    l.com(deApuracao("E530", SqlRegistroE530(l), {t, t, m, t, t, t, t}));
 }
 
 // A document adjustment line (C197, D197) added to E110's sums by the type its code carries.

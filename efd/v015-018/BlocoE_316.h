@@ -8,11 +8,32 @@
 
 #include "efd/engine/Layout.h"
 
+#include <string>
 #include <vector>
 
 namespace efd316 {
 
-// Declares the records of block E.
+// The sources of the block's records, built from the layout's named features (Leiaute316.h).
+std::string SqlRegistroE110(const efd::Layout& l); // the ICMS assessment's one line
+std::string SqlRegistroE111(const efd::Layout& l); // the adjustment items the file reports
+std::string SqlRegistroE112(const efd::Layout& l); // an adjustment's process or collection document
+std::string SqlRegistroE113(const efd::Layout& l); // an adjustment's documents, per document item
+std::string SqlRegistroE115(const efd::Layout& l); // the funds' and informative items of the listed states
+std::string SqlRegistroE116(const efd::Layout& l); // the ICMS to be paid
+std::string SqlRegistroE200(const efd::Layout& l); // the states of the substitution assessment
+std::string SqlRegistroE210(const efd::Layout& l); // a state's substitution assessment
+std::string SqlRegistroE220(const efd::Layout& l); // its adjustment items
+std::string SqlRegistroE250(const efd::Layout& l); // the state's substitution obligations
+std::string SqlRegistroE300(const efd::Layout& l); // the states of the DIFAL and poverty-fund assessment
+std::string SqlRegistroE310(const efd::Layout& l); // a state's DIFAL and poverty-fund assessment
+std::string SqlRegistroE311(const efd::Layout& l); // its DIFAL items per code
+std::string SqlRegistroE316(const efd::Layout& l); // what the state's rows leave to pay
+std::string SqlRegistroE500(const efd::Layout& l); // the IPI assessment's period
+std::string SqlRegistroE510(const efd::Layout& l); // the notes' IPI per CFOP and IPI situation
+std::string SqlRegistroE520(const efd::Layout& l); // the IPI assessment's one line
+std::string SqlRegistroE530(const efd::Layout& l); // the IPI adjustment items of the month and its partials
+
+// Declares the records of block E from the layout's features.
 void DeclaraBlocoE(efd::Layout& l);
 // Block 0's slot for the participants, items and units the E113 documents name.
 efd::Passo PrePassoE113();

@@ -1,19 +1,13 @@
 #include "efd/v015-018/BlocoGH_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "platform/db/FieldValue.h"
 
 namespace efd316 {
 
 namespace {
-
-using efd::Campos;
-using efd::Laco;
-using efd::Layout;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
 
 const char* const kInventario = "Q_RegistroH005_H010";
 

@@ -1,6 +1,7 @@
 #include "efd/v015-018/BlocoK_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "frame/U_RotinasBanco.h"
@@ -8,13 +9,6 @@
 namespace efd316 {
 
 namespace {
-
-using efd::Campos;
-using efd::Laco;
-using efd::Layout;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
 
 // The item types block K admits for the stock.
 const char* const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '10')";

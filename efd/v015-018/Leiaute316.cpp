@@ -7,6 +7,7 @@
 #include "efd/v015-018/BlocoE_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/BlocoK_316.h"
+#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
@@ -17,25 +18,24 @@ namespace efd316 {
 namespace {
 
 using efd::Bloco;
-using efd::Campos;
-using efd::Laco;
-using efd::Layout;
-using efd::Passo;
-using efd::Registro;
-using F = text::FieldFormat;
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Block 0
 
 // Only for an industrial establishment (activity 0).
-const char* const k0002 = R"(
+std::string SqlRegistro0002(const efd::Layout&) {
+    return R"(
 SELECT '0002' AS reg, coalesce(a.efd_clas_estab_ind, '0') AS clas_estab_ind
   FROM norda_fis.apuracao_icms a
  WHERE a.id_apuracao_icms = :id_apuracao_icms
    AND coalesce(a.atividade_preponderante, 0) = 0
 )";
+}
 
-const char* const k0005 = R"(
+std::string SqlRegistro0005(const efd::Layout&) {
+    return R"(
 SELECT '0005' AS reg,
        e.nome_fantasia AS fantasia,
        e.cep,
@@ -50,10 +50,12 @@ SELECT '0005' AS reg,
   JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
  WHERE a.id_apuracao_icms = :id_apuracao_icms
 )";
+}
 
 // The accountant of the assessment and the accounting office. No row when the assessment is
 // missing or its company has no CEP or city: the run's guard stops there.
-const char* const k0100 = R"(
+std::string SqlRegistro0100(const efd::Layout&) {
+    return R"(
 SELECT '0100' AS reg,
        a.nome_contador AS nome,
        a.cpf_contador AS cpf,
@@ -82,22 +84,25 @@ SELECT '0100' AS reg,
   LEFT JOIN norda_fin.cidade oc ON oc.id_cidade = o.id_cidade
  WHERE a.id_apuracao_icms = :id_apuracao_icms
 )";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Block 1
 
-const char* const k1010 = R"(
+std::string SqlRegistro1010(const efd::Layout&) {
+    return R"(
 SELECT '1010' AS reg, CAST(:IND_EXP AS varchar) AS ind_exp, 'N' AS ind_ccrf, 'N' AS ind_comb, 'N' AS ind_usina,
        CAST(:IND_VA AS varchar) AS ind_va, 'N' AS ind_ee, CAST(:IND_CART AS varchar) AS ind_cart,
        CAST(:IND_FORM AS varchar) AS ind_form, 'N' AS ind_aer, 'N' AS ind_giaf1, 'N' AS ind_giaf3,
        'N' AS ind_giaf4, 'N' AS ind_rest_ressarc_compl_icms
 )";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Checks before the file, for the inconsistency report: they stop nothing.
 
 // Outgoing ECF notes whose series no ECF device has.
-std::string validaC400() {
+std::string SqlValidaRegistroC400(const efd::Layout&) {
     return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_saida"
            "  FROM norda_fis.v_nota_saida_icms v"
            " WHERE v.codigo_empresa IN (" +
@@ -109,6 +114,8 @@ std::string validaC400() {
            "   AND NOT EXISTS (SELECT 1 FROM norda_fin.pdv p WHERE p.serie_nota = v.serie)"
            " ORDER BY 1";
 }
+
+namespace {
 
 // Incoming notes of a record group with a rate difference and a book observation, of a company
 // that writes their adjustment (`chave` = 1), whose adjustment code is found neither on the note
@@ -138,6 +145,18 @@ std::string validaDifal(const std::string& grupo, const std::string& chave) {
            " ORDER BY 1";
 }
 
+} // namespace
+
+std::string SqlValidaRegistroC197(const efd::Layout&) {
+    return validaDifal("C100", "gerar_registro_c197");
+}
+
+std::string SqlValidaRegistroD197(const efd::Layout&) {
+    return validaDifal("D100", "gerar_registro_d197");
+}
+
+namespace {
+
 // A check walks its source and lists the notes it finds under a scratch key.
 Passo validacao(const std::string& fonte, int chave, const std::string& coluna) {
     return Passo::trabalho(fonte, [fonte, chave, coluna](efd::Execucao& e) {
@@ -165,18 +184,18 @@ Layout monta() {
     l.com(Registro0000("CASE WHEN a.data_inicial >= TIMESTAMP '2024-01-01' THEN " + std::string(kCodVerDoLeiaute) +
                        " ELSE '017' END"));
     l.com(Registro::de("0001", "Q_Registro0001", constante("0001", "0"), Campos::texto(2), Laco::LinhaSemTeste));
-    Registro r0002 = Registro::de("0002", "Q_Registro0002", k0002, Campos::formatados({F::text(), F::zeroPadded(2)}),
+    Registro r0002 = Registro::de("0002", "Q_Registro0002", SqlRegistro0002(l), Campos::formatados({F::text(), F::zeroPadded(2)}),
                                   Laco::LinhaSeHouver);
     r0002.parametros = apur;
     l.com(r0002);
     Registro r0005 =
-        Registro::de("0005", "Q_Registro0005", k0005,
+        Registro::de("0005", "Q_Registro0005", SqlRegistro0005(l),
                      Campos::formatados({F::text(), F::text(60), F::zeroPadded(8), F::text(60), F::text(10),
                                          F::text(60), F::text(60), F::digits(10), F::digits(10), F::text()}),
                      Laco::LinhaSeHouver);
     r0005.parametros = apur;
     l.com(r0005);
-    Registro r0100 = Registro::de("0100", "Q_Registro0100", k0100,
+    Registro r0100 = Registro::de("0100", "Q_Registro0100", SqlRegistro0100(l),
                                   Campos::formatados({F::text(), F::text(100), F::digits(11), F::text(15), F::digits(),
                                                       F::text(8), F::text(60), F::text(10), F::text(60), F::text(60),
                                                       F::text(11), F::text(11), F::text(100), F::zeroPadded(7)}),
@@ -205,7 +224,7 @@ Layout monta() {
     rK990.parametros = {{"qtd_lin_k", [](efd::Execucao& e) { return db::Variant(e.LinhasBloco() + 1); }}};
     l.com(rK990);
 
-    Registro r1010 = Registro::de("1010", "Q_Registro1010", k1010, Campos::texto(14), Laco::LinhaSemTeste);
+    Registro r1010 = Registro::de("1010", "Q_Registro1010", SqlRegistro1010(l), Campos::texto(14), Laco::LinhaSemTeste);
     for (const char* ind : {"IND_EXP", "IND_VA", "IND_CART", "IND_FORM"})
         r1010.parametros.push_back({ind, efd::constante("N")});
     l.com(r1010);
@@ -213,9 +232,9 @@ Layout monta() {
 
     const auto periodo = std::vector<efd::Parametro>{
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
-    for (auto [fonte, sql] : {std::pair{"Q_ValidaRegistroC400", validaC400()},
-                              std::pair{"Q_ValidaRegistroC197", validaDifal("C100", "gerar_registro_c197")},
-                              std::pair{"Q_ValidaRegistroD197", validaDifal("D100", "gerar_registro_d197")}}) {
+    for (auto [fonte, sql] : {std::pair{"Q_ValidaRegistroC400", SqlValidaRegistroC400(l)},
+                              std::pair{"Q_ValidaRegistroC197", SqlValidaRegistroC197(l)},
+                              std::pair{"Q_ValidaRegistroD197", SqlValidaRegistroD197(l)}}) {
         Registro r = Registro::de("", fonte, sql, Campos::texto(0));
         r.parametros = periodo;
         l.com(r);

@@ -6,6 +6,8 @@
 
 #include "efd/engine/Layout.h"
 
+#include <string>
+
 namespace efd316 {
 
 // The option of the form a source reads: the purpose of the file (0 original, 1 substitute).
@@ -31,6 +33,20 @@ inline constexpr const char* kAjustesDeEnergia = "C197.ajustes_de_energia";
 inline constexpr const char* kDocumentosReferenciados = "C113.documentos_referenciados";
 // 0015 takes the incoming ST notes the company issued itself (else those of third parties).
 inline constexpr const char* k0015EntradasProprias = "0015.entradas_proprias";
+
+// The sources the layout declares itself, built from its named features: block 0's header records
+// (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's
+// indicators 1010 (its IND_EXP, IND_VA, IND_CART and IND_FORM bound by block 1) and the checks
+// before the file for the inconsistency report: ECF notes whose series no device has (key 12), and
+// incoming notes with a rate difference whose adjustment code is missing, of block C and of block D
+// (key 16).
+std::string SqlRegistro0002(const efd::Layout& l);
+std::string SqlRegistro0005(const efd::Layout& l);
+std::string SqlRegistro0100(const efd::Layout& l);
+std::string SqlRegistro1010(const efd::Layout& l);
+std::string SqlValidaRegistroC400(const efd::Layout& l);
+std::string SqlValidaRegistroC197(const efd::Layout& l);
+std::string SqlValidaRegistroD197(const efd::Layout& l);
 
 const efd::Layout& Leiaute316();
 
