@@ -5,6 +5,7 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
@@ -125,23 +126,10 @@ protected:
         recebe("2024-03-20", {{11, "100.00"}}, Situacao::Cancelada);
     }
 
-    // A bank credit of the month: a manual deposit of 1,250.00 and a settlement of two titles of
-    // 300.00 and 199.90 (gross), on an account of the Banco Central do Cerrado agency; a debit and
-    // a credit of a history the company does not report leave nothing.
-    void banco() {
-        exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1, mov_manuais_1601 = 1, mov_receber_1601 = 1");
-        exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
-             " ('0451', 'BANCO CENTRAL DO CERRADO S.A. - AG CAMPO GRANDE', '07.237.373/0001-20', 'RUA 14 DE JULHO 1200',"
-             " 'CENTRO', 1)");
-        exec("INSERT INTO norda_fin.conta_bancaria VALUES (1, '0451', '12345-6')");
-        exec("INSERT INTO norda_fin.especie_movimento VALUES (1, 'DEPOSITO', 'C'), (2, 'TARIFA', 'D')");
-        exec("INSERT INTO norda_fin.historico_bancario VALUES (1, 'RECEBIMENTO DE CLIENTES'), (2, 'TRANSFERENCIA ENTRE CONTAS')");
-        exec("INSERT INTO norda_fis.empresa_historico_bancario_efd VALUES (1, 1)");
-        exec("INSERT INTO norda_fin.movimento_bancario VALUES (1, 1, 1, 1, 1, '2024-03-07', 'B', 1250.00),"
-             " (2, 1, 1, 1, 1, '2024-03-18', 'R', 499.90), (3, 1, 1, 2, 1, '2024-03-19', 'B', 35.00),"
-             " (4, 1, 1, 1, 2, '2024-03-20', 'B', 900.00), (5, 1, 1, 1, 1, '2024-03-21', 'C', 80.00)");
-        exec("INSERT INTO norda_fin.movimento_bancario_recebimento VALUES (1, 2, 'T', 300.00), (2, 2, 'C', 199.90)");
-    }
+    // The bank credits and the value added of the month (tests/efd/support/MesDosBlocos.h).
+    efdtest::MesDosBlocos marco() { return efdtest::MesDosBlocos(database, fx, "2024-03"); }
+    void banco() { marco().banco(); }
+    std::string valorAdicionado() { return marco().valorAdicionado(); }
 
     // Contingency: NF-e 1201 to 1204 of series 1 issued on security forms (form 2) under
     // authorisation 2024/0045, 1203 cancelled afterwards, numbers 1205 and 1206 voided (and 1190
@@ -158,48 +146,6 @@ protected:
         exec("INSERT INTO norda_ven.parametros_nfe_contingencia VALUES (1, 1, '1', '2024/0045', '2024-03-01', NULL)");
         exec("INSERT INTO norda_mat.inutilizacao_nfe VALUES (1, 1, '1', 1205, 1206, '2024-03-23'),"
              " (2, 1, '1', 1190, 1191, '2024-03-02')");
-    }
-
-    // Value added: producers' cattle bought in two municipalities of the state, one of them through a
-    // rural property, for a category with its DIPAM code and one without (its product then names the
-    // line), a producer of type "A" left out, and a transport document started in Dourados.
-    // Returns the product of the category without DIPAM code.
-    std::string valorAdicionado() {
-        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
-        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1");
-        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1)");
-        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
-             " (41, 'COMPRA DE GADO DE PRODUTOR'), (42, 'COMPRA DE COURO DE PRODUTOR')");
-        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (43, 'FRETE')");
-        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101'), (2, 1, 42, NULL, NULL),"
-             " (3, 1, NULL, 43, 'MS000601')");
-        const long dourados = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
-        const long fazenda = fx.entidade({.tipo = 'F', .nome = "MARIA APARECIDA RAMOS"});
-        const long empresaRural = fx.entidade({.tipo = 'F', .nome = "AGROPECUARIA SERRA AZUL"});
-        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade IN (" + std::to_string(dourados) + ", " +
-             std::to_string(empresaRural) + ")");
-        exec("INSERT INTO norda_pec.pecuarista VALUES (" + std::to_string(empresaRural) + ", 'A')");
-        exec("INSERT INTO norda_pec.propriedade_rural (id_propriedade_rural, nome, cep) VALUES (81, 'FAZENDA BOA VISTA',"
-             " '79900000')");
-        const std::string couro = fx.produto({.descricao = "COURO BOVINO SALGADO", .unidade = "UN"});
-        auto compra = [&](long entidade, int categoria, std::vector<testsupport::ItemDados> itens) {
-            auto nb = fx.notaEntrada({.entidade = entidade, .emissao = "2024-03-06"});
-            for (const auto& i : itens)
-                nb.item(i);
-            exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = " + std::to_string(categoria) +
-                 " WHERE id_nota_fiscal = " + std::to_string(nb.id()));
-            return nb.id();
-        };
-        compra(dourados, 41, {{.quantidade = "1", .valorUnitario = "4500.00"}, {.quantidade = "1", .valorUnitario = "3900.50"}});
-        const long daFazenda = compra(fazenda, 41, {{.quantidade = "1", .valorUnitario = "5100.00"}});
-        exec("UPDATE norda_nfe.nota_fiscal SET id_propriedade_rural = 81 WHERE id_nota_fiscal = " + std::to_string(daFazenda));
-        compra(dourados, 42, {{.produto = couro, .quantidade = "12", .valorUnitario = "35.00"}});
-        compra(empresaRural, 41, {{.quantidade = "1", .valorUnitario = "9999.00"}});
-        const long cte = fx.notaSaida({.modelo = "57", .emissao = "2024-03-09"}).item({.quantidade = "1", .valorUnitario = "850.00"}).id();
-        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2, sequencial_categoria_pedido = 43 WHERE id_nota_fiscal = " +
-             std::to_string(cte));
-        exec("INSERT INTO norda_fis.cte VALUES (1, " + std::to_string(cte) + ")");
-        return couro;
     }
 };
 

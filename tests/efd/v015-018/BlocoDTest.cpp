@@ -3,6 +3,7 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
@@ -59,9 +60,7 @@ protected:
 
     // A CT-e the company issued for a note, starting and ending in the given cities.
     void cte(long nota, const std::string& inicio, const std::string& fim) {
-        exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso, id_cidade_inicio, id_cidade_fim)"
-             " SELECT " + std::to_string(nota) + ", n.id_nota_fiscal, n.chave_acesso, " + inicio + ", " + fim +
-             " FROM norda_nfe.nota_fiscal n WHERE n.id_nota_fiscal = " + std::to_string(nota));
+        efdtest::MesDosBlocos(database, fx, "2024-03").cte(nota, inicio, fim);
     }
 
     // The fixture month: an interstate CT-e the company issued to a consumer in SP (with the two

@@ -8,6 +8,7 @@
 #include "tests/efd/support/InventarioFixture.h"
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/LeiautePublicado.h"
+#include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -62,21 +63,8 @@ protected:
     // An asset of the CIAP bought with its own note, with this month's instalment.
     void bem(int id, const std::string& codigo, const std::string& compra, const std::string& valorIcms, int parcela,
              const std::string& valorParcela, const std::string& baixa = {}) {
-        const long material =
-            fx.material({.descricao = "EQUIPAMENTO " + codigo, .unidade = "UN", .ncm = "84186999", .tipoItem = 8});
-        const long nota = fx.notaEntrada({.entidade = fornecedor, .emissao = compra})
-                              .item({.material = material, .quantidade = "1", .valorUnitario = "1000.00"})
-                              .id();
-        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
-             " data_aquisicao, data_baixa, valor_original_ciap)"
-             " SELECT " +
-             std::to_string(id) + ", 1, '" + codigo + "', 'EQUIPAMENTO " + codigo + "', id_item_nota, '" + compra +
-             "', " + (baixa.empty() ? "NULL" : "'" + baixa + "'") + ", " + valorIcms +
-             " FROM norda_nfe.item_nota WHERE id_nota_fiscal = " + std::to_string(nota));
-        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
-             " tipo_movimento, numero_parcela, valor) VALUES (" +
-             std::to_string(id) + ", " + std::to_string(id) + ", '2024-03-31', 'SI', " + std::to_string(parcela) +
-             ", " + valorParcela + ")");
+        efdtest::MesDosBlocos(database, fx, "2024-03")
+            .bem(fornecedor, id, codigo, compra, valorIcms, parcela, valorParcela, baixa);
     }
 
     // Assets with an instalment, one bought in the month, one written off in it; a taxed sale, an

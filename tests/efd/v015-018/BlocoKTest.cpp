@@ -3,6 +3,7 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
@@ -50,158 +51,11 @@ protected:
         return false;
     }
 
-    // The stock on 31 March: chilled beef in the cold room of the plant and of its deboning branch,
-    // frozen beef kept by a cold-storage company for us, a tanner's hides we keep for it, salt
-    // (a material without product), cleaning supplies (use and consumption, not block K), a
-    // material sold out in the month, and another company's stock.
-    long estoque() {
-        const long armazem = fx.entidade({.nome = "FRIGOARMAZEM LOGISTICA LTDA"});
-        const long curtume = fx.entidade({.nome = "CURTUME PANTANEIRO LTDA"});
-        const std::string resfriada = fx.produto({.descricao = "CARNE BOVINA RESFRIADA"});
-        const std::string congelada = fx.produto({.descricao = "CARNE BOVINA CONGELADA"});
-        const std::string couro = fx.produto({.descricao = "COURO BOVINO SALGADO", .unidade = "UN", .tipoItem = 5});
-        const long sal = fx.material({.descricao = "SAL GROSSO", .unidade = "CX", .ncm = "25010019", .tipoItem = 1});
-        const long limpeza = fx.material({.descricao = "DETERGENTE", .unidade = "UN", .ncm = "34022000", .tipoItem = 7});
-        const long vendido = fx.material({.descricao = "EMBALAGEM A VACUO", .unidade = "UN", .ncm = "39232190", .tipoItem = 2});
-        exec("INSERT INTO norda_mat.almoxarifado VALUES (1, 'CAMARA FRIA 1', 1, 0, NULL), (2, 'CAMARA DESOSSA', 2, NULL, NULL),"
-             " (3, 'FRIGOARMAZEM', 1, 1, " + std::to_string(armazem) + "), (4, 'COUROS DE TERCEIROS', 1, 2, " +
-             std::to_string(curtume) + "), (5, 'OUTRO GRUPO', 3, 0, NULL)");
-        auto material = [&](const std::string& produto) {
-            return value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
-        };
-        auto saldo = [&](int almox, const std::string& mat, const char* data, const char* qtd) {
-            exec("INSERT INTO norda_mat.estoque VALUES (" + std::to_string(almox) + ", " + mat + ") ON CONFLICT DO NOTHING");
-            exec("INSERT INTO norda_mat.saldo_almoxarifado VALUES (" + std::to_string(almox) + ", " + mat + ", '" + data +
-                 "', " + qtd + ")");
-        };
-        saldo(1, material(resfriada), "2024-03-10", "1200.5");
-        saldo(1, material(resfriada), "2024-04-02", "99999");
-        saldo(2, material(resfriada), "2024-03-28", "300.25");
-        saldo(3, material(congelada), "2024-02-15", "18000");
-        saldo(4, material(couro), "2024-03-30", "140");
-        saldo(1, std::to_string(sal), "2024-03-01", "35");
-        saldo(1, std::to_string(limpeza), "2024-03-01", "20");
-        saldo(1, std::to_string(vendido), "2024-03-01", "500");
-        saldo(1, std::to_string(vendido), "2024-03-25", "0");
-        saldo(5, material(resfriada), "2024-03-01", "777");
-        return armazem;
-    }
-    // The production month of the plant (grouping by month):
-    // - order 101 deboned quarters (60 kg hind, 40 kg fore) into 50 kg of striploin, with two heads
-    //   slaughtered, vacuum packs requisitioned;
-    // - order 102 slaughtered two head (carcasses of 238 and 246 kg) and hung 200 kg of hind
-    //   quarters from them;
-    // - order 103 is still open: 30 kg of chuck with 1.5 kg left over, salt requisitioned after;
-    // - order 104 made rump cap and flank steak jointly from 40 kg of hind quarters;
-    // - a processor made jerky (order 105, returned on a note with the hind quarters it used) and,
-    //   jointly, jerky and sun-dried beef (order 106, closed on one day);
-    // - order 108 reprocessed 10 kg of striploin;
-    // - a transformation made 5 kg of flank steak into rump cap.
-    struct Producao {
-        std::string contra, traseiro, dianteiro, carcaca, boi, acem, picanha, maminha, charque, carneSol;
-        long embalagem = 0;
-        long nota = 0;
-    };
-    Producao producao() {
-        Producao p;
-        p.contra = fx.produto({.descricao = "CONTRA FILE"});
-        p.traseiro = fx.produto({.descricao = "QUARTO TRASEIRO", .tipoItem = 3});
-        p.dianteiro = fx.produto({.descricao = "QUARTO DIANTEIRO", .tipoItem = 3});
-        p.carcaca = fx.produto({.descricao = "CARCACA BOVINA", .tipoItem = 3});
-        p.boi = fx.produto({.descricao = "BOI EM PE", .tipoItem = 1});
-        p.acem = fx.produto({.descricao = "ACEM"});
-        p.picanha = fx.produto({.descricao = "PICANHA"});
-        p.maminha = fx.produto({.descricao = "MAMINHA"});
-        p.charque = fx.produto({.descricao = "CHARQUE"});
-        p.carneSol = fx.produto({.descricao = "CARNE DE SOL"});
-        p.embalagem = fx.material({.descricao = "EMBALAGEM VACUO 5KG", .unidade = "PC", .ncm = "39232190", .tipoItem = 2});
-        auto q = [](const std::string& s) { return "'" + s + "'"; };
-        exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('PC', 'PECA') ON CONFLICT DO NOTHING");
-        exec("INSERT INTO norda_pcp.familia VALUES (1, 'BOVINOS', 7), (2, 'CARCACAS', 3)");
-        exec("INSERT INTO norda_pcp.grupo_produto VALUES (1, 'CORTES', 1, 'P'), (2, 'QUARTOS', 1, 'N'),"
-             " (3, 'NOBRES', 1, NULL), (4, 'CARCACAS', 2, 'N')");
-        exec("UPDATE norda_ven.produto SET codigo_grupo = CASE WHEN codigo_produto IN (" + q(p.contra) + ", " + q(p.acem) +
-             ") THEN 1 WHEN codigo_produto IN (" + q(p.traseiro) + ", " + q(p.dianteiro) + ") THEN 2 WHEN codigo_produto IN (" +
-             q(p.picanha) + ", " + q(p.maminha) + ") THEN 3 WHEN codigo_produto = " + q(p.carcaca) + " THEN 4 END");
-        exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, " + q(p.traseiro) + "), (1, " + q(p.dianteiro) + "), (1, " +
-             q(p.boi) + "), (3, " + q(p.traseiro) + ")");
-        exec("UPDATE norda_mat.material SET tipo_material = 'P' WHERE codigo_material ="
-             " (SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = " + q(p.traseiro) + ")");
-        exec("DELETE FROM norda_pcp.tabela_pcp");
-        exec("DELETE FROM norda_pcp.linha_producao");
-        exec("INSERT INTO norda_pcp.linha_producao (id_linha_producao, descricao, dias_producao, tipo_processo, codigo_empresa)"
-             " VALUES (1, 'DESOSSA', 1, 'D', 1), (2, 'ABATE', 1, 'A', 1), (3, 'BENEFICIAMENTO', 5, 'B', 1)");
-        exec("INSERT INTO norda_pcp.parametro_lote VALUES (1, 'M', 1, 0), (2, 'P', 1, 1)");
-        exec("INSERT INTO norda_pec.especie (id_especie, descricao, codigo_material_recebimento, codigo_produto)"
-             " SELECT 3, 'BOVINO', codigo_material, " + q(p.carcaca) + " FROM norda_ven.produto WHERE codigo_produto = " + q(p.boi));
-        exec("INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao) VALUES (50, 1, 2)");
-        exec("INSERT INTO norda_pec.lote_abate VALUES (1, 50, '2024-03-05', '2024-03-05 18:00', 'MARTA')");
-        exec("INSERT INTO norda_pec.carcaca_pesagem VALUES (1, 1, 3, 120, 118), (2, 1, 3, 125, 121)");
-        exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
-             " data_encerramento, operacao, origem, producao_conjunta, codigo_familia) VALUES"
-             " (101, 1, 1, '2024-03-05 07:00', '2024-03-06 17:00', 'P', 'M', 0, 1),"
-             " (102, 1, 2, '2024-03-05 06:00', '2024-03-05 20:00', 'P', 'M', NULL, 1),"
-             " (103, 1, 1, '2024-03-28 07:00', NULL, 'P', 'M', 0, 1),"
-             " (104, 1, 1, '2024-03-12 07:00', '2024-03-13 16:00', 'P', 'M', 1, 1),"
-             " (105, 1, 3, '2024-03-18 07:00', '2024-03-20 10:00', 'P', 'B', 0, 1),"
-             " (106, 1, 3, '2024-03-19 07:00', '2024-03-22 11:00', 'P', 'B', 1, 1),"
-             " (108, 1, 1, '2024-03-26 07:00', '2024-03-27 15:00', 'R', 'M', 0, 1)");
-        exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (1, 101, " + q(p.contra) + ", 50), (2, 102, " + q(p.traseiro) +
-             ", 200), (3, 103, " + q(p.acem) + ", 30), (4, 104, " + q(p.picanha) + ", 20), (5, 104, " + q(p.maminha) +
-             ", 15), (6, 105, " + q(p.charque) + ", 80), (7, 106, " + q(p.charque) + ", 50), (8, 106, " + q(p.carneSol) +
-             ", 30), (9, 108, " + q(p.contra) + ", 10)");
-        exec("INSERT INTO norda_pcp.transformacao_produto VALUES (1, " + q(p.maminha) + ", " + q(p.picanha) +
-             ", '2024-03-25 16:00')");
-        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
-             " id_transformacao_produto, codigo_produto, codigo_almoxarifado, id_parametro_lote, especie_movimento,"
-             " data_producao, peso, quantidade) VALUES"
-             " (1, 101, 1, NULL, " + q(p.contra) + ", 1, 1, 'PRD', '2024-03-06 10:00', 50, 2),"
-             " (2, 102, 2, NULL, " + q(p.traseiro) + ", 1, NULL, 'PRD', '2024-03-05 15:00', 200, 2),"
-             " (3, 103, 3, NULL, " + q(p.acem) + ", 1, 1, 'PRD', '2024-03-28 11:00', 30, 1),"
-             " (4, 104, 4, NULL, " + q(p.picanha) + ", 1, 1, 'PRD', '2024-03-12 14:00', 20, 1),"
-             " (5, 104, 5, NULL, " + q(p.maminha) + ", 1, 1, 'PRD', '2024-03-12 14:00', 15, 1),"
-             " (6, 108, 9, NULL, " + q(p.contra) + ", 1, NULL, 'REP', '2024-03-27 09:00', 10, 1),"
-             " (7, 103, 3, NULL, " + q(p.acem) + ", 1, 2, 'SOB', '2024-03-29 10:00', 1.5, 1),"
-             " (8, NULL, NULL, 1, " + q(p.picanha) + ", 1, NULL, 'TRF', '2024-03-25 16:00', 5, 1)");
-        exec("INSERT INTO norda_pcp.quarteio VALUES (1, 1, 2)");
-        exec("INSERT INTO norda_pec.pesagem_desossa VALUES"
-             " (1, 101, NULL, " + q(p.traseiro) + ", 1, '2024-03-05 09:00', 60, 1),"
-             " (2, 101, NULL, " + q(p.dianteiro) + ", 1, '2024-03-06 08:00', 40, 1),"
-             " (3, 103, 7, " + q(p.acem) + ", 1, '2024-03-29 10:00', 1.5, 1),"
-             " (4, 104, NULL, " + q(p.traseiro) + ", 1, '2024-03-12 09:00', 40, 1),"
-             " (5, 108, NULL, " + q(p.traseiro) + ", 1, '2024-03-26 09:00', 12, 1)");
-        exec("INSERT INTO norda_mat.requisicao VALUES (1, 101, " + q(p.contra) + ", 1, '2024-03-06 08:00'),"
-             " (2, 103, " + q(p.acem) + ", 1, '2024-03-30 08:00'), (3, 104, " + q(p.picanha) + ", 1, '2024-03-12 08:00'),"
-             " (4, 108, " + q(p.contra) + ", 1, '2024-03-26 08:00')");
-        const std::string sal = value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
-        exec("INSERT INTO norda_mat.item_requisicao VALUES (1, 1, " + std::to_string(p.embalagem) + ", 12), (2, 2, " + sal +
-             ", 5), (3, 3, " + std::to_string(p.embalagem) + ", 4), (4, 4, " + std::to_string(p.embalagem) + ", 2)");
-        exec("INSERT INTO norda_pcp.ficha_tecnica_item VALUES (1, " + q(p.contra) + ", " + q(p.traseiro) + "), (2, " +
-             q(p.charque) + ", " + q(p.dianteiro) + ")");
-        p.nota = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-20"}).item({.produto = p.traseiro, .quantidade = "100"}).id();
-        exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (105, " + std::to_string(p.nota) + ", 'A')");
-        // The joint order's return: the fore quarters it used.
-        const long conjunta = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-22"})
-                                  .item({.produto = p.dianteiro, .quantidade = "60"})
-                                  .id();
-        exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (106, " + std::to_string(conjunta) + ", 'A')");
-        // Reclassified: three head bought booked as carcasses, a slaughter lot's price adjustment of two
-        // head, and 8 kg of striploin shipped from lots of chuck.
-        const long compra = fx.notaEntrada({.empresa = 1, .emissao = "2024-03-08"}).item({.produto = p.boi, .quantidade = "3"}).id();
-        auto material = [&](const std::string& produto) {
-            return value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = " + q(produto));
-        };
-        exec("INSERT INTO norda_mat.conta_corrente_estoque VALUES (1, " + material(p.carcaca) +
-             ", 1, 'E', '2024-03-08', 3, NULL, NULL), (2, " + material(p.boi) + ", 1, 'S', '2024-03-07 10:00', 2, 1, 1),"
-             " (3, " + material(p.carcaca) + ", 1, 'E', '2024-03-07 10:00', 2, 1, 1)");
-        exec("INSERT INTO norda_mat.item_entrada_composto SELECT 1, id_item_nota, " + q(p.carcaca) +
-             ", 1 FROM norda_mat.item_entrada WHERE id_nota_fiscal = " + std::to_string(compra));
-        exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
-             " data_saldo, quantidade, quantidade2) VALUES (1, " + q(p.contra) + ", 1, '2024-03-15', 8, 1)");
-        exec("INSERT INTO norda_ven.item_pedido VALUES (1, 1)");
-        exec("INSERT INTO norda_ven.item_pedido_lote VALUES (1, 1, " + q(p.acem) + ", 8)");
-        return p;
-    }
+    // The stock on 31 March and the production month of the plant (tests/efd/support/MesDosBlocos.h).
+    using Producao = efdtest::Producao;
+    efdtest::MesDosBlocos marco() { return efdtest::MesDosBlocos(database, fx, "2024-03"); }
+    long estoque() { return marco().estoque(); }
+    Producao producao() { return marco().producao(); }
     // The lines under the first line of `registro` whose field `campo` is `coluna`.
     static Linhas filhos(const Linhas& k, const std::string& registro, const std::string& coluna, std::size_t campo) {
         auto it = std::find_if(k.begin(), k.end(), [&](const auto& l) { return l[0] == registro && l[campo] == coluna; });
@@ -525,9 +379,7 @@ TEST_F(BlocoKTest, NoItemIsConsumedByItsOwnProduction) {
     const int id = apuracao();
     estoque();
     const Producao p = producao();
-    exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, '" + p.contra + "'), (3, '" + p.picanha + "')");
-    exec("INSERT INTO norda_pec.pesagem_desossa VALUES (8, 108, NULL, '" + p.contra + "', 1, '2024-03-26 10:00', 2, 1),"
-         " (9, 104, NULL, '" + p.picanha + "', 1, '2024-03-12 10:00', 3, 1)");
+    marco().consumoDaPropriaProducao(p);
     const Linhas k = blocoK(gera(id));
     const std::string emb = "M" + std::to_string(p.embalagem);
     EXPECT_EQ(filhos(k, "K260", "108", 1), (Linhas{{"K265", p.traseiro, "10,000", "0"}, {"K265", emb, "2,000", "0"}}));

@@ -4,7 +4,9 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD312.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/Diferencas.h"
 #include "tests/efd/support/LeiautePublicado.h"
+#include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FormBasesSupport.h"
@@ -39,13 +41,7 @@ protected:
     // Adjustments of type `tipo` of the note's observations whose text begins with `prefixo`.
     void ajustes(int apuracao, long nota, const std::string& tipo, const std::string& prefixo,
                  const std::string& produto = {}) {
-        exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro,"
-             " tipo_ajuste, cod_ajuste, decricao, codigo_produto, aliquota_icms, base_calculo_icms, valor_icms,"
-             " outros_valores) SELECT " + std::to_string(apuracao) + ", o.id_nota_fiscal, o.id_observacao_livro, '" +
-             tipo + "', CASE '" + tipo + "' WHEN 'PC' THEN 'MS10990001' ELSE 'MS40000001' END, o.descricao, " +
-             (produto.empty() ? std::string("NULL") : "'" + produto + "'") +
-             ", 12, 100, 12, 0 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = " + std::to_string(nota) +
-             " AND o.descricao LIKE '" + prefixo + "%'");
+        efdtest::MesDosBlocos(database, fx, inicio().substr(0, 7)).ajustes(apuracao, nota, tipo, prefixo, produto);
     }
 
     // Two SAT terminals of the company.
@@ -146,30 +142,6 @@ TEST_F(Leiaute312Test, TheMonthOfBlocks0AndCWhole) {
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
 }
 
-// The lines of file `a` that file `b` has not, in `a`'s order, each as its fields joined by "|";
-// the closers and block 9, which count the others, left out.
-std::vector<std::string> soEm(const std::string& a, const std::string& b) {
-    auto texto = [](const std::vector<std::string>& l) {
-        std::string t;
-        for (const auto& c : l)
-            t += c + "|";
-        return t;
-    };
-    std::multiset<std::string> outras;
-    for (const auto& l : efdtest::Linhas(b))
-        outras.insert(texto(l));
-    std::vector<std::string> out;
-    for (const auto& l : efdtest::Linhas(a)) {
-        if (l.empty() || l[0][0] == '9' || l[0].substr(1) == "990") continue;
-        auto it = outras.find(texto(l));
-        if (it == outras.end())
-            out.push_back(texto(l));
-        else
-            outras.erase(it);
-    }
-    return out;
-}
-
 } // namespace
 
 namespace {
@@ -182,7 +154,7 @@ TEST_F(Leiaute312Test, TheSameMonthThroughLayout316DiffersInTheDifferencesOf312)
     usaLeiaute(efd316::Leiaute316(), "2023-03-01");
     const std::string de316 = gera(id);
     using L = std::vector<std::string>;
-    EXPECT_EQ(soEm(de312, de316),
+    EXPECT_EQ(efdtest::SoEm(de312, de316),
               (L{// 0015 takes the incoming ST note the company issued itself from Sao Paulo, and block E's
                  // E300 and E310 follow the states of 0015
                  "0015|SP|135792465469|",
@@ -197,7 +169,7 @@ TEST_F(Leiaute312Test, TheSameMonthThroughLayout316DiffersInTheDifferencesOf312)
                  "E200|SP|01032023|31032023|", "E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
                  "E300|SP|01032023|31032023|",
                  "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}));
-    EXPECT_EQ(soEm(de316, de312),
+    EXPECT_EQ(efdtest::SoEm(de316, de312),
               (L{// 3.1.6 sets apart the observation of the electric-energy adjustment, writes its C197
                  // line and declares its product and unit; 3.1.2 writes that observation as a plain one
                  "0190|KWH|QUILOWATT-HORA|", "0200|P00002|ENERGIA ELETRICA INDUSTRIAL|||KWH|04|27160000||27||||",

@@ -1,0 +1,320 @@
+#pragma once
+// The pieces of a fixture month that the block tests of every layout share, each written for the
+// month `mes` ("2024-03") of company 1: the stock at the month's end and the production month of
+// block K, the bank credits and the value added of block 1, the CT-e row of a transport note, a
+// CIAP asset of block G and the adjustments of a note's observations. Rows go through the test's own session (`banco`), documents through the
+// fixture's builders.
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "tests/support/Fixture.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace efdtest {
+
+// What the production month made, by name.
+struct Producao {
+    std::string contra, traseiro, dianteiro, carcaca, boi, acem, picanha, maminha, charque, carneSol;
+    long embalagem = 0;
+    long nota = 0;
+};
+
+class MesDosBlocos {
+public:
+    MesDosBlocos(db::Database& banco, testsupport::Fixture& fx, std::string mes)
+        : banco_(banco), fx_(fx), mes_(std::move(mes)) {}
+
+    // A day of the month: dia("05 07:00") is "2024-03-05 07:00".
+    std::string dia(const std::string& resto) const { return mes_ + "-" + resto; }
+    // The month `n` months away ("2024-03", 1: "2024-04").
+    std::string outroMes(int n) const {
+        int ano = std::stoi(mes_.substr(0, 4)), mes = std::stoi(mes_.substr(5, 2)) - 1 + n;
+        ano += mes / 12 - (mes < 0 && mes % 12 ? 1 : 0);
+        mes = ((mes % 12) + 12) % 12 + 1;
+        return std::to_string(ano) + (mes < 10 ? "-0" : "-") + std::to_string(mes);
+    }
+    std::string ultimoDia() const { return valor("SELECT to_char(DATE '" + dia("01") + "' + interval '1 month' - interval"
+                                                 " '1 day', 'YYYY-MM-DD')"); }
+
+    // The stock at the month's end: chilled beef in the cold room of the plant and of its deboning
+    // branch, frozen beef kept by a cold-storage company for us, a tanner's hides we keep for it, salt
+    // (a material without product), cleaning supplies (use and consumption, not block K), a
+    // material sold out in the month, and another company's stock. Returns the cold-storage company.
+    long estoque() {
+        auto& fx = fx_;
+        const long armazem = fx.entidade({.nome = "FRIGOARMAZEM LOGISTICA LTDA"});
+        const long curtume = fx.entidade({.nome = "CURTUME PANTANEIRO LTDA"});
+        const std::string resfriada = fx.produto({.descricao = "CARNE BOVINA RESFRIADA"});
+        const std::string congelada = fx.produto({.descricao = "CARNE BOVINA CONGELADA"});
+        const std::string couro = fx.produto({.descricao = "COURO BOVINO SALGADO", .unidade = "UN", .tipoItem = 5});
+        const long sal = fx.material({.descricao = "SAL GROSSO", .unidade = "CX", .ncm = "25010019", .tipoItem = 1});
+        const long limpeza = fx.material({.descricao = "DETERGENTE", .unidade = "UN", .ncm = "34022000", .tipoItem = 7});
+        const long vendido = fx.material({.descricao = "EMBALAGEM A VACUO", .unidade = "UN", .ncm = "39232190", .tipoItem = 2});
+        exec("INSERT INTO norda_mat.almoxarifado VALUES (1, 'CAMARA FRIA 1', 1, 0, NULL), (2, 'CAMARA DESOSSA', 2, NULL, NULL),"
+             " (3, 'FRIGOARMAZEM', 1, 1, " + std::to_string(armazem) + "), (4, 'COUROS DE TERCEIROS', 1, 2, " +
+             std::to_string(curtume) + "), (5, 'OUTRO GRUPO', 3, 0, NULL)");
+        auto material = [&](const std::string& produto) {
+            return valor("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
+        };
+        auto saldo = [&](int almox, const std::string& mat, const std::string& data, const char* qtd) {
+            exec("INSERT INTO norda_mat.estoque VALUES (" + std::to_string(almox) + ", " + mat + ") ON CONFLICT DO NOTHING");
+            exec("INSERT INTO norda_mat.saldo_almoxarifado VALUES (" + std::to_string(almox) + ", " + mat + ", '" + data +
+                 "', " + qtd + ")");
+        };
+        saldo(1, material(resfriada), dia("10"), "1200.5");
+        saldo(1, material(resfriada), outroMes(1) + "-02", "99999");
+        saldo(2, material(resfriada), dia("28"), "300.25");
+        saldo(3, material(congelada), outroMes(-1) + "-15", "18000");
+        saldo(4, material(couro), dia("30"), "140");
+        saldo(1, std::to_string(sal), dia("01"), "35");
+        saldo(1, std::to_string(limpeza), dia("01"), "20");
+        saldo(1, std::to_string(vendido), dia("01"), "500");
+        saldo(1, std::to_string(vendido), dia("25"), "0");
+        saldo(5, material(resfriada), dia("01"), "777");
+        return armazem;
+    }
+
+    // The production month of the plant (grouping by month):
+    // - order 101 deboned quarters (60 kg hind, 40 kg fore) into 50 kg of striploin, with two heads
+    //   slaughtered, vacuum packs requisitioned;
+    // - order 102 slaughtered two head (carcasses of 238 and 246 kg) and hung 200 kg of hind
+    //   quarters from them;
+    // - order 103 is still open: 30 kg of chuck with 1.5 kg left over, salt requisitioned after;
+    // - order 104 made rump cap and flank steak jointly from 40 kg of hind quarters (neither has a
+    //   technical sheet);
+    // - a processor made jerky (order 105, returned on a note with the hind quarters it used) and,
+    //   jointly, jerky and sun-dried beef (order 106, closed on one day);
+    // - order 108 reprocessed 10 kg of striploin;
+    // - a transformation made 5 kg of flank steak into rump cap.
+    // Needs the stock's materials (estoque) first.
+    Producao producao() {
+        auto& fx = fx_;
+        Producao p;
+        p.contra = fx.produto({.descricao = "CONTRA FILE"});
+        p.traseiro = fx.produto({.descricao = "QUARTO TRASEIRO", .tipoItem = 3});
+        p.dianteiro = fx.produto({.descricao = "QUARTO DIANTEIRO", .tipoItem = 3});
+        p.carcaca = fx.produto({.descricao = "CARCACA BOVINA", .tipoItem = 3});
+        p.boi = fx.produto({.descricao = "BOI EM PE", .tipoItem = 1});
+        p.acem = fx.produto({.descricao = "ACEM"});
+        p.picanha = fx.produto({.descricao = "PICANHA"});
+        p.maminha = fx.produto({.descricao = "MAMINHA"});
+        p.charque = fx.produto({.descricao = "CHARQUE"});
+        p.carneSol = fx.produto({.descricao = "CARNE DE SOL"});
+        p.embalagem = fx.material({.descricao = "EMBALAGEM VACUO 5KG", .unidade = "PC", .ncm = "39232190", .tipoItem = 2});
+        auto q = [](const std::string& s) { return "'" + s + "'"; };
+        auto d = [&](const std::string& resto) { return q(dia(resto)); };
+        exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('PC', 'PECA') ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_pcp.familia VALUES (1, 'BOVINOS', 7), (2, 'CARCACAS', 3)");
+        exec("INSERT INTO norda_pcp.grupo_produto VALUES (1, 'CORTES', 1, 'P'), (2, 'QUARTOS', 1, 'N'),"
+             " (3, 'NOBRES', 1, NULL), (4, 'CARCACAS', 2, 'N')");
+        exec("UPDATE norda_ven.produto SET codigo_grupo = CASE WHEN codigo_produto IN (" + q(p.contra) + ", " + q(p.acem) +
+             ") THEN 1 WHEN codigo_produto IN (" + q(p.traseiro) + ", " + q(p.dianteiro) + ") THEN 2 WHEN codigo_produto IN (" +
+             q(p.picanha) + ", " + q(p.maminha) + ") THEN 3 WHEN codigo_produto = " + q(p.carcaca) + " THEN 4 END");
+        exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, " + q(p.traseiro) + "), (1, " + q(p.dianteiro) + "), (1, " +
+             q(p.boi) + "), (3, " + q(p.traseiro) + ")");
+        exec("UPDATE norda_mat.material SET tipo_material = 'P' WHERE codigo_material ="
+             " (SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = " + q(p.traseiro) + ")");
+        exec("DELETE FROM norda_pcp.tabela_pcp");
+        exec("DELETE FROM norda_pcp.linha_producao");
+        exec("INSERT INTO norda_pcp.linha_producao (id_linha_producao, descricao, dias_producao, tipo_processo, codigo_empresa)"
+             " VALUES (1, 'DESOSSA', 1, 'D', 1), (2, 'ABATE', 1, 'A', 1), (3, 'BENEFICIAMENTO', 5, 'B', 1)");
+        exec("INSERT INTO norda_pcp.parametro_lote VALUES (1, 'M', 1, 0), (2, 'P', 1, 1)");
+        exec("INSERT INTO norda_pec.especie (id_especie, descricao, codigo_material_recebimento, codigo_produto)"
+             " SELECT 3, 'BOVINO', codigo_material, " + q(p.carcaca) + " FROM norda_ven.produto WHERE codigo_produto = " + q(p.boi));
+        exec("INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao) VALUES (50, 1, 2)");
+        exec("INSERT INTO norda_pec.lote_abate VALUES (1, 50, " + d("05") + ", " + d("05 18:00") + ", 'MARTA')");
+        exec("INSERT INTO norda_pec.carcaca_pesagem VALUES (1, 1, 3, 120, 118), (2, 1, 3, 125, 121)");
+        exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+             " data_encerramento, operacao, origem, producao_conjunta, codigo_familia) VALUES"
+             " (101, 1, 1, " + d("05 07:00") + ", " + d("06 17:00") + ", 'P', 'M', 0, 1),"
+             " (102, 1, 2, " + d("05 06:00") + ", " + d("05 20:00") + ", 'P', 'M', NULL, 1),"
+             " (103, 1, 1, " + d("28 07:00") + ", NULL, 'P', 'M', 0, 1),"
+             " (104, 1, 1, " + d("12 07:00") + ", " + d("13 16:00") + ", 'P', 'M', 1, 1),"
+             " (105, 1, 3, " + d("18 07:00") + ", " + d("20 10:00") + ", 'P', 'B', 0, 1),"
+             " (106, 1, 3, " + d("19 07:00") + ", " + d("22 11:00") + ", 'P', 'B', 1, 1),"
+             " (108, 1, 1, " + d("26 07:00") + ", " + d("27 15:00") + ", 'R', 'M', 0, 1)");
+        exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (1, 101, " + q(p.contra) + ", 50), (2, 102, " + q(p.traseiro) +
+             ", 200), (3, 103, " + q(p.acem) + ", 30), (4, 104, " + q(p.picanha) + ", 20), (5, 104, " + q(p.maminha) +
+             ", 15), (6, 105, " + q(p.charque) + ", 80), (7, 106, " + q(p.charque) + ", 50), (8, 106, " + q(p.carneSol) +
+             ", 30), (9, 108, " + q(p.contra) + ", 10)");
+        exec("INSERT INTO norda_pcp.transformacao_produto VALUES (1, " + q(p.maminha) + ", " + q(p.picanha) + ", " +
+             d("25 16:00") + ")");
+        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp,"
+             " id_transformacao_produto, codigo_produto, codigo_almoxarifado, id_parametro_lote, especie_movimento,"
+             " data_producao, peso, quantidade) VALUES"
+             " (1, 101, 1, NULL, " + q(p.contra) + ", 1, 1, 'PRD', " + d("06 10:00") + ", 50, 2),"
+             " (2, 102, 2, NULL, " + q(p.traseiro) + ", 1, NULL, 'PRD', " + d("05 15:00") + ", 200, 2),"
+             " (3, 103, 3, NULL, " + q(p.acem) + ", 1, 1, 'PRD', " + d("28 11:00") + ", 30, 1),"
+             " (4, 104, 4, NULL, " + q(p.picanha) + ", 1, 1, 'PRD', " + d("12 14:00") + ", 20, 1),"
+             " (5, 104, 5, NULL, " + q(p.maminha) + ", 1, 1, 'PRD', " + d("12 14:00") + ", 15, 1),"
+             " (6, 108, 9, NULL, " + q(p.contra) + ", 1, NULL, 'REP', " + d("27 09:00") + ", 10, 1),"
+             " (7, 103, 3, NULL, " + q(p.acem) + ", 1, 2, 'SOB', " + d("29 10:00") + ", 1.5, 1),"
+             " (8, NULL, NULL, 1, " + q(p.picanha) + ", 1, NULL, 'TRF', " + d("25 16:00") + ", 5, 1)");
+        exec("INSERT INTO norda_pcp.quarteio VALUES (1, 1, 2)");
+        exec("INSERT INTO norda_pec.pesagem_desossa VALUES"
+             " (1, 101, NULL, " + q(p.traseiro) + ", 1, " + d("05 09:00") + ", 60, 1),"
+             " (2, 101, NULL, " + q(p.dianteiro) + ", 1, " + d("06 08:00") + ", 40, 1),"
+             " (3, 103, 7, " + q(p.acem) + ", 1, " + d("29 10:00") + ", 1.5, 1),"
+             " (4, 104, NULL, " + q(p.traseiro) + ", 1, " + d("12 09:00") + ", 40, 1),"
+             " (5, 108, NULL, " + q(p.traseiro) + ", 1, " + d("26 09:00") + ", 12, 1)");
+        exec("INSERT INTO norda_mat.requisicao VALUES (1, 101, " + q(p.contra) + ", 1, " + d("06 08:00") + "),"
+             " (2, 103, " + q(p.acem) + ", 1, " + d("30 08:00") + "), (3, 104, " + q(p.picanha) + ", 1, " + d("12 08:00") +
+             "), (4, 108, " + q(p.contra) + ", 1, " + d("26 08:00") + ")");
+        const std::string sal = valor("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
+        exec("INSERT INTO norda_mat.item_requisicao VALUES (1, 1, " + std::to_string(p.embalagem) + ", 12), (2, 2, " + sal +
+             ", 5), (3, 3, " + std::to_string(p.embalagem) + ", 4), (4, 4, " + std::to_string(p.embalagem) + ", 2)");
+        exec("INSERT INTO norda_pcp.ficha_tecnica_item VALUES (1, " + q(p.contra) + ", " + q(p.traseiro) + "), (2, " +
+             q(p.charque) + ", " + q(p.dianteiro) + ")");
+        p.nota = fx.notaEntrada({.empresa = 1, .emissao = dia("20")}).item({.produto = p.traseiro, .quantidade = "100"}).id();
+        exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (105, " + std::to_string(p.nota) + ", 'A')");
+        // The joint order's return: the fore quarters it used.
+        const long conjunta = fx.notaEntrada({.empresa = 1, .emissao = dia("22")})
+                                  .item({.produto = p.dianteiro, .quantidade = "60"})
+                                  .id();
+        exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (106, " + std::to_string(conjunta) + ", 'A')");
+        // Reclassified: three head bought booked as carcasses, a slaughter lot's price adjustment of two
+        // head, and 8 kg of striploin shipped from lots of chuck.
+        const long compra = fx.notaEntrada({.empresa = 1, .emissao = dia("08")}).item({.produto = p.boi, .quantidade = "3"}).id();
+        auto material = [&](const std::string& produto) {
+            return valor("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = " + q(produto));
+        };
+        exec("INSERT INTO norda_mat.conta_corrente_estoque VALUES (1, " + material(p.carcaca) + ", 1, 'E', " + d("08") +
+             ", 3, NULL, NULL), (2, " + material(p.boi) + ", 1, 'S', " + d("07 10:00") + ", 2, 1, 1),"
+             " (3, " + material(p.carcaca) + ", 1, 'E', " + d("07 10:00") + ", 2, 1, 1)");
+        exec("INSERT INTO norda_mat.item_entrada_composto SELECT 1, id_item_nota, " + q(p.carcaca) +
+             ", 1 FROM norda_mat.item_entrada WHERE id_nota_fiscal = " + std::to_string(compra));
+        exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
+             " data_saldo, quantidade, quantidade2) VALUES (1, " + q(p.contra) + ", 1, " + d("15") + ", 8, 1)");
+        exec("INSERT INTO norda_ven.item_pedido VALUES (1, 1)");
+        exec("INSERT INTO norda_ven.item_pedido_lote VALUES (1, 1, " + q(p.acem) + ", 8)");
+        return p;
+    }
+
+    // Items weighed on their own production: the reprocessed striploin on its order's deboning, the
+    // rump cap on the joint deboning of the rump cap and the flank steak.
+    void consumoDaPropriaProducao(const Producao& p) {
+        exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, '" + p.contra + "'), (3, '" + p.picanha + "')");
+        exec("INSERT INTO norda_pec.pesagem_desossa VALUES (8, 108, NULL, '" + p.contra + "', 1, '" + dia("26 10:00") +
+             "', 2, 1), (9, 104, NULL, '" + p.picanha + "', 1, '" + dia("12 10:00") + "', 3, 1)");
+    }
+
+    // A bank credit of the month: a manual deposit of 1,250.00 and a settlement of two titles of
+    // 300.00 and 199.90 (gross), on an account of the Banco Central do Cerrado agency; a debit and
+    // a credit of a history the company does not report leave nothing.
+    void banco() {
+        exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1, mov_manuais_1601 = 1, mov_receber_1601 = 1");
+        exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
+             " ('0451', 'BANCO CENTRAL DO CERRADO S.A. - AG CAMPO GRANDE', '07.237.373/0001-20', 'RUA 14 DE JULHO 1200',"
+             " 'CENTRO', 1)");
+        exec("INSERT INTO norda_fin.conta_bancaria VALUES (1, '0451', '12345-6')");
+        exec("INSERT INTO norda_fin.especie_movimento VALUES (1, 'DEPOSITO', 'C'), (2, 'TARIFA', 'D')");
+        exec("INSERT INTO norda_fin.historico_bancario VALUES (1, 'RECEBIMENTO DE CLIENTES'), (2, 'TRANSFERENCIA ENTRE CONTAS')");
+        exec("INSERT INTO norda_fis.empresa_historico_bancario_efd VALUES (1, 1)");
+        exec("INSERT INTO norda_fin.movimento_bancario VALUES (1, 1, 1, 1, 1, '" + dia("07") + "', 'B', 1250.00),"
+             " (2, 1, 1, 1, 1, '" + dia("18") + "', 'R', 499.90), (3, 1, 1, 2, 1, '" + dia("19") + "', 'B', 35.00),"
+             " (4, 1, 1, 1, 2, '" + dia("20") + "', 'B', 900.00), (5, 1, 1, 1, 1, '" + dia("21") + "', 'C', 80.00)");
+        exec("INSERT INTO norda_fin.movimento_bancario_recebimento VALUES (1, 2, 'T', 300.00), (2, 2, 'C', 199.90)");
+    }
+
+    // Value added: producers' cattle bought in two municipalities of the state, one of them through a
+    // rural property, for a category with its DIPAM code and one without (its product then names the
+    // line), a producer of type "A" left out, and a transport document started in Dourados.
+    // Returns the product of the category without DIPAM code.
+    std::string valorAdicionado() {
+        auto& fx = fx_;
+        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1");
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1) ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
+             " (41, 'COMPRA DE GADO DE PRODUTOR'), (42, 'COMPRA DE COURO DE PRODUTOR')");
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (43, 'FRETE')");
+        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101'), (2, 1, 42, NULL, NULL),"
+             " (3, 1, NULL, 43, 'MS000601')");
+        const long dourados = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
+        const long fazenda = fx.entidade({.tipo = 'F', .nome = "MARIA APARECIDA RAMOS"});
+        const long empresaRural = fx.entidade({.tipo = 'F', .nome = "AGROPECUARIA SERRA AZUL"});
+        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade IN (" + std::to_string(dourados) + ", " +
+             std::to_string(empresaRural) + ")");
+        exec("INSERT INTO norda_pec.pecuarista VALUES (" + std::to_string(empresaRural) + ", 'A')");
+        exec("INSERT INTO norda_pec.propriedade_rural (id_propriedade_rural, nome, cep) VALUES (81, 'FAZENDA BOA VISTA',"
+             " '79900000')");
+        const std::string couro = fx.produto({.descricao = "COURO BOVINO SALGADO", .unidade = "UN"});
+        auto compra = [&](long entidade, int categoria, std::vector<testsupport::ItemDados> itens) {
+            auto nb = fx.notaEntrada({.entidade = entidade, .emissao = dia("06")});
+            for (const auto& i : itens)
+                nb.item(i);
+            exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = " + std::to_string(categoria) +
+                 " WHERE id_nota_fiscal = " + std::to_string(nb.id()));
+            return nb.id();
+        };
+        compra(dourados, 41, {{.quantidade = "1", .valorUnitario = "4500.00"}, {.quantidade = "1", .valorUnitario = "3900.50"}});
+        const long daFazenda = compra(fazenda, 41, {{.quantidade = "1", .valorUnitario = "5100.00"}});
+        exec("UPDATE norda_nfe.nota_fiscal SET id_propriedade_rural = 81 WHERE id_nota_fiscal = " + std::to_string(daFazenda));
+        compra(dourados, 42, {{.produto = couro, .quantidade = "12", .valorUnitario = "35.00"}});
+        compra(empresaRural, 41, {{.quantidade = "1", .valorUnitario = "9999.00"}});
+        const long cte = fx.notaSaida({.modelo = "57", .emissao = dia("09")}).item({.quantidade = "1", .valorUnitario = "850.00"}).id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2, sequencial_categoria_pedido = 43 WHERE id_nota_fiscal = " +
+             std::to_string(cte));
+        exec("INSERT INTO norda_fis.cte VALUES (1, " + std::to_string(cte) + ")");
+        return couro;
+    }
+
+    // Adjustments of type `tipo` ("PC" presumed credit, "EE" electric energy) of the note's
+    // observations whose text begins with `prefixo`, one per observation.
+    void ajustes(int apuracao, long nota, const std::string& tipo, const std::string& prefixo,
+                 const std::string& produto = {}) {
+        exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro,"
+             " tipo_ajuste, cod_ajuste, decricao, codigo_produto, aliquota_icms, base_calculo_icms, valor_icms,"
+             " outros_valores) SELECT " + std::to_string(apuracao) + ", o.id_nota_fiscal, o.id_observacao_livro, '" +
+             tipo + "', CASE '" + tipo + "' WHEN 'PC' THEN 'MS10990001' ELSE 'MS40000001' END, o.descricao, " +
+             (produto.empty() ? std::string("NULL") : "'" + produto + "'") +
+             ", 12, 100, 12, 0 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = " + std::to_string(nota) +
+             " AND o.descricao LIKE '" + prefixo + "%'");
+    }
+
+    // The CT-e row of a transport note the company issued, starting and ending in the given cities.
+    void cte(long nota, const std::string& inicio, const std::string& fim) {
+        exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso, id_cidade_inicio, id_cidade_fim)"
+             " SELECT " + std::to_string(nota) + ", n.id_nota_fiscal, n.chave_acesso, " + inicio + ", " + fim +
+             " FROM norda_nfe.nota_fiscal n WHERE n.id_nota_fiscal = " + std::to_string(nota));
+    }
+
+    // An asset of the CIAP bought from `fornecedor` with its own note, with the month's instalment.
+    void bem(long fornecedor, int id, const std::string& codigo, const std::string& compra, const std::string& valorIcms,
+             int parcela, const std::string& valorParcela, const std::string& baixa = {}) {
+        const long material =
+            fx_.material({.descricao = "EQUIPAMENTO " + codigo, .unidade = "UN", .ncm = "84186999", .tipoItem = 8});
+        const long nota = fx_.notaEntrada({.entidade = fornecedor, .emissao = compra})
+                              .item({.material = material, .quantidade = "1", .valorUnitario = "1000.00"})
+                              .id();
+        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
+             " data_aquisicao, data_baixa, valor_original_ciap)"
+             " SELECT " +
+             std::to_string(id) + ", 1, '" + codigo + "', 'EQUIPAMENTO " + codigo + "', id_item_nota, '" + compra +
+             "', " + (baixa.empty() ? "NULL" : "'" + baixa + "'") + ", " + valorIcms +
+             " FROM norda_nfe.item_nota WHERE id_nota_fiscal = " + std::to_string(nota));
+        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
+             " tipo_movimento, numero_parcela, valor) VALUES (" +
+             std::to_string(id) + ", " + std::to_string(id) + ", '" + ultimoDia() + "', 'SI', " + std::to_string(parcela) +
+             ", " + valorParcela + ")");
+    }
+
+private:
+    void exec(const std::string& sql) { banco_.Execute(sql); }
+    std::string valor(const std::string& sql) const {
+        db::Query q(banco_);
+        q.SQL.SetText(sql);
+        q.Open();
+        if (q.Eof()) throw std::runtime_error(sql + ": no row");
+        return q.Fields(0).AsString();
+    }
+
+    db::Database& banco_;
+    testsupport::Fixture& fx_;
+    std::string mes_;
+};
+
+} // namespace efdtest
