@@ -24,6 +24,20 @@
 
 namespace efdtest {
 
+// The text that stores an assessment of one month with no assessed values (the office of entity
+// 900 as its accountant's) and returns its id.
+inline std::string SqlApuracaoDoMes(int empresa, const std::string& inicio, const std::string& fim, int geraBlocoK = 0) {
+    return "INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final,"
+           " ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,"
+           " valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao, saldo_credor_periodo_anterior,"
+           " saldo_devedor, imposto_recolher, saldo_credor_transportar, gera_bloco_k)"
+           " VALUES (nextval('norda_fis.sq_apuracao_icms'), " +
+           std::to_string(empresa) + ", 'P', '" + inicio + "', '" + fim + "', extract(year FROM DATE '" + inicio +
+           "'), extract(month FROM DATE '" + inicio +
+           "'), 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
+           " 0, 0, 0, 0, 0, 0, 0, 0, 0, " + std::to_string(geraBlocoK) + ") RETURNING id_apuracao_icms";
+}
+
 class Mes316Test : public frametest::FrameDbTest {
 protected:
     // `tabelas`: what the test fills beyond the documents, emptied too (", a, b"); `sequencias`:
@@ -73,16 +87,7 @@ protected:
         exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
              " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
              " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
-        return std::stoi(
-            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
-                  " data_final, ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador,"
-                  " id_entidade_escritorio, valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao,"
-                  " saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher, saldo_credor_transportar,"
-                  " gera_bloco_k) VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '" + inicio_ + "', '" + fim() + "',"
-                  " " + inicio_.substr(0, 4) + ", " + std::to_string(std::stoi(inicio_.substr(5, 2))) +
-                  ", 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
-                  " 0, 0, 0, 0, 0, 0, 0, 0, 0, " +
-                  std::to_string(geraBlocoK) + ") RETURNING id_apuracao_icms"));
+        return std::stoi(value(SqlApuracaoDoMes(1, inicio_, fim(), geraBlocoK)));
     }
     int apuracao(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
         empresaPrincipal(razaoSocial);

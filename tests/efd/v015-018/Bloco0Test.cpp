@@ -10,6 +10,7 @@
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/support/Mes316Test.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
@@ -75,16 +76,7 @@ protected:
     }
 
     int apuracao(int empresa = 1, const std::string& inicio = "2024-03-01", const std::string& fim = "2024-03-31") {
-        return std::stoi(value(
-            "INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final,"
-            " ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,"
-            " valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao, saldo_credor_periodo_anterior,"
-            " saldo_devedor, imposto_recolher, saldo_credor_transportar, gera_bloco_k)"
-            " VALUES (nextval('norda_fis.sq_apuracao_icms'), " +
-            std::to_string(empresa) + ", 'P', '" + inicio + "', '" + fim + "', extract(year FROM DATE '" + inicio +
-            "'), extract(month FROM DATE '" + inicio +
-            "'), 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
-            " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
+        return std::stoi(value(efdtest::SqlApuracaoDoMes(empresa, inicio, fim)));
     }
 
     efd::ParametrosExecucao parametros(int id, int empresa = 1) {

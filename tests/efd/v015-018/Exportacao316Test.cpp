@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FormBasesSupport.h"
+#include "tests/efd/support/Mes316Test.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
@@ -56,16 +57,7 @@ protected:
 
     // An empty month: no documents and no assessed values.
     int apuracao(const std::string& inicio, const std::string& fim, int empresa = 1) {
-        return std::stoi(value(
-            "INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final,"
-            " ano, mes, atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,"
-            " valor_saida, valor_entrada, estorno_debito, estorno_credito, deducao, saldo_credor_periodo_anterior,"
-            " saldo_devedor, imposto_recolher, saldo_credor_transportar, gera_bloco_k)"
-            " VALUES (nextval('norda_fis.sq_apuracao_icms'), " +
-            std::to_string(empresa) + ", 'P', '" + inicio + "', '" + fim + "', extract(year FROM DATE '" + inicio +
-            "'), extract(month FROM DATE '" + inicio +
-            "'), 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900,"
-            " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
+        return std::stoi(value(efdtest::SqlApuracaoDoMes(empresa, inicio, fim)));
     }
 
     std::string gera(int id, const std::string& inicio, const std::string& fim, int finalidade = 0) {
