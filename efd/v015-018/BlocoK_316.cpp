@@ -317,14 +317,20 @@ std::string grupoDoProduto(const std::string& produto) {
     return "(SELECT pg.codigo_grupo FROM norda_ven.produto pg WHERE pg.codigo_produto = " + produto + ")";
 }
 
+std::string temFicha(const std::string& produto) {
+    return "EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft WHERE ft.codigo_produto_ficha = " + produto + ")";
+}
+
 // Deboning consumption: the weighings of the window of non-leftover lots. `conjuntas` picks joint
-// orders (K292, whose raw materials are those of any joint product of key 92), else non-joint orders
-// (K235, K265) of the produced item's raw materials, other than the item (the layout admits no item
-// consumed by its own production).
-std::string desossa(const std::string& reg, bool conjuntas, const std::string& extra, bool rateio) {
+// orders (K292, whose raw materials are those of any joint product of key 92, or of those that have a
+// technical sheet with `soComFicha`), else non-joint orders (K235, K265) of the produced item's raw
+// materials, other than the item (the layout admits no item consumed by its own production).
+std::string desossa(const std::string& reg, bool conjuntas, const std::string& extra, bool rateio,
+                    bool soComFicha = false) {
     const std::string materiaPrima =
         conjuntas ? "gm.codigo_grupo IN (SELECT pg.codigo_grupo FROM norda_ven.produto pg"
-                    " JOIN norda.clausula_in c ON c.chave = 92 AND c.caracter = pg.codigo_produto)"
+                    " JOIN norda.clausula_in c ON c.chave = 92 AND c.caracter = pg.codigo_produto" +
+                        (soComFicha ? " WHERE " + temFicha("pg.codigo_produto") : std::string()) + ")"
                   : "gm.codigo_grupo = " + grupoDoProduto("CAST(:codigo_produto AS varchar)");
     const std::string qtd = rateio ? "round(CAST(:peso_produzido AS numeric) * sum(d.peso) /"
                                      " nullif(sum(sum(d.peso)) OVER (), 0), 6)"
@@ -367,8 +373,11 @@ std::string tendal(const std::string& reg, bool conjuntas, const std::string& ex
 // Offal consumption: the heads slaughtered in the window, per receiving product of a raw material
 // of the produced item's group, shared by what the item's production is of the group's. With no
 // production of the group there is nothing to share it by: no line. The produced item and its weight
-// are the parent row's, or (K292) a column of each item of a joint document.
-std::string miudos(const std::string& reg, bool k292, const std::string& produto = "CAST(:codigo_produto AS varchar)",
+// are the parent row's, or (K292) a column of each item of a joint document. K235's day is the latest
+// slaughter, or with kK235MiudosSaidaNoRendimento the latest day of the group's production; K292's
+// manual entries are those of any order, or with kK292MiudosManuaisNaoConjuntos of non-joint ones.
+std::string miudos(const efd::Layout& lay, const std::string& reg, bool k292,
+                   const std::string& produto = "CAST(:codigo_produto AS varchar)",
                    const std::string& peso = "CAST(:peso_produzido AS numeric)") {
     const std::string lotes = k292 ? conjunta("t") + " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
                                                      " WHERE ft.codigo_produto_ficha = l.codigo_produto)"
@@ -376,11 +385,12 @@ std::string miudos(const std::string& reg, bool k292, const std::string& produto
     const std::string pesagens = k292 ? " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
                                         " WHERE ft.codigo_produto_ficha = w.codigo_produto)"
                                       : std::string();
-    const std::string manuais = k292 ? std::string("true") : naoConjunta("t");
+    const std::string manuais =
+        k292 && !lay.temRecurso(kK292MiudosManuaisNaoConjuntos) ? std::string("true") : naoConjunta("t");
     const std::string g = grupoDoProduto(produto);
-    const std::string producaoGrupo =
-        "(SELECT sum(v.peso) FROM ("
-        "   SELECT l.peso FROM norda_pcp.lote_entrada l"
+    // The group's production in the window, each row with its weight and day.
+    const std::string rendimento =
+        "   SELECT l.peso, " + dia("l.data_producao") + " AS dia FROM norda_pcp.lote_entrada l"
         "     JOIN norda_pcp.parametro_lote pl ON pl.id_parametro_lote = l.id_parametro_lote"
         "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = l.id_tabela_pcp"
         "     JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
@@ -392,7 +402,7 @@ std::string miudos(const std::string& reg, bool k292, const std::string& produto
         "      AND " + entre("l.data_producao", "data_inicial", "data_final") + " AND a.codigo_empresa IN " + SqlGrupo() +
         "      AND " + lotes +
         "   UNION ALL"
-        "   SELECT w.peso FROM norda_pcp.pesagem_produto w"
+        "   SELECT w.peso, " + dia("w.data_pesagem") + " FROM norda_pcp.pesagem_produto w"
         "     JOIN norda_pcp.parametro_lote pl ON pl.id_parametro_lote = w.id_parametro_lote"
         "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = w.id_tabela_pcp"
         "     JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
@@ -401,22 +411,27 @@ std::string miudos(const std::string& reg, bool k292, const std::string& produto
         "      AND " + entre("w.data_pesagem", "data_inicial", "data_final") + " AND ln.codigo_empresa IN " + SqlGrupo() +
         pesagens +
         "   UNION ALL"
-        "   SELECT c.quantidade FROM norda_mat.v_conta_corrente_estoque c"
+        "   SELECT c.quantidade, " + dia("c.data_saldo") + " FROM norda_mat.v_conta_corrente_estoque c"
         "     JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = c.id_tabela_pcp"
         "     JOIN norda_ven.produto p ON p.codigo_produto = c.codigo_produto"
         "    WHERE p.codigo_grupo = " + g + " AND c.operacao = 'E' AND t.origem = 'M' AND " + manuais +
         "      AND " + entre("c.data_saldo", "data_inicial", "data_final") + " AND c.codigo_empresa IN " + SqlGrupo() +
         "   UNION ALL"
-        "   SELECT cp.peso1 + cp.peso2 FROM norda_pec.carcaca_pesagem cp"
+        "   SELECT cp.peso1 + cp.peso2, " + dia("la.data_abate") + " FROM norda_pec.carcaca_pesagem cp"
         "     JOIN norda_pec.lote_abate la ON la.id_lote_abate = cp.id_lote_abate"
         "     JOIN norda_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
         "     JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = oc.id_linha_producao"
         "     JOIN norda_pec.especie e ON e.id_especie = cp.id_especie"
         "     JOIN norda_ven.produto p ON p.codigo_produto = e.codigo_produto"
         "    WHERE p.codigo_grupo = " + g + " AND " + entre("la.data_abate", "data_inicial", "data_final") +
-        "      AND ln.codigo_empresa IN " + SqlGrupo() + ") v)";
+        "      AND ln.codigo_empresa IN " + SqlGrupo();
+    const std::string producaoGrupo = "(SELECT sum(v.peso) FROM (" + rendimento + ") v)";
+    const std::string saidaK235 =
+        lay.temRecurso(kK235MiudosSaidaNoRendimento)
+            ? "greatest((SELECT max(v.dia) FROM (" + rendimento + ") v), " + dia("CAST(:data_inicial AS timestamp)") + ")"
+            : saida("la.data_abate");
     return "SELECT * FROM (SELECT '" + reg + "' AS reg, " +
-           (reg == "K235" ? "to_char(" + saida("la.data_abate") + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
+           (reg == "K235" ? "to_char(" + saidaK235 + ", 'DDMMYYYY') AS dt_saida, " : std::string()) +
            "pr.codigo_produto AS cod_item,"
            "       count(*) * " + peso + " / nullif(" + producaoGrupo + ", 0) AS qtd"
            "  FROM norda_pec.carcaca_pesagem cp"
@@ -465,7 +480,7 @@ std::string comPeriodoAParte(std::string sql) {
 std::string miudosDoDocumento(const efd::Layout& l) {
     return "SELECT o.cod_item, sum(o.qtd) AS qtd"
            "  FROM (" + comPeriodoAParte(SqlRegistroK291(l)) + ") it"
-           " CROSS JOIN LATERAL (" + miudos("K292", true, "it.cod_item", "it.qtde_enc") + ") o"
+           " CROSS JOIN LATERAL (" + miudos(l, "K292", true, "it.cod_item", "it.qtde_enc") + ") o"
            " GROUP BY o.cod_item";
 }
 
@@ -501,10 +516,6 @@ std::string consumido(const std::string& reg, const std::vector<Consumo>& fontes
            " GROUP BY " + dia + "c.cod_item"
            " HAVING sum(c.qtd) > 0"
            " ORDER BY min(c.posicao)";
-}
-
-std::string temFicha(const std::string& produto) {
-    return "EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft WHERE ft.codigo_produto_ficha = " + produto + ")";
 }
 
 // Production by a processor (K250, K300): the items of orders on processing lines of the group closed in
@@ -728,6 +739,39 @@ std::string janelaInsumos() {
 
 } // namespace
 
+namespace {
+const char* const kPorItem = "s.cod_item COLLATE ucs_basic";
+} // namespace
+
+std::string SqlRegistroK235(const efd::Layout& l) {
+    const std::string porDia = "s.dt_saida COLLATE ucs_basic, s.cod_item COLLATE ucs_basic";
+    return consumido("K235",
+                     {{desossa("K235", false, "", true), kPorItem},
+                      {tendal("K235", false, ""), kPorItem},
+                      {miudos(l, "K235", false), porDia},
+                      {insumos("K235", naoConjunta("t") + " AND r.codigo_produto = CAST(:codigo_produto AS varchar) AND " +
+                                           janelaInsumos()),
+                       porDia, true}});
+}
+
+// The deboning reads the document's items as K291 does, with the period beside the window: a joint
+// product weighed on the deboning is not consumed.
+std::string SqlRegistroK292(const efd::Layout& l) {
+    return consumido(
+        "K292",
+        {{desossa("K292", true,
+                  " AND d.codigo_produto NOT IN (SELECT p.cod_item FROM (" + comPeriodoAParte(SqlRegistroK291(l)) +
+                      ") p)",
+                  false, l.temRecurso(kK292DesossaDeProdutosComFicha)),
+          kPorItem},
+         {tendal("K292", true, ""), kPorItem},
+         {insumos("K292", conjunta("t") + " AND coalesce(" + dia("t.data_encerramento") + ", " +
+                              dia("CAST(:data_final AS timestamp)") + ") BETWEEN " +
+                              dia("CAST(:data_inicial AS timestamp)") + " AND " + dia("CAST(:data_final AS timestamp)")),
+          kPorItem, true},
+         {miudosDoDocumento(l), kPorItem}});
+}
+
 void DeclaraBlocoK(Layout& l) {
     Registro rK001 = Registro::de("K001", "Q_RegistroK001",
                                   "SELECT 'K001' AS reg, CASE WHEN CAST(:tem_movimento AS integer) = 1"
@@ -762,19 +806,8 @@ void DeclaraBlocoK(Layout& l) {
     rK230.antesDeAbrir = criterios;
     rK230.filhos = {"Q_RegistroK235"};
     l.com(rK230);
-    const std::string porItem = "s.cod_item COLLATE ucs_basic";
-    const std::string porDia = "s.dt_saida COLLATE ucs_basic, s.cod_item COLLATE ucs_basic";
     l.com(registro(
-        "K235", "Q_RegistroK235",
-        consumido("K235",
-                  {{desossa("K235", false, "", true), porItem},
-                   {tendal("K235", false, ""), porItem},
-                   {miudos("K235", false), porDia},
-                   {insumos("K235",
-                            naoConjunta("t") + " AND r.codigo_produto = CAST(:codigo_produto AS varchar) AND " +
-                                janelaInsumos()),
-                    porDia, true}}),
-        kCamposK235,
+        "K235", "Q_RegistroK235", SqlRegistroK235(l), kCamposK235,
         janela("Q_RegistroK230", {{"codigo_produto", efd::coluna("Q_RegistroK230", "COD_ITEM")},
                                   {"peso_produzido", efd::coluna("Q_RegistroK230", "QTDE_ENC")}})));
 
@@ -797,6 +830,7 @@ void DeclaraBlocoK(Layout& l) {
     rK260.filhos = {"Q_RegistroK265"};
     l.com(rK260);
     const std::string daOrdem = " AND t.id_tabela_pcp = CAST(:id_tabela_pcp AS numeric)";
+    const std::string porItem = kPorItem;
     l.com(registro(
         "K265", "Q_RegistroK265",
         consumido("K265",
@@ -825,24 +859,8 @@ void DeclaraBlocoK(Layout& l) {
     Registro rK291 = registro("K291", "Q_RegistroK291", SqlRegistroK291(l), {F::text(), F::text(60), F::plain()}, itensK291);
     rK291.antesDeAbrir = criterios;
     l.com(rK291);
-    // The offal and the deboning read the document's items as K291 does, with the period beside the
-    // window: a joint product weighed on the deboning is not consumed.
     Registro rK292 = registro(
-        "K292", "Q_RegistroK292",
-        consumido("K292",
-                  {{desossa("K292", true,
-                            " AND d.codigo_produto NOT IN (SELECT p.cod_item FROM (" +
-                                comPeriodoAParte(SqlRegistroK291(l)) + ") p)",
-                            false),
-                    porItem},
-                   {tendal("K292", true, ""), porItem},
-                   {insumos("K292",
-                            conjunta("t") + " AND coalesce(" + dia("t.data_encerramento") + ", " +
-                                dia("CAST(:data_final AS timestamp)") + ") BETWEEN " +
-                                dia("CAST(:data_inicial AS timestamp)") + " AND " + dia("CAST(:data_final AS timestamp)")),
-                    porItem, true},
-                   {miudosDoDocumento(l), porItem}}),
-        kCamposK292,
+        "K292", "Q_RegistroK292", SqlRegistroK292(l), kCamposK292,
         janela("Q_RegistroK290", {{"tipo_agrupamento", efd::coluna("Q_Registro0000", "TIPO_DOC_BLOCO_K")},
                                   {"cod_doc_op", efd::coluna("Q_RegistroK290", "COD_DOC_OP")},
                                   {"periodo_inicial", efd::dataInicial()},

@@ -13,14 +13,26 @@
 
 namespace efd316 {
 
+// Named features of the block's consumption (efd::Layout::recurso) that layout 3.1.6 has not.
+// K292's deboning takes the raw materials of the joint products that have a technical sheet only.
+inline constexpr const char* kK292DesossaDeProdutosComFicha = "K292.desossa_produtos_com_ficha";
+// K235's offal is dated on the latest day of the produced group's production in the window, not on
+// the latest slaughter.
+inline constexpr const char* kK235MiudosSaidaNoRendimento = "K235.miudos_saida_no_rendimento";
+// K292's offal shares the heads by a production whose manual entries are those of non-joint orders,
+// as K235's is, not those of any order.
+inline constexpr const char* kK292MiudosManuaisNaoConjuntos = "K292.miudos_manuais_nao_conjuntos";
+
 // The sources of the block's records, built from the layout's named features (Leiaute316.h).
 std::string SqlRegistroK200(const efd::Layout& l); // the stock at the period's end
 std::string SqlRegistroK220(const efd::Layout& l); // the reclassifications between items
 std::string SqlRegistroK230(const efd::Layout& l); // the items produced, per document and item
+std::string SqlRegistroK235(const efd::Layout& l); // what a K230 line consumed, from all its sources
 std::string SqlRegistroK250(const efd::Layout& l); // the items produced by third parties
 std::string SqlRegistroK260(const efd::Layout& l); // reprocessing and repair
 std::string SqlRegistroK290(const efd::Layout& l); // the documents of joint production
 std::string SqlRegistroK291(const efd::Layout& l); // a joint document's items
+std::string SqlRegistroK292(const efd::Layout& l); // what a joint document consumed, from all its sources
 std::string SqlRegistroK300(const efd::Layout& l); // the days joint orders of a processor closed
 std::string SqlRegistroK301(const efd::Layout& l); // a day's joint products
 

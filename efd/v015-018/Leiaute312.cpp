@@ -2,6 +2,7 @@
 
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoC_316.h"
+#include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 #include <string>
@@ -14,7 +15,17 @@ namespace {
 // Where the 2023 file's blocks D to 1 differ from 3.1.6, one function per block.
 void declaraBlocoD(efd::Layout&) {}
 void declaraBlocoE(efd::Layout&) {}
-void declaraBlocosGHK(efd::Layout&) {}
+// Blocks G and H are 3.1.6's, with its inventory editor. In block K the joint deboning consumes the
+// raw materials of the joint products that have a technical sheet only; the offal of own production
+// is dated on the group's latest production day, and the joint offal shares the heads by a production
+// whose manual entries are of non-joint orders, as own production's is.
+void declaraBlocosGHK(efd::Layout& l) {
+    l.recurso(efd316::kK292DesossaDeProdutosComFicha)
+        .recurso(efd316::kK235MiudosSaidaNoRendimento)
+        .recurso(efd316::kK292MiudosManuaisNaoConjuntos);
+    l.sql("Q_RegistroK235", efd316::SqlRegistroK235(l));
+    l.sql("Q_RegistroK292", efd316::SqlRegistroK292(l));
+}
 void declaraBloco1(efd::Layout&) {}
 
 efd::Layout monta() {

@@ -1,8 +1,11 @@
 #include "tests/efd/support/InventarioFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace efdtest {
 
-Inventario MontaInventario(testsupport::Fixture& fx, const std::function<void(const std::string&)>& exec) {
+Inventario MontaInventario(testsupport::Fixture& fx, const std::function<void(const std::string&)>& exec,
+                           const std::string& ano) {
     Inventario i;
     exec("INSERT INTO norda_mat.familia (codigo_familia, descricao, imprime_inventario)"
          " VALUES (1, 'CARNES', 1), (2, 'INSUMOS', 1), (3, 'USO E CONSUMO', 0)");
@@ -24,20 +27,31 @@ Inventario MontaInventario(testsupport::Fixture& fx, const std::function<void(co
     exec("INSERT INTO norda_mat.estoque (codigo_almoxarifado, codigo_material)"
          " SELECT a, m FROM (VALUES (10), (20)) x(a), (SELECT codigo_material AS m FROM norda_mat.material) y");
     exec("INSERT INTO norda_mat.saldo_almoxarifado (codigo_almoxarifado, codigo_material, data, quantidade)"
-         " SELECT 10, codigo_material, timestamp '2024-03-01', 1250.5 FROM norda_ven.produto WHERE codigo_produto "
+         " SELECT 10, codigo_material, timestamp '" + ano + "-03-01', 1250.5 FROM norda_ven.produto WHERE codigo_produto "
          "= '" +
          i.carne +
          "'"
-         " UNION ALL SELECT 20, codigo_material, '2024-02-01', 800.25 FROM norda_ven.produto"
+         " UNION ALL SELECT 20, codigo_material, '" + ano + "-02-01', 800.25 FROM norda_ven.produto"
          "  WHERE codigo_produto = '" +
          i.carne +
          "'"
          " UNION ALL SELECT 10, " +
-         std::to_string(i.sal) + ", '2024-03-10', 340" + " UNION ALL SELECT 10, " + std::to_string(luva) +
-         ", '2024-03-10', 25");
+         std::to_string(i.sal) + ", '" + ano + "-03-10', 340" + " UNION ALL SELECT 10, " + std::to_string(luva) +
+         ", '" + ano + "-03-10', 25");
     exec("INSERT INTO norda_pcp.custo_produto (codigo_produto, data, custo) VALUES ('" + i.carne +
-         "', '2024-01-01', 31.4567), ('" + i.carne + "', '2024-04-01', 35)");
+         "', '" + ano + "-01-01', 31.4567), ('" + i.carne + "', '" + ano + "-04-01', 35)");
     return i;
+}
+
+void VerificaTravaBlocoK(TF_ExportacaoEFD& f, bool travado) {
+    const efd316::EditorInventario& e = *f.Inventario;
+    EXPECT_EQ(e.chkRegistroH010->Checked(), !travado);
+    EXPECT_EQ(e.chkRegistroH010->Enabled(), !travado);
+    EXPECT_EQ(e.b_AdicionaProduto->isVisibleTo(&f), !travado);
+    EXPECT_EQ(e.cxGrid1DBTableView1->Editing(), !travado);
+    EXPECT_TRUE(e.SpeedButton1->Enabled());
+    EXPECT_TRUE(e.GroupBox1->isVisibleTo(&f));
+    EXPECT_EQ(f.Height(), 657);
 }
 
 } // namespace efdtest

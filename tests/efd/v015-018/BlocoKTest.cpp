@@ -3,6 +3,7 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
+#include "tests/efd/support/LinhasBlocoK.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
@@ -39,16 +40,9 @@ protected:
         return insereApuracao(1);
     }
 
-    // The lines of block K.
-    static Linhas blocoK(const std::string& arquivo) {
-        auto todas = efdtest::Linhas(arquivo);
-        std::erase_if(todas, [](const auto& l) { return l.empty() || l[0][0] != 'K'; });
-        return todas;
-    }
+    static Linhas blocoK(const std::string& arquivo) { return efdtest::LinhasBlocoK(arquivo); }
     static bool temLinha(const std::string& arquivo, const std::string& registro, const std::string& valor) {
-        for (const auto& l : efdtest::Linhas(arquivo))
-            if (l.size() > 1 && l[0] == registro && l[1] == valor) return true;
-        return false;
+        return efdtest::TemLinha(arquivo, registro, valor);
     }
 
     // The stock on 31 March and the production month of the plant (tests/efd/support/MesDosBlocos.h).
@@ -56,23 +50,10 @@ protected:
     efdtest::MesDosBlocos marco() { return efdtest::MesDosBlocos(database, fx, "2024-03"); }
     long estoque() { return marco().estoque(); }
     Producao producao() { return marco().producao(); }
-    // The lines under the first line of `registro` whose field `campo` is `coluna`.
     static Linhas filhos(const Linhas& k, const std::string& registro, const std::string& coluna, std::size_t campo) {
-        auto it = std::find_if(k.begin(), k.end(), [&](const auto& l) { return l[0] == registro && l[campo] == coluna; });
-        Linhas filhos;
-        if (it == k.end()) return filhos;
-        for (++it; it != k.end() && (*it)[0] != registro && (*it)[0] != "K990"; ++it) {
-            if ((*it)[0] > registro.substr(0, 3) + "9") break;
-            filhos.push_back(*it);
-        }
-        return filhos;
+        return efdtest::FilhosDe(k, registro, coluna, campo);
     }
-    static Linhas de(const Linhas& k, const std::string& registro) {
-        Linhas r;
-        for (const auto& l : k)
-            if (l[0] == registro) r.push_back(l);
-        return r;
-    }
+    static Linhas de(const Linhas& k, const std::string& registro) { return efdtest::LinhasDe(k, registro); }
 
 };
 

@@ -108,14 +108,8 @@ TEST_F(EditorInventarioTest, TheBlockKLock) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EditorInventario& e = abre(c.vigencia);
-        EXPECT_EQ(e.chkRegistroH010->Checked(), !c.travado);
-        EXPECT_EQ(e.chkRegistroH010->Enabled(), !c.travado);
-        EXPECT_EQ(e.b_AdicionaProduto->isVisibleTo(f), !c.travado);
-        EXPECT_EQ(e.cxGrid1DBTableView1->Editing(), !c.travado);
-        EXPECT_TRUE(e.SpeedButton1->Enabled());
-        EXPECT_TRUE(e.GroupBox1->isVisibleTo(f));
-        EXPECT_EQ(f->Height(), 657);
+        abre(c.vigencia);
+        efdtest::VerificaTravaBlocoK(*f, c.travado);
         f->Free();
         f = nullptr;
     }

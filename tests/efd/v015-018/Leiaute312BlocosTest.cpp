@@ -173,8 +173,11 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
     usaLeiaute(efd316::Leiaute316(), "2023-05-01");
     const std::string de316 = gera(id);
     using L = std::vector<std::string>;
-    EXPECT_EQ(efdtest::SoEm(de312, de316), (L{}));
-    EXPECT_EQ(efdtest::SoEm(de316, de312), (L{}));
+    // Block K: the offal of the striploin is dated on its group's production of the 6th, not on the
+    // slaughter of the 5th; the joint deboning consumes nothing, as neither joint product has a
+    // technical sheet.
+    EXPECT_EQ(efdtest::SoEm(de312, de316), (L{"K235|06052023|P00015|2,000||"}));
+    EXPECT_EQ(efdtest::SoEm(de316, de312), (L{"K235|05052023|P00015|2,000||", "K292|P00012|40,000|"}));
 }
 
 // CIAP instalments in a month without outgoing value: no share to apply, IND_PER_SAI 0,0000.
