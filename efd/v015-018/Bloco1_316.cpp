@@ -1,6 +1,7 @@
 #include "efd/v015-018/Bloco1_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 
@@ -88,10 +89,11 @@ SELECT '1110' AS reg, CAST(c.codigo_fornecedor_ind AS varchar) AS cod_part,
 } // namespace
 
 // Card receipts of the point-of-sale notes per operator and intermediary, and bank credits per
-// agency. The operator and the intermediary are entity codes, the agency its CNPJ as a number
-// (block 0's participant sources 4 and 5 match them). TOT_OUTROS is what the whole leaves after
-// TOT_VS and TOT_ISS: nothing.
-std::string SqlRegistro1601(const efd::Layout&) {
+// agency (of the origins k1601OrigensDaEmpresa says). The operator and the intermediary are entity
+// codes, the agency its CNPJ as a number (block 0's participant sources 4 and 5 match them).
+// TOT_OUTROS is what the whole leaves after TOT_VS and TOT_ISS: nothing.
+std::string SqlRegistro1601(const efd::Layout& l) {
+    const bool origensDaEmpresa = l.temRecurso(k1601OrigensDaEmpresa);
     return "SELECT reg, cod_part, cod_part2, tot_venda, tot_iss, tot_venda_geral - tot_venda - tot_iss AS tot_outros"
            "  FROM ("
            "SELECT '1601' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
@@ -119,8 +121,9 @@ std::string SqlRegistro1601(const efd::Layout&) {
            "       sum(m.total), 0, sum(m.total)"
            "  FROM (SELECT ag.cnpj,"
            "               coalesce((SELECT sum(rb.valor_bruto) FROM norda_fin.movimento_bancario_recebimento rb"
-           "                          WHERE rb.id_movimento_bancario = mb.id_movimento_bancario), 0)"
-           "             + CASE WHEN mb.origem <> 'R' THEN mb.valor ELSE 0 END AS total"
+           "                          WHERE rb.id_movimento_bancario = mb.id_movimento_bancario), 0)" +
+           std::string(origensDaEmpresa ? "             + CASE WHEN mb.origem <> 'R' THEN mb.valor ELSE 0 END" : "") +
+           " AS total"
            "          FROM norda_fin.movimento_bancario mb"
            "          JOIN norda_fis.empresa e ON e.codigo_empresa = mb.codigo_empresa AND e.gerar_registro_1601 = 1"
            "          JOIN norda_fin.especie_movimento es"
@@ -132,9 +135,13 @@ std::string SqlRegistro1601(const efd::Layout&) {
            "         WHERE mb.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("mb.data_movimento") +
            "           AND nullif(norda.so_numero(ag.cnpj), '') IS NOT NULL"
-           "           AND ((mb.origem = 'B' AND e.mov_manuais_1601 = 1) OR (mb.origem = 'R' AND e.mov_receber_1601 = 1)"
-           "             OR (mb.origem = 'O' AND e.mov_contra_partida_1601 = 1)"
-           "             OR (mb.origem = 'C' AND e.mov_extrato_1601 = 1))) m"
+           "           AND " +
+           std::string(origensDaEmpresa
+                           ? "((mb.origem = 'B' AND e.mov_manuais_1601 = 1) OR (mb.origem = 'R' AND e.mov_receber_1601 = 1)"
+                             "             OR (mb.origem = 'O' AND e.mov_contra_partida_1601 = 1)"
+                             "             OR (mb.origem = 'C' AND e.mov_extrato_1601 = 1))"
+                           : "mb.origem = 'R'") +
+           ") m"
            " GROUP BY CAST(norda.so_numero(m.cnpj) AS numeric)"
            " HAVING sum(m.total) > 0"
            ") x"
@@ -227,16 +234,23 @@ namespace {
 // The values of the DIPAM categories, only when the assessment writes 1400: incoming notes of
 // producers (origins FE and ES; the rural property's city when it has a GIA code, else the
 // supplier's), and outgoing transport notes by their start city and cattle freights by their
-// collection city, each city in the company's state. The item is the category's DIPAM code, else
-// the product (`codigo_produto` then names it for 0200). With lista_unidade_medida "S" the unit
-// splits the rows (block 0's units pre-pass); with "N" it is empty.
-std::string SqlRegistro1400(const efd::Layout&) {
+// collection city, each city in the company's state (the outgoing ones of any sales category when
+// the layout lacks k1400SaidasComDipam). The item is the category's DIPAM code, else the product
+// (`codigo_produto` then names it for 0200). With lista_unidade_medida "S" the unit splits the rows
+// (block 0's units pre-pass); with "N" it is empty.
+std::string SqlRegistro1400(const efd::Layout& l) {
     const std::string unidade =
         "CASE WHEN CAST(:lista_unidade_medida AS varchar) = 'S' THEN trim(v.unidade_medida) END";
     const std::string item = "coalesce(nullif(trim(d.codigo_ipm), ''), v.codigo_produto)";
     const std::string produto = "CASE WHEN nullif(trim(d.codigo_ipm), '') IS NULL THEN v.codigo_produto END";
-    const std::string dipam = "  JOIN norda_fis.parametro_livros pl ON pl.codigo_empresa = v.codigo_empresa"
-                              "  JOIN norda_fis.parametro_dipam d ON d.codigo_empresa = pl.codigo_empresa";
+    // The DIPAM parameters of the note's company, joined as `juncao` says.
+    auto dipam = [](const std::string& juncao) {
+        return "  " + juncao + " norda_fis.parametro_livros pl ON pl.codigo_empresa = v.codigo_empresa  " + juncao +
+               " norda_fis.parametro_dipam d ON d.codigo_empresa = pl.codigo_empresa";
+    };
+    // An outgoing note's sales category: a condition, or only the code it may carry.
+    const std::string dipamSaida = dipam(l.temRecurso(k1400SaidasComDipam) ? "JOIN" : "LEFT JOIN") +
+                                   " AND d.sequencial_categoria_pedido = v.sequencial_categoria_pedido";
     const std::string saidaD100 = " WHERE v.codigo_empresa IN " + SqlGrupo() + " AND " + SqlNoPeriodo("v.data_emissao") +
                                   "   AND v.registro_efd = 'D100' AND v.situacao_nfe NOT IN ('C', 'G')";
     return "SELECT '1400' AS reg, x.cod_item_ipm, lpad(CAST(x.mun AS varchar), 7, '0') AS mun, sum(x.valor) AS valor,"
@@ -249,7 +263,7 @@ std::string SqlRegistro1400(const efd::Layout&) {
            unidade +
            " AS unidade_medida"
            "  FROM norda_fis.v_nota_entrada_icms v" +
-           dipam +
+           dipam("JOIN") +
            " AND d.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
            "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
            "  LEFT JOIN norda_pec.propriedade_rural pr ON pr.id_propriedade_rural = n.id_propriedade_rural"
@@ -269,8 +283,7 @@ std::string SqlRegistro1400(const efd::Layout&) {
            // transport documents: the note's total once, at its start city
            "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
            item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
-           "  FROM norda_fis.v_nota_saida_icms v" + dipam +
-           " AND d.sequencial_categoria_pedido = v.sequencial_categoria_pedido"
+           "  FROM norda_fis.v_nota_saida_icms v" + dipamSaida +
            "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" +
            saidaD100 +
            "   AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = v.id_nota_fiscal)"
@@ -280,8 +293,7 @@ std::string SqlRegistro1400(const efd::Layout&) {
            // cattle freights: the note's total once, at the collection city
            "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
            item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
-           "  FROM norda_fis.v_nota_saida_icms v" + dipam +
-           " AND d.sequencial_categoria_pedido = v.sequencial_categoria_pedido"
+           "  FROM norda_fis.v_nota_saida_icms v" + dipamSaida +
            "  JOIN norda_pec.frete_ctrc f ON f.sequencial_nota_saida_frete = v.id_nota_fiscal"
            "  JOIN norda_fin.cidade ci ON ci.id_cidade = f.id_cidade_coleta" +
            saidaD100 +

@@ -1,6 +1,7 @@
 #include "efd/v015-018/Leiaute312.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
@@ -13,6 +14,10 @@ namespace efd312 {
 namespace {
 
 // Where the 2023 file's blocks D to 1 differ from 3.1.6, one function per block.
+// Block D is the parent's: D195 lists each observation once (the presumed-credit ones apart), D197
+// writes a document's rate difference and FUNDERSUL ("MS70000002") once, under its first
+// observation, and each presumed-credit observation's own adjustments under it; D190's base
+// reduction is an amount like the others, whatever its size; a cancelled document stands alone.
 void declaraBlocoD(efd::Layout&) {}
 void declaraBlocoE(efd::Layout&) {}
 // Blocks G and H are 3.1.6's, with its inventory editor. In block K the joint deboning consumes the
@@ -26,7 +31,13 @@ void declaraBlocosGHK(efd::Layout& l) {
     l.sql("Q_RegistroK235", efd316::SqlRegistroK235(l));
     l.sql("Q_RegistroK292", efd316::SqlRegistroK292(l));
 }
-void declaraBloco1(efd::Layout&) {}
+// 1400 counts the outgoing transport and freight notes of any sales category (block 0's units and
+// items follow, reading the same source); 1601's bank credits are the receivables' alone, by the
+// titles and cheques they settle, whatever origins the company enables.
+void declaraBloco1(efd::Layout& l) {
+    l.recurso(efd316::k1400SaidasComDipam, false).recurso(efd316::k1601OrigensDaEmpresa, false);
+    l.sql("Q_Registro1400", efd316::SqlRegistro1400(l)).sql("Q_Registro1601", efd316::SqlRegistro1601(l));
+}
 
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd316::Leiaute316());

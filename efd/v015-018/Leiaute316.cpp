@@ -173,7 +173,11 @@ std::string constante(const std::string& codigo, const std::string& valor) {
 Layout monta() {
     Layout l;
     l.nome = "3.1.6";
-    l.recurso(kC190ReducaoDesonerada).recurso(kD197AjustesDaObservacao).recurso(kAjustesDeEnergia);
+    l.recurso(kC190ReducaoDesonerada)
+        .recurso(kD197AjustesDaObservacao)
+        .recurso(kAjustesDeEnergia)
+        .recurso(k1400SaidasComDipam)
+        .recurso(k1601OrigensDaEmpresa);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 

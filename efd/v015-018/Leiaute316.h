@@ -33,6 +33,12 @@ inline constexpr const char* kAjustesDeEnergia = "C197.ajustes_de_energia";
 inline constexpr const char* kDocumentosReferenciados = "C113.documentos_referenciados";
 // 0015 takes the incoming ST notes the company issued itself (else those of third parties).
 inline constexpr const char* k0015EntradasProprias = "0015.entradas_proprias";
+// 1400 counts an outgoing transport or freight note only when its sales category has a DIPAM
+// parameter (else every one, named by its category's DIPAM code when there is one, else by its product).
+inline constexpr const char* k1400SaidasComDipam = "1400.saidas_com_dipam";
+// 1601's bank credits are those of the origins the company enables, each adding its own value to the
+// titles and cheques it settles (else the receivables' credits, origin "R", by those titles and cheques).
+inline constexpr const char* k1601OrigensDaEmpresa = "1601.origens_da_empresa";
 
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's

@@ -38,6 +38,17 @@ inline std::string SqlApuracaoDoMes(int empresa, const std::string& inicio, cons
            " 0, 0, 0, 0, 0, 0, 0, 0, 0, " + std::to_string(geraBlocoK) + ") RETURNING id_apuracao_icms";
 }
 
+// The lines written under one line of a record (a document's), up to the next line of that record.
+struct LinhasSob {
+    std::vector<std::vector<std::string>> filhos;
+    std::vector<std::vector<std::string>> de(const std::string& registro) const {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& f : filhos)
+            if (f[0] == registro) out.push_back(f);
+        return out;
+    }
+};
+
 class Mes316Test : public frametest::FrameDbTest {
 protected:
     // `tabelas`: what the test fills beyond the documents, emptied too (", a, b"); `sequencias`:
@@ -144,24 +155,36 @@ protected:
     }
 
     // A C100 line and the lines written under it up to the next C100.
-    struct Nota {
+    struct Nota : LinhasSob {
         std::vector<std::string> c100;
-        std::vector<std::vector<std::string>> filhos;
-        std::vector<std::vector<std::string>> de(const std::string& registro) const {
-            std::vector<std::vector<std::string>> out;
-            for (const auto& f : filhos)
-                if (f[0] == registro) out.push_back(f);
-            return out;
-        }
     };
     static std::vector<Nota> notas(const std::string& arquivo) {
         std::vector<Nota> out;
         for (const auto& l : efdtest::Linhas(arquivo)) {
             if (l.empty()) continue;
             if (l[0] == "C100")
-                out.push_back({l, {}});
+                out.push_back({{}, l});
             else if (!out.empty() && l[0].size() == 4 && l[0][0] == 'C' && l[0][1] == '1')
                 out.back().filhos.push_back(l);
+        }
+        return out;
+    }
+    // A D100 line and the lines of its group written under it up to the next D100.
+    struct DocumentoD100 : LinhasSob {
+        std::vector<std::string> d100;
+    };
+    // The file's transport documents by number (NUM_DOC).
+    static std::map<std::string, DocumentoD100> documentos(const std::string& arquivo) {
+        std::map<std::string, DocumentoD100> out;
+        DocumentoD100* atual = nullptr;
+        for (const auto& l : efdtest::Linhas(arquivo)) {
+            if (l.empty()) continue;
+            if (l[0] == "D100")
+                atual = &(out[l[8]] = DocumentoD100{{}, l});
+            else if (atual && l[0].size() == 4 && l[0][0] == 'D' && l[0][1] == '1')
+                atual->filhos.push_back(l);
+            else
+                atual = nullptr;
         }
         return out;
     }

@@ -206,6 +206,16 @@ public:
     // a credit of a history the company does not report leave nothing.
     void banco() {
         exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1, mov_manuais_1601 = 1, mov_receber_1601 = 1");
+        contaBancaria();
+        exec("INSERT INTO norda_fin.movimento_bancario VALUES (1, 1, 1, 1, 1, '" + dia("07") + "', 'B', 1250.00),"
+             " (2, 1, 1, 1, 1, '" + dia("18") + "', 'R', 499.90), (3, 1, 1, 2, 1, '" + dia("19") + "', 'B', 35.00),"
+             " (4, 1, 1, 1, 2, '" + dia("20") + "', 'B', 900.00), (5, 1, 1, 1, 1, '" + dia("21") + "', 'C', 80.00)");
+        exec("INSERT INTO norda_fin.movimento_bancario_recebimento VALUES (1, 2, 'T', 300.00), (2, 2, 'C', 199.90)");
+    }
+    // Account 1 of the Banco Central do Cerrado agency 0451 (CNPJ 07.237.373/0001-20), the movement
+    // species 1 (a deposit, credit) and 2 (a fee, debit), and the bank histories 1 (receipts from
+    // clients, which company 1 reports) and 2 (transfers); the movements are the caller's.
+    void contaBancaria() {
         exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
              " ('0451', 'BANCO CENTRAL DO CERRADO S.A. - AG CAMPO GRANDE', '07.237.373/0001-20', 'RUA 14 DE JULHO 1200',"
              " 'CENTRO', 1)");
@@ -213,10 +223,6 @@ public:
         exec("INSERT INTO norda_fin.especie_movimento VALUES (1, 'DEPOSITO', 'C'), (2, 'TARIFA', 'D')");
         exec("INSERT INTO norda_fin.historico_bancario VALUES (1, 'RECEBIMENTO DE CLIENTES'), (2, 'TRANSFERENCIA ENTRE CONTAS')");
         exec("INSERT INTO norda_fis.empresa_historico_bancario_efd VALUES (1, 1)");
-        exec("INSERT INTO norda_fin.movimento_bancario VALUES (1, 1, 1, 1, 1, '" + dia("07") + "', 'B', 1250.00),"
-             " (2, 1, 1, 1, 1, '" + dia("18") + "', 'R', 499.90), (3, 1, 1, 2, 1, '" + dia("19") + "', 'B', 35.00),"
-             " (4, 1, 1, 1, 2, '" + dia("20") + "', 'B', 900.00), (5, 1, 1, 1, 1, '" + dia("21") + "', 'C', 80.00)");
-        exec("INSERT INTO norda_fin.movimento_bancario_recebimento VALUES (1, 2, 'T', 300.00), (2, 2, 'C', 199.90)");
     }
 
     // Value added: producers' cattle bought in two municipalities of the state, one of them through a

@@ -31,33 +31,6 @@ protected:
 
     int apuracao() { return Mes316Test::apuracao("TRANSPORTADORA PANTANAL CARGAS LTDA"); }
 
-
-    // A D100 line and the lines written under it up to the next D100.
-    struct Documento {
-        std::vector<std::string> d100;
-        Linhas filhos;
-        Linhas de(const std::string& registro) const {
-            Linhas out;
-            for (const auto& f : filhos)
-                if (f[0] == registro) out.push_back(f);
-            return out;
-        }
-    };
-    static std::map<std::string, Documento> documentos(const std::string& arquivo) {
-        std::map<std::string, Documento> out;
-        Documento* atual = nullptr;
-        for (const auto& l : efdtest::Linhas(arquivo)) {
-            if (l.empty()) continue;
-            if (l[0] == "D100")
-                atual = &(out[l[8]] = Documento{l, {}});
-            else if (atual && l[0].size() == 4 && l[0][0] == 'D' && l[0][1] == '1')
-                atual->filhos.push_back(l);
-            else
-                atual = nullptr;
-        }
-        return out;
-    }
-
     // A CT-e the company issued for a note, starting and ending in the given cities.
     void cte(long nota, const std::string& inicio, const std::string& fim) {
         efdtest::MesDosBlocos(database, fx, "2024-03").cte(nota, inicio, fim);

@@ -173,11 +173,21 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
     usaLeiaute(efd316::Leiaute316(), "2023-05-01");
     const std::string de316 = gera(id);
     using L = std::vector<std::string>;
-    // Block K: the offal of the striploin is dated on its group's production of the 6th, not on the
-    // slaughter of the 5th; the joint deboning consumes nothing, as neither joint product has a
-    // technical sheet.
-    EXPECT_EQ(efdtest::SoEm(de312, de316), (L{"K235|06052023|P00015|2,000||"}));
-    EXPECT_EQ(efdtest::SoEm(de316, de312), (L{"K235|05052023|P00015|2,000||", "K292|P00012|40,000|"}));
+    EXPECT_EQ(efdtest::SoEm(de312, de316),
+              (L{// block K: the offal of the striploin is dated on its group's production of the 6th, not on
+                 // the slaughter of the 5th
+                 "K235|06052023|P00015|2,000||",
+                 // 1400 counts the CT-e of the sales category without DIPAM parameter, named by its product
+                 "1400|P00001|5003702|310,00|",
+                 // 1601's bank credits are the receivables' alone: the titles and cheques they settled
+                 "1601|7237373000120||499,9|0|0|"}));
+    EXPECT_EQ(efdtest::SoEm(de316, de312),
+              (L{"K235|05052023|P00015|2,000||",
+                 // the joint deboning consumes nothing in 3.1.2, as neither joint product has a
+                 // technical sheet
+                 "K292|P00012|40,000|",
+                 // 3.1.6 adds the manual deposit (origin "B") the company switches on
+                 "1601|7237373000120||1749,9|0|0|"}));
 }
 
 // CIAP instalments in a month without outgoing value: no share to apply, IND_PER_SAI 0,0000.
