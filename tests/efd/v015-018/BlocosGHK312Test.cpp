@@ -119,6 +119,25 @@ TEST_F(BlocosGHK312Test, BlockKCases) {
     exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, " + q(costela) + ")");
     exec("INSERT INTO norda_pec.pesagem_desossa VALUES (19, 104, NULL, " + q(costela) + ", 1, '2023-03-12 11:00', 7, 1)");
 
+    // A flank of the striploin's group, made by an order that started in February.
+    const std::string fraldinha = fx.produto({.descricao = "FRALDINHA"});
+    exec("UPDATE norda_ven.produto SET codigo_grupo = 1 WHERE codigo_produto = " + q(fraldinha));
+    const std::string ordemDeFevereiro =
+        "INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+        " data_encerramento, operacao, origem, producao_conjunta, codigo_familia)"
+        " VALUES (112, 1, 1, '2023-02-27 07:00', '2023-03-02 17:00', 'P', 'M', 0, 1);"
+        "INSERT INTO norda_pcp.item_tabela_pcp VALUES (22, 112, " + q(fraldinha) + ", 20);"
+        "INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
+        " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade)"
+        " VALUES (42, 112, 22, " + q(fraldinha) + ", 1, 1, 'PRD', '2023-03-02 10:00', 20, 1);"
+        "INSERT INTO norda_pec.pesagem_desossa VALUES (20, 112, NULL, " + q(p.dianteiro) +
+        ", 1, '2023-02-28 09:00', 15, 1), (21, 112, NULL, " + q(p.traseiro) + ", 1, '2023-03-02 08:00', 25, 1)";
+    const std::string semOrdemDeFevereiro =
+        "DELETE FROM norda_pec.pesagem_desossa WHERE id_pesagem_desossa IN (20, 21);"
+        "DELETE FROM norda_pcp.lote_entrada WHERE id_lote_entrada = 42;"
+        "DELETE FROM norda_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 22;"
+        "DELETE FROM norda_pcp.tabela_pcp WHERE id_tabela_pcp = 112";
+
     auto bloco = [](const char* registro, const std::string& coluna, std::size_t campo) {
         return [=](const std::string& a) { return efdtest::FilhosDe(efdtest::LinhasBlocoK(a), registro, coluna, campo); };
     };
@@ -225,6 +244,16 @@ TEST_F(BlocosGHK312Test, BlockKCases) {
              return r;
          },
          {{"K230", "28032023", "", "7-202303", p.acem, "28,500"}, {"K235", "30032023", sal, "5,000", ""}}},
+        {"an order started before the period consumes from the period's first day",
+         ordemDeFevereiro,
+         semOrdemDeFevereiro,
+         [&](const std::string& a) {
+             Linhas r = k230(fraldinha)(a);
+             for (const auto& l : bloco("K230", fraldinha, 4)(a)) r.push_back(l);
+             return r;
+         },
+         {{"K230", "01032023", "02032023", "7-202303", fraldinha, "20,000"},
+          {"K235", "02032023", p.traseiro, "20,000", ""}}},
         {"the carcass quarters and the reclassifications are the company group's",
          "",
          "",
