@@ -201,6 +201,53 @@ public:
              "', 2, 1), (9, 104, NULL, '" + p.picanha + "', 1, '" + dia("12 10:00") + "', 3, 1)");
     }
 
+    // An export: an invoice shipped on the 12th (bill of lading BL-778812) to China, cleared on the
+    // 2nd of the next month, with a container of the company's own goods and a container bought for
+    // export from a trading supplier, each with its finished order billed on a note of the month
+    // before. The indirect container (unless `indireta` is false) has two purchases of the product,
+    // one in boxes. Returns the trading supplier.
+    long exportacao(bool indireta = true) {
+        auto& fx = fx_;
+        const std::string antes = outroMes(-1);
+        // The year and month of the notes' access keys.
+        const std::string aamm = antes.substr(2, 2) + antes.substr(5, 2);
+        const long trading = fx.entidade({.nome = "COMERCIAL EXPORTADORA PANTANAL LTDA"});
+        const std::string carne = fx.produto({.descricao = "CARNE BOVINA CONGELADA", .unidade = "KG"});
+        const std::string miudo = fx.produto({.descricao = "FIGADO BOVINO CONGELADO", .unidade = "KG"});
+        const long propria = fx.notaSaida({.uf = "SP", .emissao = antes + "-26"})
+                                 .item({.produto = carne, .quantidade = "18000", .valorUnitario = "21.00",
+                                        .cfop = "7101"})
+                                 .id();
+        const long comprada = fx.notaSaida({.uf = "SP", .emissao = antes + "-27"})
+                                  .item({.produto = carne, .quantidade = "9000", .valorUnitario = "21.00", .cfop = "7501"})
+                                  .item({.produto = miudo, .quantidade = "4000", .valorUnitario = "8.00", .cfop = "7501"})
+                                  .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET chave_acesso = '50" + aamm + "4739125800012055001' || lpad(documento, 9, '0')"
+             " || '1000000001' WHERE id_nota_fiscal IN (" + std::to_string(propria) + ", " + std::to_string(comprada) + ")");
+        exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES"
+             " (71, " + std::to_string(propria) + ", 'F', 160), (72, " + std::to_string(comprada) + ", 'F', 160),"
+             " (73, " + std::to_string(propria) + ", 'A', 160)");
+        exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, numero_re, numero_declaracao_exp,"
+             " data_bl, data_averbacao_sd, numero_bl, tipo_declaracao_exp, data_declaracao_exp, id_ordem_venda) VALUES"
+             " (51, 1, '24/0312345-001', '2240312345', '" + dia("12") + "', '" + outroMes(1) + "-02', 'BL-778812', 0, '" +
+             dia("08") + "', 71)");
+        exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta,"
+             " codigo_fornecedor_ind) VALUES (61, 51, 71, 'F', 0, NULL), (62, 51, 72, 'F', " +
+             std::string(indireta ? "1" : "0") + ", " + std::to_string(trading) + ")");
+        if (indireta) {
+            const long compra1 = fx.notaEntrada({.entidade = trading, .emissao = antes + "-20"})
+                                     .item({.produto = carne, .quantidade = "9000", .cfop = "1501"})
+                                     .item({.produto = miudo, .quantidade = "4000", .cfop = "1501"})
+                                     .id();
+            const long compra2 = fx.notaEntrada({.entidade = trading, .emissao = antes + "-22"}).item({.produto = carne}).id();
+            exec("INSERT INTO norda_ven.container_export_indireta VALUES"
+                 " (1, 62, " + std::to_string(compra1) + ", '" + carne + "', 8500.5, 'KG'),"
+                 " (2, 62, " + std::to_string(compra2) + ", '" + carne + "', 25, 'CX'),"
+                 " (3, 62, " + std::to_string(compra1) + ", '" + miudo + "', 4000, 'KG')");
+        }
+        return trading;
+    }
+
     // A bank credit of the month: a manual deposit of 1,250.00 and a settlement of two titles of
     // 300.00 and 199.90 (gross), on an account of the Banco Central do Cerrado agency; a debit and
     // a credit of a history the company does not report leave nothing.

@@ -48,46 +48,7 @@ protected:
         return false;
     }
 
-    // An export: an invoice shipped on 2024-03-12 (bill of lading BL-778812) to China, with a
-    // container of the company's own goods and a container bought for export from a trading
-    // supplier, each with its finished order billed on a note of February. The indirect container
-    // has two purchases of the product, one in boxes.
-    long exportacao(bool indireta = true) {
-        const long trading = fx.entidade({.nome = "COMERCIAL EXPORTADORA PANTANAL LTDA"});
-        const std::string carne = fx.produto({.descricao = "CARNE BOVINA CONGELADA", .unidade = "KG"});
-        const std::string miudo = fx.produto({.descricao = "FIGADO BOVINO CONGELADO", .unidade = "KG"});
-        const long propria = fx.notaSaida({.uf = "SP", .emissao = "2024-02-26"})
-                                 .item({.produto = carne, .quantidade = "18000", .valorUnitario = "21.00",
-                                        .cfop = "7101"})
-                                 .id();
-        const long comprada = fx.notaSaida({.uf = "SP", .emissao = "2024-02-27"})
-                                  .item({.produto = carne, .quantidade = "9000", .valorUnitario = "21.00", .cfop = "7501"})
-                                  .item({.produto = miudo, .quantidade = "4000", .valorUnitario = "8.00", .cfop = "7501"})
-                                  .id();
-        exec("UPDATE norda_nfe.nota_fiscal SET chave_acesso = '5024024739125800012055001' || lpad(documento, 9, '0')"
-             " || '1000000001' WHERE id_nota_fiscal IN (" + std::to_string(propria) + ", " + std::to_string(comprada) + ")");
-        exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES"
-             " (71, " + std::to_string(propria) + ", 'F', 160), (72, " + std::to_string(comprada) + ", 'F', 160),"
-             " (73, " + std::to_string(propria) + ", 'A', 160)");
-        exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, numero_re, numero_declaracao_exp,"
-             " data_bl, data_averbacao_sd, numero_bl, tipo_declaracao_exp, data_declaracao_exp, id_ordem_venda) VALUES"
-             " (51, 1, '24/0312345-001', '2240312345', '2024-03-12', '2024-04-02', 'BL-778812', 0, '2024-03-08', 71)");
-        exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta,"
-             " codigo_fornecedor_ind) VALUES (61, 51, 71, 'F', 0, NULL), (62, 51, 72, 'F', " +
-             std::string(indireta ? "1" : "0") + ", " + std::to_string(trading) + ")");
-        if (indireta) {
-            const long compra1 = fx.notaEntrada({.entidade = trading, .emissao = "2024-02-20"})
-                                     .item({.produto = carne, .quantidade = "9000", .cfop = "1501"})
-                                     .item({.produto = miudo, .quantidade = "4000", .cfop = "1501"})
-                                     .id();
-            const long compra2 = fx.notaEntrada({.entidade = trading, .emissao = "2024-02-22"}).item({.produto = carne}).id();
-            exec("INSERT INTO norda_ven.container_export_indireta VALUES"
-                 " (1, 62, " + std::to_string(compra1) + ", '" + carne + "', 8500.5, 'KG'),"
-                 " (2, 62, " + std::to_string(compra2) + ", '" + carne + "', 25, 'CX'),"
-                 " (3, 62, " + std::to_string(compra1) + ", '" + miudo + "', 4000, 'KG')");
-        }
-        return trading;
-    }
+    long exportacao(bool indireta = true) { return efdtest::MesDosBlocos(database, fx, "2024-03").exportacao(indireta); }
 
     // Card receipts of the month's NFC-e: two through the CREDPAG operator, one of them sold on a
     // marketplace, and one through REDECARTAO; a receipt of another month and a cancelled one.

@@ -28,7 +28,7 @@ protected:
     // What the cases fill beyond the documents, emptied before each.
     static std::string tabelas() {
         return ", norda_fin.pdv, norda_fin.agencia, norda_ven.categoria_pedido, norda_fin.especie_movimento,"
-               " norda_fin.historico_bancario";
+               " norda_fin.historico_bancario, norda_ven.invoice, norda_ven.ordem_venda";
     }
 
     void SetUp() override {
@@ -214,6 +214,33 @@ TEST_F(BlocosD1312Test, BlockDIsThatOf316) {
              EXPECT_TRUE(d.filhos.empty()) << d.filhos.size() << " lines under it";
              EXPECT_EQ(bloco(a.de312, 'D'), bloco(a.de316, 'D'));
          }},
+        {"a month of communication bills only, one of them cancelled: D001 says the block has data, no "
+         "D100, the cancelled bill with its number and date only and nothing under it",
+         [&] {
+             const int id = apuracao();
+             fx.notaSaida({.modelo = "21", .serie = "U", .numero = "501", .emissao = "2023-03-20"})
+                 .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"});
+             fx.notaSaida({.modelo = "21",
+                           .serie = "U",
+                           .numero = "502",
+                           .emissao = "2023-03-21",
+                           .situacao = testsupport::Situacao::Cancelada})
+                 .item({.quantidade = "1", .valorUnitario = "60.00", .cfop = "5303"});
+             const auto a = geraNosDois(id);
+             EXPECT_EQ(linhas(a.de312, "D001"), (Linhas{{"D001", "0"}}));
+             EXPECT_TRUE(linhas(a.de312, "D100").empty());
+             Textos d500;
+             for (const auto& l : efdtest::Linhas(a.de312))
+                 if (!l.empty() && (l[0] == "D500" || l[0] == "D510" || l[0] == "D590"))
+                     d500.push_back(l[0] + " " + (l[0] == "D500" ? l[8] : l[1]));
+             EXPECT_EQ(d500, (Textos{"D500 501", "D510 1", "D590 000", "D500 502"}));
+             const auto cancelada = linhas(a.de312, "D500").at(1);
+             EXPECT_EQ(cancelada[5], "02");
+             EXPECT_EQ(cancelada[9], "21032023");
+             for (std::size_t i : {3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23})
+                 EXPECT_EQ(cancelada[i], "") << i;
+             EXPECT_EQ(bloco(a.de312, 'D'), bloco(a.de316, 'D'));
+         }},
     });
 }
 
@@ -305,6 +332,29 @@ TEST_F(BlocosD1312Test, BankCreditsOfTheReceivablesAlone) {
              const auto a = geraNosDois(id);
              EXPECT_TRUE(linhas(a.de312, "1601").empty());
              EXPECT_EQ(linhas(a.de316, "1601"), (Linhas{{"1601", agencia, "", "1390", "0", "0"}}));
+         }},
+    });
+}
+
+// The exports are 3.1.6's: an export whose declaration is not of type 0 writes no registration
+// number or date; its notes and the purchases of its indirect container as 3.1.6 writes them.
+TEST_F(BlocosD1312Test, ExportsAsIn316) {
+    executa({
+        {"a declaration of type 1",
+         [&] {
+             const int id = apuracao();
+             marco().exportacao();
+             exec("UPDATE norda_ven.invoice SET tipo_declaracao_exp = 1");
+             const auto a = geraNosDois(id);
+             const auto l1100 = linhas(a.de312, "1100");
+             ASSERT_EQ(l1100.size(), 1u);
+             EXPECT_EQ(l1100[0][1], "1");
+             EXPECT_EQ(l1100[0][5], "");
+             EXPECT_EQ(l1100[0][6], "");
+             EXPECT_EQ(l1100[0][8], "12032023") << "the bill of lading's date";
+             EXPECT_EQ(linhas(a.de312, "1105").size(), 3u);
+             EXPECT_EQ(linhas(a.de312, "1110").size(), 3u);
+             EXPECT_EQ(bloco(a.de312, '1'), bloco(a.de316, '1'));
          }},
     });
 }
