@@ -28,7 +28,8 @@ protected:
                      " norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
                      " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_fin.agencia, norda_ven.categoria_pedido,"
-                     " norda_fin.especie_movimento, norda_fin.historico_bancario, norda_mat.categoria_nota_entrada",
+                     " norda_fin.especie_movimento, norda_fin.historico_bancario, norda_mat.categoria_nota_entrada,"
+                     " norda_ger.objeto_custo",
                      {"norda_fis.sq_observacao_livro", "norda_fis.sq_apuracao_icms_st"}) {}
 
     void SetUp() override {
@@ -71,10 +72,12 @@ protected:
                                   .observacao("FRETE DE MATERIA-PRIMA DE SAO PAULO")
                                   .observacao("CAT 66 CREDITO DO FRETE DE ENTRADA")
                                   .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 6, id_cidade_destino = 1 WHERE id_nota_fiscal = " +
+             std::to_string(comprado));
         m.ajustes(id, comprado, "PC", "CAT 66");
         const long emitido = fx.notaSaida({.modelo = "57", .numero = "3201", .emissao = dia("08"),
                                            .observacoes = "CARGA FRIGORIFICADA"})
-                                 .item({.quantidade = "1", .valorUnitario = "180000.00", .cfop = "5353",
+                                 .item({.quantidade = "1", .valorUnitario = "180000.00", .cfop = "5353", .cst = "020",
                                         .baseIcms = "60000.00", .servico = true})
                                  .observacao("TRANSPORTE DE CARGA FRIGORIFICADA")
                                  .observacao("CAT 66 CREDITO DO FRETE DE SAIDA")
@@ -117,9 +120,13 @@ protected:
              " observacao) VALUES (9901, " + a + ", 9152, 3.00, 'Ressarcimento'),"
              " (9902, " + parcial + ", 9151, 5.00, E'Devolucao de venda \\r\\nda quinzena')");
 
-        // Block G.
+        // Block G: an asset of a cost centre, with its function and useful life (0305).
         m.bem(fx.entidade({.nome = "REFRIGERACAO INDUSTRIAL CERRADO LTDA"}), 601, "IMOB-0101", "2022-05-10", "4800.00",
               13, "100.00");
+        exec("INSERT INTO norda_ger.objeto_custo (id_objeto_custo, codigo, descricao, data_criacao)"
+             " VALUES (31, '2.01.004', 'CAMARAS FRIAS - DESOSSA', '2021-06-01')");
+        exec("UPDATE norda_fis.bem SET id_objeto_custo = 31, observacao_localizacao = 'RESFRIAMENTO DE CARCACAS',"
+             " vida_util = 10 WHERE id_bem = 601");
 
         // Block 1: the value added, with a CT-e of a category without DIPAM parameter.
         m.valorAdicionado();
@@ -131,6 +138,9 @@ protected:
         exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2, sequencial_categoria_pedido = 44"
              " WHERE id_nota_fiscal = " + std::to_string(semDipam));
         exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida) VALUES (900, " + std::to_string(semDipam) + ")");
+        // The CT-e rows of the value added carry their documents' keys.
+        exec("UPDATE norda_fis.cte c SET chave_acesso = n.chave_acesso FROM norda_nfe.nota_fiscal n"
+             " WHERE n.id_nota_fiscal = c.sequencial_nota_saida AND c.chave_acesso IS NULL");
         // Block K: the group's other companies first, so that the documents above are the plant's.
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
         fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
