@@ -1,6 +1,7 @@
 #include "efd/v015-018/BlocoE_316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
@@ -268,16 +269,22 @@ SELECT DISTINCT 'E200', CAST(t.uf_dest AS char(2)), a.data_inicial, a.data_final
     "  WHERE i.id_apuracao_icms_st = st.id_apuracao_icms_st AND h.tipo = '" tipo "'"                       \
     "    AND coalesce(h.estorno, 0) = 0)"
 
-std::string SqlRegistroE210(const efd::Layout&) {
-    return "SELECT 'E210' AS reg, '1' AS ind_mov_st, coalesce(st.saldo_credor_periodo_anterior, 0) AS vl_sld_cred_ant_st,"
-           "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st, coalesce(st.valor_entrada, 0) AS vl_ressarc_st,"
+// E210: the state's assessment, or, for a state of 0015 without one, a line of no movement. Its special
+// debit is the extra-assessment ST where the layout has it (kE210DebitoEspecialST), else "0,00".
+std::string SqlRegistroE210(const efd::Layout& l) {
+    const std::string debitoEspecial =
+        l.temRecurso(kE210DebitoEspecialST) ? "coalesce(st.valor_icms_extra_apuracao_st, 0)" : "0";
+    return "SELECT 'E210' AS reg, '1' AS ind_mov_st,"
+           "       coalesce(st.saldo_credor_periodo_anterior, 0) AS vl_sld_cred_ant_st,"
+           "       coalesce(st.valor_devolucao_icms_st, 0) AS vl_devol_st,"
+           "       coalesce(st.valor_entrada, 0) AS vl_ressarc_st,"
            "       " ITENS_ST("C") " + coalesce(st.estorno_debito, 0) AS vl_out_cred_st, 0 AS vl_aj_creditos_st,"
            "       coalesce(st.valor_saida, 0) AS vl_retencao_st,"
            "       " ITENS_ST("D") " + coalesce(st.estorno_credito, 0) AS vl_out_deb_st, 0 AS vl_aj_debitos_st,"
            "       coalesce(st.saldo_devedor, 0) AS vl_sld_dev_ant_st, coalesce(st.deducao, 0) AS vl_deducoes_st,"
            "       coalesce(st.imposto_recolher, 0) AS vl_icms_recol_st,"
            "       coalesce(st.saldo_credor_transportar, 0) AS vl_sld_cred_st_transportar,"
-           "       coalesce(st.valor_icms_extra_apuracao_st, 0) AS deb_esp_st, st.id_apuracao_icms_st"
+           "       " + debitoEspecial + " AS deb_esp_st, st.id_apuracao_icms_st"
            "  FROM norda_fis.apuracao_icms_st st"
            " WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)"
            " UNION ALL"
@@ -297,38 +304,48 @@ SELECT 'E220' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr
 )";
 }
 
+namespace {
+
+// What a state row `st` of the substitution assessment has to pay: its tax to pay and, where E210's
+// special debit is its extra-assessment ST (kE210DebitoEspecialST), that amount too.
+std::string aRecolherST(const efd::Layout& l, const std::string& st) {
+    const std::string imposto = "coalesce(" + st + ".imposto_recolher, 0)";
+    return l.temRecurso(kE210DebitoEspecialST) ? imposto + " + coalesce(" + st + ".valor_icms_extra_apuracao_st, 0)"
+                                               : imposto;
+}
+
+} // namespace
+
 // E250: the state's obligations. A month split into partial assessments assesses every day itself
 // (E210); each partial's guide of the state stands as a line of its own, with its payment data, and
 // the month's guide pays the rest, so the lines add up to the month's amount to pay and special debit
 // and nothing is due twice. A month without partials has its one guide.
-std::string SqlRegistroE250(const efd::Layout&) {
+std::string SqlRegistroE250(const efd::Layout& l) {
     return R"(
 WITH m AS (
-SELECT st.*, a.data_final
+SELECT st.*, a.data_final, )" + aRecolherST(l, "st") + R"( AS a_recolher
   FROM norda_fis.apuracao_icms_st st
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
  WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
 ), p AS (
-SELECT ps.id_tabela_obrigacao_icms, coalesce(ps.imposto_recolher, 0) + coalesce(ps.valor_icms_extra_apuracao_st, 0) AS vl_or,
+SELECT ps.id_tabela_obrigacao_icms, )" + aRecolherST(l, "ps") + R"( AS vl_or,
        ps.data_vencimento_recolher, ps.codigo_receita_efd, pa.data_inicial, ps.id_apuracao_icms_st
   FROM m
   JOIN norda_fis.relacionamento_apuracao_icms r ON r.id_apuracao_icms_principal = m.id_apuracao_icms
   JOIN norda_fis.apuracao_icms pa ON pa.id_apuracao_icms = r.id_apuracao_icms_parcial
   JOIN norda_fis.apuracao_icms_st ps ON ps.id_apuracao_icms = pa.id_apuracao_icms AND ps.uf = m.uf
- WHERE coalesce(ps.imposto_recolher, 0) + coalesce(ps.valor_icms_extra_apuracao_st, 0) > 0
+ WHERE )" + aRecolherST(l, "ps") + R"( > 0
 ), g AS (
 SELECT 1 AS ramo, p.data_inicial, p.id_apuracao_icms_st, p.id_tabela_obrigacao_icms, p.vl_or,
        p.data_vencimento_recolher, p.codigo_receita_efd
   FROM p
 UNION ALL
 SELECT 2, m.data_final, m.id_apuracao_icms_st, m.id_tabela_obrigacao_icms,
-       coalesce(m.imposto_recolher, 0) + coalesce(m.valor_icms_extra_apuracao_st, 0)
-           - coalesce((SELECT sum(p.vl_or) FROM p), 0),
+       m.a_recolher - coalesce((SELECT sum(p.vl_or) FROM p), 0),
        m.data_vencimento_recolher, m.codigo_receita_efd
   FROM m
  WHERE NOT EXISTS (SELECT 1 FROM p)
-    OR coalesce(m.imposto_recolher, 0) + coalesce(m.valor_icms_extra_apuracao_st, 0)
-           - coalesce((SELECT sum(p.vl_or) FROM p), 0) > 0
+    OR m.a_recolher - coalesce((SELECT sum(p.vl_or) FROM p), 0) > 0
 )
 SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or, g.vl_or, g.data_vencimento_recolher AS dt_vcto,
        g.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc, CAST(NULL AS varchar) AS ind_proc,

@@ -3,6 +3,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/BlocoC_316.h"
+#include "efd/v015-018/BlocoE_316.h"
 #include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
@@ -19,7 +20,11 @@ namespace {
 // observation, and each presumed-credit observation's own adjustments under it; D190's base
 // reduction is an amount like the others, whatever its size; a cancelled document stands alone.
 void declaraBlocoD(efd::Layout&) {}
-void declaraBlocoE(efd::Layout&) {}
+void declaraBlocoE(efd::Layout& l) {
+    // The state's extra-assessment ST is neither E210's special debit nor paid by its E250 lines.
+    l.recurso(efd316::kE210DebitoEspecialST, false);
+    l.sql("Q_RegistroE210", efd316::SqlRegistroE210(l)).sql("Q_RegistroE250", efd316::SqlRegistroE250(l));
+}
 // Blocks G and H are 3.1.6's, with its inventory editor. In block K the joint deboning consumes the
 // raw materials of the joint products that have a technical sheet only; the offal of own production
 // is dated on the group's latest production day, and the joint offal shares the heads by a production

@@ -39,6 +39,9 @@ inline constexpr const char* k1400SaidasComDipam = "1400.saidas_com_dipam";
 // 1601's bank credits are those of the origins the company enables, each adding its own value to the
 // titles and cheques it settles (else the receivables' credits, origin "R", by those titles and cheques).
 inline constexpr const char* k1601OrigensDaEmpresa = "1601.origens_da_empresa";
+// E210's special debit (DEB_ESP_ST) is the state's extra-assessment ST, and the state's E250
+// obligations pay it beside the tax to pay; without it both leave that amount out.
+inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";
 
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's

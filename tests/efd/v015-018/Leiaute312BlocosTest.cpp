@@ -184,7 +184,10 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
     const std::string de316 = gera(id);
     using L = std::vector<std::string>;
     EXPECT_EQ(efdtest::SoEm(de312, de316),
-              (L{// block K: the offal of the striploin is dated on its group's production of the 6th, not on
+              (L{// block E: PR's extra-assessment ST of 17,50 is neither E210's special debit nor paid by E250
+                 "E210|1|0,00|0,00|0,00|0,00|0,00|27,00|0,00|0,00|27,00|0,00|27,00|0,00|0,00|",
+                 "E250|001|27|09062023|100099|||||052023|",
+                 // block K: the offal of the striploin is dated on its group's production of the 6th, not on
                  // the slaughter of the 5th
                  "K235|06052023|P00015|2,000||",
                  // 1400 counts the CT-e of the sales category without DIPAM parameter, named by its product
@@ -192,7 +195,8 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
                  // 1601's bank credits are the receivables' alone: the titles and cheques they settled
                  "1601|7237373000120||499,9|0|0|"}));
     EXPECT_EQ(efdtest::SoEm(de316, de312),
-              (L{"K235|05052023|P00015|2,000||",
+              (L{"E210|1|0,00|0,00|0,00|0,00|0,00|27,00|0,00|0,00|27,00|0,00|27,00|0,00|17,50|",
+                 "E250|001|44,5|09062023|100099|||||052023|", "K235|05052023|P00015|2,000||",
                  // the joint deboning consumes nothing in 3.1.2, as neither joint product has a
                  // technical sheet
                  "K292|P00012|40,000|",
