@@ -10,7 +10,11 @@
 //     the run, each row written as one "|"-joined CP1252 line with CR LF. A source the run reads for the
 //     month is opened once, so the floor runs that month-wide text once; a source still opened once per
 //     parent row reads the parents' parameters in one go, through an unnest of them.
-// It prints the time (best of two), lines and bytes of each side, the floor's share per source, the
+// The floor reads in one repeatable-read transaction, as the run does, and gives the run's work tables
+// (the layout's first readings) their rows first, as the run does. Beside them, the month's raw base
+// read: its notes, item lines, participants and products by plain COPY, best of two.
+// It prints the time (best of two), lines and bytes of each side, the raw read and the exporter's
+// ratio to it, the floor's share per source, the
 // exporter's peak RSS on both months, the checks of the 100,000-item file (the golden tests' block-9
 // checker; its C170 lines against the month's qualifying item lines, counted apart from the exporter;
 // block E against its documents by the guide's rules, one line per rule; the golden tests' document
@@ -21,6 +25,7 @@
 //   efd_bench                           the benchmark
 //   efd_bench --child ID FILE [PLAN]    one run of the exporter (the bench starts itself so)
 #include "bench/BenchSupport.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "frame/U_RotinasBanco.h"
@@ -37,6 +42,7 @@
 #include <QToolButton>
 
 #include <libpq-fe.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,10 +304,28 @@ std::string elementoArray(const std::optional<std::string>& v) {
     return s + "\"";
 }
 
+// Whether the run opens the source first, to fill its work tables: the floor does too.
+bool ehLeituraInicial(const std::string& fonte) {
+    const auto& iniciais = efd316::Leiaute316().leiturasIniciais;
+    return std::find(iniciais.begin(), iniciais.end(), fonte) != iniciais.end();
+}
+
+PGresult* executa(PGconn* c, const Consulta& q) {
+    std::vector<const char*> v;
+    for (const auto& x : q.valores)
+        v.push_back(x ? x->c_str() : nullptr);
+    return exige(c, PQexecParams(c, q.texto.c_str(), static_cast<int>(v.size()), q.oids.empty() ? nullptr : q.oids.data(),
+                                 v.data(), nullptr, nullptr, 0),
+                 q.nome);
+}
+
 std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
     std::vector<Consulta> r;
     std::map<unsigned, std::string> nomesTipo;
     static int preparadas = 0;
+    // The sources that read the work tables are described with the tables filled, as the run reads them.
+    PQclear(exige(c, PQexec(c, "BEGIN ISOLATION LEVEL REPEATABLE READ"), "begin"));
+    PQclear(exige(c, PQexec(c, "SET LOCAL jit = off; SET LOCAL work_mem = '32MB'"), "settings"));
     for (const auto& fonte : fontes) {
         Fonte f = fonte;
         f.valores.clear();
@@ -314,6 +338,7 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
         if (f.valores.size() == 1 || f.oids.empty()) {
             r.push_back({f.nome, f.texto, f.oids, f.oids.empty() ? decltype(Consulta::valores){} : f.valores[0], {}, {},
                          "once (" + aberturas + ")"});
+            if (ehLeituraInicial(f.nome)) PQclear(executa(c, r.back()));
             continue;
         }
         // The types the server gives the parameters where they stand.
@@ -363,9 +388,12 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
         }
         q.texto = "SELECT s.* FROM unnest(" + arrays + ") AS p(" + colunas + ") CROSS JOIN LATERAL (" + trocado +
                   "\n) AS s";
+        // In the transaction a failed statement would end it: the test has a savepoint of its own.
+        PQclear(exige(c, PQexec(c, "SAVEPOINT teste_lateral"), "savepoint"));
         PGresult* teste = PQprepare(c, "", q.texto.c_str(), static_cast<int>(q.oids.size()), q.oids.data());
         const bool lateral = PQresultStatus(teste) == PGRES_COMMAND_OK;
         PQclear(teste);
+        PQclear(exige(c, PQexec(c, lateral ? "RELEASE SAVEPOINT teste_lateral" : "ROLLBACK TO SAVEPOINT teste_lateral"), "savepoint"));
         if (!lateral) {
             q = Consulta{f.nome, {}, {}, {}, "floor" + std::to_string(++preparadas), f.valores,
                          "per opening (" + aberturas + ")"};
@@ -375,6 +403,7 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
         }
         r.push_back(std::move(q));
     }
+    PQclear(exige(c, PQexec(c, "COMMIT"), "commit"));
     return r;
 }
 
@@ -392,6 +421,8 @@ Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& cami
     std::FILE* out = std::fopen(caminho.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot write " + caminho);
     const auto inicio = Clock::now();
+    PQclear(exige(c, PQexec(c, "BEGIN ISOLATION LEVEL REPEATABLE READ"), "begin"));
+    PQclear(exige(c, PQexec(c, "SET LOCAL jit = off; SET LOCAL work_mem = '32MB'"), "settings"));
     std::string linha;
     auto escreve = [&](PGresult* r) {
         const int linhas = PQntuples(r), colunas = PQnfields(r);
@@ -427,14 +458,10 @@ Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& cami
             mede();
             continue;
         }
-        std::vector<const char*> v;
-        for (const auto& x : q.valores)
-            v.push_back(x ? x->c_str() : nullptr);
-        escreve(exige(c, PQexecParams(c, q.texto.c_str(), static_cast<int>(v.size()),
-                                      q.oids.empty() ? nullptr : q.oids.data(), v.data(), nullptr, nullptr, 0),
-                      q.nome));
+        escreve(executa(c, q));
         mede();
     }
+    PQclear(exige(c, PQexec(c, "COMMIT"), "commit"));
     std::fclose(out);
     p.segundos = desde(inicio);
     return p;
@@ -480,19 +507,87 @@ const char* const sqlItensC170 =
     "   AND n.codigo_status_sefaz IS DISTINCT FROM 110"
     "   AND i.quantidade > 0";
 
-long itensC170(PGconn* c, int id) {
+// The assessment's company and period, as text.
+struct Periodo {
+    std::string empresa, inicio, fim;
+};
+
+Periodo periodo(PGconn* c, int id) {
     const std::string sid = std::to_string(id);
     const char* v[] = {sid.c_str()};
-    PGresult* r = exige(c, PQexecParams(c, "SELECT codigo_empresa, data_inicial::text, data_final::text"
+    PGresult* r = exige(c, PQexecParams(c, "SELECT codigo_empresa, data_inicial::date::text, data_final::date::text"
                                            "  FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = $1::int",
                                         1, nullptr, v, nullptr, nullptr, 0), "assessment");
-    const std::string empresa = PQgetvalue(r, 0, 0), inicio = PQgetvalue(r, 0, 1), fim = PQgetvalue(r, 0, 2);
+    Periodo p{PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1), PQgetvalue(r, 0, 2)};
     PQclear(r);
-    const char* w[] = {empresa.c_str(), inicio.c_str(), fim.c_str()};
-    r = exige(c, PQexecParams(c, sqlItensC170, 3, nullptr, w, nullptr, nullptr, 0), "qualifying C170 items");
+    return p;
+}
+
+long itensC170(PGconn* c, int id) {
+    const Periodo p = periodo(c, id);
+    const char* w[] = {p.empresa.c_str(), p.inicio.c_str(), p.fim.c_str()};
+    PGresult* r = exige(c, PQexecParams(c, sqlItensC170, 3, nullptr, w, nullptr, nullptr, 0), "qualifying C170 items");
     const long n = std::atol(PQgetvalue(r, 0, 0));
     PQclear(r);
     return n;
+}
+
+// The month's raw base: the notes of the company group issued or entered in the period, their item
+// lines, the participants and the products they name, each read whole by plain COPY. COPY takes no
+// parameters: the company and the period are this connection's settings, bound when set.
+const char* const sqlNotasDoMes =
+    "SELECT n.* FROM norda_nfe.nota_fiscal n"
+    " WHERE n.codigo_empresa IN (SELECT g.codigo_empresa"
+    "                              FROM norda_fis.empresa g, norda_fis.empresa e"
+    "                             WHERE e.codigo_empresa = current_setting('efd_bench.empresa')::int"
+    "                               AND (g.codigo_empresa = e.codigo_empresa"
+    "                                    OR (trim(g.cgc) = trim(e.cgc)"
+    "                                        AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual))))"
+    "   AND (n.data_emissao >= current_setting('efd_bench.inicio')::timestamp"
+    "        AND n.data_emissao < current_setting('efd_bench.fim')::timestamp + interval '1 day'"
+    "     OR n.data_saida_entrada >= current_setting('efd_bench.inicio')::timestamp"
+    "        AND n.data_saida_entrada < current_setting('efd_bench.fim')::timestamp + interval '1 day')";
+
+struct LeituraBase {
+    double segundos = 0;
+    long linhas = 0;
+    long long bytes = 0;
+};
+
+LeituraBase leituraBase(PGconn* c, int id) {
+    const Periodo p = periodo(c, id);
+    const char* v[] = {p.empresa.c_str(), p.inicio.c_str(), p.fim.c_str()};
+    PQclear(exige(c, PQexecParams(c, "SELECT set_config('efd_bench.empresa', $1, false),"
+                                     " set_config('efd_bench.inicio', $2, false), set_config('efd_bench.fim', $3, false)",
+                                  3, nullptr, v, nullptr, nullptr, 0),
+                  "raw read settings"));
+    const std::string notas = sqlNotasDoMes;
+    const std::string itens = "SELECT i.* FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM (" +
+                              notas + ") n)";
+    const std::string partes[] = {
+        notas,
+        itens,
+        "SELECT en.* FROM norda_ven.entidade en WHERE en.codigo_entidade IN (SELECT n.id_entidade FROM (" + notas + ") n)",
+        "SELECT pr.* FROM norda_ven.produto pr WHERE pr.codigo_produto IN (SELECT i.codigo_produto FROM (" + itens + ") i)",
+    };
+    LeituraBase l;
+    const auto inicio = Clock::now();
+    for (const auto& parte : partes) {
+        PGresult* r = PQexec(c, ("COPY (" + parte + ") TO STDOUT").c_str());
+        if (PQresultStatus(r) != PGRES_COPY_OUT) exige(c, r, "raw read");
+        PQclear(r);
+        char* buf = nullptr;
+        int n = 0;
+        while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
+            l.bytes += n;
+            ++l.linhas;
+            PQfreemem(buf);
+        }
+        if (n == -2) throw std::runtime_error(std::string("raw read: ") + PQerrorMessage(c));
+        PQclear(exige(c, PQgetResult(c), "raw read"));
+    }
+    l.segundos = desde(inicio);
+    return l;
 }
 
 // The checks of a file; prints each, gives whether all passed.
@@ -529,6 +624,7 @@ struct Mes {
     std::vector<Consulta> consultas;
     double melhorExportador = 1e300, melhorPiso = 1e300, rssMb = 0;
     std::vector<double> melhorPorConsulta; // each floor query's best of the rounds
+    LeituraBase base;                      // the raw base read, its best of the rounds
     Contagem exportado;
     Piso lido;
 };
@@ -541,9 +637,11 @@ int main(int argc, char** argv) {
             return filho(std::atoi(argv[2]), argv[3], argc >= 5 ? argv[4] : nullptr);
         const std::string eu = std::filesystem::read_symlink("/proc/self/exe").string();
         const auto saida = std::filesystem::path(FISKEL_SOURCE_DIR) / "out" / "bench";
-        const auto tmp = std::filesystem::temp_directory_path() / "efd_bench";
+        // A folder of this run's own for its other files, removed at the end.
+        std::string modelo = (std::filesystem::temp_directory_path() / "efd_bench.XXXXXX").string();
+        if (!mkdtemp(modelo.data())) throw std::runtime_error("cannot make a temporary folder");
+        const std::filesystem::path tmp = modelo;
         std::filesystem::create_directories(saida);
-        std::filesystem::create_directories(tmp);
         PGconn* c = PQconnectdb(conninfo().c_str());
         if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(std::string("connection: ") + PQerrorMessage(c));
         PQclear(exige(c, PQexec(c, "SET client_encoding TO 'WIN1252'"), "encoding"));
@@ -583,8 +681,10 @@ int main(int argc, char** argv) {
                 m.melhorPorConsulta.resize(p.segundosPorConsulta.size(), 1e300);
                 for (std::size_t i = 0; i < p.segundosPorConsulta.size(); ++i)
                     m.melhorPorConsulta[i] = std::min(m.melhorPorConsulta[i], p.segundosPorConsulta[i]);
-                std::printf("%-5s round %d: exporter %8.3f s (peak RSS %.1f MB), floor %8.3f s\n", m.titulo,
-                            volta + 1, r.segundos, r.rssMb, p.segundos);
+                const LeituraBase b = leituraBase(c, m.id);
+                if (volta == 0 || b.segundos < m.base.segundos) m.base = b;
+                std::printf("%-5s round %d: exporter %8.3f s (peak RSS %.1f MB), floor %8.3f s, raw read %8.3f s\n",
+                            m.titulo, volta + 1, r.segundos, r.rssMb, p.segundos, b.segundos);
                 std::fflush(stdout);
             }
         }
@@ -594,6 +694,10 @@ int main(int argc, char** argv) {
                         m.melhorExportador, m.exportado.linhas, m.exportado.bytes, m.rssMb);
             std::printf("%-5s floor    %8.3f s %8ld rows  %11lld bytes\n", m.titulo, m.melhorPiso, m.lido.linhas,
                         m.lido.bytes);
+            std::printf("%-5s raw read %8.3f s %8ld rows  %11lld bytes  (notes, items, participants, products by COPY)\n",
+                        m.titulo, m.base.segundos, m.base.linhas, m.base.bytes);
+            std::printf("%-5s exporter / raw read %.2f, exporter / floor %.2f\n", m.titulo,
+                        m.melhorExportador / m.base.segundos, m.melhorExportador / m.melhorPiso);
         }
         // The floor's share per source on the 100,000-item month, the largest first.
         const Mes& grande = meses[0];
@@ -615,6 +719,7 @@ int main(int argc, char** argv) {
         std::printf("file: %s\n", meses[0].arquivo.c_str());
         const bool passou = verificaArquivo(c, meses[0].id, meses[0].arquivo);
         PQfinish(c);
+        std::filesystem::remove_all(tmp);
         std::printf("ratio %.2f\n", meses[0].melhorExportador / meses[0].melhorPiso);
         return passou ? 0 : 1;
     } catch (const std::exception& e) {

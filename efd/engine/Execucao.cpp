@@ -104,7 +104,11 @@ db::Query& Execucao::Fonte(const std::string& fonte) {
         // for the month holds every parent's rows: forward only again.
         const bool doBloco9 = fonte == "Q_Registro9001" || fonte == "Q_Registro9900";
         const bool lidaDoMes = !doBloco9 && doMes(layout_.registro(fonte));
-        q->UniDirectional = lidaDoMes || !layout_.ehFilho(fonte);
+        // A reading at the run's start fills tables and gives one row: it runs whole, not through a
+        // cursor.
+        const bool inicial = std::find(layout_.leiturasIniciais.begin(), layout_.leiturasIniciais.end(), fonte) !=
+                             layout_.leiturasIniciais.end();
+        q->UniDirectional = !inicial && (lidaDoMes || !layout_.ehFilho(fonte));
         q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
                        : fonte == "Q_Registro9900" ? layout_.sql9900
                                                    : textoDe(layout_.registro(fonte)));
@@ -500,7 +504,14 @@ void Execucao::Executa() {
     // Any failure rolls the run back, so its reads need no savepoint of their own.
     if (propria) banco_.StartRepeatableReadTransactionUnguarded();
     try {
+        // Each statement of a run is planned and run once, in well under the seconds compiling the
+        // larger ones to machine code (JIT) takes: the run's statements are not compiled. A month's
+        // rows are sorted and grouped in memory, not on disk.
+        banco_.Execute("SET LOCAL jit = off");
+        banco_.Execute("SET LOCAL work_mem = '32MB'");
         arquivo_.Rewrite(parametros_.caminho);
+        for (const auto& fonte : layout_.leiturasIniciais)
+            Abre(fonte).Close();
         for (int chave : layout_.chavesLimpas)
             LimpaChave(chave);
         for (const auto& p : layout_.preparacao)

@@ -32,6 +32,11 @@ public:
     std::string nome;
     // Cleared at the start of each run, in this order.
     std::vector<int> chavesLimpas;
+    // Sources the run opens first, in its transaction, before the keys and the preparation: each
+    // fills work tables of the session (temporary ones, which go with the run's transaction) with
+    // rows of the month that many sources read, so that the month is read once per run and not once
+    // per source. The sources read the tables by name.
+    std::vector<std::string> leiturasIniciais;
     // Steps before the first block (validation pre-passes, the run's guard).
     std::vector<Passo> preparacao;
     // File order; block 9 is the run's own and closes every file.

@@ -10,6 +10,8 @@
 #include "frame/U_RotinasBanco.h"
 #include "platform/text/Strings.h"
 
+#include <algorithm>
+
 namespace efd316 {
 
 std::string SqlGrupo() {
@@ -126,7 +128,7 @@ std::string inscricao0150() {
         "         AS id_propriedade_rural, " +
         std::string(kDataNota) +
         " AS data"
-        "  FROM norda_fis.v_nota_item_icms n"
+        "  FROM pg_temp.efd_nota_item_mes n"
         " WHERE n.codigo_empresa IN " +
         SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) +
         "   AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
@@ -240,7 +242,7 @@ std::string linhasDoPeriodo() {
     return "SELECT v.id_nota_fiscal, " + produtoDeclarado() + " AS codigo_produto, " + SqlMaterialDaLinha("v") +
            " AS codigo_material,"
            "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
-           "  FROM norda_fis.v_nota_item_icms v"
+           "  FROM pg_temp.efd_nota_item_mes v"
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() +
            "   AND v.geraregistroitem = 1 AND v.id_item_nota IS NOT NULL"
@@ -271,7 +273,7 @@ std::string linhasDasObservacoes(const efd::Layout& l) {
            SqlMaterialDaLinha("v") +
            " ELSE v.codigo_material END,"
            "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
-           "  FROM norda_fis.v_nota_item_icms v"
+           "  FROM pg_temp.efd_nota_item_mes v"
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
            "  LEFT JOIN norda_mat.categoria_nota_entrada c"
            "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
@@ -298,7 +300,7 @@ std::string produtosDosAjustesDeEnergia() {
     return "SELECT a.id_nota_fiscal, a.codigo_produto, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
            "  FROM norda_nfe.nota_fiscal_ajuste a"
            " WHERE a.tipo_ajuste = 'EE' AND a.codigo_produto IS NOT NULL"
-           "   AND EXISTS (SELECT 1 FROM norda_fis.v_nota_item_icms v"
+           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_item_mes v"
            "                WHERE v.id_nota_fiscal = a.id_nota_fiscal AND v.codigo_empresa IN " +
            SqlGrupo() +
            "                  AND v.registro_efd = 'C100' AND v.cod_sit NOT IN ('04', '05')"
@@ -333,7 +335,7 @@ std::string unidadesDeEnergia() {
            "        UNION"
            // electricity bills booked without items
            "        SELECT coalesce(i.unidade_medida, m.unidade_medida)"
-           "          FROM norda_fis.v_nota_entrada_icms v"
+           "          FROM pg_temp.efd_nota_entrada_mes v"
            "          JOIN norda_mat.categoria_nota_entrada c"
            "            ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
            "          JOIN norda_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
@@ -381,7 +383,7 @@ std::string SqlRegistro0190(const efd::Layout& l) {
            "        UNION"
            // the outgoing notes of a transport that starts in Mato Grosso
            "        SELECT coalesce(v.unidade_medida, p.unidade_medida, m.unidade_medida)"
-           "          FROM norda_fis.v_nota_item_icms v"
+           "          FROM pg_temp.efd_nota_item_mes v"
            "          JOIN norda_fis.cte t ON t.sequencial_nota_saida = v.id_nota_fiscal"
            "          JOIN norda_fin.cidade ct ON ct.id_cidade = t.id_cidade_inicio AND ct.uf = 'MT'"
            "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto"
@@ -611,7 +613,7 @@ namespace {
 
 std::string SqlRegistro0400(const efd::Layout&) {
     return "SELECT '0400' AS reg, lpad(CAST(v.cfop AS varchar), 4, '0') AS cod_nat, min(no.descricao) AS descr_nat"
-           "  FROM norda_fis.v_nota_item_icms v"
+           "  FROM pg_temp.efd_nota_item_mes v"
            "  LEFT JOIN norda_mat.natureza_operacao no ON no.codigo_natureza_operacao = v.cfop"
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() +
@@ -638,7 +640,7 @@ std::string SqlRegistro0450(const efd::Layout& l) {
     return "SELECT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf,"
            "       substr(trim(" + SqlTextoDaNota(l, "n") + "), 1, 247) AS txt"
            "  FROM norda_nfe.nota_fiscal n"
-           " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v"
+           " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_item_mes v"
            "                             WHERE v.codigo_empresa IN " +
            SqlGrupo() +
            "                               AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
@@ -657,7 +659,7 @@ std::string SqlRegistro0460(const efd::Layout&) {
     return "SELECT '0460' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,"
            "       substr(max(translate(o.descricao, E'\\r\\n', '  ')), 1, 247) AS txt, 0 AS id_nota_fiscal"
            "  FROM norda_fis.observacao_livro o"
-           " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM norda_fis.v_nota_item_icms n"
+           " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM pg_temp.efd_nota_item_mes n"
            "                             WHERE n.codigo_empresa IN " +
            SqlGrupo() +
            "                               AND n.registro_efd IN ('C100', 'D100', 'C800')"
@@ -854,6 +856,12 @@ SELECT '0000' AS reg,
 }
 
 void DeclaraBloco0(Layout& l) {
+    l.com(comPeriodo(Registro::de("", kItensDoMes,
+                                  "SELECT norda_fis.le_itens_do_mes(ARRAY(" + frame::SqlGrupoEmpresas("codigo_empresa") +
+                                      "), CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)) AS linhas",
+                                  Campos::texto(0))));
+    if (std::find(l.leiturasIniciais.begin(), l.leiturasIniciais.end(), kItensDoMes) == l.leiturasIniciais.end())
+        l.leiturasIniciais.push_back(kItensDoMes);
     l.com(comPeriodo(Registro::de("", "Q_inscricao_estadual_0015", SqlInscricoes0015(l), Campos::texto(0))));
     l.com(Registro::de("0015", "Q_Registro0015", kRegistro0015, Campos::texto(3)));
     l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));

@@ -100,7 +100,16 @@ std::string SqlRegistro0460(const efd::Layout& l); // the observation texts
 std::string SqlRegistro0500(const efd::Layout& l); // the ledger accounts
 std::string SqlRegistro0600(const efd::Layout& l); // the cost centres
 
-// Declares the records of block 0 from 0015 on; the header records 0002 to 0100 are the layout's.
+// The month's item rows, read once at the start of every run (efd::Layout::leiturasIniciais) by the
+// source kItensDoMes: the rows of the item view (pg_temp.efd_nota_item_mes) and of its outgoing and
+// incoming halves (pg_temp.efd_nota_saida_mes, pg_temp.efd_nota_entrada_mes) of the company group's
+// notes issued or entered in the period (norda_fis.le_itens_do_mes). A source that takes the month's
+// notes reads them instead of the views, with its own filters; one that reaches the notes of other
+// months (the notes a document gives back or refers to) reads the views.
+inline constexpr const char* kItensDoMes = "Q_ItensDoMes";
+
+// Declares the month's item rows and the records of block 0 from 0015 on; the header records 0002
+// to 0100 are the layout's.
 void DeclaraBloco0(efd::Layout& l);
 // The steps of block 0 in file order, from 0000 to the clearing of key 3 before 0990.
 std::vector<efd::Passo> PassosBloco0();

@@ -112,7 +112,7 @@ std::string SqlRegistro1601(const efd::Layout& l) {
            "         ON true"
            " WHERE n.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("n.data_emissao") +
-           "   AND EXISTS (SELECT 1 FROM norda_fis.v_nota_saida_icms v"
+           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_saida_mes v"
            "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
            "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
            " GROUP BY op.codigo_entidade, it.codigo_entidade"
@@ -158,14 +158,14 @@ namespace {
 std::string notasContingencia() {
     return "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_emissao, trim(v.serie) AS serie,"
            "       CAST(v.documento AS numeric) AS numero, v.data_emissao, v.situacao_nfe, v.tipo_documento"
-           "  FROM norda_fis.v_nota_saida_icms v"
+           "  FROM pg_temp.efd_nota_saida_mes v"
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() + " AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$' AND " +
            SqlNoPeriodo("v.data_emissao") +
            " UNION "
            "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_emissao, trim(v.serie),"
            "       CAST(v.documento AS numeric), v.data_emissao, v.situacao_nfe, v.tipo_documento"
-           "  FROM norda_fis.v_nota_entrada_icms v"
+           "  FROM pg_temp.efd_nota_entrada_mes v"
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() + " AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$' AND " +
            SqlNoPeriodo("greatest(v.data_saida_entrada, v.data_emissao)");
@@ -262,7 +262,7 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "       v.total_item AS valor, " +
            unidade +
            " AS unidade_medida"
-           "  FROM norda_fis.v_nota_entrada_icms v" +
+           "  FROM pg_temp.efd_nota_entrada_mes v" +
            dipam("JOIN") +
            " AND d.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
            "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
@@ -283,7 +283,7 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            // transport documents: the note's total once, at its start city
            "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
            item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
-           "  FROM norda_fis.v_nota_saida_icms v" + dipamSaida +
+           "  FROM pg_temp.efd_nota_saida_mes v" + dipamSaida +
            "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" +
            saidaD100 +
            "   AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = v.id_nota_fiscal)"
@@ -293,7 +293,7 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            // cattle freights: the note's total once, at the collection city
            "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
            item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
-           "  FROM norda_fis.v_nota_saida_icms v" + dipamSaida +
+           "  FROM pg_temp.efd_nota_saida_mes v" + dipamSaida +
            "  JOIN norda_pec.frete_ctrc f ON f.sequencial_nota_saida_frete = v.id_nota_fiscal"
            "  JOIN norda_fin.cidade ci ON ci.id_cidade = f.id_cidade_coleta" +
            saidaD100 +

@@ -83,7 +83,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        sum(v.base_calculo_icms_st) AS vl_bc_icms_st, sum(v.valor_icms_st) AS vl_icms_st,
        sum(v.vlr_ipi_item) AS vl_ipi, sum(round(v.valor_pis, 2)) AS vl_pis, sum(round(v.valor_cofins, 2)) AS vl_cofins,
        sum(v.valor_combate_pobreza_total) AS total_fundo_combate_pobreza
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
  WHERE )" + documentosDoPeriodo("C100") +
            R"(
    AND v.cod_sit NOT IN ('04', '05')
@@ -201,7 +201,7 @@ SELECT 'C170' AS reg,
        v.quantidade, v.id_item_nota)" + nota.chave("v") + R"(
   FROM (SELECT v.*, )" + SqlProdutoDaLinha("v") + " AS produto_item, " + SqlMaterialDaLinha("v") +
            R"( AS material_item
-          FROM norda_fis.v_nota_item_icms v
+          FROM pg_temp.efd_nota_item_mes v
          WHERE )" + nota.onde() + " AND " + modeloC100("v") + R"( <> '65'
            AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
            AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
@@ -232,7 +232,7 @@ SELECT 'C190' AS reg,
                 ELSE 0 END)" : "") + R"( AS vl_red_bc,
        sum(CASE WHEN coalesce(v.aliquota_ipi, 0) <> 0 THEN v.vlr_ipi_item ELSE 0 END) AS vl_ipi,
        CAST(NULL AS varchar) AS cod_obs)" + nota.chave("v") + R"(
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
  WHERE )" + nota.onde() + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
@@ -263,7 +263,7 @@ std::string SqlRegistroC101(const efd::Layout&) {
            nota.chave("t") + "  FROM (SELECT " + nota.colunas("v") +
            "v.tipo_documento, sum(v.valor_fcp_uf_destino) AS vl_fcp_uf_dest,"
            "               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem"
-           "          FROM norda_fis.v_nota_item_icms v"
+           "          FROM pg_temp.efd_nota_item_mes v"
            "         WHERE " + nota.onde() + " AND" + kPartilhaInterestadual +
            "   AND coalesce(CAST(v.uf AS varchar), CAST(:uf_empresa AS varchar))"
            "       IS DISTINCT FROM CAST(:uf_empresa AS varchar)" +
@@ -290,7 +290,7 @@ std::string SqlRegistroC110(const efd::Layout& l) {
     const std::string linhas =
         std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
                     " substr(translate(trim(") + texto + "), E'\\r\\n', '  '), 1, 247) AS txt_compl" +
-        nota.fim("v") + "  FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+        nota.fim("v") + "  FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
         "   AND nullif(trim(" + texto + "), '') IS NOT NULL" + kObservavel;
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
@@ -316,7 +316,7 @@ std::string documentosReferenciados() {
 std::string notasComC110(const NotaC100& nota, const efd::Layout& l) {
     return "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
            "       v.modelo, v.serie, v.documento"
-           "  FROM norda_fis.v_nota_item_icms v"
+           "  FROM pg_temp.efd_nota_item_mes v"
            " WHERE " + nota.onde() + " AND nullif(trim(" + SqlTextoDaNota(l, "v") + "), '') IS NOT NULL" + kObservavel;
 }
 
@@ -460,7 +460,7 @@ std::string SqlRegistroC120(const efd::Layout&) {
 SELECT 'C120' AS reg, CAST(coalesce(v.cod_doc_imp, 0) AS varchar) AS cod_doc_imp,
        v.numero_declaracao_importacao AS num_doc_imp,
        sum(v.valor_pis) AS pis_imp, sum(v.valor_cofins) AS cofins_imp, v.num_acdraw)" + nota.chave("v") + R"(
-  FROM norda_fis.v_nota_entrada_icms v
+  FROM pg_temp.efd_nota_entrada_mes v
  WHERE )" + nota.onde() + R"( AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')
    AND v.importacao = 1
  GROUP BY )" + nota.colunas("v") + R"(coalesce(v.cod_doc_imp, 0), v.numero_declaracao_importacao, v.num_acdraw
@@ -474,7 +474,7 @@ HAVING sum(v.valor_pis + v.valor_cofins) > 0
 std::string SqlRegistroC130(const efd::Layout&) {
     const NotaC100 nota;
     const std::string notas = "(SELECT DISTINCT v.id_nota_fiscal, v.tipo_documento, v.valor_total" +
-                              nota.ordenacao("v") + " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+                              nota.ordenacao("v") + " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
                               " AND v.cod_sit NOT IN ('02', '03'))";
     return R"(
 SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
@@ -507,7 +507,7 @@ std::string parcelas() {
     const std::string porNota = "PARTITION BY n.id_nota_fiscal ";
     const std::string colunaNota = "n.id_nota_fiscal, ";
     return "notas AS (SELECT DISTINCT v.id_nota_fiscal" + nota.ordenacao("v") +
-           " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+           " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
            " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')), " +
            R"(parcelas AS (
     SELECT )" + colunaNota + R"('R' AS tipo, t.numero_titulo AS chave, t.sequencial_especie_titulo, t.data_vencimento, t.valor,
@@ -582,7 +582,7 @@ SELECT 'C160' AS reg,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN 0
             ELSE coalesce(v.id_entidade, 0) END AS codigo_participante)" + nota.fim("v") +
                                R"(, row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.id_item_nota) AS vez
-  FROM norda_fis.v_nota_saida_icms v
+  FROM pg_temp.efd_nota_saida_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
  WHERE )" + nota.onde() + R"( AND trim(v.modelo) IN ('01', '04') AND v.cod_sit <> '02')";
     return "SELECT d.* FROM (" + linhas + " AND v.cod_sit <> '03') d WHERE d.vez = 1 ORDER BY " + ordemC100("d");
@@ -594,7 +594,7 @@ std::string SqlRegistroC172(const efd::Layout&) {
     const NotaC100 nota;
     return R"(
 SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.id_item_nota
-  FROM norda_fis.v_nota_saida_icms v
+  FROM pg_temp.efd_nota_saida_mes v
  WHERE )" + nota.onde() + R"( AND trim(v.modelo) = '01'
    AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
@@ -617,11 +617,11 @@ SELECT 'C191' AS reg,
     const std::string linhas = R"( AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
    AND v.valor_combate_pobreza_total > 0)";
-    return "WITH notas AS (SELECT v.id_nota_fiscal FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() +
+    return "WITH notas AS (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
            " GROUP BY v.id_nota_fiscal HAVING sum(v.valor_combate_pobreza_total) > 0"
            " AND NOT bool_or(coalesce((" + kPartilhaInterestadual + "), false)))" + somas +
            R"(, v.id_nota_fiscal, v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0) AS aliq_icms
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
   JOIN notas n ON n.id_nota_fiscal = v.id_nota_fiscal
  WHERE )" + nota.onde() + linhas + R"( AND v.cfop IS NOT NULL
  GROUP BY )" + nota.colunas("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
@@ -645,10 +645,10 @@ std::string tiposComObservacao(const efd::Layout& l) {
 std::string observacoesC195(const NotaC100& nota, const efd::Layout& l) {
     const std::string tipos = tiposComObservacao(l);
     std::string t = "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit" + nota.ordenacao("v") +
-                    " FROM norda_fis.v_nota_item_icms v WHERE " + nota.onde() + "), ";
+                    " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() + "), ";
     t += R"(o AS (
     SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste)" + nota.ordenacao("v") + R"(
-      FROM norda_fis.v_nota_item_icms v
+      FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
      WHERE )" + nota.onde() + kObservavel + R"(
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
@@ -732,7 +732,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
                         WHERE a.id_observacao_livro = ch.id_observacao
                           AND a.tipo_ajuste IN ()" + tiposComObservacao(l) + R"()) AS geral,
            CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
-      FROM chamadas ch JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ch.id_nota_fiscal
+      FROM chamadas ch JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = ch.id_nota_fiscal
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
       LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
      WHERE v.id_item_nota IS NOT NULL
@@ -802,7 +802,7 @@ namespace {
 // The group's outgoing coupons of the period, with the terminal their exit names, if any.
 std::string cuponsDoPeriodo() {
     return "SELECT DISTINCT v.id_nota_fiscal, v.serie, v.data_emissao, ns.sequencial_pdv"
-           "  FROM norda_fis.v_nota_saida_icms v"
+           "  FROM pg_temp.efd_nota_saida_mes v"
            "  LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal"
            " WHERE " +
            documentosDoPeriodo("C400");
@@ -864,7 +864,7 @@ z AS (
 ), membros AS (
     SELECT v.*
       FROM z
-      JOIN norda_fis.v_nota_saida_icms v ON v.registro_efd = 'C400'
+      JOIN pg_temp.efd_nota_saida_mes v ON v.registro_efd = 'C400'
                                         AND CAST(v.data_emissao AS date) = CAST(z.data AS date)
       LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal
      WHERE v.codigo_empresa IN ()" +
@@ -922,7 +922,7 @@ const char* const kC470 = R"(
 SELECT 'C470' AS reg, v.codigo_produto AS cod_item, trunc(v.quantidade, 3) AS qtd, '000' AS qtd_canc,
        trim(v.unidade_medida) AS unid, round(v.valor_contabil, 2) AS vl_item, v.cst_icms, v.cfop,
        v.aliquota_icms AS aliq_icms, v.valor_pis AS vl_pis, v.valor_cofins AS vl_cofins
-  FROM norda_fis.v_nota_saida_icms v
+  FROM pg_temp.efd_nota_saida_mes v
  WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL AND v.quantidade > 0
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
  ORDER BY v.numero_item, v.id_item_nota
@@ -974,7 +974,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        v.cod_sit IN ('02', '03') AS cancelada,
        sum(v.valor_desconto) AS vl_desc, sum(v.despesas_acessorias) AS vl_da, sum(v.base_calculo_icms) AS vl_bc_icms,
        sum(v.valor_icms) AS vl_icms, sum(v.valor_pis) AS vl_pis, sum(v.valor_cofins) AS vl_cofins
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
  WHERE )" + documentosC500() + R"(
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
@@ -1024,7 +1024,7 @@ namespace {
 // (`chave`).
 struct ContaC500 {
     std::string de() const {
-        return "norda_fis.v_nota_item_icms v JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa";
+        return "pg_temp.efd_nota_item_mes v JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa";
     }
     std::string onde() const { return documentosC500(); }
     std::string colunas() const { return "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, "; }
@@ -1084,7 +1084,7 @@ namespace {
 // equipment of their coupon's terminal.
 std::string cfeDoPeriodo(const std::string& perfis) {
     return "SELECT v.*, p.sat_numero_serie_equipamento AS nr_sat"
-           "  FROM norda_fis.v_nota_saida_icms v"
+           "  FROM pg_temp.efd_nota_saida_mes v"
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
            "  LEFT JOIN norda_pdv.cupom cu ON cu.id_nota_fiscal = v.id_nota_fiscal"
            "  LEFT JOIN norda_fin.pdv p ON p.id_pdv = cu.sequencial_pdv"
@@ -1157,7 +1157,7 @@ namespace {
 
 // The CF-e of a C860 line's day in its company's group.
 std::string cfeDoDia(const std::string& alemDisso) {
-    return "SELECT v.* FROM norda_fis.v_nota_saida_icms v"
+    return "SELECT v.* FROM pg_temp.efd_nota_saida_mes v"
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
            " WHERE v.registro_efd = 'C800' AND e.perfil_efd IN ('B', 'C')"
            "   AND CAST(v.data_emissao AS date) = CAST(CAST(:DATA_EMISSAO AS timestamp) AS date)"
@@ -1167,7 +1167,7 @@ std::string cfeDoDia(const std::string& alemDisso) {
 
 const char* const kObservacoesC855 =
     "SELECT DISTINCT ol.id_observacao_livro, ol.descricao"
-    "  FROM norda_fis.v_nota_item_icms v"
+    "  FROM pg_temp.efd_nota_item_mes v"
     "  JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal"
     " WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.cod_sit NOT IN ('02', '03', '04', '05')"
     "   AND NOT (v.tipo_documento = 1 AND v.modelo = '65') AND nullif(trim(ol.descricao), '') IS NOT NULL";
@@ -1430,7 +1430,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     const auto cfe = std::vector<efd::Parametro>{{"id_nota_fiscal", efd::coluna("Q_RegistroC800", "ID_NOTA_FISCAL")}};
     Registro c850 = Registro::de(
         "C850", "Q_RegistroC850",
-        resumo("C850", "WITH r AS (SELECT * FROM norda_fis.v_nota_saida_icms"
+        resumo("C850", "WITH r AS (SELECT * FROM pg_temp.efd_nota_saida_mes"
                        " WHERE id_nota_fiscal = CAST(:id_nota_fiscal AS numeric))"),
         resumoCampos);
     c850.parametros = cfe;

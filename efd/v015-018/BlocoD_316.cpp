@@ -89,7 +89,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
        sum(CASE WHEN v.id_item_nota IS NOT NULL THEN )" + baseD190(cstD190("v"), "v") + R"( END) AS vl_bc_icms,
        sum(v.valor_icms) AS vl_icms,
        sum(v.valor_icms_isentas) AS vl_isentas, max(v.cod_cta_item) AS cod_cta
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
   JOIN norda_fin.cep cp ON cp.cep = e.cep
   JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade
@@ -170,7 +170,7 @@ SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
        CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem
   FROM (SELECT v.tipo_documento, sum(v.valor_fcp_uf_destino) AS vl_fcp_uf_dest,
                sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem
-          FROM norda_fis.v_nota_item_icms v
+          FROM pg_temp.efd_nota_item_mes v
          WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
            AND v.situacao_nfe NOT IN ('C', 'G') AND v.uf IS DISTINCT FROM v.uf_empresa
            AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0
@@ -184,7 +184,7 @@ SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
 std::string fretesDosDocumentos(const std::string& onde) {
     return "  FROM norda_pec.frete_ctrc f"
            "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = f.sequencial_nota_saida_frete"
-           "  JOIN norda_fis.v_nota_item_icms s ON s.id_nota_fiscal = n.id_nota_fiscal AND s.situacao_nfe NOT IN ('C', 'G')"
+           "  JOIN pg_temp.efd_nota_item_mes s ON s.id_nota_fiscal = n.id_nota_fiscal AND s.situacao_nfe NOT IN ('C', 'G')"
            "  LEFT JOIN norda_fin.cidade co ON co.id_cidade = f.id_cidade_coleta"
            "  LEFT JOIN norda_fin.cidade ce ON ce.id_cidade = f.id_cidade_entrega"
            " WHERE " + onde + " AND n.tipo_documento = 1";
@@ -194,7 +194,7 @@ std::string fretesDosDocumentos(const std::string& onde) {
 const char* const kD110 = R"(
 SELECT 'D110' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
        v.codigo_produto AS cod_item, v.valor_contabil AS vl_serv, '0' AS vl_out
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
  WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
    AND v.tipo_documento = 1 AND v.situacao_nfe NOT IN ('C', 'G')
  ORDER BY v.numero_item, v.id_item_nota
@@ -238,7 +238,7 @@ SELECT DISTINCT 'D160' AS reg, CAST(NULL AS varchar) AS despacho,
             THEN substr(norda.so_numero(d.rg_inscricao), 1, 14) END AS ie_dest,
        cd.codigo_municipio_ibge AS cod_mun_dest
   FROM norda_pec.frete_ctrc f
-  JOIN norda_fis.v_nota_item_icms s ON s.id_nota_fiscal = f.sequencial_nota_saida_frete
+  JOIN pg_temp.efd_nota_item_mes s ON s.id_nota_fiscal = f.sequencial_nota_saida_frete
                                    AND s.situacao_nfe NOT IN ('C', 'G')
   LEFT JOIN norda_ven.entidade r ON r.codigo_entidade = f.id_entidade_remetente
   LEFT JOIN norda_fin.cep pr ON pr.cep = r.cep
@@ -274,7 +274,7 @@ SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.registro_efd,
        )" + cstD190("v") + R"( AS cst,
        v.cfop, round(v.aliquota_icms, 2) AS aliq, v.valor_contabil, v.base_calculo_icms, v.valor_icms,
        v.valor_reducao_base_calculo
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
  WHERE )" + doc.onde + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
@@ -300,7 +300,7 @@ std::string SqlRegistroD195(const efd::Layout&) {
 WITH o AS (
     SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro,
            trim(ol.descricao) AS descricao
-      FROM norda_fis.v_nota_item_icms v
+      FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
      WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05')
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
@@ -309,7 +309,7 @@ WITH o AS (
     SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro, ol.descricao
       FROM norda_fis.observacao_livro ol
       JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC'
-      JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = ol.id_nota_fiscal
+      JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = ol.id_nota_fiscal
      WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05')
 )
 SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,
@@ -331,7 +331,7 @@ WITH nota AS (
     SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
            e.gerar_registro_d197, e.cons_dif_aliquota_d197,
            coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item
-      FROM norda_fis.v_nota_item_icms v
+      FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
       LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
      WHERE v.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric) AND v.id_item_nota IS NOT NULL
@@ -377,7 +377,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
        sum(trunc(coalesce(v.valor_desconto, 0), 2)) AS vl_desc, sum(trunc(coalesce(v.base_calculo_icms, 0), 2)) AS vl_bc_icms,
        sum(trunc(coalesce(v.valor_icms, 0), 2)) AS vl_icms, sum(trunc(coalesce(v.valor_pis, 0), 2)) AS vl_pis,
        sum(trunc(coalesce(v.valor_cofins, 0), 2)) AS vl_cofins
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
  WHERE v.codigo_empresa IN ()" +
            frame::SqlGrupoEmpresas("codigo_empresa") + R"()
@@ -438,7 +438,7 @@ SELECT 'D510' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota)
        coalesce(v.valor_icms, 0) AS vl_icms, coalesce(v.base_calculo_icms_st, 0) AS vl_bc_icms_uf,
        coalesce(v.valor_icms_st, 0) AS vl_icms_uf, '0' AS ind_rec, CAST(v.id_entidade AS varchar) AS cod_part,
        coalesce(v.valor_pis, 0) AS vl_pis, coalesce(v.valor_cofins, 0) AS vl_cofins, CAST(NULL AS varchar) AS cod_cta
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
   JOIN norda_ven.produto p ON p.codigo_produto = v.codigo_produto
   LEFT JOIN norda_mat.material mp ON mp.codigo_material = p.codigo_material
   LEFT JOIN norda_fis.classificacao_item_nfe cp ON cp.id_classificacao_item_nfe = mp.id_classificacao_item_nfe
@@ -457,7 +457,7 @@ SELECT 'D590' AS reg, v.cst_icms, CAST(v.cfop AS varchar) AS cfop, trunc(coalesc
        sum(trunc(coalesce(v.base_calculo_icms_st, 0), 2)) AS vl_bc_icms_uf,
        sum(trunc(coalesce(v.valor_icms_st, 0), 2)) AS vl_icms_uf,
        sum(trunc(coalesce(v.valor_reducao_base_calculo, 0), 2)) AS vl_red_bc, CAST(NULL AS varchar) AS cod_obs
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
  WHERE)" LINHAS_D500 R"(
  GROUP BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)
  ORDER BY v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2)

@@ -497,7 +497,7 @@ std::string SqlRegistroE510(const efd::Layout&) {
 WITH r AS (
 SELECT v.id_nota_fiscal, v.cfop, v.cst_ipi, max(trunc(v.valor_total, 2)) AS total,
        sum(trunc(coalesce(v.base_calculo_ipi, 0), 2)) AS bc, sum(trunc(v.vlr_ipi_item, 2)) AS ipi
-  FROM norda_fis.v_nota_item_icms v
+  FROM pg_temp.efd_nota_item_mes v
  WHERE v.codigo_empresa IN ()" +
            frame::SqlGrupoEmpresas("codigo_empresa") + R"()
    AND v.registro_efd = 'C100' AND v.vlr_ipi_item > 0 AND v.aliquota_ipi > 0 AND v.situacao_nfe NOT IN ('C', 'G')

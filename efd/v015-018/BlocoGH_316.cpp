@@ -34,7 +34,7 @@ std::string SqlRegistroG110(const efd::Layout&) {
            " saidas AS ("
            "  SELECT v.id_nota_fiscal, v.base_calculo_icms, v.valor_icms, v.valor_contabil,"
            "         coalesce(n.sub_operacao, ' ') AS sub_operacao, n.valor_total"
-           "    FROM norda_fis.v_nota_saida_icms v"
+           "    FROM pg_temp.efd_nota_saida_mes v"
            "    JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
            "   WHERE v.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("v.data_emissao") +

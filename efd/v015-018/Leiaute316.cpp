@@ -104,7 +104,7 @@ SELECT '1010' AS reg, CAST(:IND_EXP AS varchar) AS ind_exp, 'N' AS ind_ccrf, 'N'
 // Outgoing ECF notes whose series no ECF device has.
 std::string SqlValidaRegistroC400(const efd::Layout&) {
     return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_saida"
-           "  FROM norda_fis.v_nota_saida_icms v"
+           "  FROM pg_temp.efd_nota_saida_mes v"
            " WHERE v.codigo_empresa IN (" +
            frame::SqlGrupoEmpresas("codigo_empresa") +
            ")"
@@ -122,7 +122,7 @@ namespace {
 // nor on its category.
 std::string validaDifal(const std::string& grupo, const std::string& chave) {
     return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_entrada"
-           "  FROM norda_fis.v_nota_entrada_icms v"
+           "  FROM pg_temp.efd_nota_entrada_mes v"
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
            "  LEFT JOIN norda_mat.categoria_nota_entrada c"
            "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"

@@ -1,0 +1,62 @@
+-- The month's item rows an EFD run reads, read once at the run's start instead of once per record:
+-- the rows of the two halves of the item view (norda_fis.v_nota_saida_icms and
+-- norda_fis.v_nota_entrada_icms) of the given companies' notes issued or entered in the period, each
+-- half in a temporary table of the session, and the item view's columns of both together as a
+-- temporary view:
+--
+--   pg_temp.efd_nota_saida_mes    the outgoing half's rows
+--   pg_temp.efd_nota_entrada_mes  the incoming half's rows
+--   pg_temp.efd_nota_item_mes     the item view's rows (both halves, the item view's columns)
+--
+-- The rows are the views' own, computed once by the views themselves: the run's sources that take
+-- the month's notes read them with the filters they would put on the views. Temporary tables are
+-- the session's alone, so two clerks exporting at once never see each other's rows; they go with
+-- the transaction, and a second call in the same transaction makes them again. Returns the rows read.
+--
+-- Temporary tables have no statistics until analysed, and the planner needs them to tell the few
+-- rows of a filter from the many: a coarse sample (the function's statistics target) is enough and
+-- quick. The dates the sources put a note in the period by are expressions, with statistics of
+-- their own.
+CREATE FUNCTION norda_fis.le_itens_do_mes(p_empresas integer[], p_data_inicial timestamp, p_data_final timestamp)
+RETURNS bigint
+LANGUAGE plpgsql SET default_statistics_target = 10 AS $$
+DECLARE
+    v_metade  text;
+    v_colunas text;
+    v_linhas  bigint;
+    v_total   bigint := 0;
+BEGIN
+    IF to_regclass('pg_temp.efd_nota_item_mes') IS NOT NULL THEN
+        DROP VIEW pg_temp.efd_nota_item_mes;
+    END IF;
+    FOREACH v_metade IN ARRAY ARRAY['saida', 'entrada'] LOOP
+        IF to_regclass(format('pg_temp.efd_nota_%s_mes', v_metade)) IS NOT NULL THEN
+            EXECUTE format('DROP TABLE pg_temp.efd_nota_%s_mes', v_metade);
+        END IF;
+        EXECUTE format('CREATE TEMPORARY TABLE efd_nota_%1$s_mes ON COMMIT DROP AS'
+                       ' SELECT * FROM norda_fis.v_nota_%1$s_icms v'
+                       '  WHERE v.codigo_empresa = ANY ($1)'
+                       '    AND (v.data_emissao >= $2 AND v.data_emissao < $3'
+                       '         OR v.data_saida_entrada >= $2 AND v.data_saida_entrada < $3)', v_metade)
+            USING p_empresas, p_data_inicial, p_data_final + interval '1 day';
+        GET DIAGNOSTICS v_linhas = ROW_COUNT;
+        v_total := v_total + v_linhas;
+        -- The keys the sources reach rows by: the note, the item line.
+        EXECUTE format('CREATE INDEX ON pg_temp.efd_nota_%s_mes (id_nota_fiscal)', v_metade);
+        EXECUTE format('CREATE INDEX ON pg_temp.efd_nota_%s_mes (id_item_nota)', v_metade);
+        EXECUTE format('CREATE STATISTICS pg_temp.efd_nota_%1$s_mes_periodo'
+                       ' ON (CASE tipo_documento WHEN 0 THEN data_saida_entrada ELSE data_emissao END),'
+                       '    (CASE tipo_documento WHEN 0 THEN greatest(data_saida_entrada, data_emissao)'
+                       '     ELSE data_emissao END)'
+                       ' FROM pg_temp.efd_nota_%1$s_mes', v_metade);
+        EXECUTE format('ANALYZE pg_temp.efd_nota_%s_mes', v_metade);
+    END LOOP;
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO v_colunas
+      FROM pg_attribute a
+     WHERE a.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND a.attnum > 0 AND NOT a.attisdropped;
+    EXECUTE format('CREATE TEMPORARY VIEW efd_nota_item_mes AS'
+                   ' SELECT %1$s FROM pg_temp.efd_nota_saida_mes'
+                   ' UNION ALL SELECT %1$s FROM pg_temp.efd_nota_entrada_mes', v_colunas);
+    RETURN v_total;
+END;
+$$;
