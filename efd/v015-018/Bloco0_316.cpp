@@ -117,10 +117,29 @@ std::string ieParticipante(const std::string& rg, const std::string& alternativa
            inscricaoLimpa(rg) + " ELSE " + inscricaoProdutor("en", alternativa) + " END";
 }
 
+// 0150's branch of the bank agencies whose CNPJ is a number of key 13.
+std::string agencias0150() {
+    return " UNION ALL "
+           "SELECT CAST(CAST(norda.so_numero(a.cnpj) AS numeric) AS varchar), substr(trim(a.nome), 1, 100),"
+           "       lpad(CAST(coalesce(a.codigo_pais, 1058) AS varchar), 5, '0'),"
+           "       CASE WHEN coalesce(a.codigo_pais, 1058) = 1058 THEN norda.so_numero(a.cnpj) END, ' ', ' ',"
+           "       lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0'), ' ', substr(trim(a.endereco), 1, 60),"
+           "       CAST(NULL AS varchar), substr(trim(a.bairro), 1, 60), 'J', 'FE', ci.uf, CAST(NULL AS numeric),"
+           "       norda.so_numero(a.codigo_agencia), 5, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
+           "  FROM norda_fin.agencia a"
+           "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = a.id_cidade"
+           " WHERE nullif(norda.so_numero(a.cnpj), '') IS NOT NULL"
+           "   AND lpad(norda.so_numero(a.cnpj), 14, '0') IN"
+           "       (SELECT lpad(CAST(trunc(c.numero) AS varchar), 14, '0') FROM norda.clausula_in c WHERE c.chave = 13)";
+}
+
+} // namespace
+
 // Everyone the file names: the participants of the company group's notes, the suppliers of the
-// fixed assets of the CIAP, the entities and bank agencies the later blocks put in key 13. One
-// row per participant code: the one of its earliest note (by date, then id), then the lists.
-std::string inscricao0150() {
+// fixed assets of the CIAP, the entities and (k0150AgenciasBancarias) bank agencies the later blocks
+// put in key 13. One row per participant code: the one of its earliest note (by date, then id),
+// then the lists.
+std::string SqlInscricoes0150(const efd::Layout& l) {
     const std::string notas =
         "SELECT DISTINCT ON (n.id_nota_fiscal) n.id_nota_fiscal, n.tipo_documento, n.id_entidade, n.cpf_cnpj,"
         "       n.rg_inscricao, n.origem, n.uf,"
@@ -184,24 +203,14 @@ std::string inscricao0150() {
            ", 4, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
            "  FROM norda_ven.entidade en"
            "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
-           " WHERE en.codigo_entidade IN (SELECT c.numero FROM norda.clausula_in c WHERE c.chave = 13)"
-           " UNION ALL "
-           // 5: the bank agencies whose CNPJ is a number of key 13
-           "SELECT CAST(CAST(norda.so_numero(a.cnpj) AS numeric) AS varchar), substr(trim(a.nome), 1, 100),"
-           "       lpad(CAST(coalesce(a.codigo_pais, 1058) AS varchar), 5, '0'),"
-           "       CASE WHEN coalesce(a.codigo_pais, 1058) = 1058 THEN norda.so_numero(a.cnpj) END, ' ', ' ',"
-           "       lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0'), ' ', substr(trim(a.endereco), 1, 60),"
-           "       CAST(NULL AS varchar), substr(trim(a.bairro), 1, 60), 'J', 'FE', ci.uf, CAST(NULL AS numeric),"
-           "       norda.so_numero(a.codigo_agencia), 5, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
-           "  FROM norda_fin.agencia a"
-           "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = a.id_cidade"
-           " WHERE nullif(norda.so_numero(a.cnpj), '') IS NOT NULL"
-           "   AND lpad(norda.so_numero(a.cnpj), 14, '0') IN"
-           "       (SELECT lpad(CAST(trunc(c.numero) AS varchar), 14, '0') FROM norda.clausula_in c WHERE c.chave = 13)"
+           " WHERE en.codigo_entidade IN (SELECT c.numero FROM norda.clausula_in c WHERE c.chave = 13)" +
+           (l.temRecurso(k0150AgenciasBancarias) ? agencias0150() : std::string()) +
            "               ) participantes"
            "         ORDER BY cod_part, data NULLS LAST, id_nota_fiscal NULLS LAST, fonte) p"
            " ORDER BY cod_part COLLATE ucs_basic";
 }
+
+namespace {
 
 const char* const kIncluirInscricao0015 = R"(
 INSERT INTO norda_nfe.temp_inscricao_estadual_0015 (uf_dest, inscricao_estadual_dest)
@@ -655,14 +664,16 @@ std::string SqlRegistro0450(const efd::Layout& l) {
            " ORDER BY 2, n.id_nota_fiscal";
 }
 
-std::string SqlRegistro0460(const efd::Layout&) {
+// 0460: the observations of the notes of C100 and D100 and (k0460ObservacoesCfe) of the CF-e.
+std::string SqlRegistro0460(const efd::Layout& l) {
     return "SELECT '0460' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,"
            "       substr(max(translate(o.descricao, E'\\r\\n', '  ')), 1, 247) AS txt, 0 AS id_nota_fiscal"
            "  FROM norda_fis.observacao_livro o"
            " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM pg_temp.efd_nota_item_mes n"
            "                             WHERE n.codigo_empresa IN " +
            SqlGrupo() +
-           "                               AND n.registro_efd IN ('C100', 'D100', 'C800')"
+           "                               AND n.registro_efd IN " +
+           std::string(l.temRecurso(k0460ObservacoesCfe) ? "('C100', 'D100', 'C800')" : "('C100', 'D100')") +
            "                               AND n.cod_sit NOT IN ('02', '03', '04', '05')"
            "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')"
            "                               AND " +
@@ -864,7 +875,7 @@ void DeclaraBloco0(Layout& l) {
         l.leiturasIniciais.push_back(kItensDoMes);
     l.com(comPeriodo(Registro::de("", "Q_inscricao_estadual_0015", SqlInscricoes0015(l), Campos::texto(0))));
     l.com(Registro::de("0015", "Q_Registro0015", kRegistro0015, Campos::texto(3)));
-    l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", inscricao0150(), Campos::texto(0))));
+    l.com(comPeriodo(Registro::de("", "Q_Inscricao_0150", SqlInscricoes0150(l), Campos::texto(0))));
     l.com(Registro::de("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
 
     Registro r0190 = comPeriodo(Registro::de("0190", "Q_Registro0190", SqlRegistro0190(l), Campos::texto(3)));

@@ -86,6 +86,8 @@ efd::Registro Registro0000(const std::string& codVer);
 // The sources of block 0's records, built from the layout's named features (Leiaute316.h).
 // The states of the ST notes with a registration as tax substitute (0015's work table).
 std::string SqlInscricoes0015(const efd::Layout& l);
+// Everyone 0150 names (its work table's source).
+std::string SqlInscricoes0150(const efd::Layout& l);
 // The text a note's complementary information (0450, C110) carries, over a row `n` of a note
 // (its id_nota_fiscal, tipo_documento and observacoes): its observations and, with
 // kDocumentosReferenciados, a fixed text for an incoming note that refers to documents and has

@@ -62,10 +62,61 @@ struct NotaC100 {
 
 } // namespace
 
-// C100: one line per note (denied and voided numbers left out). Cancelled notes (02, 03) keep
-// their fields up to the access key; model 65 leaves out the participant and the ST, IPI, PIS and
-// COFINS amounts. An incoming note with a row of CST 090 under a special regime with exempted ICMS
-// declares the sum of its rows' accounting values as its total, once for the whole note.
+namespace {
+
+// What documents of a record group leave out: the denied and voided numbers, unless the layout
+// writes them (kDenegadasInutilizadas), over view rows `v`.
+std::string semDenegadas(const efd::Layout& l, const std::string& v) {
+    return l.temRecurso(kDenegadasInutilizadas) ? std::string() : "\n   AND " + v + ".cod_sit NOT IN ('04', '05')";
+}
+
+// The situations whose documents are written without date and values: cancelled, and where they
+// are lines of their own denied and voided.
+std::string semValores(const efd::Layout& l) {
+    return l.temRecurso(kDenegadasInutilizadas) ? "('02', '03', '04', '05')" : "('02', '03')";
+}
+
+// The NF-e and NFC-e numbers voided in the period as rows of C100's notes (kDenegadasInutilizadas):
+// no note, date or value; an NF-e number is of the operation its range says, else of its series'
+// (the company's series of incoming raw material and returned sales are incoming), an NFC-e
+// number outgoing.
+std::string inutilizadas() {
+    const std::string grupo = frame::SqlGrupoEmpresas("codigo_empresa");
+    const auto nulos = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += "NULL, ";
+        return t;
+    };
+    // The columns of C100's notes (`n`): no note, the operation, IND_EMIT 0, no participant, COD_SIT
+    // 05, the model, series and number, no key, dates or values; written as a cancelled one.
+    const auto numero = [&](const std::string& oper, const std::string& mod) {
+        return "SELECT NULL, " + oper + ", 0, NULL, '05', '" + mod + "', i.serie, i.numero, " + nulos(11) + "'" +
+               mod + "', TRUE, 0, FALSE, " + nulos(12) + "NULL";
+    };
+    return "\nUNION ALL\n" +
+           numero("coalesce(i.indicador_operacao,"
+                  " CASE WHEN i.serie IN (p.serie, p.serie_devolucao_entrada, p.serie_dev_materia_prima, p.serie_nfse)"
+                  "      THEN 1"
+                  "      WHEN i.serie IN (p.serie_materia_prima, p.serie_devolucao_saida) THEN 0"
+                  "      ELSE 1 END)",
+                  "55") +
+           "\n  FROM pkg_inutilizacao_nfe.ppl_inutilizacao_nfe(CAST(:data_inicial AS timestamp),"
+           " CAST(:data_final AS timestamp)) i"
+           "\n  LEFT JOIN norda_ven.parametros p ON p.codigo_empresa = i.codigo_empresa"
+           "\n WHERE i.codigo_empresa IN (" + grupo + ")"
+           "\nUNION ALL\n" + numero("1", "65") +
+           "\n  FROM pkg_inutilizacao_nfce.ppl_inutilizacao_nfce(CAST(:data_inicial AS timestamp),"
+           " CAST(:data_final AS timestamp)) i"
+           "\n WHERE i.codigo_empresa IN (" + grupo + ")";
+}
+
+} // namespace
+
+// C100: one line per note (denied and voided numbers left out unless kDenegadasInutilizadas writes
+// them, after the notes). Cancelled notes (02, 03) keep their fields up to the access key; model 65
+// leaves out the participant and the ST, IPI, PIS and COFINS amounts. An incoming note with a row
+// of CST 090 under a special regime with exempted ICMS declares the sum of its rows' accounting
+// values as its total, once for the whole note (kC100TotalRegimeEspecial).
 std::string SqlRegistroC100(const efd::Layout& l) {
     return R"(
 WITH n AS (
@@ -73,10 +124,10 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
        v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
        )" + modeloC100("v") + R"( AS cod_mod,
-       v.cod_sit IN ('02', '03') AS cancelada,
+       v.cod_sit IN )" + semValores(l) + R"( AS cancelada,
        max(coalesce(v.geraregistroitem, 0)) AS geraregistroitem,
-       bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
-               AND v.valor_desoneracao_icms > 0) AS regime_especial,
+       )" + (l.temRecurso(kC100TotalRegimeEspecial) ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
+               AND v.valor_desoneracao_icms > 0))" : "FALSE") + R"( AS regime_especial,
        sum(v.valor_contabil) AS valor_contabil, sum(v.total_item) AS total_item,
        sum(v.valor_desconto) AS vl_desc, sum(v.valor_frete) AS vl_frt, sum(v.despesas_acessorias) AS vl_out_da,
        sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
@@ -84,12 +135,12 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        sum(v.vlr_ipi_item) AS vl_ipi, sum(round(v.valor_pis, 2)) AS vl_pis, sum(round(v.valor_cofins, 2)) AS vl_cofins,
        sum(v.valor_combate_pobreza_total) AS total_fundo_combate_pobreza
   FROM pg_temp.efd_nota_item_mes v
- WHERE )" + documentosDoPeriodo("C100") +
+ WHERE )" + documentosDoPeriodo("C100") + semDenegadas(l, "v") +
            R"(
-   AND v.cod_sit NOT IN ('04', '05')
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
-          v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes
+          v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes)" +
+           (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas() : std::string()) + R"(
 )
 SELECT 'C100' AS reg,
        CAST(n.tipo_documento AS varchar) AS ind_oper,
@@ -632,9 +683,12 @@ SELECT 'C191' AS reg,
 namespace {
 
 // The types of adjustment whose observations are C195 lines of their own, with their own C197
-// lines: presumed credit (CAT 66) and, with kAjustesDeEnergia, electric energy.
+// lines: presumed credit (CAT 66, kAjustesCat66) and electric energy (kAjustesDeEnergia); none
+// when every observation is a plain one.
 std::string tiposComObservacao(const efd::Layout& l) {
-    return l.temRecurso(kAjustesDeEnergia) ? "'PC', 'EE'" : "'PC'";
+    std::string tipos = l.temRecurso(kAjustesCat66) ? "'PC'" : "";
+    if (l.temRecurso(kAjustesDeEnergia)) tipos += tipos.empty() ? "'EE'" : ", 'EE'";
+    return tipos;
 }
 
 // The note's book observations C195 writes (`o`): plain ones (no presumed-credit or
@@ -650,7 +704,9 @@ std::string observacoesC195(const NotaC100& nota, const efd::Layout& l) {
     SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste)" + nota.ordenacao("v") + R"(
       FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
-     WHERE )" + nota.onde() + kObservavel + R"(
+     WHERE )" + nota.onde() + kObservavel;
+    if (tipos.empty()) return t + ")";
+    t += R"(
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste IN ()" + tipos + R"())
     UNION
@@ -728,9 +784,9 @@ std::string SqlRegistroC197(const efd::Layout& l) {
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
            )" + SqlCodigoItemDaLinha("v") +
          R"( AS cod_item,
-           NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
+           )" + (tiposComObservacao(l).empty() ? std::string("TRUE") : R"(NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ch.id_observacao
-                          AND a.tipo_ajuste IN ()" + tiposComObservacao(l) + R"()) AS geral,
+                          AND a.tipo_ajuste IN ()" + tiposComObservacao(l) + R"()))") + R"( AS geral,
            CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
       FROM chamadas ch JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = ch.id_nota_fiscal
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
@@ -763,7 +819,9 @@ std::string SqlRegistroC197(const efd::Layout& l) {
      WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01'
        AND n.aliquota_credito_presumido > 0 AND n.valor_credito_presumido > 0
        AND nullif(trim(n.cod_ajuste_credito_presumido), '') IS NOT NULL
-     GROUP BY )" + linha("n") + R"(substr(n.cod_ajuste_credito_presumido, 1, 10), n.aliquota_credito_presumido
+     GROUP BY )" + linha("n") + R"(substr(n.cod_ajuste_credito_presumido, 1, 10), n.aliquota_credito_presumido)";
+    if (l.temRecurso(kC197IcmsDesonerado))
+        t += R"(
     UNION
     SELECT )" + linha("n") + R"(substr(n.cod_ajuste_icms_desonerado, 1, 10), 'ICMS DESONERADO', NULL, sum(n.base_calculo_desoneracao_icms),
            n.aliquota_desoneracao_icms, sum(n.valor_desoneracao_icms), 0
@@ -771,7 +829,9 @@ std::string SqlRegistroC197(const efd::Layout& l) {
      WHERE n.geral AND n.gerar_registro_c197 = 1 AND n.valor_desoneracao_icms > 0
        AND nullif(trim(n.cod_ajuste_icms_desonerado), '') IS NOT NULL
        AND (n.tipo_documento = 0 OR n.data_emissao >= TIMESTAMP '2019-03-01')
-     GROUP BY )" + linha("n") + R"(substr(n.cod_ajuste_icms_desonerado, 1, 10), n.aliquota_desoneracao_icms
+     GROUP BY )" + linha("n") + R"(substr(n.cod_ajuste_icms_desonerado, 1, 10), n.aliquota_desoneracao_icms)";
+    if (l.temRecurso(kAjustesCat66))
+        t += R"(
     UNION
     SELECT )" + linha("ch") + R"(a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
            greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
@@ -901,7 +961,7 @@ SELECT 'C420' AS reg, substr(t.codigo, 1, 7) AS cod_tot_par, sum(i.valor_acumula
 } // namespace
 
 // C460: the reduction's coupons; a cancelled one keeps its number only.
-std::string SqlRegistroC460(const efd::Layout&) {
+std::string SqlRegistroC460(const efd::Layout& l) {
     return "WITH " + cuponsDaReducao() + R"(
 SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_doc,
        CASE WHEN m.cod_sit <> '02' THEN m.data_emissao END AS dt_doc,
@@ -910,7 +970,7 @@ SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_d
        CASE WHEN m.cod_sit <> '02' THEN sum(trunc(m.valor_cofins, 2)) END AS vl_cofins,
        CAST(NULL AS varchar) AS cpf_cnpj, CAST(NULL AS varchar) AS nom_adq, m.id_nota_fiscal
   FROM membros m
- WHERE m.cod_sit NOT IN ('04', '05')
+ WHERE TRUE)" + semDenegadas(l, "m") + R"(
  GROUP BY m.id_nota_fiscal, m.modelo, m.cod_sit, m.documento, m.data_emissao, m.valor_total
  ORDER BY CAST(norda.so_numero(m.documento) AS numeric), m.id_nota_fiscal
 )";
@@ -945,9 +1005,9 @@ SELECT ')" + codigo + R"(' AS reg, r.cst_icms, r.cfop, coalesce(r.aliquota_icms,
 // Utility bills (C500 to C590)
 
 // The bills C500 writes, over the view rows `v` joined to their company `e`.
-std::string documentosC500() {
+std::string documentosC500(const efd::Layout& l) {
     return "v.codigo_empresa IN (" + frame::SqlGrupoEmpresas("codigo_empresa") + R"()
-   AND v.registro_efd = 'C500' AND v.valor_total > 0 AND v.cod_sit NOT IN ('04', '05')
+   AND v.registro_efd = 'C500' AND v.valor_total > 0)" + semDenegadas(l, "v") + R"(
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
        >= CAST(:data_inicial AS timestamp)
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
@@ -965,7 +1025,7 @@ std::string ordemC500(const std::string& a) {
 
 // C500: electricity, water and gas bills with a total; the company's own bills of 06, 28 and 29
 // only for profile A. Incoming bills count from the later of entry and issue.
-std::string SqlRegistroC500(const efd::Layout&) {
+std::string SqlRegistroC500(const efd::Layout& l) {
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, trim(v.modelo) AS cod_mod,
@@ -976,7 +1036,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        sum(v.valor_icms) AS vl_icms, sum(v.valor_pis) AS vl_pis, sum(v.valor_cofins) AS vl_cofins
   FROM pg_temp.efd_nota_item_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
- WHERE )" + documentosC500() + R"(
+ WHERE )" + documentosC500(l) + R"(
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.data_emissao, v.data_saida_entrada, v.valor_total, v.observacoes, v.tipo_ligacao, v.cod_grupo_tensao,
           v.chave_acesso, v.codigo_municipio
@@ -1023,10 +1083,11 @@ namespace {
 // in C500's order (`ordem`), grouped per bill (`colunas`), each row ending with the bill's id
 // (`chave`).
 struct ContaC500 {
+    const efd::Layout& l;
     std::string de() const {
         return "pg_temp.efd_nota_item_mes v JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa";
     }
-    std::string onde() const { return documentosC500(); }
+    std::string onde() const { return documentosC500(l); }
     std::string colunas() const { return "v.id_nota_fiscal, v.data_emissao, v.modelo, v.serie, v.documento, "; }
     std::string ordem() const { return ordemC500("v") + ", "; }
     std::string chave() const { return ", v.id_nota_fiscal"; }
@@ -1035,8 +1096,8 @@ struct ContaC500 {
 } // namespace
 
 // C510: the items of a bill the company issued, with their item classification, numbered per bill.
-std::string SqlRegistroC510(const efd::Layout&) {
-    const ContaC500 conta;
+std::string SqlRegistroC510(const efd::Layout& l) {
+    const ContaC500 conta{l};
     return R"(
 SELECT 'C510' AS reg,
        )" + numeroDoItem() + R"( AS num_item,
@@ -1059,8 +1120,8 @@ SELECT 'C510' AS reg,
 }
 
 // C590: the bill's rows per tax situation, CFOP and rate.
-std::string SqlRegistroC590(const efd::Layout&) {
-    const ContaC500 conta;
+std::string SqlRegistroC590(const efd::Layout& l) {
+    const ContaC500 conta{l};
     return R"(
 SELECT 'C590' AS reg, v.cst_icms, v.cfop, trunc(coalesce(v.aliquota_icms, 0), 2) AS aliq_icms,
        sum(round(v.total_item, 2)) AS vl_opr, sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
@@ -1095,14 +1156,14 @@ std::string cfeDoPeriodo(const std::string& perfis) {
 } // namespace
 
 // C800: one line per CF-e of a profile A company; one the authority cancelled has no values.
-std::string SqlRegistroC800(const efd::Layout&) {
+std::string SqlRegistroC800(const efd::Layout& l) {
     return "WITH n AS (SELECT d.id_nota_fiscal, trim(d.modelo) AS cod_mod, d.cod_sit, d.situacao_nfe, d.documento,"
            "       d.data_emissao, d.valor_total, d.emitente, d.chave_acesso, d.nr_sat,"
            "       sum(d.valor_pis) AS vl_pis, sum(d.valor_cofins) AS vl_cofins, sum(d.valor_desconto) AS vl_desc,"
            "       sum(d.total_item) AS vl_merc, sum(d.despesas_acessorias) AS vl_out_da, sum(d.valor_icms) AS vl_icms"
            "  FROM (" +
            cfeDoPeriodo("'A'") + R"() d
- WHERE d.cod_sit NOT IN ('04', '05')
+ WHERE TRUE)" + semDenegadas(l, "d") + R"(
  GROUP BY d.id_nota_fiscal, d.modelo, d.cod_sit, d.situacao_nfe, d.documento, d.data_emissao, d.valor_total,
           d.emitente, d.chave_acesso, d.nr_sat)
 SELECT 'C800' AS reg, n.cod_mod, n.cod_sit, substr(n.documento, 1, 9) AS num_cfe,

@@ -1,11 +1,14 @@
 #include "efd/v015-018/Exportadores.h"
 
+#include "efd/v015-018/U_ExportacaoEFD308.h"
 #include "efd/v015-018/U_ExportacaoEFD312.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 
 namespace efd {
 
 void RegistraExportadores(exportacao::Fabrica& fabrica) {
+    fabrica.RegistraEFD("016",
+                        exportacao::EntradaEFD<TF_ExportacaoEFD308>("TF_ExportacaoEFD308", exportacao::Forma::Create8));
     fabrica.RegistraEFD("017",
                         exportacao::EntradaEFD<TF_ExportacaoEFD312>("TF_ExportacaoEFD312", exportacao::Forma::Create8));
     fabrica.RegistraEFD("018",

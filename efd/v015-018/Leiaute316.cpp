@@ -179,6 +179,8 @@ Layout monta() {
         .recurso(k1400SaidasComDipam)
         .recurso(k1601OrigensDaEmpresa)
         .recurso(kE210DebitoEspecialST);
+    l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
+    l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 

@@ -42,6 +42,22 @@ inline constexpr const char* k1601OrigensDaEmpresa = "1601.origens_da_empresa";
 // E210's special debit (DEB_ESP_ST) is the state's extra-assessment ST, and the state's E250
 // obligations pay it beside the tax to pay; without it both leave that amount out.
 inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";
+// 0150 names the bank agencies whose CNPJ the later blocks put in key 13 (the card receipts of 1601).
+inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
+// 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
+inline constexpr const char* k0460ObservacoesCfe = "0460.observacoes_cfe";
+// Presumed-credit (CAT 66) adjustments have observations of their own: C195 sets them apart and
+// C197 writes their sums under them (else every observation is a plain one).
+inline constexpr const char* kAjustesCat66 = "C195.ajustes_cat66";
+// C197 writes the exempted ICMS of the note's lines.
+inline constexpr const char* kC197IcmsDesonerado = "C197.icms_desonerado";
+// An incoming note with a line of CST 090 under a special regime with exempted ICMS declares in C100
+// the sum of its lines' accounting values as its total.
+inline constexpr const char* kC100TotalRegimeEspecial = "C100.total_regime_especial";
+// Denied and voided numbers (COD_SIT 04, 05) are lines of their own in C100, C460, C500 and C800,
+// blank from the date on and without lines under them, and C100 lists the NF-e and NFC-e numbers
+// voided in the period (else those documents are left out).
+inline constexpr const char* kDenegadasInutilizadas = "C.denegadas_inutilizadas";
 
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's

@@ -10,9 +10,43 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+namespace {
+
+// The agencies of the card-receipt credits of record 1601 whose CNPJ is missing or wrong: the
+// agencies 0150 names (efd316::k0150AgenciasBancarias).
+std::string agenciasSemCnpj() {
+    return R"(
+        UNION ALL
+        SELECT CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL
+                    THEN 'Agência do Intermediador sem Cadastro de CNPJ  '
+                    ELSE 'Agência do Intermediador com CNPJ inválido ' END,
+               'Código', 'Nome', CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL THEN ' ' ELSE 'CNPJ' END, ' ',
+               ag.codigo_agencia, ag.nome, ag.cnpj, CAST(NULL AS varchar)
+          FROM norda_fin.movimento_bancario mb
+          JOIN norda_fis.empresa e ON e.codigo_empresa = mb.codigo_empresa AND e.gerar_registro_1601 = 1
+          JOIN norda_fin.especie_movimento es ON es.id_especie_movimento = mb.id_especie_movimento AND es.tipo = 'C'
+          JOIN norda_fis.empresa_historico_bancario_efd h
+            ON h.codigo_empresa = mb.codigo_empresa AND h.id_historico_bancario = mb.id_historico_bancario
+          JOIN norda_fin.conta_bancaria cb ON cb.id_conta_bancaria = mb.id_conta_bancaria
+          JOIN norda_fin.agencia ag ON ag.codigo_agencia = cb.codigo_agencia
+         WHERE mb.codigo_empresa IN ()" +
+           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           AND mb.data_movimento >= CAST(:data_inicial AS timestamp)
+           AND mb.data_movimento < CAST(:data_final AS timestamp) + interval '1 day'
+           AND mb.origem = 'R'
+           AND (nullif(norda.so_numero(ag.cnpj), '') IS NULL OR norda_mat.cnpj(norda.so_numero(ag.cnpj)) = 0))";
+}
+
+} // namespace
+
+std::string SqlInconsistenciasEFD316() {
+    return SqlInconsistenciasEFD316(efd316::Leiaute316());
+}
+
 // Every list of the report carries its title, four column captions, the values and how many equal
 // rows were found; the lists are grouped on all of these and ordered by the code column's caption.
-std::string SqlInconsistenciasEFD316() {
+std::string SqlInconsistenciasEFD316(const efd::Layout& l) {
+    const bool agencias = l.temRecurso(efd316::k0150AgenciasBancarias);
     return R"(
 SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
        codigo, nome, rg_inscricao, uf, count(*) AS contador
@@ -76,26 +110,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
            AND nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM norda_ven.entidade en
                             WHERE norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador))
-        UNION ALL
-        -- the agencies of the card-receipt credits of record 1601 whose CNPJ is missing or wrong
-        SELECT CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL
-                    THEN 'Agência do Intermediador sem Cadastro de CNPJ  '
-                    ELSE 'Agência do Intermediador com CNPJ inválido ' END,
-               'Código', 'Nome', CASE WHEN nullif(norda.so_numero(ag.cnpj), '') IS NULL THEN ' ' ELSE 'CNPJ' END, ' ',
-               ag.codigo_agencia, ag.nome, ag.cnpj, CAST(NULL AS varchar)
-          FROM norda_fin.movimento_bancario mb
-          JOIN norda_fis.empresa e ON e.codigo_empresa = mb.codigo_empresa AND e.gerar_registro_1601 = 1
-          JOIN norda_fin.especie_movimento es ON es.id_especie_movimento = mb.id_especie_movimento AND es.tipo = 'C'
-          JOIN norda_fis.empresa_historico_bancario_efd h
-            ON h.codigo_empresa = mb.codigo_empresa AND h.id_historico_bancario = mb.id_historico_bancario
-          JOIN norda_fin.conta_bancaria cb ON cb.id_conta_bancaria = mb.id_conta_bancaria
-          JOIN norda_fin.agencia ag ON ag.codigo_agencia = cb.codigo_agencia
-         WHERE mb.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
-           AND mb.data_movimento >= CAST(:data_inicial AS timestamp)
-           AND mb.data_movimento < CAST(:data_final AS timestamp) + interval '1 day'
-           AND mb.origem = 'R'
-           AND (nullif(norda.so_numero(ag.cnpj), '') IS NULL OR norda_mat.cnpj(norda.so_numero(ag.cnpj)) = 0)) l
+)" + (agencias ? agenciasSemCnpj() : std::string()) + R"() l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
 )";
@@ -137,7 +152,7 @@ TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& lei
     b_ExcluiProduto = Inventario->b_ExcluiProduto;
 
     Q_Inscricao.Name = "Q_Inscricao";
-    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD316());
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD316(leiaute));
     montaRelatorio();
 
     v_CodigoEmpresa = CodigoEmpresa;

@@ -21,8 +21,10 @@
 #include <memory>
 #include <string>
 
-// The inconsistency report's lists (Q_Inscricao), with the company and the period as parameters.
+// The inconsistency report's lists (Q_Inscricao) of a layout (of 3.1.6 without one), with the company
+// and the period as parameters.
 std::string SqlInconsistenciasEFD316();
+std::string SqlInconsistenciasEFD316(const efd::Layout& l);
 
 // Shown when the file is in place but its inconsistency list could not be opened or shown; the
 // list's own error follows through the error handler.

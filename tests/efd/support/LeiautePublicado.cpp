@@ -53,10 +53,18 @@ Tabela leiaute018() {
 // E240) and renumbered D700's, so the records above have the same counts in both.
 Tabela leiaute017() { return leiaute018(); }
 
+// Layout 016 (2022): 017 added the observations of the CF-e and their adjustments (C855, C857, C895,
+// C897); the other records above have the same counts.
+Tabela leiaute016() {
+    Tabela t = leiaute017();
+    for (const char* r : {"C855", "C857", "C895", "C897"}) t.erase(r);
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
-    static const std::map<std::string, Tabela> tabelas = {{"017", leiaute017()}, {"018", leiaute018()}};
+    static const std::map<std::string, Tabela> tabelas = {{"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
     static const Tabela nenhuma;
     auto it = tabelas.find(codVer);
     return it == tabelas.end() ? nenhuma : it->second;
