@@ -167,8 +167,7 @@ protected:
     }
 };
 
-// The month whole. Its golden copy is the file of layout 3.1.2 as its block declarations stand, written
-// again with each difference of blocks D to 1 that layout 3.1.2 declares.
+// The month whole, with every difference of blocks D to 1 that layout 3.1.2 declares.
 TEST_F(Leiaute312BlocosTest, TheMonthOfBlocksDTo1Whole) {
     const std::string arquivo = gera(mes());
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-312-blocosD1.txt"));
@@ -176,7 +175,12 @@ TEST_F(Leiaute312BlocosTest, TheMonthOfBlocksDTo1Whole) {
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
 }
 
-// The same month through layout 3.1.6: every line in which the two files differ.
+// The same month through layout 3.1.6: every line in which the two files differ, each from a
+// difference layout 3.1.2 declares for blocks E (ST outside the assessment), K (offal's day, joint
+// deboning of products with a technical sheet) and 1 (1400 of any sales category, 1601 of receivables);
+// what 3.1.2 keeps of 3.1.6 (D195 once per observation, D197's FUNDERSUL code and its lines once,
+// D190's base reduction, E112/E113 under their E111, E510 per document, E530's debits and credits,
+// K265 without the reprocessed item, K255's empty substitute) gives no line.
 TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferencesOf312) {
     const int id = mes();
     const std::string de312 = gera(id);
@@ -195,7 +199,9 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
                  // 1601's bank credits are the receivables' alone: the titles and cheques they settled
                  "1601|7237373000120||499,9|0|0|"}));
     EXPECT_EQ(efdtest::SoEm(de316, de312),
-              (L{"E210|1|0,00|0,00|0,00|0,00|0,00|27,00|0,00|0,00|27,00|0,00|27,00|0,00|17,50|",
+              (L{// the same E210, E250 and K235 as 3.1.6 writes them: the extra-assessment ST as DEB_ESP_ST
+                 // and paid by E250, the offal dated on the slaughter
+                 "E210|1|0,00|0,00|0,00|0,00|0,00|27,00|0,00|0,00|27,00|0,00|27,00|0,00|17,50|",
                  "E250|001|44,5|09062023|100099|||||052023|", "K235|05052023|P00015|2,000||",
                  // the joint deboning consumes nothing in 3.1.2, as neither joint product has a
                  // technical sheet
