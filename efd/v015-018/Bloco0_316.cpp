@@ -140,20 +140,24 @@ std::string agencias0150() {
 // put in key 13. One row per participant code: the one of its earliest note (by date, then id),
 // then the lists.
 std::string SqlInscricoes0150(const efd::Layout& l) {
+    // Of the notes only each participant's earliest (by date, then id) can give its row, so only
+    // that one is read further.
     const std::string notas =
-        "SELECT DISTINCT ON (n.id_nota_fiscal) n.id_nota_fiscal, n.tipo_documento, n.id_entidade, n.cpf_cnpj,"
-        "       n.rg_inscricao, n.origem, n.uf,"
-        "       (SELECT x.id_propriedade_rural FROM norda_nfe.nota_fiscal x WHERE x.id_nota_fiscal = n.id_nota_fiscal)"
-        "         AS id_propriedade_rural, " +
+        "SELECT d.*,"
+        "       (SELECT x.id_propriedade_rural FROM norda_nfe.nota_fiscal x WHERE x.id_nota_fiscal = d.id_nota_fiscal)"
+        "         AS id_propriedade_rural"
+        "  FROM (SELECT DISTINCT ON (n.id_entidade) n.id_nota_fiscal, n.tipo_documento, n.id_entidade, n.cpf_cnpj,"
+        "               n.rg_inscricao, n.origem, n.uf, " +
         std::string(kDataNota) +
         " AS data"
-        "  FROM pg_temp.efd_nota_item_mes n"
-        " WHERE n.codigo_empresa IN " +
+        "          FROM pg_temp.efd_nota_item_mes n"
+        "         WHERE n.codigo_empresa IN " +
         SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) +
-        "   AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
-        "   AND n.cod_sit NOT IN ('02', '03', '04', '05')"
-        "   AND (n.tipo_documento = 0 OR n.modelo <> '65')"
-        "   AND n.id_entidade IS NOT NULL";
+        "           AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
+        "           AND n.cod_sit NOT IN ('02', '03', '04', '05')"
+        "           AND (n.tipo_documento = 0 OR n.modelo <> '65')"
+        "           AND n.id_entidade IS NOT NULL"
+        "         ORDER BY n.id_entidade, 8, n.id_nota_fiscal) d";
     const std::string propriedadeNota = "(SELECT pr.inscricao_produtor FROM norda_pec.propriedade_rural pr"
                                         "  WHERE pr.id_propriedade_rural = n.id_propriedade_rural)";
     const std::string propriedadeDestino =
