@@ -6,7 +6,6 @@
 #include "efd/v015-018/Leiaute316.h"
 
 #include <string>
-#include <utility>
 
 namespace efd308 {
 
@@ -33,28 +32,7 @@ efd::Layout monta() {
         .recurso(efd316::kAjustesCat66, false)
         .recurso(efd316::kC197IcmsDesonerado, false);
     // The sources whose text those features change, built again by the parent's builders.
-    using Fonte = std::string (*)(const efd::Layout&);
-    const std::pair<const char*, Fonte> fontes[] = {
-        {"Q_Inscricao_0150", efd316::SqlInscricoes0150},
-        {"Q_Registro0450", efd316::SqlRegistro0450},
-        {"Q_Registro0460", efd316::SqlRegistro0460},
-        {"Q_RegistroC100", efd316::SqlRegistroC100},
-        {"Q_RegistroC110", efd316::SqlRegistroC110},
-        {"Q_RegistroC113", efd316::SqlRegistroC113},
-        {"Q_RegistroC114", efd316::SqlRegistroC114},
-        {"Q_RegistroC115", efd316::SqlRegistroC115},
-        {"Q_RegistroC116", efd316::SqlRegistroC116},
-        {"Q_RegistroC190", efd316::SqlRegistroC190},
-        {"Q_RegistroC195", efd316::SqlRegistroC195},
-        {"Q_RegistroC197", efd316::SqlRegistroC197},
-        {"Q_RegistroC460", efd316::SqlRegistroC460},
-        {"Q_RegistroC500", efd316::SqlRegistroC500},
-        {"Q_RegistroC510", efd316::SqlRegistroC510},
-        {"Q_RegistroC590", efd316::SqlRegistroC590},
-        {"Q_RegistroC800", efd316::SqlRegistroC800},
-    };
-    for (const auto& [fonte, sql] : fontes)
-        l.sql(fonte, sql(l));
+    efd316::ReconstroiFontes(l);
     // No observations of the CF-e: C800 and C860 have no C855 and C895.
     l.sem("Q_RegistroC855").sem("Q_RegistroC895");
     return l;

@@ -8,7 +8,6 @@
 #include "efd/v015-018/Leiaute316.h"
 
 #include <string>
-#include <utility>
 
 namespace efd312 {
 
@@ -23,7 +22,6 @@ void declaraBlocoD(efd::Layout&) {}
 void declaraBlocoE(efd::Layout& l) {
     // The state's extra-assessment ST is neither E210's special debit nor paid by its E250 lines.
     l.recurso(efd316::kE210DebitoEspecialST, false);
-    l.sql("Q_RegistroE210", efd316::SqlRegistroE210(l)).sql("Q_RegistroE250", efd316::SqlRegistroE250(l));
 }
 // Blocks G and H are 3.1.6's, with its inventory editor. In block K the joint deboning consumes the
 // raw materials of the joint products that have a technical sheet only; the offal of own production
@@ -33,15 +31,12 @@ void declaraBlocosGHK(efd::Layout& l) {
     l.recurso(efd316::kK292DesossaDeProdutosComFicha)
         .recurso(efd316::kK235MiudosSaidaNoRendimento)
         .recurso(efd316::kK292MiudosManuaisNaoConjuntos);
-    l.sql("Q_RegistroK235", efd316::SqlRegistroK235(l));
-    l.sql("Q_RegistroK292", efd316::SqlRegistroK292(l));
 }
 // 1400 counts the outgoing transport and freight notes of any sales category (block 0's units and
 // items follow, reading the same source); 1601's bank credits are the receivables' alone, by the
 // titles and cheques they settle, whatever origins the company enables.
 void declaraBloco1(efd::Layout& l) {
     l.recurso(efd316::k1400SaidasComDipam, false).recurso(efd316::k1601OrigensDaEmpresa, false);
-    l.sql("Q_Registro1400", efd316::SqlRegistro1400(l)).sql("Q_Registro1601", efd316::SqlRegistro1601(l));
 }
 
 efd::Layout monta() {
@@ -57,28 +52,12 @@ efd::Layout monta() {
         .recurso(efd316::kAjustesDeEnergia, false);
     // 0000 writes the layout's code whatever the period.
     l.substitui(efd316::Registro0000(efd316::kCodVerDoLeiaute));
-    // The sources whose text those features change, built again by the parent's builders.
-    using Fonte = std::string (*)(const efd::Layout&);
-    const std::pair<const char*, Fonte> fontes[] = {
-        {"Q_inscricao_estadual_0015", efd316::SqlInscricoes0015},
-        {"Q_Registro0190", efd316::SqlRegistro0190},
-        {"Q_Registro0200", efd316::SqlRegistro0200},
-        {"Q_Registro0450", efd316::SqlRegistro0450},
-        {"Q_RegistroC100", efd316::SqlRegistroC100},
-        {"Q_RegistroC110", efd316::SqlRegistroC110},
-        {"Q_RegistroC113", efd316::SqlRegistroC113},
-        {"Q_RegistroC114", efd316::SqlRegistroC114},
-        {"Q_RegistroC115", efd316::SqlRegistroC115},
-        {"Q_RegistroC116", efd316::SqlRegistroC116},
-        {"Q_RegistroC195", efd316::SqlRegistroC195},
-        {"Q_RegistroC197", efd316::SqlRegistroC197},
-    };
-    for (const auto& [fonte, sql] : fontes)
-        l.sql(fonte, sql(l));
     declaraBlocoD(l);
     declaraBlocoE(l);
     declaraBlocosGHK(l);
     declaraBloco1(l);
+    // The sources whose text those features change, built again by the parent's builders.
+    efd316::ReconstroiFontes(l);
     return l;
 }
 

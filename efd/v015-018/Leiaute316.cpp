@@ -13,6 +13,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <utility>
+
 namespace efd316 {
 
 namespace {
@@ -284,6 +286,40 @@ Layout monta() {
 const Layout& Leiaute316() {
     static const Layout layout = monta();
     return layout;
+}
+
+void ReconstroiFontes(efd::Layout& l) {
+    using Fonte = std::string (*)(const efd::Layout&);
+    static const std::pair<const char*, Fonte> fontes[] = {
+        {"Q_inscricao_estadual_0015", SqlInscricoes0015},
+        {"Q_Inscricao_0150", SqlInscricoes0150},
+        {"Q_Registro0190", SqlRegistro0190},
+        {"Q_Registro0200", SqlRegistro0200},
+        {"Q_Registro0450", SqlRegistro0450},
+        {"Q_Registro0460", SqlRegistro0460},
+        {"Q_RegistroC100", SqlRegistroC100},
+        {"Q_RegistroC110", SqlRegistroC110},
+        {"Q_RegistroC113", SqlRegistroC113},
+        {"Q_RegistroC114", SqlRegistroC114},
+        {"Q_RegistroC115", SqlRegistroC115},
+        {"Q_RegistroC116", SqlRegistroC116},
+        {"Q_RegistroC190", SqlRegistroC190},
+        {"Q_RegistroC195", SqlRegistroC195},
+        {"Q_RegistroC197", SqlRegistroC197},
+        {"Q_RegistroC460", SqlRegistroC460},
+        {"Q_RegistroC500", SqlRegistroC500},
+        {"Q_RegistroC510", SqlRegistroC510},
+        {"Q_RegistroC590", SqlRegistroC590},
+        {"Q_RegistroC800", SqlRegistroC800},
+        {"Q_RegistroE210", SqlRegistroE210},
+        {"Q_RegistroE250", SqlRegistroE250},
+        {"Q_RegistroK235", SqlRegistroK235},
+        {"Q_RegistroK292", SqlRegistroK292},
+        {"Q_Registro1400", SqlRegistro1400},
+        {"Q_Registro1601", SqlRegistro1601},
+    };
+    for (const auto& [fonte, sql] : fontes)
+        l.sql(fonte, sql(l));
 }
 
 } // namespace efd316

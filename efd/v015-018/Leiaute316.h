@@ -75,4 +75,8 @@ std::string SqlValidaRegistroD197(const efd::Layout& l);
 
 const efd::Layout& Leiaute316();
 
+// Builds again, with this layout's builders, every source whose text the named features change. A
+// derived layout calls it once, after it has set its features; the other sources keep their text.
+void ReconstroiFontes(efd::Layout& l);
+
 } // namespace efd316
