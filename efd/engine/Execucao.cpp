@@ -109,9 +109,11 @@ db::Query& Execucao::Fonte(const std::string& fonte) {
         const bool inicial = std::find(layout_.leiturasIniciais.begin(), layout_.leiturasIniciais.end(), fonte) !=
                              layout_.leiturasIniciais.end();
         q->UniDirectional = !inicial && (lidaDoMes || !layout_.ehFilho(fonte));
-        q->SQL.SetText(fonte == "Q_Registro9001"   ? layout_.sql9001
-                       : fonte == "Q_Registro9900" ? layout_.sql9900
-                                                   : textoDe(layout_.registro(fonte)));
+        // The layout's fragments go into the text here, in whichever read: a name it has none of
+        // fails the run before the query is made.
+        q->SQL.SetText(layout_.expande(fonte == "Q_Registro9001"   ? layout_.sql9001
+                                       : fonte == "Q_Registro9900" ? layout_.sql9900
+                                                                   : textoDe(layout_.registro(fonte))));
     }
     return *q;
 }

@@ -84,6 +84,51 @@ Layout& Layout::recurso(const std::string& recurso, bool ligado) {
     return *this;
 }
 
+Layout& Layout::trecho(const std::string& nomeTrecho, std::string sql) {
+    trechos_[nomeTrecho] = std::move(sql);
+    return *this;
+}
+
+const std::string& Layout::trecho(const std::string& nomeTrecho) const {
+    auto it = trechos_.find(nomeTrecho);
+    if (it == trechos_.end()) throw std::out_of_range("layout " + nome + " has no SQL fragment " + nomeTrecho);
+    return it->second;
+}
+
+namespace {
+
+// A chain of fragments this deep can only be a fragment reaching itself.
+constexpr int kProfundidadeTrechos = 16;
+
+} // namespace
+
+std::string Layout::expande(const std::string& texto) const {
+    std::string saida;
+    expandeEm(saida, texto, 0);
+    return saida;
+}
+
+void Layout::expandeEm(std::string& saida, const std::string& texto, int profundidade) const {
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t i = texto.find("{{", pos);
+        if (i == std::string::npos) {
+            saida.append(texto, pos, std::string::npos);
+            return;
+        }
+        const std::size_t j = texto.find("}}", i + 2);
+        if (j == std::string::npos)
+            throw std::invalid_argument("layout " + nome +
+                                        ": an SQL fragment name is left open: " + texto.substr(i, 40));
+        saida.append(texto, pos, i - pos);
+        const std::string nomeTrecho = texto.substr(i + 2, j - i - 2);
+        if (profundidade >= kProfundidadeTrechos)
+            throw std::invalid_argument("layout " + nome + ": the SQL fragment " + nomeTrecho + " names itself");
+        expandeEm(saida, trecho(nomeTrecho), profundidade + 1);
+        pos = j + 2;
+    }
+}
+
 Layout& Layout::poe(const std::string& onde, Registro r, bool depoisDe) {
     const std::string fonte = r.fonte;
     bool filho = false;

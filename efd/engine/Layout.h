@@ -15,6 +15,10 @@
 //         .semBloco("B");
 //
 // The verbs that change a record raise std::out_of_range naming a source the layout has not.
+//
+// A clause that many sources share and a layout changes whole (the companies the file covers) is a
+// named SQL fragment: the texts carry its name (efd::Trecho) and the run puts the layout's fragment
+// in its place when it makes each query (Layout::expande), as the window does with its own lists.
 
 #include "efd/engine/Registro.h"
 
@@ -26,6 +30,11 @@
 #include <vector>
 
 namespace efd {
+
+// How a source's text names a fragment of its layout (Layout::trecho): "{{nome}}".
+inline std::string Trecho(const std::string& nome) {
+    return "{{" + nome + "}}";
+}
 
 class Layout {
 public:
@@ -61,6 +70,16 @@ public:
     // derived layout declares the records they build.
     bool temRecurso(const std::string& recurso) const { return recursos_.count(recurso) > 0; }
     Layout& recurso(const std::string& recurso, bool ligado = true);
+    // A named SQL fragment the texts of the layout's sources carry by name (efd::Trecho); a derived
+    // layout replaces it whole. A fragment may name others.
+    Layout& trecho(const std::string& nome, std::string sql);
+    // Raises std::out_of_range naming a fragment the layout has not.
+    const std::string& trecho(const std::string& nome) const;
+    bool temTrecho(const std::string& nome) const { return trechos_.count(nome) > 0; }
+    // The text with every fragment it names in its place; raises std::out_of_range for a name the
+    // layout has no fragment of (the query is never made), std::invalid_argument for a name left open
+    // or a fragment that names itself.
+    std::string expande(const std::string& texto) const;
 
     // A record's declaration; raises std::out_of_range naming a source the layout has not.
     const Registro& registro(const std::string& fonte) const;
@@ -131,11 +150,13 @@ public:
 
 private:
     Layout& poe(const std::string& onde, Registro r, bool depoisDe);
+    void expandeEm(std::string& saida, const std::string& texto, int profundidade) const;
     Layout& poe(const std::string& onde, Passo p, bool depoisDe);
 
     std::map<std::string, Registro> registros_;
     std::string codVer_;
     std::set<std::string> recursos_;
+    std::map<std::string, std::string> trechos_;
 };
 
 } // namespace efd

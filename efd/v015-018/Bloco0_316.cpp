@@ -5,7 +5,6 @@
 #include "efd/v015-018/Nomes316.h"
 
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 #include "frame/InscricaoParticipante.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/text/Strings.h"
@@ -14,8 +13,12 @@
 
 namespace efd316 {
 
+std::string SqlEscopo() {
+    return efd::Trecho(kEscopoEmpresas);
+}
+
 std::string SqlGrupo() {
-    return "(" + frame::SqlGrupoEmpresas("codigo_empresa") + ")";
+    return "(" + SqlEscopo() + ")";
 }
 
 std::string SqlNoPeriodo(const std::string& coluna) {
@@ -872,7 +875,7 @@ SELECT '0000' AS reg,
 
 void DeclaraBloco0(Layout& l) {
     l.com(comPeriodo(Registro::de("", kItensDoMes,
-                                  "SELECT norda_fis.le_itens_do_mes(ARRAY(" + frame::SqlGrupoEmpresas("codigo_empresa") +
+                                  "SELECT norda_fis.le_itens_do_mes(ARRAY(" + SqlEscopo() +
                                       "), CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)) AS linhas",
                                   Campos::texto(0))));
     if (std::find(l.leiturasIniciais.begin(), l.leiturasIniciais.end(), kItensDoMes) == l.leiturasIniciais.end())

@@ -65,9 +65,10 @@ std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const st
 // block G's movement (its G110 row, which also decides 0300 to 0600, is opened in block 0).
 std::string SqlBensComCiap(const std::string& b);
 
-// The run's company group as a parenthesised list of company codes, and a date column within the
-// run's period (bound :data_inicial and :data_final, the last day whole): the filters every block's
-// sources share.
+// The layout's company scope (kEscopoEmpresas): as the query of company codes the text names, and
+// as that query in parentheses; and a date column within the run's period (bound :data_inicial and
+// :data_final, the last day whole): the filters every block's sources share.
+std::string SqlEscopo();
 std::string SqlGrupo();
 std::string SqlNoPeriodo(const std::string& coluna);
 

@@ -4,7 +4,6 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +17,7 @@ constexpr auto kArredonda = text::Rounding::HalfAwayFromZero;
 
 // The company group's documents of the period: incoming ones by entry date, outgoing ones by issue.
 std::string documentosDoPeriodo(const std::string& grupoEfd) {
-    return "v.codigo_empresa IN (" + frame::SqlGrupoEmpresas("codigo_empresa") +
+    return "v.codigo_empresa IN (" + SqlEscopo() +
            ")"
            " AND v.registro_efd = '" +
            grupoEfd +
@@ -81,7 +80,7 @@ std::string semValores(const efd::Layout& l) {
 // (the company's series of incoming raw material and returned sales are incoming), an NFC-e
 // number outgoing.
 std::string inutilizadas() {
-    const std::string grupo = frame::SqlGrupoEmpresas("codigo_empresa");
+    const std::string grupo = SqlEscopo();
     const auto nulos = [](int n) {
         std::string t;
         for (int i = 0; i < n; ++i) t += "NULL, ";
@@ -895,7 +894,7 @@ std::string SqlRegistroC405(const efd::Layout&) {
            "  FROM norda_fis.reducao_z z"
            " WHERE z.sequencial_pdv = CAST(:sequencial_pdv AS numeric)"
            "   AND z.codigo_empresa IN (" +
-           frame::SqlGrupoEmpresas("codigo_empresa") +
+           SqlEscopo() +
            ")"
            "   AND z.data >= CAST(:data_inicial AS timestamp)"
            "   AND z.data < CAST(:data_final AS timestamp) + interval '1 day'"
@@ -928,7 +927,7 @@ z AS (
                                         AND CAST(v.data_emissao AS date) = CAST(z.data AS date)
       LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal
      WHERE v.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           SqlEscopo() + R"()
        AND (ns.sequencial_pdv = z.sequencial_pdv OR (ns.sequencial_pdv IS NULL AND v.serie = z.serie_nota))
        AND (z.coo_anterior IS NULL OR CAST(norda.so_numero(v.documento) AS numeric) > z.coo_anterior)
        AND (z.ultima OR CAST(norda.so_numero(v.documento) AS numeric) <= z.numero_coo)
@@ -1006,7 +1005,7 @@ SELECT ')" + codigo + R"(' AS reg, r.cst_icms, r.cfop, coalesce(r.aliquota_icms,
 
 // The bills C500 writes, over the view rows `v` joined to their company `e`.
 std::string documentosC500(const efd::Layout& l) {
-    return "v.codigo_empresa IN (" + frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+    return "v.codigo_empresa IN (" + SqlEscopo() + R"()
    AND v.registro_efd = 'C500' AND v.valor_total > 0)" + semDenegadas(l, "v") + R"(
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
        >= CAST(:data_inicial AS timestamp)
@@ -1223,7 +1222,7 @@ std::string cfeDoDia(const std::string& alemDisso) {
            " WHERE v.registro_efd = 'C800' AND e.perfil_efd IN ('B', 'C')"
            "   AND CAST(v.data_emissao AS date) = CAST(CAST(:DATA_EMISSAO AS timestamp) AS date)"
            "   AND v.codigo_empresa IN (" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + ") " + alemDisso;
+           SqlEscopo() + ") " + alemDisso;
 }
 
 const char* const kObservacoesC855 =

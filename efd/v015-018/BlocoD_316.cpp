@@ -1,9 +1,9 @@
 #include "efd/v015-018/BlocoD_316.h"
 
+#include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,7 @@ std::string documentosD100(const std::string& a) {
     const std::string data =
         "CASE " + a + ".tipo_documento WHEN 0 THEN greatest(" + a + ".data_saida_entrada, " + a +
         ".data_emissao) ELSE " + a + ".data_emissao END";
-    return a + ".codigo_empresa IN (" + frame::SqlGrupoEmpresas("codigo_empresa") + ") AND " + a +
+    return a + ".codigo_empresa IN (" + SqlEscopo() + ") AND " + a +
            ".registro_efd = 'D100' AND " + a + ".cod_sit NOT IN ('04', '05') AND " + data +
            " >= CAST(:data_inicial AS timestamp) AND " + data + " < CAST(:data_final AS timestamp) + interval '1 day'";
 }
@@ -380,7 +380,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
   FROM pg_temp.efd_nota_item_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
  WHERE v.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           SqlEscopo() + R"()
    AND v.registro_efd = 'D500'
    AND v.cod_sit NOT IN ('04', '05')
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END

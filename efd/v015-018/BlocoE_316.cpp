@@ -4,7 +4,6 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 
 #include <cmath>
 #include <cstdint>
@@ -499,7 +498,7 @@ SELECT v.id_nota_fiscal, v.cfop, v.cst_ipi, max(trunc(v.valor_total, 2)) AS tota
        sum(trunc(coalesce(v.base_calculo_ipi, 0), 2)) AS bc, sum(trunc(v.vlr_ipi_item, 2)) AS ipi
   FROM pg_temp.efd_nota_item_mes v
  WHERE v.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           SqlEscopo() + R"()
    AND v.registro_efd = 'C100' AND v.vlr_ipi_item > 0 AND v.aliquota_ipi > 0 AND v.situacao_nfe NOT IN ('C', 'G')
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
        >= CAST(:data_inicial AS timestamp)
@@ -715,7 +714,7 @@ static void somaAjuste(efd::Execucao& e, db::Query& q) {
 
 // A source's reading for the month, opened apart from the run's own walk of it.
 static void abreDoMes(efd::Execucao& e, const efd::Registro& r, db::Query& q) {
-    q.SQL.SetText(r.sql);
+    q.SQL.SetText(e.layout().expande(r.sql));
     for (const auto& p : r.parametros)
         q.ParamByName(p.nome).AsVariant(p.valor(e));
     q.Open();
@@ -738,7 +737,7 @@ static Passo AjustesDosDocumentos() {
             db::Query d195(e.Banco());
             abreDoMes(e, e.layout().registro("Q_RegistroD195"), d195);
             db::Query d197(e.Banco());
-            d197.SQL.SetText(e.layout().registro("Q_RegistroD197").sql);
+            d197.SQL.SetText(e.layout().expande(e.layout().registro("Q_RegistroD197").sql));
             double ultima = -1;
             for (; !d195.Eof(); d195.Next()) {
                 const double nota = d195.FieldByName("ID_NOTA_FISCAL").AsFloat();

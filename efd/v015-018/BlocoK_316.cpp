@@ -3,7 +3,6 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 #include "frame/U_RotinasBanco.h"
 
 namespace efd316 {
@@ -43,7 +42,7 @@ std::string SqlRegistroK200(const efd::Layout&) {
            "          CROSS JOIN LATERAL pkg_saldo_estoque.ppl_saldo_estoque_atual(a.codigo_empresa,"
            "                             a.codigo_almoxarifado, m.codigo_material, CAST(:data_final AS timestamp)) s"
            "         WHERE a.codigo_empresa IN (" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + ") AND t.codigo IN " + kTiposEstoque +
+           SqlEscopo() + ") AND t.codigo IN " + kTiposEstoque +
            ") x"
            " GROUP BY x.cod_item, x.ind_est, x.id_entidade, x.codigo_material, x.codigo_unidade_medida, x.tipo_material"
            " HAVING sum(x.peso) > 0"

@@ -136,7 +136,8 @@ std::optional<text::DateTime> VigenciaBlocoKDaLista() {
     return text::dateOf(db::ToFieldValue(v));
 }
 
-EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo)
+EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo,
+                                   const efd::Layout& leiaute)
     : ui::Component(&form, "EditorInventario"), form_(form), gerar_(gerar), periodo_(periodo) {
     CheckBox2 = new ui::CheckBox(&form, "CheckBox2", "Gerar Bloco H - Inventário Físico");
     CheckBox2->SetBounds(8, 120, 300, 20);
@@ -222,7 +223,7 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
 
     Q_Inventario.Name = "Q_Inventario";
-    Q_Inventario.SQL.SetText(inventarioSql());
+    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql()));
     Q_InventarioEFD.Name = "Q_InventarioEFD";
     Q_InventarioEFD.SQL.SetText(inventarioEfdSql());
     Q_InventarioEFD.CachedUpdates = true;

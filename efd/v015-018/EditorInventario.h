@@ -41,8 +41,9 @@ public:
     };
 
     // The controls go on `form` (its owner too); `gerar` is the form's generate button, which a
-    // load enables.
-    EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo);
+    // load enables. The inventory to load covers the companies of the layout's scope (`leiaute`
+    // outlives the panel).
+    EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo, const efd::Layout& leiaute);
 
     ui::CheckBox* CheckBox2;
     ui::Label* lblDataBase;

@@ -4,6 +4,7 @@
 #include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/Leiaute312.h"
 #include "efd/v015-018/Leiaute316.h"
+#include "frame/GrupoEmpresas.h"
 
 #include <string>
 
@@ -11,10 +12,18 @@ namespace efd308 {
 
 namespace {
 
+// The 2022 file covers every company of the assessed company's CNPJ, whatever its state
+// registration: the sources of blocks 0, C, D, G, H, K and 1, E510, the checks before the file, the
+// inconsistency lists of the notes and receipts and the inventory the window loads.
+void escopoDoCnpj(efd::Layout& l) {
+    l.trecho(efd316::kEscopoEmpresas, frame::SqlEmpresasDoCnpj("codigo_empresa"));
+}
+
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd312::Leiaute312());
     l.nome = "3.0.8";
     l.codVer("016");
+    escopoDoCnpj(l);
     // The 2022 layout: 0150 names no bank agency; the incoming notes that refer to documents have no
     // complementary information of that (0450, C110) and C113 does not list them; 0460 has the
     // observations of C100 and D100 only; C100 declares its notes' totals as they are (no CST 090

@@ -108,7 +108,7 @@ std::string SqlValidaRegistroC400(const efd::Layout&) {
     return "SELECT DISTINCT v.sequencial_nota AS sequencial_nota_saida"
            "  FROM pg_temp.efd_nota_saida_mes v"
            " WHERE v.codigo_empresa IN (" +
-           frame::SqlGrupoEmpresas("codigo_empresa") +
+           SqlEscopo() +
            ")"
            "   AND v.registro_efd = 'C400'"
            "   AND v.data_emissao >= CAST(:data_inicial AS timestamp)"
@@ -129,7 +129,7 @@ std::string validaDifal(const std::string& grupo, const std::string& chave) {
            "  LEFT JOIN norda_mat.categoria_nota_entrada c"
            "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
            " WHERE v.codigo_empresa IN (" +
-           frame::SqlGrupoEmpresas("codigo_empresa") +
+           SqlEscopo() +
            ")"
            "   AND v.registro_efd = '" +
            grupo +
@@ -175,6 +175,7 @@ std::string constante(const std::string& codigo, const std::string& valor) {
 Layout monta() {
     Layout l;
     l.nome = "3.1.6";
+    l.trecho(kEscopoEmpresas, frame::SqlGrupoEmpresas("codigo_empresa"));
     l.recurso(kC190ReducaoDesonerada)
         .recurso(kD197AjustesDaObservacao)
         .recurso(kAjustesDeEnergia)

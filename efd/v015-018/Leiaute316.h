@@ -17,6 +17,12 @@ inline constexpr const char* kCodigoFinalidade = "codigo_finalidade";
 inline constexpr const char* kSemConfiguracao =
     "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! ";
 
+// The companies whose documents the file declares: the layout's SQL fragment of that name
+// (efd::Layout::trecho), a query of the codes of the companies that the company bound to
+// :codigo_empresa covers, itself always among them. 3.1.6 and 3.1.2 cover the registration group
+// (frame::SqlGrupoEmpresas); an older layout sets its own.
+inline constexpr const char* kEscopoEmpresas = "escopo_empresas";
+
 // The layout's named features (efd::Layout::recurso) its builders and hooks read; a layout derived
 // from it switches off the ones it lacks.
 // C190's VL_RED_BC adds an incoming note's exempted base at its exemption rate to the reduction.

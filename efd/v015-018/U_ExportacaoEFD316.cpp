@@ -3,7 +3,6 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/engine/Execucao.h"
-#include "frame/GrupoEmpresas.h"
 #include "frame/InscricaoParticipante.h"
 #include "frame/U_Preview.h"
 #include "platform/db/Database.h"
@@ -30,7 +29,7 @@ std::string agenciasSemCnpj() {
           JOIN norda_fin.conta_bancaria cb ON cb.id_conta_bancaria = mb.id_conta_bancaria
           JOIN norda_fin.agencia ag ON ag.codigo_agencia = cb.codigo_agencia
          WHERE mb.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           efd316::SqlEscopo() + R"()
            AND mb.data_movimento >= CAST(:data_inicial AS timestamp)
            AND mb.data_movimento < CAST(:data_final AS timestamp) + interval '1 day'
            AND mb.origem = 'R'
@@ -45,9 +44,10 @@ std::string SqlInconsistenciasEFD316() {
 
 // Every list of the report carries its title, four column captions, the values and how many equal
 // rows were found; the lists are grouped on all of these and ordered by the code column's caption.
+// The lists of the notes and receipts take the layout's company scope.
 std::string SqlInconsistenciasEFD316(const efd::Layout& l) {
     const bool agencias = l.temRecurso(efd316::k0150AgenciasBancarias);
-    return R"(
+    return l.expande(R"(
 SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
        codigo, nome, rg_inscricao, uf, count(*) AS contador
   FROM (SELECT 'Inconsistências Inscrição Estadual' AS relatorio,
@@ -70,7 +70,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal
           JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
          WHERE n.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           efd316::SqlEscopo() + R"()
            AND n.tipo_documento = 0 AND c.gera_registro_0200 = 1
            AND greatest(n.data_saida_entrada, n.data_emissao) >= CAST(:data_inicial AS timestamp)
            AND greatest(n.data_saida_entrada, n.data_emissao) < CAST(:data_final AS timestamp) + interval '1 day'
@@ -98,7 +98,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal
           JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido
          WHERE n.codigo_empresa IN ()" +
-           frame::SqlGrupoEmpresas("codigo_empresa") + R"()
+           efd316::SqlEscopo() + R"()
            AND n.data_emissao >= CAST(:data_inicial AS timestamp)
            AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'
            AND EXISTS (SELECT 1 FROM norda_pdv.cupom_recebimento r
@@ -113,7 +113,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
 )" + (agencias ? agenciasSemCnpj() : std::string()) + R"() l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
-)";
+)");
 }
 
 TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
@@ -132,7 +132,7 @@ TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& lei
     cxRadioGroup1->SetItemIndex(0);
     cxRadioGroup1->SetBounds(8, 40, 300, 70);
 
-    Inventario = new efd316::EditorInventario(*this, B_Imprime, {CodigoEmpresa, IdApuracao, dataInicial, dataFinal});
+    Inventario = new efd316::EditorInventario(*this, B_Imprime, {CodigoEmpresa, IdApuracao, dataInicial, dataFinal}, leiaute);
     CheckBox2 = Inventario->CheckBox2;
     cxdDataBase = Inventario->cxdDataBase;
     DBEdtConta = Inventario->DBEdtConta;

@@ -321,6 +321,60 @@ TEST_F(ExecucaoTest, ASourceReadForTheMonthFollowsItsParentsWalk) {
     }
 }
 
+// Named SQL fragments: the texts carry them by name and the run puts the layout's own in their
+// place, in the month's read and in the reads per parent alike; a fragment may name another; a
+// derived layout that sets one again changes its own file only; a name the layout has no fragment
+// of fails the run before any query is made, and the target keeps what it had.
+TEST_F(ExecucaoTest, NamedFragmentsGoIntoBothReads) {
+    const std::string porPai = executa(pequeno());
+    Layout l = pequeno();
+    l.trecho("itens", "SELECT n FROM generate_series(1, 3) n").trecho("fator", "{{dez}}").trecho("dez", "10");
+    l.sql("Q_0200", "SELECT '0200', 'IT' || n, n * 1.5 AS qtd FROM ({{itens}}) i(n) ORDER BY n");
+    l.sql("Q_0220", "SELECT '0220', 'UN', q * {{fator}}, q AS qtd"
+                    "  FROM (SELECT n * 1.5 AS q FROM ({{itens}}) i(n)) x ORDER BY q");
+    l.registro("Q_0220").parametros.clear();
+    l.registro("Q_0220").doMes = efd::LeituraDoMes{"Q_0200", {{"QTD", efd::coluna("Q_0200", "QTD")}}};
+    EXPECT_EQ(executa(l), porPai);
+    EXPECT_EQ(executa(l, true), porPai);
+
+    Layout derivado = Layout::derive(l);
+    derivado.trecho("itens", "SELECT 2");
+    for (const bool leituraPorPai : {false, true}) {
+        const std::string arquivo = executa(derivado, leituraPorPai);
+        EXPECT_NE(arquivo.find("|0200|IT2|3,000|\r\n|0220|UN|30|\r\n|0990|5|"), std::string::npos) << arquivo;
+        EXPECT_EQ(arquivo.find("IT1"), std::string::npos);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    }
+    EXPECT_EQ(executa(l), porPai);
+
+    for (const bool leituraPorPai : {false, true}) {
+        Layout semTrecho = l;
+        semTrecho.sql("Q_0220", semTrecho.registro("Q_0220").sql + " {{desconhecido}}");
+        antigo();
+        try {
+            executa(semTrecho, leituraPorPai);
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "layout teste has no SQL fragment desconhecido");
+        }
+        EXPECT_EQ(testsupport::readFile(caminho), "ARQUIVO ANTERIOR\r\n");
+    }
+}
+
+TEST(Trechos, ExpandTheirNamesOnlyAndRefuseTheMalformed) {
+    Layout l;
+    l.nome = "teste";
+    l.trecho("a", "x = 1").trecho("b", "({{a}} OR {{a}})").trecho("laco", "{{laco}}");
+    EXPECT_EQ(l.expande("SELECT 1 WHERE {{b}} AND '{1,2}' <> '{}'"),
+              "SELECT 1 WHERE (x = 1 OR x = 1) AND '{1,2}' <> '{}'");
+    EXPECT_EQ(l.expande("SELECT 1"), "SELECT 1");
+    EXPECT_EQ(efd::Trecho("a"), "{{a}}");
+    EXPECT_THROW(l.expande("SELECT {{a"), std::invalid_argument);
+    EXPECT_THROW(l.expande("SELECT {{laco}}"), std::invalid_argument);
+    EXPECT_THROW(l.trecho("c"), std::out_of_range);
+    EXPECT_FALSE(l.temTrecho("c"));
+}
+
 // A source the run tests for rows and then walks with the same values is read once (C100 after
 // C001's test); with other values it is opened again.
 TEST_F(ExecucaoTest, ASourceTestedForRowsIsWalkedWithoutASecondReading) {
