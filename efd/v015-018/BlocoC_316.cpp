@@ -35,9 +35,13 @@ std::string modeloC100(const std::string& a) {
 }
 
 // The order of the C100 lines, over rows `a` of the note view or of its grouping per note; every
-// source read for the month follows it.
+// source read for the month follows it. One key, a row of the five: a row compares field by field
+// with each field's own order and collation, NULL after any value, as the five keys would, but a
+// sort of a month's wide rows then reads one value of each row, where five keys read the four
+// after the first from the end of the row at nearly every comparison (days hold many notes).
 std::string ordemC100(const std::string& a) {
-    return a + ".data_emissao, " + modeloC100(a) + ", " + a + ".serie, " + a + ".documento, " + a + ".id_nota_fiscal";
+    return "ROW(" + a + ".data_emissao, " + modeloC100(a) + ", " + a + ".serie, " + a + ".documento, " + a +
+           ".id_nota_fiscal)";
 }
 
 // How a source under C100, read for the month, picks the view rows `v` of its notes: the rows of
