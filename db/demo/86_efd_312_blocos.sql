@@ -9,9 +9,11 @@
 -- month's bank credits. The run assesses and closes the month with the others (90_apurar_fechar.sql).
 UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1, tipo_doc_bloco_k = 0, bloco_k_completo = 0
  WHERE codigo_empresa = 1 AND data_inicial = '2023-12-01';
+-- The company books the CT-es' rate difference as a special debit, paid by an obligation of its own
+-- (E116).
 UPDATE norda_fis.empresa
-   SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I', gerar_registro_1601 = 1, mov_manuais_1601 = 1,
-       mov_receber_1601 = 1
+   SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I', gera_registro_e116_difal = 1, gerar_registro_1601 = 1,
+       mov_manuais_1601 = 1, mov_receber_1601 = 1
  WHERE codigo_empresa = 1;
 
 -- The freight the main establishment carried on its own CT-e: 182.400,00, taxed on a third.

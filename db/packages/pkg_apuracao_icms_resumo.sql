@@ -40,6 +40,115 @@ LANGUAGE sql STABLE AS $$
       FROM linhas l
 $$;
 
+-- The document adjustments the file writes of the month's documents of the company's registration
+-- group within the dates, one row per line as the file carries it, with its record (registro) and
+-- kind (tipo: DIFAL, FUNDERSUL or CAT66):
+--   * D197, under a D100 document in force (not cancelled, its company's postal code naming a city;
+--     outgoing by issue date, incoming by the later of entry and issue date) that has an observation
+--     with text: under its first observation the rate difference of its purchase lines (their own or
+--     their category's code, when the company generates D197; the value as ICMS when the company books
+--     it so) and the FUNDERSUL of its sale lines (from March 2019), under each observation its CAT 66
+--     adjustments summed per code and description, none below zero;
+--   * C197, the CAT 66 adjustments of a C100 note in force that is not cancelled (incoming by entry
+--     date, outgoing by issue date), under each observation with text, summed as D197 sums them (the
+--     note-wide lines of C197 the run has already: the presumed credit is its own entry, the rate
+--     difference is paid by E116 from the notes).
+CREATE FUNCTION pkg_apuracao_icms.linhas_ajuste_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
+                                                           p_data_final timestamp)
+RETURNS TABLE (registro varchar, id_nota_fiscal numeric, tipo varchar, cod_aj varchar, vl_icms numeric)
+LANGUAGE sql STABLE AS $$
+    WITH grupo AS (
+        SELECT g.codigo_empresa
+          FROM norda_fis.empresa e
+          JOIN norda_fis.empresa g ON trim(g.cgc) = trim(e.cgc) AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual)
+         WHERE e.codigo_empresa = p_codigo_empresa
+    ), linhas AS (
+        SELECT v.*
+          FROM norda_fis.v_nota_item_icms v
+         WHERE v.codigo_empresa IN (SELECT codigo_empresa FROM grupo)
+           AND v.registro_efd = 'D100' AND v.cod_sit NOT IN ('02', '03', '04', '05')
+           AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+               >= p_data_inicial
+           AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
+               < p_data_final + interval '1 day'
+           AND EXISTS (SELECT 1 FROM norda_fis.empresa e JOIN norda_fin.cep cp ON cp.cep = e.cep
+                         JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade
+                        WHERE e.codigo_empresa = v.codigo_empresa)
+    ), observacoes AS (
+        SELECT DISTINCT ol.id_nota_fiscal, ol.id_observacao_livro
+          FROM norda_fis.observacao_livro ol
+         WHERE ol.id_nota_fiscal IN (SELECT l.id_nota_fiscal FROM linhas l)
+           AND nullif(trim(ol.descricao), '') IS NOT NULL
+    ), nota AS (
+        SELECT l.*, coalesce(nullif(trim(l.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))
+                   AS cod_difal,
+               e.gerar_registro_d197, e.cons_dif_aliquota_d197,
+               coalesce(l.codigo_produto, 'M' || CAST(l.codigo_material AS varchar)) AS cod_item
+          FROM linhas l
+          JOIN norda_fis.empresa e ON e.codigo_empresa = l.codigo_empresa
+          LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = l.sequencial_categoria_entrada
+         WHERE l.id_item_nota IS NOT NULL
+           AND EXISTS (SELECT 1 FROM observacoes o WHERE o.id_nota_fiscal = l.id_nota_fiscal)
+    ), ajustes AS (
+        SELECT n.id_nota_fiscal, 0 AS id_observacao_livro, 'DIFAL' AS tipo, substr(n.cod_difal, 1, 10) AS cod_aj,
+               CAST(NULL AS varchar) AS descricao, n.cod_item, n.base_calculo_icms_diferencial AS base,
+               n.diferencial_aliquota_icms AS aliquota,
+               CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
+               CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
+          FROM nota n
+         WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_d197 = 1
+           AND n.cod_difal IS NOT NULL
+        UNION
+        SELECT n.id_nota_fiscal, 0, 'FUNDERSUL', 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+          FROM nota n
+         WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+        UNION
+        SELECT a.id_nota_fiscal, a.id_observacao_livro, 'CAT66', a.cod_ajuste, a.decricao, NULL,
+               greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms), greatest(sum(a.valor_icms), 0),
+               greatest(sum(a.outros_valores), 0)
+          FROM norda_nfe.nota_fiscal_ajuste a
+          JOIN observacoes o ON o.id_nota_fiscal = a.id_nota_fiscal AND o.id_observacao_livro = a.id_observacao_livro
+         WHERE a.tipo_ajuste = 'PC'
+         GROUP BY a.id_nota_fiscal, a.id_observacao_livro, a.cod_ajuste, a.decricao
+    ), notas_c AS (
+        SELECT DISTINCT v.id_nota_fiscal
+          FROM norda_fis.v_nota_item_icms v
+         WHERE v.codigo_empresa IN (SELECT codigo_empresa FROM grupo)
+           AND v.registro_efd = 'C100' AND v.cod_sit NOT IN ('02', '03', '04', '05')
+           AND CASE v.tipo_documento WHEN 0 THEN v.data_saida_entrada ELSE v.data_emissao END >= p_data_inicial
+           AND CASE v.tipo_documento WHEN 0 THEN v.data_saida_entrada ELSE v.data_emissao END
+               < p_data_final + interval '1 day'
+    ), cat66_c AS (
+        SELECT a.id_nota_fiscal, greatest(sum(a.valor_icms), 0) AS vl_icms, a.cod_ajuste
+          FROM norda_nfe.nota_fiscal_ajuste a
+          JOIN norda_fis.observacao_livro ol ON ol.id_observacao_livro = a.id_observacao_livro
+                                             AND ol.id_nota_fiscal = a.id_nota_fiscal
+         WHERE a.tipo_ajuste = 'PC' AND a.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM notas_c n)
+           AND nullif(trim(ol.descricao), '') IS NOT NULL
+         GROUP BY a.id_nota_fiscal, a.id_observacao_livro, a.cod_ajuste, a.decricao
+    )
+    SELECT CAST('D197' AS varchar), a.id_nota_fiscal, CAST(a.tipo AS varchar), CAST(a.cod_aj AS varchar),
+           round(a.vl_icms, 2)
+      FROM ajustes a
+    UNION ALL
+    SELECT 'C197', c.id_nota_fiscal, 'CAT66', c.cod_ajuste, round(c.vl_icms, 2) FROM cat66_c c
+$$;
+
+-- Those lines summed by the type their code carries, as block E takes them: of the own ICMS (fourth
+-- character 0 or 3 to 8), the third character 3 to 5 debits, 0 to 2 credits, 6 deductions and 7
+-- special debits (paid apart from the balance, each with its obligation).
+CREATE FUNCTION pkg_apuracao_icms.ajustes_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
+                                                     p_data_final timestamp)
+RETURNS TABLE (debitos numeric, creditos numeric, deducoes numeric, debitos_especiais numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) IN ('3', '4', '5')), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) IN ('0', '1', '2')), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) = '6'), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) = '7'), 0)
+      FROM pkg_apuracao_icms.linhas_ajuste_documentos(p_codigo_empresa, p_data_inicial, p_data_final) d
+     WHERE substr(d.cod_aj, 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')
+$$;
+
 -- The ICMS and IPI totals of the month p_id_apuracao (p_parcial false) or of the partial
 -- p_id_apuracao of the month p_id_apuracao_principal (p_parcial true).
 --   * A month counts its own adjustment entries and those of its partials, never the copies it holds
@@ -49,6 +158,10 @@ $$;
 --   * The previous credit: for a month (and a partial that starts on the 1st) the carry of last
 --     month's principal; for a later partial the carry of the newest partial of the company that
 --     starts earlier in the same month; 0 without one.
+--   * The CAT 66 adjustments of the notes (C197, D197) and the other adjustments block D writes under
+--     the transport documents (D197) count as the file counts them: their
+--     debits among the other debits, their credits among the other credits, their deductions among the
+--     deductions, their special debits among the amounts outside the assessment.
 --   * The balance is debits - credits (the previous credit among the credits): its positive part is
 --     the debit balance, which the deductions reduce to the amount to pay (not below 0); its negative
 --     part is the credit carried to next month.
@@ -68,6 +181,8 @@ RETURNS TABLE (valor_imposto_icms_debito numeric, outros_debitos_icms numeric, e
 LANGUAGE sql STABLE AS $$
     WITH d AS (
         SELECT * FROM pkg_apuracao_icms.impostos_documentos(p_codigo_empresa, p_data_inicial, p_data_final)
+    ), dj AS (
+        SELECT * FROM pkg_apuracao_icms.ajustes_documentos(p_codigo_empresa, p_data_inicial, p_data_final)
     ), apuracoes AS (
         SELECT p_id_apuracao AS id
         UNION
@@ -130,16 +245,17 @@ LANGUAGE sql STABLE AS $$
                           WHERE p.id_apuracao_ipi = x.id), 0) AS ipi
           FROM anterior_id x
     ), t AS (
-        SELECT d.icms_debito, d.icms_credito, d.ipi_debito, d.ipi_credito, i.outros_debitos, i.extra_apuracao,
-               i.estornos_credito, i.outros_creditos, i.estornos_debito, i.deducao,
+        SELECT d.icms_debito, d.icms_credito, d.ipi_debito, d.ipi_credito, i.outros_debitos + dj.debitos AS outros_debitos,
+               i.extra_apuracao + dj.debitos_especiais AS extra_apuracao, i.estornos_credito,
+               i.outros_creditos + dj.creditos AS outros_creditos, i.estornos_debito, i.deducao + dj.deducoes AS deducao,
                p.outros_debitos AS outros_debitos_ipi, p.estornos_credito AS estornos_credito_ipi,
                p.outros_creditos AS outros_creditos_ipi, p.estornos_debito AS estornos_debito_ipi,
                p.deducao AS deducao_ipi, an.icms AS anterior_icms, an.ipi AS anterior_ipi,
-               d.icms_debito + i.outros_debitos + i.estornos_credito AS debitos_icms,
-               d.icms_credito + i.outros_creditos + i.estornos_debito + an.icms AS creditos_icms,
+               d.icms_debito + i.outros_debitos + dj.debitos + i.estornos_credito AS debitos_icms,
+               d.icms_credito + i.outros_creditos + dj.creditos + i.estornos_debito + an.icms AS creditos_icms,
                d.ipi_debito + p.outros_debitos + p.estornos_credito AS debitos_ipi,
                d.ipi_credito + p.outros_creditos + p.estornos_debito + an.ipi AS creditos_ipi
-          FROM d, icms i, ipi p, anterior an
+          FROM d, dj, icms i, ipi p, anterior an
     )
     SELECT t.icms_debito, t.outros_debitos, t.estornos_credito, t.debitos_icms,
            t.icms_credito, t.outros_creditos, t.estornos_debito, t.creditos_icms - t.anterior_icms,

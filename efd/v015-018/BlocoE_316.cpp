@@ -194,7 +194,10 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
 // month), the FUNDERSUL items per due date and the rate differences of the incoming notes with a
 // special-debit code (due on the 10th), each with the company's obligation and revenue codes or
-// the defaults.
+// the defaults. The special debits of the transport documents' adjustments (D197, as the run counts
+// them: pkg_apuracao_icms.linhas_ajuste_documentos) are paid too, as E110's DEB_ESP carries them: their
+// FUNDERSUL with the fund's items (due on the 10th, as the fund's step dates its item), their rate
+// differences with those of the notes, which then are the block-C documents'.
 std::string SqlRegistroE116(const efd::Layout&) {
     return R"(
 WITH a AS (
@@ -207,6 +210,18 @@ SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.ge
  WHERE a.id_apuracao_icms = :id_apuracao_icms
 ), it AS ()" ITENS_DA_APURACAO R"(
 ), dn AS ()" DIFAL_DAS_NOTAS R"(
+), dd AS (
+SELECT d.tipo, d.vl_icms AS valor
+  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.linhas_ajuste_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d
+ WHERE d.registro = 'D197' AND substr(d.cod_aj, 3, 1) = '7' AND substr(d.cod_aj, 4, 1) = '0' AND d.vl_icms > 0
+), fundersul AS (
+SELECT it.valor, it.data_vencimento FROM it WHERE it.origem = 'U' AND it.efd_gia = 1
+UNION ALL
+SELECT dd.valor, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a, dd WHERE dd.tipo = 'FUNDERSUL'
+), difal AS (
+SELECT dn.valor FROM a, dn WHERE dn.c3 = '7' AND dn.c4 = '0' AND coalesce(dn.registro_efd, '') <> 'D100' AND a.c197 = 1
+UNION ALL
+SELECT dd.valor FROM dd WHERE dd.tipo = 'DIFAL'
 ), o AS (
 SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or, a.data_vencimento_recolher AS dt_vcto,
        a.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS txt_compl
@@ -220,18 +235,18 @@ SELECT 2, coalesce(t.codigo_obrigacao, '090'), sum(it.valor),
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_feef
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_feef
 UNION ALL
-SELECT 3, coalesce(t.codigo_obrigacao, '090'), sum(it.valor), it.data_vencimento,
+SELECT 3, coalesce(t.codigo_obrigacao, '090'), sum(f.valor), f.data_vencimento,
        coalesce(nullif(trim(a.codigo_receita_fundersul), ''), '910'), 'Recolhimento da contribuição destinada ao FUNDERSUL'
-  FROM a JOIN it ON it.origem = 'U' AND it.efd_gia = 1
+  FROM a CROSS JOIN fundersul f
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_fundersul
- GROUP BY t.codigo_obrigacao, it.data_vencimento, a.codigo_receita_fundersul
+ GROUP BY t.codigo_obrigacao, f.data_vencimento, a.codigo_receita_fundersul
 UNION ALL
-SELECT 4, coalesce(t.codigo_obrigacao, '090'), sum(dn.valor),
+SELECT 4, coalesce(t.codigo_obrigacao, '090'), sum(d.valor),
        date_trunc('month', a.data_final) + interval '1 month 9 days', coalesce(nullif(trim(a.codigo_receita_difal), ''), '1141'),
        'Diferencial de Aliquota'
-  FROM a JOIN dn ON dn.c3 = '7' AND dn.c4 = '0'
+  FROM a CROSS JOIN difal d
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal
- WHERE a.e116_difal = 1 AND a.c197 = 1
+ WHERE a.e116_difal = 1
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_difal
 )
 SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varchar) AS num_proc,

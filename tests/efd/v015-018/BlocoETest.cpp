@@ -1,6 +1,8 @@
 // Block E of the 3.1.6 file: the cases of the assessments' records, each on a small month of its own
 // (the whole month of blocks D and E is the block D golden file).
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,60 @@ TEST_F(BlocoETest, TheUnitsOfSalesCarriedFromMatoGrosso) {
         for (const auto& l : linhas(gera(id), "0190")) escritas.push_back(l[1]);
         EXPECT_EQ(escritas, unidades) << cidade;
     }
+}
+
+// The adjustments block D writes under the month's CT-es (D197) are in the balance the run assesses:
+// a CAT 66 credit of each CT-e lowers it; the incoming CT-e's rate difference and the outgoing one's
+// FUNDERSUL, special debits, are among the amounts outside the assessment, and each has its E116 line,
+// so block E ties with the documents by the guide's rules. A CT-e without observations has no D197
+// line, and the run takes nothing of it either.
+TEST_F(BlocoETest, TheTransportDocumentsAdjustmentsAreAssessedAndTheirSpecialDebitsPaid) {
+    const int id = apuracaoEm("MS");
+    const std::string a = std::to_string(id);
+    efdtest::MesDosBlocos marco(database, fx, "2024-03");
+    exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I', gera_registro_e116_difal = 1");
+    exec("DELETE FROM norda_fis.parametro_livros_cfop_fundersul");
+    exec("DELETE FROM norda_fis.parametro_livros");
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " data_vencimento_recolher = '2024-04-10' WHERE id_apuracao_icms = " + a);
+    const long comprado = fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "7701", .emissao = "2024-03-04"})
+                              .item({.quantidade = "1", .valorUnitario = "300.00", .valorDiferencial = "30.00",
+                                     .codAjusteDifal = "MS70000001"})
+                              .observacao("FRETE DE INSUMOS")
+                              .observacao("CAT 66 DO FRETE DE ENTRADA")
+                              .id();
+    marco.ajustes(id, comprado, "PC", "CAT 66");
+    const long emitido = fx.notaSaida({.modelo = "57", .numero = "3301", .emissao = "2024-03-06"})
+                             .item({.quantidade = "1", .valorUnitario = "2000.00", .cfop = "5353", .servico = true})
+                             .observacao("CAT 66 DO FRETE DE SAIDA")
+                             .id();
+    exec("UPDATE norda_nfe.item_nota SET valor_fundersul = 20.00 WHERE id_nota_fiscal = " + std::to_string(emitido));
+    marco.cte(emitido, "1", "2");
+    marco.ajustes(id, emitido, "PC", "CAT 66");
+    // No observation: no D197 line of its FUNDERSUL, nothing for the run.
+    const long semObservacao = fx.notaSaida({.modelo = "57", .numero = "3302", .emissao = "2024-03-07"})
+                                   .item({.quantidade = "1", .valorUnitario = "500.00", .cfop = "5353", .servico = true})
+                                   .id();
+    exec("UPDATE norda_nfe.item_nota SET valor_fundersul = 7.00 WHERE id_nota_fiscal = " + std::to_string(semObservacao));
+    marco.cte(semObservacao, "1", "2");
+    value("SELECT demo.apura_mes(" + a + ", timestamp '2024-04-01 09:00')");
+    value("SELECT demo.fecha_mes(" + a + ", timestamp '2024-04-05 16:00')");
+
+    const std::string arquivo = gera(id);
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    const auto e110 = linhas(arquivo, "E110").at(0);
+    EXPECT_EQ(e110[6], "24,00") << "the two CAT 66 credits";
+    EXPECT_EQ(e110[14], "50,00") << "the rate difference and the FUNDERSUL";
+    EXPECT_EQ(linhas(arquivo, "E116"),
+              (Linhas{{"E116", "000", "380", "10042024", "310", "", "", "", "", "032024"},
+                      {"E116", "090", "20", "10042024", "910", "", "", "", "Recolhimento da contribui\xE7\xE3" "o destinada ao FUNDERSUL", "032024"},
+                      {"E116", "090", "30", "10042024", "1141", "", "", "", "Diferencial de Aliquota", "032024"}}));
+    // The run's figures: the CT-es' ICMS less the two credits, and the two special debits outside.
+    EXPECT_EQ(value("SELECT outros_credito_icms || ' ' || debitos_extra_apuracao FROM pkg_apuracao_icms.resumo_apuracao("
+                    "1, '2024-03-01', '2024-03-31', " + a + ", false, NULL)"),
+              "24.00 50.00");
 }
 
 } // namespace

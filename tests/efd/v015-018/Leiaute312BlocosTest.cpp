@@ -7,6 +7,7 @@
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/support/Golden.h"
 
@@ -61,8 +62,10 @@ protected:
         const int id = insereApuracao(1);
         const std::string a = std::to_string(id);
         auto m = maio();
-        exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'"
-             " WHERE codigo_empresa = 1");
+        // The company books the CT-es' rate difference as a special debit and pays it by its own
+        // obligation (E116).
+        exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I',"
+             " gera_registro_e116_difal = 1 WHERE codigo_empresa = 1");
 
         // Block D.
         const long comprado = fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "77310", .emissao = dia("02"),
@@ -167,12 +170,16 @@ protected:
     }
 };
 
-// The month whole, with every difference of blocks D to 1 that layout 3.1.2 declares.
+// The month whole, with every difference of blocks D to 1 that layout 3.1.2 declares; its block E
+// ties with its documents by the guide's rules: the CT-es' CAT 66 credits (D197) are in the balance
+// the run assessed, and their rate difference and FUNDERSUL, special debits, each have an E116.
 TEST_F(Leiaute312BlocosTest, TheMonthOfBlocksDTo1Whole) {
     const std::string arquivo = gera(mes());
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-312-blocosD1.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
 }
 
 // The same month through layout 3.1.6: every line in which the two files differ, each from a
