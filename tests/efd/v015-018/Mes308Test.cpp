@@ -1,0 +1,128 @@
+// Layout 3.0.8 (COD_VER 016): a December 2022 month of a group of three companies of one CNPJ, its
+// file whole, byte for byte, written both ways, and the same month through layout 3.1.2, whose lines
+// differ where the two layouts do.
+#include "efd/v015-018/Leiaute308.h"
+#include "efd/v015-018/Leiaute312.h"
+#include "tests/efd/support/Diferencas.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/MesDosBlocos.h"
+#include "tests/support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Mes308Test : public efdtest::Mes316Test {
+protected:
+    Mes308Test() : Mes316Test("efd308_mes_", ", norda_fin.pdv", {"norda_fis.sq_observacao_livro"}) {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        usaLeiaute(efd308::Leiaute308(), "2022-12-01");
+    }
+
+    // December 2022 of the plant (1), its deboning branch (2, same CNPJ and state registration) and
+    // its Dourados plant (3, same CNPJ, a registration of its own), each with a note:
+    // - the plant sells two equal lines of a presumed credit, under a plain observation and a CAT 66
+    //   one, has a note denied and a CF-e of its SAT terminal with an observation, and voided NF-e
+    //   numbers of its sales series (one range outgoing by its series, one incoming by the range's
+    //   operation) and an NFC-e number;
+    // - the branch buys from a supplier;
+    // - the Dourados plant sells to a client of its own and voided an NF-e number.
+    int mes() {
+        const int id = apuracao();
+        fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+        fx.empresa(
+            {.codigo = 3, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DOURADOS", .cnpj = "47391258000120"});
+        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
+             std::to_string(id));
+
+        const long credito = fx.notaSaida({.empresa = 1, .numero = "5101", .emissao = "2022-12-05"})
+                                 .item({.quantidade = "10", .valorUnitario = "25.00"})
+                                 .item({.quantidade = "10", .valorUnitario = "25.00"})
+                                 .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS")
+                                 .observacao("CAT 66 AJUSTE DA VENDA")
+                                 .id();
+        exec("UPDATE norda_ven.item_saida_produto SET aliquota_credito_presumido = 7, base_credito_presumido = 250,"
+             " valor_credito_presumido = 17.50, cod_ajuste_credito_presumido = 'MS10000001'"
+             " WHERE id_nota_fiscal = " +
+             std::to_string(credito));
+        efdtest::MesDosBlocos(database, fx, "2022-12").ajustes(id, credito, "PC", "CAT 66");
+        fx.notaSaida(
+              {.empresa = 1, .numero = "5102", .emissao = "2022-12-08", .situacao = testsupport::Situacao::Denegada})
+            .item()
+            .observacao("NOTA DENEGADA");
+
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao, serie_nota, id_modelo_documento_efd,"
+             " modelo_ecf, numero_serie, codigo_pdv, sat_numero_serie_equipamento) VALUES"
+             " (2, 1, 'CAIXA SAT 1', NULL, 26, NULL, NULL, '002', '900001234')");
+        auto cfe = fx.notaSaida({.empresa = 1, .modelo = "59", .numero = "101", .emissao = "2022-12-20"});
+        cfe.item({.quantidade = "3", .valorUnitario = "12.00"}).observacao("PROGRAMA DE FIDELIDADE");
+        exec("INSERT INTO norda_pdv.cupom VALUES (" + std::to_string(cfe.id()) + ", " + std::to_string(cfe.id()) +
+             ", 2)");
+
+        exec(
+            "INSERT INTO norda_ven.parametros (codigo_empresa, serie, serie_devolucao_entrada, serie_dev_materia_prima,"
+            " serie_nfse, serie_materia_prima, serie_devolucao_saida) VALUES (1, '1', '5', '6', '7', '2', '3')");
+        exec("INSERT INTO norda_mat.inutilizacao_nfe (id_inutilizacao_nfe, codigo_empresa, serie, numero_inicial,"
+             " numero_final, data_criacao, indicador_operacao) VALUES"
+             " (1, 1, '1', 5110, 5111, '2022-12-14', NULL), (2, 1, '2', 801, 801, '2022-12-15', 0),"
+             " (3, 3, '1', 7010, 7010, '2022-12-16', NULL)");
+        exec("INSERT INTO norda_pdv.inutilizacao_nfce VALUES (1, 1, '4', 31, 31, '2022-12-17')");
+
+        fx.notaEntrada({.empresa = 2, .numero = "88001", .emissao = "2022-12-09", .entrada = "2022-12-12"})
+            .item({.quantidade = "40", .valorUnitario = "19.90"});
+        fx.notaSaida({.empresa = 3, .numero = "7001", .emissao = "2022-12-21"}).item({.quantidade = "8"});
+        return id;
+    }
+};
+
+// The month as layout 3.0.8 writes it.
+TEST_F(Mes308Test, TheMonthWhole) {
+    const std::string arquivo = gera(mes());
+    EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-308.txt"));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+}
+
+// The same month through layout 3.1.2: the lines in which the two files differ, each from one of
+// the differences of layout 3.0.8.
+TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
+    const int id = mes();
+    const std::string de308 = gera(id);
+    usaLeiaute(efd312::Leiaute312(), "2022-12-01");
+    const std::string de312 = gera(id);
+    using L = std::vector<std::string>;
+    EXPECT_EQ(
+        efdtest::SoEm(de308, de312),
+        (L{// the layout's code
+           "0000|016|0|01122022|31122022|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
+           // the CNPJ group: the Dourados plant's client, sale and its C190
+           "0150|1005|CLIENTE TESTE 1005|01058|30001005000108||282311556|5002704||AVENIDA BRASIL|100||CENTRO|",
+           // the denied note: its key kept, blank from the date on, nothing under it
+           "C100|1|0||55|04|1|5102|50221247391258000120550010000051021404027512|||||||||||||||||||||",
+           "C100|1|0|1005|55|00|1|7001|50221247391258000120550010000070011554409328|21122022|21122022|200,00|0|"
+           "0,00|0|200,00|0|0,00|0|0,00|200,00|34,00|0,00|0,00|0,00|3,30|15,20|0|0|",
+           "C190|000|5101|17,00|200,00|200,00|34,00|0,00|0,00|0,00|0,00||",
+           // the voided NF-e numbers after the notes: of the sales series outgoing, of the raw
+           // material range incoming by its operation, the Dourados plant's (the CNPJ group), and
+           // the NFC-e number outgoing
+           "C100|1|0||55|05|1|5110||||||||||||||||||||||", "C100|1|0||55|05|1|5111||||||||||||||||||||||",
+           "C100|1|0||55|05|1|7010||||||||||||||||||||||", "C100|0|0||55|05|2|801||||||||||||||||||||||",
+           "C100|1|0||65|05|4|31||||||||||||||||||||||",
+           // E110 sums the presumed credit alone: the CAT 66 observation is a plain one
+           "E110|0,00|0,00|0,00|0,00|0,00|35,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
+    EXPECT_EQ(
+        efdtest::SoEm(de312, de308),
+        (L{"0000|017|0|01122022|31122022|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
+           // 3.1.2 declares the CF-e's observation in 0460 and writes it in C855
+           "0460|000004|PROGRAMA DE FIDELIDADE|",
+           // and writes the CAT 66 adjustment under its own observation, which E110 adds to the credits
+           "C197|MS10990001|CAT 66 AJUSTE DA VENDA||100,00|12,00|12,00|0,00|", "C855|000004|PROGRAMA DE FIDELIDADE|",
+           "E110|0,00|0,00|0,00|0,00|0,00|47,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
+}
+
+} // namespace
