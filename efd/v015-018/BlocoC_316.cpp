@@ -701,13 +701,15 @@ std::string tiposComObservacao(const efd::Layout& l) {
 // them, and each row carries its note's columns.
 std::string observacoesC195(const NotaC100& nota, const efd::Layout& l) {
     const std::string tipos = tiposComObservacao(l);
-    std::string t = "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit" + nota.ordenacao("v") +
+    // The observations join the notes, not their item lines: what leaves an observation out is the
+    // note's, and a month's lines are many times its notes.
+    std::string t = "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit, v.tipo_documento" + nota.ordenacao("v") +
                     " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() + "), ";
     t += R"(o AS (
     SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste)" + nota.ordenacao("v") + R"(
-      FROM pg_temp.efd_nota_item_mes v
+      FROM notas v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
-     WHERE )" + nota.onde() + kObservavel;
+     WHERE TRUE)" + kObservavel;
     if (tipos.empty()) return t + ")";
     t += R"(
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
