@@ -138,7 +138,7 @@ CREATE TABLE IF NOT EXISTS norda_ven.parametros_nfe_contingencia (
     data_fim                       timestamp(0)
 );
 
--- NF-e and CT-e number ranges voided at the tax authority.
+-- NF-e number ranges voided at the tax authority.
 CREATE TABLE IF NOT EXISTS norda_mat.inutilizacao_nfe (
     id_inutilizacao_nfe numeric(10) PRIMARY KEY,
     codigo_empresa      integer NOT NULL REFERENCES norda_fis.empresa,
@@ -147,14 +147,25 @@ CREATE TABLE IF NOT EXISTS norda_mat.inutilizacao_nfe (
     numero_final        numeric(10) NOT NULL,
     data_criacao        timestamp(0) NOT NULL
 );
-CREATE TABLE IF NOT EXISTS norda_fis.cte_inutilizacao (
-    id_cte_inutilizacao numeric(10) PRIMARY KEY,
-    codigo_empresa      integer NOT NULL REFERENCES norda_fis.empresa,
-    serie               varchar(5) NOT NULL,
-    numero_inicial      numeric(10) NOT NULL,
-    numero_final        numeric(10) NOT NULL,
-    data_criacao        timestamp(0) NOT NULL
-);
+-- The CT-e number ranges voided at the tax authority. The voided numbers are kept once, one row per
+-- number, in norda_fis.inutilizacao_cte, which the host's pkg_cte.ppl_inutilizacao_cte lists (the
+-- Sintegra file and the EFD's D100 read them there); a voiding is the run of consecutive numbers of
+-- one company and series voided at one moment.
+CREATE OR REPLACE VIEW norda_fis.cte_inutilizacao AS
+WITH n AS (
+    SELECT i.codigo_empresa, i.serie, CAST(norda.so_numero(i.numero) AS numeric) AS numero, i.data_criacao
+      FROM norda_fis.inutilizacao_cte i
+     WHERE nullif(norda.so_numero(i.numero), '') IS NOT NULL
+), s AS (
+    SELECT n.*, n.numero - row_number() OVER (PARTITION BY n.codigo_empresa, n.serie, n.data_criacao
+                                              ORDER BY n.numero) AS sequencia
+      FROM n
+)
+SELECT CAST(row_number() OVER (ORDER BY s.codigo_empresa, s.serie, s.data_criacao, min(s.numero)) AS numeric(10))
+           AS id_cte_inutilizacao,
+       s.codigo_empresa, s.serie, min(s.numero) AS numero_inicial, max(s.numero) AS numero_final, s.data_criacao
+  FROM s
+ GROUP BY s.codigo_empresa, s.serie, s.data_criacao, s.sequencia;
 
 -- The company's CNPJ (digits).
 CREATE OR REPLACE FUNCTION norda_mat.cnpj(p_codigo_empresa integer) RETURNS varchar

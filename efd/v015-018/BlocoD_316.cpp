@@ -16,14 +16,20 @@ namespace {
 constexpr auto kArredonda = text::Rounding::HalfAwayFromZero;
 
 // The view rows `a` of the company group's transport documents of the period, denied and voided
-// numbers left out: outgoing ones by issue date, incoming ones by the later of entry and issue date.
-std::string documentosD100(const std::string& a) {
+// numbers left out unless `denegadas` keeps them: outgoing ones by issue date, incoming ones by the
+// later of entry and issue date.
+std::string documentosD100(const std::string& a, bool denegadas = false) {
     const std::string data =
         "CASE " + a + ".tipo_documento WHEN 0 THEN greatest(" + a + ".data_saida_entrada, " + a +
         ".data_emissao) ELSE " + a + ".data_emissao END";
     return a + ".codigo_empresa IN (" + SqlEscopo() + ") AND " + a +
-           ".registro_efd = 'D100' AND " + a + ".cod_sit NOT IN ('04', '05') AND " + data +
+           ".registro_efd = 'D100' AND " + (denegadas ? "" : a + ".cod_sit NOT IN ('04', '05') AND ") + data +
            " >= CAST(:data_inicial AS timestamp) AND " + data + " < CAST(:data_final AS timestamp) + interval '1 day'";
+}
+
+// The models of the CT-e kind: the CT-e (57) and, where the layout has it, the CT-e OS (67).
+std::string modelosCte(const efd::Layout& l) {
+    return l.temRecurso(kCteOs) ? "'57', '67'" : "'57'";
 }
 
 // The order of the D100 lines, over rows `a` of the note view or of its grouping per document;
@@ -71,39 +77,59 @@ std::string baseD190(const std::string& cst, const std::string& a) {
     return "CASE WHEN " + cst + " IN ('040', '090') THEN 0 ELSE " + a + ".base_calculo_icms END";
 }
 
+// The CT-e numbers voided in the period as rows of D100's documents (kDenegadasInutilizadas): the
+// host's list is of one company (its last argument, 1, asks for all of that company's numbers), so it
+// is asked for each company of the file's scope. Outgoing CT-e (57) of COD_SIT 05 with the series and
+// number, no document, date or value, written as a cancelled one, with IND_FRT 9.
+std::string cteInutilizados() {
+    return "\nUNION ALL\n"
+           "SELECT NULL, 1, 0, NULL, '05', '57', i.serie, i.numero, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+           " NULL, NULL, NULL, NULL, TRUE, NULL, NULL, NULL, NULL, NULL, TRUE"
+           "\n  FROM norda_fis.empresa g"
+           "\n CROSS JOIN LATERAL pkg_cte.ppl_inutilizacao_cte(g.codigo_empresa, CAST(:data_inicial AS timestamp),"
+           " CAST(:data_final AS timestamp), 1) i"
+           "\n WHERE g.codigo_empresa IN (" +
+           SqlEscopo() + ")";
+}
+
 } // namespace
 
-// D100: one line per transport document of the company group (denied and voided numbers left
-// out), outgoing ones by issue date, incoming ones by the later of entry and issue date. A company
-// whose postal code names no city has no documents here: its own city is the origin of its
-// outgoing services. Cancelled documents (02, 03) keep their number and key only.
-std::string SqlRegistroD100(const efd::Layout&) {
+// D100: one line per transport document of the company group (denied and voided numbers left out
+// unless kDenegadasInutilizadas writes them, with the CT-e numbers voided in the period after the
+// documents), outgoing ones by issue date, incoming ones by the later of entry and issue date. A
+// company whose postal code names no city has no documents here: its own city is the origin of its
+// outgoing services. Cancelled documents (02, 03, and where they are written denied and voided
+// ones) keep their number and key only.
+std::string SqlRegistroD100(const efd::Layout& l) {
+    const bool denegadas = l.temRecurso(kDenegadasInutilizadas);
+    const std::string cte = modelosCte(l);
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
        v.documento, v.chave_acesso, v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total,
        v.modalidade_frete, v.observacoes, v.id_cidade_origem, v.id_cidade_destino, v.codigo_municipio, v.uf,
        ce.codigo_municipio_ibge AS municipio_empresa,
-       v.cod_sit IN ('02', '03') AS cancelada,
+       v.cod_sit IN )" + std::string(denegadas ? "('02', '03', '04', '05')" : "('02', '03')") + R"( AS cancelada,
        sum(v.valor_desconto) AS vl_desc,
        sum(CASE WHEN v.id_item_nota IS NOT NULL THEN )" + baseD190(cstD190("v"), "v") + R"( END) AS vl_bc_icms,
        sum(v.valor_icms) AS vl_icms,
-       sum(v.valor_icms_isentas) AS vl_isentas, max(v.cod_cta_item) AS cod_cta
+       sum(v.valor_icms_isentas) AS vl_isentas, max(v.cod_cta_item) AS cod_cta, FALSE AS inutilizada
   FROM pg_temp.efd_nota_item_mes v
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
   JOIN norda_fin.cep cp ON cp.cep = e.cep
   JOIN norda_fin.cidade ce ON ce.id_cidade = cp.id_cidade
- WHERE )" + documentosD100("v") + R"(
+ WHERE )" + documentosD100("v", denegadas) + R"(
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.chave_acesso, v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.modalidade_frete,
-          v.observacoes, v.id_cidade_origem, v.id_cidade_destino, v.codigo_municipio, v.uf, ce.codigo_municipio_ibge
+          v.observacoes, v.id_cidade_origem, v.id_cidade_destino, v.codigo_municipio, v.uf, ce.codigo_municipio_ibge)" +
+           (denegadas ? cteInutilizados() : std::string()) + R"(
 ), d AS (
 SELECT n.*,
-       CASE WHEN n.cod_mod IN ('55', '57', '67') THEN
+       CASE WHEN n.cod_mod IN ('55', )" + cte + R"() THEN
             CASE WHEN n.tipo_documento = 1 THEN
-                      CASE WHEN n.situacao_nfe IN ('C', 'G') AND n.cod_mod NOT IN ('57', '67') THEN NULL
+                      CASE WHEN n.situacao_nfe IN ('C', 'G') AND n.cod_mod NOT IN ()" + cte + R"() THEN NULL
                            ELSE ct.chave_acesso END
-                 WHEN n.cod_mod IN ('57', '67') AND n.situacao_nfe NOT IN ('C', 'G') THEN n.chave_acesso
+                 WHEN n.cod_mod IN ()" + cte + R"() AND n.situacao_nfe NOT IN ('C', 'G') THEN n.chave_acesso
             END
        END AS chv_cte,
        CASE WHEN n.cod_mod IN ('57', '63', '67') OR n.tipo_documento = 1 THEN
@@ -141,7 +167,8 @@ SELECT 'D100' AS reg,
        CAST(NULL AS varchar) AS chv_cte_ref,
        CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_doc,
        CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
-       CASE WHEN NOT d.cancelada THEN
+       CASE WHEN d.inutilizada THEN '9'
+            WHEN NOT d.cancelada THEN
             CASE d.modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0'
                  ELSE CAST(d.modalidade_frete AS varchar) END
        END AS ind_frt,
@@ -156,7 +183,7 @@ SELECT 'D100' AS reg,
        CASE WHEN NOT d.cancelada THEN d.mun_dest END AS cod_mun_dest,
        d.id_nota_fiscal, d.uf, d.cancelada
   FROM d
- ORDER BY )" + ordemD100("d") + R"(
+ ORDER BY d.inutilizada, CASE WHEN d.inutilizada THEN d.serie END, )" + ordemD100("d") + R"(
 )";
 }
 
@@ -263,11 +290,23 @@ SELECT DISTINCT 'D162' AS reg, trim(v.modelo) AS cod_mod, substr(trim(v.serie), 
 
 } // namespace
 
+namespace {
+
+// The models whose documents have D190 lines: the transport notes and the CT-e, and where the
+// layout has it the CT-e OS (67).
+std::vector<std::string> modelosD190(const efd::Layout& l) {
+    std::vector<std::string> m{"07", "08", "8B", "09", "10", "11", "26", "27", "57"};
+    if (l.temRecurso(kCteOs)) m.push_back("67");
+    return m;
+}
+
+} // namespace
+
 // D190: the document's rows per tax situation, CFOP and rate. The situation drops its origin digit
 // ("190" is "090"); exempt and other rows (040, 090) carry no base. Every document of the models
 // that declare D190.
-std::string SqlRegistroD190(const efd::Layout&) {
-    const DocumentoD100 doc = documentoD100("v", "r", {"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"});
+std::string SqlRegistroD190(const efd::Layout& l) {
+    const DocumentoD100 doc = documentoD100("v", "r", modelosD190(l));
     return R"(
 WITH r AS (
 SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.registro_efd,
@@ -291,18 +330,20 @@ SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq
 )";
 }
 
-// D195: the document's book observations: plain ones (no presumed-credit adjustment on them),
-// trimmed, and those of its presumed-credit adjustments as they stand. Its key column is the
-// document's id it carries anyway.
-std::string SqlRegistroD195(const efd::Layout&) {
+// D195: the document's book observations: plain ones, trimmed, and, where presumed-credit (CAT 66)
+// adjustments have observations of their own (kAjustesCat66), those of its adjustments as they
+// stand, apart from the plain ones. Its key column is the document's id it carries anyway.
+std::string SqlRegistroD195(const efd::Layout& l) {
     const DocumentoD100 doc = documentoD100("v", "o");
+    const bool cat66 = l.temRecurso(kAjustesCat66);
     return R"(
 WITH o AS (
     SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro,
            trim(ol.descricao) AS descricao
       FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
-     WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05')
+     WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05'))" +
+           (cat66 ? R"(
        AND NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC')
     UNION
@@ -310,7 +351,9 @@ WITH o AS (
       FROM norda_fis.observacao_livro ol
       JOIN norda_nfe.nota_fiscal_ajuste a ON a.id_observacao_livro = ol.id_observacao_livro AND a.tipo_ajuste = 'PC'
       JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = ol.id_nota_fiscal
-     WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05')
+     WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05'))"
+                  : std::string()) +
+           R"(
 )
 SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0') AS cod_obs,
        substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl,
@@ -321,12 +364,12 @@ SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, 
 )";
 }
 
-namespace {
-
 // D197: under the document's first observation the adjustments of the whole document (the rate
-// difference of a purchase with its adjustment code, FUNDERSUL of a sale), under each observation
-// of a CAT 66 adjustment that adjustment's sums, none below zero (as C197).
-const char* const kD197 = R"(
+// difference of a purchase with its adjustment code, FUNDERSUL of a sale), and, where the layout has
+// them (kD197AjustesDaObservacao), under each observation of a CAT 66 adjustment that adjustment's
+// sums, none below zero (as C197).
+std::string SqlRegistroD197(const efd::Layout& l) {
+    return R"(
 WITH nota AS (
     SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
            e.gerar_registro_d197, e.cons_dif_aliquota_d197,
@@ -347,28 +390,30 @@ WITH nota AS (
     UNION
     SELECT 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
       FROM nota n
-     WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+     WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0)" +
+           std::string(l.temRecurso(kD197AjustesDaObservacao) ? R"(
     UNION
     SELECT a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
            greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
       FROM norda_nfe.nota_fiscal_ajuste a
      WHERE a.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
        AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'
-     GROUP BY a.cod_ajuste, a.decricao
+     GROUP BY a.cod_ajuste, a.decricao)"
+                                                               : "") +
+           R"(
 )
 SELECT 'D197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros
   FROM ajustes a
  ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
 )";
+}
 
-} // namespace
-
-// D500: one line per communication bill of the company group (denied and voided numbers left out);
-// incoming ones by the later of entry and issue date, outgoing ones by issue date, those of a
-// profile B company left out. A bill whose rows carry several accounts is still one line (the
+// D500: one line per communication bill of the company group (denied and voided numbers left out
+// unless kDenegadasInutilizadas writes them); incoming ones by the later of entry and issue date,
+// outgoing ones by issue date, those of a profile B company left out. A bill whose rows carry several accounts is still one line (the
 // layout allows no two lines of one document): its account is the largest of its rows', as on
 // D100. Cancelled bills (02, 03) keep their number and date only.
-std::string SqlRegistroD500(const efd::Layout&) {
+std::string SqlRegistroD500(const efd::Layout& l) {
     return R"(
 WITH d AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
@@ -381,8 +426,8 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
   JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
  WHERE v.codigo_empresa IN ()" +
            SqlEscopo() + R"()
-   AND v.registro_efd = 'D500'
-   AND v.cod_sit NOT IN ('04', '05')
+   AND v.registro_efd = 'D500')" +
+           std::string(l.temRecurso(kDenegadasInutilizadas) ? "" : "\n   AND v.cod_sit NOT IN ('04', '05')") + R"(
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
        >= CAST(:data_inicial AS timestamp)
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
@@ -548,25 +593,24 @@ void DeclaraBlocoD(efd::Layout& l) {
     l.com(filho("D162", kD162,
                 Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, F::plain(), m, m}),
                 carga));
+    // The models of the layout, read at each document: its source is built from the same feature.
     l.com(doMes(filho("D190", SqlRegistroD190(l),
                       Campos::formatados({F::text(), F::text(), F::text(), d2, d2, d2, d2, d2, F::text()}),
-                      modeloUmDe({"07", "08", "8B", "09", "10", "11", "26", "27", "57", "67"}))));
+                      [](efd::Execucao& e) { return modeloUmDe(modelosD190(e.layout()))(e); })));
     // The whole document's adjustments go under its first observation only, so they count once;
     // each adjustment's observation takes its own.
     l.com(doMes(filho("D195", SqlRegistroD195(l), Campos::formatados({F::text(), F::text(), F::plain()}))));
     l.filhos("Q_RegistroD195", {"Q_RegistroD197"});
-    Registro d197 = Registro::de("D197", "Q_RegistroD197", kD197,
+    Registro d197 = Registro::de("D197", "Q_RegistroD197", SqlRegistroD197(l),
                                  Campos::formatados({F::text(), F::text(10), F::text(), F::text(), t2, t2, t2, t2}));
     d197.antesDeAbrir = [](db::Query& q, efd::Execucao& e) {
         const auto nota = static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_NOTA_FISCAL").toDouble());
         std::int64_t& ultima = e.Numero(kUltimaNotaD197);
         q.ParamByName("ID_NOTA_FISCAL").AsLargeInt(nota);
-        // Without the feature no observation is bound: no adjustment of the observation's own.
+        // Without the feature the source has no adjustments of the observation's own to bind.
         if (e.layout().temRecurso(kD197AjustesDaObservacao))
             q.ParamByName("ID_OBSERVACAO_LIVRO")
                 .AsLargeInt(static_cast<std::int64_t>(e.Coluna("Q_RegistroD195", "ID_OBSERVACAO_LIVRO").toDouble()));
-        else
-            q.ParamByName("ID_OBSERVACAO_LIVRO").Clear(db::FieldType::LargeInt);
         q.ParamByName("PRIMEIRA_OBSERVACAO").AsInteger(nota != ultima ? 1 : 0);
         ultima = nota;
     };

@@ -18,6 +18,7 @@ std::string SqlRegistroD120(const efd::Layout& l); // the cities and vehicle of 
 std::string SqlRegistroD130(const efd::Layout& l); // the freight bill of a road consignment note
 std::string SqlRegistroD190(const efd::Layout& l); // the document's totals per CST, CFOP and rate
 std::string SqlRegistroD195(const efd::Layout& l); // the document's book observations
+std::string SqlRegistroD197(const efd::Layout& l); // the adjustments under each observation
 std::string SqlRegistroD500(const efd::Layout& l); // one line per communication bill of the month
 
 // Declares the records of block D from the layout's features.

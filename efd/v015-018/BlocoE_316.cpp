@@ -758,8 +758,9 @@ static Passo AjustesDosDocumentos() {
                 const double nota = d195.FieldByName("ID_NOTA_FISCAL").AsFloat();
                 d197.Close();
                 d197.ParamByName("ID_NOTA_FISCAL").AsLargeInt(static_cast<std::int64_t>(nota));
-                d197.ParamByName("ID_OBSERVACAO_LIVRO")
-                    .AsLargeInt(static_cast<std::int64_t>(d195.FieldByName("ID_OBSERVACAO_LIVRO").AsFloat()));
+                if (e.layout().temRecurso(kD197AjustesDaObservacao))
+                    d197.ParamByName("ID_OBSERVACAO_LIVRO")
+                        .AsLargeInt(static_cast<std::int64_t>(d195.FieldByName("ID_OBSERVACAO_LIVRO").AsFloat()));
                 d197.ParamByName("PRIMEIRA_OBSERVACAO").AsInteger(nota != ultima ? 1 : 0);
                 ultima = nota;
                 d197.Open();

@@ -19,6 +19,16 @@ void escopoDoCnpj(efd::Layout& l) {
     l.trecho(efd316::kEscopoEmpresas, frame::SqlEmpresasDoCnpj("codigo_empresa"));
 }
 
+// Where the 2022 file's blocks D, K and 1 differ from 3.1.2, one function per block.
+// Block D: as block C, D100 and D500 write the denied and voided numbers, D100 blank from the date on
+// with nothing under them, and D100 the CT-e numbers voided in the month after the documents
+// (kDenegadasInutilizadas); the CT-e OS (67) is no CT-e of D100's key and has no D190 lines; every
+// observation is a plain one (kAjustesCat66), so D195 lists each once and D197 has no adjustments of
+// an observation's own: the document's rate difference and FUNDERSUL stay under its first D195 line.
+void declaraBlocoD(efd::Layout& l) {
+    l.recurso(efd316::kCteOs, false).recurso(efd316::kD197AjustesDaObservacao, false);
+}
+
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd312::Leiaute312());
     l.nome = "3.0.8";
@@ -40,6 +50,7 @@ efd::Layout monta() {
         .recurso(efd316::kC190ReducaoDesonerada, false)
         .recurso(efd316::kAjustesCat66, false)
         .recurso(efd316::kC197IcmsDesonerado, false);
+    declaraBlocoD(l);
     // The sources whose text those features change, built again by the parent's builders.
     efd316::ReconstroiFontes(l);
     // No observations of the CF-e: C800 and C860 have no C855 and C895.

@@ -178,6 +178,7 @@ Layout monta() {
     l.trecho(kEscopoEmpresas, frame::SqlGrupoEmpresas("codigo_empresa"));
     l.recurso(kC190ReducaoDesonerada)
         .recurso(kD197AjustesDaObservacao)
+        .recurso(kCteOs)
         .recurso(kAjustesDeEnergia)
         .recurso(k1400SaidasComDipam)
         .recurso(k1601OrigensDaEmpresa)
@@ -312,6 +313,11 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroC510", SqlRegistroC510},
         {"Q_RegistroC590", SqlRegistroC590},
         {"Q_RegistroC800", SqlRegistroC800},
+        {"Q_RegistroD100", SqlRegistroD100},
+        {"Q_RegistroD190", SqlRegistroD190},
+        {"Q_RegistroD195", SqlRegistroD195},
+        {"Q_RegistroD197", SqlRegistroD197},
+        {"Q_RegistroD500", SqlRegistroD500},
         {"Q_RegistroE210", SqlRegistroE210},
         {"Q_RegistroE250", SqlRegistroE250},
         {"Q_RegistroK235", SqlRegistroK235},

@@ -28,6 +28,7 @@ inline constexpr const char* kEscopoEmpresas = "escopo_empresas";
 // C190's VL_RED_BC adds an incoming note's exempted base at its exemption rate to the reduction.
 inline constexpr const char* kC190ReducaoDesonerada = "C190.reducao_desonerada";
 // Under an observation of a presumed-credit (CAT 66) adjustment, D197 writes that adjustment's sums.
+// Without it D197's source has no such branch and its hook binds no observation.
 inline constexpr const char* kD197AjustesDaObservacao = "D197.ajustes_da_observacao";
 // Electric-energy adjustments ("EE") have observations of their own, as presumed-credit ones do: C195
 // sets them apart and C197 writes their sums, and 0190 and 0200 declare their products and the
@@ -52,18 +53,21 @@ inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";
 inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
 // 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
 inline constexpr const char* k0460ObservacoesCfe = "0460.observacoes_cfe";
-// Presumed-credit (CAT 66) adjustments have observations of their own: C195 sets them apart and
-// C197 writes their sums under them (else every observation is a plain one).
+// Presumed-credit (CAT 66) adjustments have observations of their own: C195 and D195 set them apart
+// and C197 writes their sums under them (else every observation is a plain one).
 inline constexpr const char* kAjustesCat66 = "C195.ajustes_cat66";
 // C197 writes the exempted ICMS of the note's lines.
 inline constexpr const char* kC197IcmsDesonerado = "C197.icms_desonerado";
 // An incoming note with a line of CST 090 under a special regime with exempted ICMS declares in C100
 // the sum of its lines' accounting values as its total.
 inline constexpr const char* kC100TotalRegimeEspecial = "C100.total_regime_especial";
-// Denied and voided numbers (COD_SIT 04, 05) are lines of their own in C100, C460, C500 and C800,
-// blank from the date on and without lines under them, and C100 lists the NF-e and NFC-e numbers
-// voided in the period (else those documents are left out).
+// Denied and voided numbers (COD_SIT 04, 05) are lines of their own in C100, C460, C500, C800, D100
+// and D500, in C100 and D100 blank from the date on and without lines under them, and C100 lists
+// the NF-e and NFC-e numbers voided in the period, D100 the CT-e ones (else those documents are left
+// out).
 inline constexpr const char* kDenegadasInutilizadas = "C.denegadas_inutilizadas";
+// The CT-e OS (model 67) is a CT-e of D100's rules: its access key is CHV_CTE, and it has D190 lines.
+inline constexpr const char* kCteOs = "D.cte_os";
 
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's
