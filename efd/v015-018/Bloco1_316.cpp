@@ -86,37 +86,9 @@ SELECT '1110' AS reg, CAST(c.codigo_fornecedor_ind AS varchar) AS cod_part,
 // ---------------------------------------------------------------------------------------------
 // Card and bank receipts
 
-} // namespace
-
-// Card receipts of the point-of-sale notes per operator and intermediary, and bank credits per
-// agency (of the origins k1601OrigensDaEmpresa says). The operator and the intermediary are entity
-// codes, the agency its CNPJ as a number (block 0's participant sources 4 and 5 match them).
-// TOT_OUTROS is what the whole leaves after TOT_VS and TOT_ISS: nothing.
-std::string SqlRegistro1601(const efd::Layout& l) {
-    const bool origensDaEmpresa = l.temRecurso(k1601OrigensDaEmpresa);
-    return "SELECT reg, cod_part, cod_part2, tot_venda, tot_iss, tot_venda_geral - tot_venda - tot_iss AS tot_outros"
-           "  FROM ("
-           "SELECT '1601' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
-           "       CAST(it.codigo_entidade AS varchar) AS cod_part2,"
-           "       sum(r.valor) AS tot_venda, 0 AS tot_iss, sum(r.valor) AS tot_venda_geral"
-           "  FROM norda_pdv.cupom cu"
-           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal"
-           "  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa AND e.gerar_registro_1601 = 1"
-           "  JOIN norda_pdv.cupom_recebimento r ON r.id_cupom = cu.id_cupom"
-           "  JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa"
-           "  JOIN norda_pdv.cartao_operadora op ON op.id_cartao_operadora = t.id_cartao_operadora"
-           "  LEFT JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido"
-           "  LEFT JOIN LATERAL (SELECT min(en.codigo_entidade) AS codigo_entidade FROM norda_ven.entidade en"
-           "                      WHERE nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL"
-           "                        AND norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador)) it"
-           "         ON true"
-           " WHERE n.codigo_empresa IN " +
-           SqlGrupo() + " AND " + SqlNoPeriodo("n.data_emissao") +
-           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_saida_mes v"
-           "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
-           "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
-           " GROUP BY op.codigo_entidade, it.codigo_entidade"
-           " UNION ALL "
+// 1601's bank credits per agency (of the origins k1601OrigensDaEmpresa says, else the receivables').
+std::string creditosBancarios(bool origensDaEmpresa) {
+    return " UNION ALL "
            "SELECT '1601', CAST(CAST(norda.so_numero(m.cnpj) AS numeric) AS varchar), CAST(NULL AS varchar),"
            "       sum(m.total), 0, sum(m.total)"
            "  FROM (SELECT ag.cnpj,"
@@ -143,10 +115,47 @@ std::string SqlRegistro1601(const efd::Layout& l) {
                            : "mb.origem = 'R'") +
            ") m"
            " GROUP BY CAST(norda.so_numero(m.cnpj) AS numeric)"
-           " HAVING sum(m.total) > 0"
+           " HAVING sum(m.total) > 0";
+}
+
+
+} // namespace
+
+// Card receipts of the point-of-sale notes per operator and intermediary (of the companies that
+// switch 1601 on, where k1601SoEmpresasQueGeram says so), and with k1601CreditosBancarios bank
+// credits per agency (of the origins k1601OrigensDaEmpresa says). The operator and the intermediary are entity
+// codes, the agency its CNPJ as a number (block 0's participant sources 4 and 5 match them).
+// TOT_OUTROS is what the whole leaves after TOT_VS and TOT_ISS: nothing.
+std::string SqlRegistro1601(const efd::Layout& l) {
+    const bool origensDaEmpresa = l.temRecurso(k1601OrigensDaEmpresa);
+    const std::string queGeram = l.temRecurso(k1601SoEmpresasQueGeram) ? " AND e.gerar_registro_1601 = 1" : "";
+    return "SELECT reg, cod_part, cod_part2, tot_venda, tot_iss, tot_venda_geral - tot_venda - tot_iss AS tot_outros"
+           "  FROM ("
+           "SELECT '1601' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
+           "       CAST(it.codigo_entidade AS varchar) AS cod_part2,"
+           "       sum(r.valor) AS tot_venda, 0 AS tot_iss, sum(r.valor) AS tot_venda_geral"
+           "  FROM norda_pdv.cupom cu"
+           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal"
+           "  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa" + queGeram +
+           "  JOIN norda_pdv.cupom_recebimento r ON r.id_cupom = cu.id_cupom"
+           "  JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa"
+           "  JOIN norda_pdv.cartao_operadora op ON op.id_cartao_operadora = t.id_cartao_operadora"
+           "  LEFT JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido"
+           "  LEFT JOIN LATERAL (SELECT min(en.codigo_entidade) AS codigo_entidade FROM norda_ven.entidade en"
+           "                      WHERE nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL"
+           "                        AND norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador)) it"
+           "         ON true"
+           " WHERE n.codigo_empresa IN " +
+           SqlGrupo() + " AND " + SqlNoPeriodo("n.data_emissao") +
+           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_saida_mes v"
+           "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
+           "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
+           " GROUP BY op.codigo_entidade, it.codigo_entidade" +
+           (l.temRecurso(k1601CreditosBancarios) ? creditosBancarios(origensDaEmpresa) : std::string()) +
            ") x"
            " ORDER BY cod_part COLLATE ucs_basic, cod_part2 COLLATE ucs_basic NULLS FIRST";
 }
+
 
 namespace {
 
@@ -232,8 +241,9 @@ namespace {
 } // namespace
 
 // The values of the DIPAM categories, only when the assessment writes 1400: incoming notes of
-// producers (origins FE and ES; the rural property's city when it has a GIA code, else the
-// supplier's), and outgoing transport notes by their start city and cattle freights by their
+// producers (origin FE, and ES with k1400EntradasDeSuprimentos; of a category with a DIPAM
+// parameter where k1400EntradasComDipam says so; the rural property's city when it has a GIA code,
+// else the supplier's), and outgoing transport notes by their start city and cattle freights by their
 // collection city, each city in the company's state (the outgoing ones of any sales category when
 // the layout lacks k1400SaidasComDipam). The item is the category's DIPAM code, else the product
 // (`codigo_produto` then names it for 0200). With lista_unidade_medida "S" the unit splits the rows
@@ -251,6 +261,7 @@ std::string SqlRegistro1400(const efd::Layout& l) {
     // An outgoing note's sales category: a condition, or only the code it may carry.
     const std::string dipamSaida = dipam(l.temRecurso(k1400SaidasComDipam) ? "JOIN" : "LEFT JOIN") +
                                    " AND d.sequencial_categoria_pedido = v.sequencial_categoria_pedido";
+    const std::string origens = l.temRecurso(k1400EntradasDeSuprimentos) ? "('FE', 'ES')" : "('FE')";
     const std::string saidaD100 = " WHERE v.codigo_empresa IN " + SqlGrupo() + " AND " + SqlNoPeriodo("v.data_emissao") +
                                   "   AND v.registro_efd = 'D100' AND v.situacao_nfe NOT IN ('C', 'G')";
     return "SELECT '1400' AS reg, x.cod_item_ipm, lpad(CAST(x.mun AS varchar), 7, '0') AS mun, sum(x.valor) AS valor,"
@@ -263,7 +274,7 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            unidade +
            " AS unidade_medida"
            "  FROM pg_temp.efd_nota_entrada_mes v" +
-           dipam("JOIN") +
+           dipam(l.temRecurso(k1400EntradasComDipam) ? "JOIN" : "LEFT JOIN") +
            " AND d.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
            "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
            "  LEFT JOIN norda_pec.propriedade_rural pr ON pr.id_propriedade_rural = n.id_propriedade_rural"
@@ -274,7 +285,7 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "                                                 THEN cp.id_cidade ELSE en.id_cidade END"
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
-           "   AND v.origem IN ('FE', 'ES') AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
+           "   AND v.origem IN " + origens + " AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
            "   AND nullif(trim(ci.codigo_gia), '') IS NOT NULL"
            "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
            "   AND NOT EXISTS (SELECT 1 FROM norda_pec.pecuarista pe"

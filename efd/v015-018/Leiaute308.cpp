@@ -28,6 +28,20 @@ void escopoDoCnpj(efd::Layout& l) {
 void declaraBlocoD(efd::Layout& l) {
     l.recurso(efd316::kCteOs, false).recurso(efd316::kD197AjustesDaObservacao, false);
 }
+// Block K has no K010: the layout's type came with the 2023 file. K235's substitute input stays
+// blank, as the parent writes it: its code would name a component of 0210, which this file has not.
+void declaraBlocoK(efd::Layout& l) {
+    l.sem("Q_RegistroK010");
+}
+// 1601 lists the card receipts alone, of every company, whatever its 1601 switch; 1400 counts the
+// producers' notes (origin FE, not ES) of any category, named by the category's DIPAM code or by the
+// product. Its lines are grouped without the unit, as the parent's: one line per item and city.
+void declaraBloco1(efd::Layout& l) {
+    l.recurso(efd316::k1601CreditosBancarios, false)
+        .recurso(efd316::k1601SoEmpresasQueGeram, false)
+        .recurso(efd316::k1400EntradasDeSuprimentos, false)
+        .recurso(efd316::k1400EntradasComDipam, false);
+}
 
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd312::Leiaute312());
@@ -51,6 +65,8 @@ efd::Layout monta() {
         .recurso(efd316::kAjustesCat66, false)
         .recurso(efd316::kC197IcmsDesonerado, false);
     declaraBlocoD(l);
+    declaraBlocoK(l);
+    declaraBloco1(l);
     // The sources whose text those features change, built again by the parent's builders.
     efd316::ReconstroiFontes(l);
     // No observations of the CF-e: C800 and C860 have no C855 and C895.

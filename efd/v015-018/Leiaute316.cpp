@@ -182,6 +182,10 @@ Layout monta() {
         .recurso(kAjustesDeEnergia)
         .recurso(k1400SaidasComDipam)
         .recurso(k1601OrigensDaEmpresa)
+        .recurso(k1601CreditosBancarios)
+        .recurso(k1601SoEmpresasQueGeram)
+        .recurso(k1400EntradasDeSuprimentos)
+        .recurso(k1400EntradasComDipam)
         .recurso(kE210DebitoEspecialST);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);

@@ -46,6 +46,15 @@ inline constexpr const char* k1400SaidasComDipam = "1400.saidas_com_dipam";
 // 1601's bank credits are those of the origins the company enables, each adding its own value to the
 // titles and cheques it settles (else the receivables' credits, origin "R", by those titles and cheques).
 inline constexpr const char* k1601OrigensDaEmpresa = "1601.origens_da_empresa";
+// 1601 lists the bank credits per agency beside the card receipts.
+inline constexpr const char* k1601CreditosBancarios = "1601.creditos_bancarios";
+// 1601 takes the card receipts of the companies that switch it on (gerar_registro_1601) only.
+inline constexpr const char* k1601SoEmpresasQueGeram = "1601.so_empresas_que_geram";
+// 1400 counts the incoming supply notes (origin ES) beside the producers' (FE).
+inline constexpr const char* k1400EntradasDeSuprimentos = "1400.entradas_de_suprimentos";
+// 1400 counts an incoming note only when its category has a DIPAM parameter (else every one, named by
+// its category's DIPAM code when there is one, else by its product).
+inline constexpr const char* k1400EntradasComDipam = "1400.entradas_com_dipam";
 // E210's special debit (DEB_ESP_ST) is the state's extra-assessment ST, and the state's E250
 // obligations pay it beside the tax to pay; without it both leave that amount out.
 inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";

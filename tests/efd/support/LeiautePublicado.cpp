@@ -54,10 +54,10 @@ Tabela leiaute018() {
 Tabela leiaute017() { return leiaute018(); }
 
 // Layout 016 (2022): 017 added the observations of the CF-e and their adjustments (C855, C857, C895,
-// C897); the other records above have the same counts.
+// C897) and block K's layout type (K010); the other records above have the same counts.
 Tabela leiaute016() {
     Tabela t = leiaute017();
-    for (const char* r : {"C855", "C857", "C895", "C897"}) t.erase(r);
+    for (const char* r : {"C855", "C857", "C895", "C897", "K010"}) t.erase(r);
     return t;
 }
 

@@ -283,4 +283,79 @@ TEST_F(Leiaute308BlocosTest, BlockD) {
     });
 }
 
+// Block K has no K010, and K235's substitute input is blank as in 017; the rest of the block is 017's.
+TEST_F(Leiaute308BlocosTest, BlockK) {
+    empresaPrincipal();
+    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+    fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+    const int id = insereApuracao(1);
+    efdtest::MesDosBlocos mes = dezembro();
+    mes.estoque();
+    mes.producao();
+    const auto a = geraNosDois(id);
+    EXPECT_TRUE(linhas(a.de308, "K010").empty());
+    EXPECT_FALSE(temLinha(a.de308, "9900", "K010"));
+    EXPECT_EQ(linhas(a.de312, "K010").size(), 1u);
+    const auto k235 = linhas(a.de308, "K235");
+    ASSERT_FALSE(k235.empty());
+    for (const auto& l : k235) {
+        ASSERT_EQ(l.size(), 5u);
+        EXPECT_EQ(l[4], "") << l[2];
+    }
+    Textos k312 = registros(a.de312, "K");
+    std::erase_if(k312, [](const std::string& l) { return l.rfind("K010|", 0) == 0 || l.rfind("K990|", 0) == 0; });
+    Textos k308 = registros(a.de308, "K");
+    std::erase_if(k308, [](const std::string& l) { return l.rfind("K990|", 0) == 0; });
+    EXPECT_EQ(k308, k312);
+    EXPECT_EQ(std::stoi(linhas(a.de308, "K990")[0][1]) + 1, std::stoi(linhas(a.de312, "K990")[0][1]));
+}
+
+TEST_F(Leiaute308BlocosTest, Block1) {
+    executa({
+        {"1601 of the card receipts of a company that does not switch 1601 on; 017 writes none",
+         [&] {
+             const int id = apuracao();
+             const long credpag = cartoes();
+             const auto a = geraNosDois(id);
+             EXPECT_EQ(linhas(a.de308, "1601"), (Linhas{{"1601", std::to_string(credpag), "", "100", "0", "0"}}));
+             EXPECT_EQ(linhas(a.de308, "1010")[0][7], "S");
+             EXPECT_TRUE(temLinha(a.de308, "0150", std::to_string(credpag)));
+             EXPECT_TRUE(linhas(a.de312, "1601").empty());
+         }},
+        {"1601 without the bank credits: 017 adds the agency's line",
+         [&] {
+             const int id = apuracao();
+             exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1");
+             const long credpag = cartoes();
+             creditoBancario();
+             const auto a = geraNosDois(id);
+             const Linhas cartao{{"1601", std::to_string(credpag), "", "100", "0", "0"}};
+             EXPECT_EQ(linhas(a.de308, "1601"), cartao);
+             EXPECT_FALSE(temLinha(a.de308, "0150", "7237373000120"));
+             Linhas em312 = cartao;
+             em312.push_back({"1601", "7237373000120", "", "499,9", "0", "0"});
+             EXPECT_EQ(linhas(a.de312, "1601"), em312);
+         }},
+        {"1400: an item bought in two units in one city is one line; a producer's note "
+         "of a category without DIPAM parameter counts by its product; a supply entry (ES) does not",
+         [&] {
+             const int id = apuracao();
+             valorAdicionado(id);
+             const std::string boi = fx.produto({.descricao = "BOI GORDO", .unidade = "KG"});
+             const std::string vaca = fx.produto({.descricao = "VACA GORDA", .unidade = "UN"});
+             const std::string lenha = fx.produto({.descricao = "LENHA DE EUCALIPTO", .unidade = "M3"});
+             compraDeProdutor(41, "FE",
+                              {{.produto = boi, .quantidade = "480", .valorUnitario = "10.00"},
+                               {.produto = vaca, .quantidade = "1", .valorUnitario = "3900.50"}});
+             compraDeProdutor(45, "FE", {{.produto = lenha, .quantidade = "12", .valorUnitario = "35.00"}});
+             compraDeProdutor(41, "ES", {{.produto = boi, .quantidade = "100", .valorUnitario = "10.00"}});
+             const auto a = geraNosDois(id);
+             EXPECT_EQ(linhas(a.de308, "1400"),
+                       (Linhas{{"1400", "MS000101", "5003702", "8700,50"}, {"1400", lenha, "5003702", "420,00"}}));
+             EXPECT_EQ(linhas(a.de312, "1400"), (Linhas{{"1400", "MS000101", "5003702", "9700,50"}}));
+             EXPECT_EQ(linhas(a.de308, "1010")[0][5], "S");
+         }},
+    });
+}
+
 } // namespace
