@@ -1,7 +1,7 @@
 -- December 2022 of the Mato Grosso do Sul company: a month of layout 016, whose EFD file the 3.0.8
 -- exporter writes; the run assesses and closes it with the group's months (90_apurar_fechar.sql).
 -- Its documents come from the month generator, with an NF-e number of the sales series voided at the
--- tax authority. It is the oldest month, so the assessment list shows it last.
+-- tax authority. The assessment list shows it after the months of 2023, before December 2021.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,

@@ -167,12 +167,24 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
         "(SELECT min(pr.inscricao_produtor) FROM norda_pec.propriedade_rural pr"
         "  WHERE pr.id_entidade = en.codigo_entidade"
         "    AND norda.so_numero(pr.inscricao_produtor) = norda.so_numero(n.rg_inscricao))";
+    const bool daNota = l.temRecurso(k0150InscricaoProdutorDaNota);
+    // Without the note's properties only an incoming participant's producer has a registration: the
+    // property whose CNPJ is the producer's as both are recorded.
+    const std::string produtorDaEntrada =
+        "CASE n.tipo_documento WHEN 0 THEN"
+        " coalesce((SELECT min(pr.inscricao_produtor) FROM norda_pec.propriedade_rural pr"
+        "            WHERE pr.id_entidade = en.codigo_entidade AND pr.cnpj = en.cpf_cnpj), ' ')"
+        " ELSE ' ' END";
     const std::string ieNota =
         "CASE WHEN upper(trim(n.rg_inscricao)) = 'ISENTO' THEN ' ' WHEN en.tipo_entidade = 'J' THEN " +
         inscricaoLimpa("n.rg_inscricao") + " ELSE " +
-        inscricaoProdutor("en", "CASE n.tipo_documento WHEN 0 THEN " + propriedadeNota + " ELSE " + propriedadeDestino +
-                                    " END") +
+        (daNota ? inscricaoProdutor("en", "CASE n.tipo_documento WHEN 0 THEN " + propriedadeNota + " ELSE " +
+                                              propriedadeDestino + " END")
+                : produtorDaEntrada) +
         " END";
+    const std::string ieDaEntidade = "CASE WHEN upper(trim(en.rg_inscricao)) = 'ISENTO' THEN ' '"
+                                     "     WHEN en.tipo_entidade = 'J' THEN " +
+                                     inscricaoLimpa("en.rg_inscricao") + " ELSE ' ' END";
     return "SELECT cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, \"END\", num, bairro, tipo, origem, uf,"
            "       id_entidade, codigo_cliente"
            "  FROM (SELECT DISTINCT ON (cod_part) *"
@@ -190,7 +202,8 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            // 3: the suppliers of the fixed assets
            "SELECT CAST(en.codigo_entidade AS varchar), " +
            colunasParticipante(documentoEntidade(true), documentoEntidade(false),
-                               ieParticipante("en.rg_inscricao", propriedadeNota), "n.origem", "en.uf") +
+                               daNota ? ieParticipante("en.rg_inscricao", propriedadeNota) : ieDaEntidade, "n.origem",
+                               "en.uf") +
            ", 3, n.data_saida_entrada, n.id_nota_fiscal"
            "  FROM norda_fis.bem b"
            "  JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
@@ -202,11 +215,7 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            " UNION ALL "
            // 4: the entities of key 13
            "SELECT norda.so_numero(CAST(en.codigo_entidade AS varchar)), " +
-           colunasParticipante(documentoEntidade(true), documentoEntidade(false),
-                               "CASE WHEN upper(trim(en.rg_inscricao)) = 'ISENTO' THEN ' '"
-                               "     WHEN en.tipo_entidade = 'J' THEN " +
-                                   inscricaoLimpa("en.rg_inscricao") + " ELSE ' ' END",
-                               "'FE'", "en.uf") +
+           colunasParticipante(documentoEntidade(true), documentoEntidade(false), ieDaEntidade, "'FE'", "en.uf") +
            ", 4, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
            "  FROM norda_ven.entidade en"
            "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
@@ -442,6 +451,7 @@ std::string SqlRegistro0190(const efd::Layout& l) {
 // lines. An item without NCM whose type needs one gets "I" and its material code (or description),
 // so that the file shows what is missing; marca_ncm tells the run to list it.
 std::string SqlRegistro0200(const efd::Layout& l) {
+    const bool linhasSemConversao = l.temRecurso(k0220UnidadesDasLinhas);
     return "WITH linhas AS (" + linhasDosItens(l) +
            "),"
            " itens AS ("
@@ -456,10 +466,13 @@ std::string SqlRegistro0200(const efd::Layout& l) {
            "    LEFT JOIN norda_mat.classificacao_fiscal cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal"
            "    LEFT JOIN norda_mat.classificacao_fiscal cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal),"
            // record 0220: the units each material's lines use besides the material's own, with the
-           // factor of its conversion table (1 without one) and a barcode: the line's GTIN, else the
-           // product's barcode unless the material's pattern says it is none
+           // greatest factor of its conversion table (1 without one; without k0220UnidadesDasLinhas
+           // only the units that have one) and a barcode: the line's GTIN, else the product's barcode
+           // unless the material's pattern says it is none
            " conv AS ("
-           "  SELECT l.codigo_material, l.unidade_medida AS unid, coalesce(max(cu.fator_conversao), 1) AS fat,"
+           "  SELECT l.codigo_material, l.unidade_medida AS unid, " +
+           std::string(linhasSemConversao ? "coalesce(max(cu.fator_conversao), 1)" : "max(cu.fator_conversao)") +
+           " AS fat,"
            "         max(CASE WHEN nullif(trim(l.codigo_gtin), '') IS NOT NULL"
            "                       AND upper(trim(l.codigo_gtin)) <> 'SEM GTIN' THEN trim(l.codigo_gtin)"
            "                  WHEN coalesce(m.padrao_codigo_barras, ' ') <> 'UI' THEN nullif(trim(p.codigo_barras), '')"
@@ -467,7 +480,9 @@ std::string SqlRegistro0200(const efd::Layout& l) {
            "    FROM linhas l"
            "    JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
            "    LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
-           "    LEFT JOIN norda_mat.conversao_unidade cu"
+           "    " +
+           std::string(linhasSemConversao ? "LEFT " : "") +
+           "JOIN norda_mat.conversao_unidade cu"
            "           ON cu.codigo_material = m.codigo_material AND cu.unidade_medida = l.unidade_medida"
            "   WHERE l.unidade_medida IS NOT NULL AND l.unidade_medida <> m.unidade_medida"
            "   GROUP BY l.codigo_material, l.unidade_medida),"
@@ -480,7 +495,10 @@ std::string SqlRegistro0200(const efd::Layout& l) {
            "  SELECT g.*,"
            "         trim(norda.tira_acento(regexp_replace(coalesce(p.descricao, m.nome, g.descricao_linha),"
            "                                               '[\\r\\n\\t]', '', 'g'))) AS descr_item,"
-           "         p.codigo_barras, coalesce(m.unidade_medida, g.unidade_linha) AS unid_inv,"
+           "         p.codigo_barras, " +
+           std::string(l.temRecurso(k0200UnidadeDaLinha) ? "coalesce(m.unidade_medida, g.unidade_linha)"
+                                                          : "m.unidade_medida") +
+           " AS unid_inv,"
            "         coalesce(t.codigo, CASE WHEN g.codigo_produto IS NULL THEN '07' ELSE '04' END) AS tipo_item,"
            "         nullif(g.ncm, '99999999') AS ncm_item, m.ex_ipi, m.codigo_genero, m.codigo_servico"
            "    FROM g"

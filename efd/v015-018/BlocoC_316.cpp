@@ -390,6 +390,7 @@ std::string sobC110(const efd::Layout& l, const std::string& lista, const std::s
 // come formatted. Those of the notes with a C110 line, which C113 follows.
 std::string SqlRegistroC113(const efd::Layout& l) {
     const NotaC100 nota;
+    const bool daEmpresa = l.temRecurso(kC113DevolucoesDaEmpresa);
     return "WITH atual AS (" + notasComC110(nota, l) + R"(
 ), r AS (
     -- incoming notes this note gives back
@@ -399,8 +400,8 @@ std::string SqlRegistroC113(const efd::Layout& l) {
            a.id_nota_fiscal AS nota
       FROM atual a
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
-      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = d.id_nota_fiscal_devolvida
-     WHERE e.codigo_empresa = a.codigo_empresa
+      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = d.id_nota_fiscal_devolvida)" +
+           std::string(daEmpresa ? "\n     WHERE e.codigo_empresa = a.codigo_empresa" : "") + R"(
     UNION)" + (l.temRecurso(kDocumentosReferenciados) ? documentosReferenciados() : std::string()) + R"(
     -- the purchase notes of the settlement this complement note belongs to
     SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
@@ -436,7 +437,7 @@ std::string SqlRegistroC113(const efd::Layout& l) {
       FROM atual a
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
       JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = d.id_nota_fiscal_devolvida
-     WHERE s.codigo_empresa = a.codigo_empresa AND s.modelo NOT IN ('65', '59')
+     WHERE )" + std::string(daEmpresa ? "s.codigo_empresa = a.codigo_empresa AND " : "") + R"(s.modelo NOT IN ('65', '59')
     UNION
     -- the consumer note (65) a note typed at a terminal stands for
     SELECT DISTINCT CAST(f.tipo_documento AS varchar), CAST(f.emitente AS varchar), CAST(NULL AS varchar),
@@ -785,7 +786,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
      WHERE c.ajuste > 0 OR c.vez = 1
 ), )";
     t += R"(nota AS (
-    SELECT v.*, ch.id_c195, ch.ordem_c195, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
+    SELECT v.*, ch.id_c195, ch.ordem_c195, )" + std::string(l.temRecurso(kC197AjusteDifalDaNota) ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))" : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
            )" + SqlCodigoItemDaLinha("v") +
          R"( AS cod_item,
@@ -809,7 +810,9 @@ std::string SqlRegistroC197(const efd::Layout& l) {
     UNION
     SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
       FROM nota n
-     WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+     WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0)";
+    if (l.temRecurso(kC197CreditoPresumido))
+        t += R"(
     UNION
     SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido), n.aliquota_credito_presumido,
            sum(n.valor_credito_presumido), 0
@@ -1017,7 +1020,9 @@ std::string documentosC500(const efd::Layout& l) {
        >= CAST(:data_inicial AS timestamp)
    AND CASE v.tipo_documento WHEN 0 THEN greatest(v.data_saida_entrada, v.data_emissao) ELSE v.data_emissao END
        < CAST(:data_final AS timestamp) + interval '1 day'
-   AND NOT (v.tipo_documento = 1 AND trim(v.modelo) IN ('06', '28', '29') AND coalesce(e.perfil_efd, 'B') <> 'A'))";
+   AND )" + std::string(l.temRecurso(kC500SaidasPorModelo)
+                               ? "NOT (v.tipo_documento = 1 AND trim(v.modelo) IN ('06', '28', '29') AND coalesce(e.perfil_efd, 'B') <> 'A')"
+                               : "NOT (v.tipo_documento = 1 AND coalesce(e.perfil_efd, 'B') = 'B')");
 }
 
 // The order of the C500 lines over rows `a` of the view or of its grouping per bill; C510 and C590
@@ -1276,6 +1281,19 @@ constexpr const char* kUltimaNotaC197 = "ultimaNotaC197";
 
 } // namespace
 
+efd::Campos CamposC170(const efd::Layout& l) {
+    const auto r = l.temRecurso(kC170Arredonda) ? kArredonda : text::Rounding::Truncate;
+    const auto d2 = F::decimal(2, r);
+    const auto d4 = F::decimal(4, r);
+    const auto m = F::money();
+    return Campos::formatados({F::text(), F::plain(), F::text(), F::text(), F::decimal(5), F::text(), m,  d2,
+                               F::text(), F::text(),  F::plain(), F::plain(), d2,          d2,        d2, d2,
+                               d2,        d2,         F::text(), F::text(),  F::text(),    d2,        d2, d2,
+                               F::text(), d2,         d4,        F::plain(), F::plain(),   d2,
+                               F::text(), d2,         d4,        F::plain(), F::plain(),   d2,
+                               F::text(), F::text()});
+}
+
 void DeclaraBlocoC(efd::Layout& l) {
     const auto periodo = std::vector<efd::Parametro>{
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
@@ -1352,14 +1370,7 @@ void DeclaraBlocoC(efd::Layout& l) {
                           Laco::PrimeiraLinha, modeloUmDe({"01", "04"}));
     l.com(c160);
 
-    Registro c170 = filho(
-        "C170", SqlRegistroC170(l),
-        Campos::formatados({F::text(), F::plain(), F::text(),    F::text(), F::decimal(5), F::text(), m,  d2,
-                            F::text(), F::text(),  F::plain(),   F::plain(), d2,           d2,        d2, d2,
-                            d2,        d2,         F::text(),    F::text(), F::text(),     d2,        d2, d2,
-                            F::text(), d2,         F::decimal(4, kArredonda), F::plain(), F::plain(), d2,
-                            F::text(), d2,         F::decimal(4, kArredonda), F::plain(), F::plain(), d2,
-                            F::text(), F::text()}));
+    Registro c170 = filho("C170", SqlRegistroC170(l), CamposC170(l));
     c170.condicao = [itens = modeloUmDe({"01", "1B", "04", "55"})](efd::Execucao& e) {
         return itens(e) &&
                e.Coluna("Q_RegistroC100", "GERAREGISTROITEM").toInt() == 1;

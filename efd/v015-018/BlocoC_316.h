@@ -45,6 +45,9 @@ std::string SqlRegistroC590(const efd::Layout& l); // a bill's totals per CST, C
 std::string SqlRegistroC800(const efd::Layout& l); // the CF-e of a profile A company
 std::string SqlRegistroC860(const efd::Layout& l); // the CF-e of profiles B and C per equipment and day
 
+// C170's fields, rounded or truncated as kC170Arredonda says.
+efd::Campos CamposC170(const efd::Layout& l);
+
 // Declares the records of block C from the layout's features.
 void DeclaraBlocoC(efd::Layout& l);
 // Block 0's participants pre-pass of C160: each carrier-volume line's participant, and each

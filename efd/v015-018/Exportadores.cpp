@@ -1,5 +1,6 @@
 #include "efd/v015-018/Exportadores.h"
 
+#include "efd/v015-018/U_ExportacaoEFD306.h"
 #include "efd/v015-018/U_ExportacaoEFD308.h"
 #include "efd/v015-018/U_ExportacaoEFD312.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
@@ -7,6 +8,8 @@
 namespace efd {
 
 void RegistraExportadores(exportacao::Fabrica& fabrica) {
+    fabrica.RegistraEFD("015",
+                        exportacao::EntradaEFD<TF_ExportacaoEFD306>("TF_ExportacaoEFD306", exportacao::Forma::Create8));
     fabrica.RegistraEFD("016",
                         exportacao::EntradaEFD<TF_ExportacaoEFD308>("TF_ExportacaoEFD308", exportacao::Forma::Create8));
     fabrica.RegistraEFD("017",

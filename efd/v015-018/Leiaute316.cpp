@@ -189,6 +189,9 @@ Layout monta() {
         .recurso(kE210DebitoEspecialST);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
+    l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
+    l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
+    l.recurso(kC197AjusteDifalDaNota).recurso(kC500SaidasPorModelo);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 

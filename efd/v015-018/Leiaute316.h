@@ -78,6 +78,29 @@ inline constexpr const char* kDenegadasInutilizadas = "C.denegadas_inutilizadas"
 // The CT-e OS (model 67) is a CT-e of D100's rules: its access key is CHV_CTE, and it has D190 lines.
 inline constexpr const char* kCteOs = "D.cte_os";
 
+// A producer's registration in 0150 comes, for want of the property with the producer's CNPJ, from
+// the note's rural property (incoming) or the one of the note's registration (outgoing), and the
+// CIAP suppliers that are persons get theirs too (else only incoming participants get one, by the
+// property whose CNPJ is the producer's as recorded).
+inline constexpr const char* k0150InscricaoProdutorDaNota = "0150.inscricao_produtor_da_nota";
+// 0200's UNID_INV is the line's unit when the item has no material (else the material's alone).
+inline constexpr const char* k0200UnidadeDaLinha = "0200.unidade_da_linha";
+// 0220 lists every unit the material's lines use besides its own, factor 1 without a conversion
+// (else only the units of its conversions, with their factor as stored).
+inline constexpr const char* k0220UnidadesDasLinhas = "0220.unidades_das_linhas";
+
+// C113's notes given back (incoming and outgoing) are the note's own company's only (else any company's).
+inline constexpr const char* kC113DevolucoesDaEmpresa = "C113.devolucoes_da_empresa";
+// C170 rounds its discount and its ICMS, ST, IPI, PIS and COFINS bases, rates and values (else truncates).
+inline constexpr const char* kC170Arredonda = "C170.arredonda";
+// C197 writes the presumed credits of the note's lines, and a purchase's rate difference goes by the
+// note's adjustment code before its category's (else by its category's alone).
+inline constexpr const char* kC197CreditoPresumido = "C197.credito_presumido";
+inline constexpr const char* kC197AjusteDifalDaNota = "C197.ajuste_difal_da_nota";
+// C500 leaves out only the company's own bills of models 06, 28 and 29 when its profile is not A
+// (else every bill the company issued when its profile is B).
+inline constexpr const char* kC500SaidasPorModelo = "C500.saidas_por_modelo";
+
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's
 // indicators 1010 (its IND_EXP, IND_VA, IND_CART and IND_FORM bound by block 1) and the checks

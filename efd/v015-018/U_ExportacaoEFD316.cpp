@@ -36,6 +36,32 @@ std::string agenciasSemCnpj() {
            AND (nullif(norda.so_numero(ag.cnpj), '') IS NULL OR norda_mat.cnpj(norda.so_numero(ag.cnpj)) = 0))";
 }
 
+// The card receipts of record 1601 sold through an intermediary no entity has the CNPJ of (a
+// layout with 1601, whose receipts name their intermediary).
+std::string intermediariosSemEntidade() {
+    return R"(        UNION ALL
+        -- the card receipts of record 1601 sold through an intermediary no entity has the CNPJ of
+        SELECT 'CNPJ do Intermediador sem Cadastro de Entidade', 'Cupom', 'CNPJ', 'Categoria Saída', ' ',
+               CAST(cu.id_cupom AS varchar), cp.cnpj_intermediador, cp.descricao, CAST(NULL AS varchar)
+          FROM norda_pdv.cupom cu
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal
+          JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido
+         WHERE n.codigo_empresa IN ()" +
+           efd316::SqlEscopo() + R"()
+           AND n.data_emissao >= CAST(:data_inicial AS timestamp)
+           AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'
+           AND EXISTS (SELECT 1 FROM norda_pdv.cupom_recebimento r
+                         JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa
+                        WHERE r.id_cupom = cu.id_cupom)
+           AND EXISTS (SELECT 1 FROM norda_fis.v_nota_saida_icms v
+                        WHERE v.id_nota_fiscal = n.id_nota_fiscal
+                          AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))
+           AND nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM norda_ven.entidade en
+                            WHERE norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador))
+)";
+}
+
 } // namespace
 
 std::string SqlInconsistenciasEFD316() {
@@ -47,6 +73,7 @@ std::string SqlInconsistenciasEFD316() {
 // The lists of the notes and receipts take the layout's company scope.
 std::string SqlInconsistenciasEFD316(const efd::Layout& l) {
     const bool agencias = l.temRecurso(efd316::k0150AgenciasBancarias);
+    const bool intermediarios = l.tem("Q_Registro1601");
     return l.expande(R"(
 SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
        codigo, nome, rg_inscricao, uf, count(*) AS contador
@@ -90,27 +117,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           FROM norda.clausula_in c
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
          WHERE c.chave = 16
-        UNION ALL
-        -- the card receipts of record 1601 sold through an intermediary no entity has the CNPJ of
-        SELECT 'CNPJ do Intermediador sem Cadastro de Entidade', 'Cupom', 'CNPJ', 'Categoria Saída', ' ',
-               CAST(cu.id_cupom AS varchar), cp.cnpj_intermediador, cp.descricao, CAST(NULL AS varchar)
-          FROM norda_pdv.cupom cu
-          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal
-          JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido
-         WHERE n.codigo_empresa IN ()" +
-           efd316::SqlEscopo() + R"()
-           AND n.data_emissao >= CAST(:data_inicial AS timestamp)
-           AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'
-           AND EXISTS (SELECT 1 FROM norda_pdv.cupom_recebimento r
-                         JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa
-                        WHERE r.id_cupom = cu.id_cupom)
-           AND EXISTS (SELECT 1 FROM norda_fis.v_nota_saida_icms v
-                        WHERE v.id_nota_fiscal = n.id_nota_fiscal
-                          AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))
-           AND nullif(norda.so_numero(cp.cnpj_intermediador), '') IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM norda_ven.entidade en
-                            WHERE norda.so_numero(en.cpf_cnpj) = norda.so_numero(cp.cnpj_intermediador))
-)" + (agencias ? agenciasSemCnpj() : std::string()) + R"() l
+)" + (intermediarios ? intermediariosSemEntidade() : std::string()) + (agencias ? agenciasSemCnpj() : std::string()) + R"() l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
 )");

@@ -625,6 +625,11 @@ TEST(ExportadoresDoPlugin, RegisterWhenThePluginLoads) {
     ASSERT_NE(f.EFD("017"), nullptr);
     EXPECT_EQ(f.EFD("017")->formulario, "TF_ExportacaoEFD312");
     EXPECT_EQ(f.EFD("017")->forma, exportacao::Forma::Create8);
+    for (auto [codigo, formulario] : {std::pair{"016", "TF_ExportacaoEFD308"}, std::pair{"015", "TF_ExportacaoEFD306"}}) {
+        ASSERT_NE(f.EFD(codigo), nullptr) << codigo;
+        EXPECT_EQ(f.EFD(codigo)->formulario, formulario);
+        EXPECT_EQ(f.EFD(codigo)->forma, exportacao::Forma::Create8);
+    }
     ASSERT_NE(f.Busca(exportacao::Declaracao::GIA), nullptr);
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->formulario, "TF_ExportacaoNovaGIA");
     EXPECT_EQ(f.Busca(exportacao::Declaracao::GIA)->forma, exportacao::Forma::Campos);

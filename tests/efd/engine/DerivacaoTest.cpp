@@ -136,4 +136,39 @@ TEST(DerivacaoSemBanco, AVerbOnAnUnknownSourceOrStepRaises) {
     EXPECT_THROW(d.depois("passoQueNaoExiste", efd::Passo::trabalho("x", {})), std::out_of_range);
 }
 
+// A step put before another: before the step writing a source, before a named working step (in the
+// preparation or in a block, where that step is), and never before a step it does not name.
+TEST(DerivacaoSemBanco, AStepGoesRightBeforeTheStepThatWritesTheSourceOrHasTheName) {
+    efd::Layout d = efd::Layout::derive(efd316::Leiaute316());
+    const auto nomes = [](const std::vector<efd::Passo>& passos) {
+        std::vector<std::string> n;
+        for (const auto& p : passos) n.push_back(p.fonte.empty() ? p.nome : p.fonte);
+        return n;
+    };
+    const auto antesDe = [&](const std::vector<efd::Passo>& passos, const std::string& onde) {
+        const auto n = nomes(passos);
+        const auto it = std::find(n.begin(), n.end(), onde);
+        return it == n.begin() || it == n.end() ? std::string() : *(it - 1);
+    };
+    const std::vector<std::string> bloco1 = nomes(d.bloco("1").passos);
+    const std::vector<std::string> bloco0 = nomes(d.bloco("0").passos);
+    const std::size_t preparacao = d.preparacao.size();
+
+    d.antes("Q_Registro1700", efd::Passo::registro("Q_Registro1600"))
+        .antes(efd316::kPrePasso1601, efd::Passo::trabalho("chavesAntesDe1601", {}))
+        .antes(efd316::kPrePassoBlocoH, efd::Passo::trabalho("antesDoBlocoH", {}));
+    EXPECT_EQ(antesDe(d.bloco("1").passos, "Q_Registro1700"), "Q_Registro1600");
+    EXPECT_EQ(d.bloco("1").passos.size(), bloco1.size() + 1);
+    EXPECT_EQ(antesDe(d.bloco("0").passos, efd316::kPrePasso1601), "chavesAntesDe1601");
+    EXPECT_EQ(d.bloco("0").passos.size(), bloco0.size() + 1);
+    EXPECT_EQ(antesDe(d.preparacao, efd316::kPrePassoBlocoH), "antesDoBlocoH");
+    EXPECT_EQ(d.preparacao.size(), preparacao + 1);
+    // The rest keeps its order.
+    std::vector<std::string> semNovos = nomes(d.bloco("1").passos);
+    std::erase(semNovos, std::string("Q_Registro1600"));
+    EXPECT_EQ(semNovos, bloco1);
+    EXPECT_THROW(d.antes("passoQueNaoExiste", efd::Passo::trabalho("x", {})), std::out_of_range);
+    EXPECT_EQ(d.bloco("1").passos.size(), bloco1.size() + 1);
+}
+
 } // namespace

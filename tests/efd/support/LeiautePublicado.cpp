@@ -23,7 +23,7 @@ Tabela leiaute018() {
         {"C115", 10}, {"C116", 6}, {"C120", 6}, {"C130", 8}, {"C140", 7}, {"C141", 4}, {"C160", 7},
         {"C170", 38}, {"C172", 4}, {"C190", 12}, {"C191", 4}, {"C195", 3}, {"C197", 8}, {"C400", 5},
         {"C405", 7}, {"C410", 3}, {"C420", 5}, {"C425", 7}, {"C460", 10}, {"C465", 3}, {"C470", 11},
-        {"C490", 8}, {"C500", 40}, {"C590", 11}, {"C591", 3}, {"C595", 3}, {"C597", 8}, {"C800", 17},
+        {"C490", 8}, {"C500", 40}, {"C510", 21}, {"C590", 11}, {"C591", 3}, {"C595", 3}, {"C597", 8}, {"C800", 17},
         {"C850", 8}, {"C855", 3}, {"C857", 8}, {"C860", 6}, {"C890", 8}, {"C895", 3}, {"C897", 8},
         {"C990", 2},
         // Block D
@@ -61,10 +61,22 @@ Tabela leiaute016() {
     return t;
 }
 
+// Layout 015 (2021): 016 added the card receipts by intermediary (1601, which replaced 1600), the
+// bar code of a unit conversion (0220) and the references of C500's utility bills to other documents,
+// the injected energy and the other deductions (seven fields after COD_CTA).
+Tabela leiaute015() {
+    Tabela t = leiaute016();
+    t.erase("1601");
+    t["1600"] = 4;
+    t["0220"] = 3;
+    t["C500"] = 33;
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
-    static const std::map<std::string, Tabela> tabelas = {{"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
+    static const std::map<std::string, Tabela> tabelas = {{"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
     static const Tabela nenhuma;
     auto it = tabelas.find(codVer);
     return it == tabelas.end() ? nenhuma : it->second;

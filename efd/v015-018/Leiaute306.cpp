@@ -1,0 +1,115 @@
+#include "efd/v015-018/Leiaute306.h"
+
+#include "efd/engine/Execucao.h"
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/BlocoC_316.h"
+#include "efd/v015-018/Leiaute308.h"
+#include "efd/v015-018/Leiaute316.h"
+#include "platform/text/FieldFormat.h"
+
+#include <string>
+
+namespace efd306 {
+
+namespace {
+
+using efd::Campos;
+using efd::Passo;
+using efd::Registro;
+using F = text::FieldFormat;
+
+// The card receipts of the company's point-of-sale notes of the period per card operator (its
+// entity, as 0150 names it), summed by the type of the fee they were paid under: credit, debit.
+// The notes are those 1601 takes: authorised, or denied when issued online.
+std::string sqlRegistro1600() {
+    return "SELECT * FROM ("
+           "SELECT '1600' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
+           "       sum(CASE WHEN t.tipo_tarifa = 'C' THEN r.valor ELSE 0 END) AS tot_credito,"
+           "       sum(CASE WHEN t.tipo_tarifa = 'D' THEN r.valor ELSE 0 END) AS tot_debito"
+           "  FROM norda_pdv.cupom cu"
+           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal"
+           "  JOIN norda_pdv.cupom_recebimento r ON r.id_cupom = cu.id_cupom"
+           "  JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa"
+           "  JOIN norda_pdv.cartao_operadora op ON op.id_cartao_operadora = t.id_cartao_operadora"
+           " WHERE n.codigo_empresa IN " +
+           efd316::SqlGrupo() + " AND " + efd316::SqlNoPeriodo("n.data_emissao") +
+           "   AND t.tipo_tarifa IN ('C', 'D')"
+           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_saida_mes v"
+           "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
+           "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
+           " GROUP BY op.codigo_entidade) t"
+           " ORDER BY cod_part COLLATE ucs_basic";
+}
+
+// Block 1: the card receipts by operator and type of fee (1600) in place of 1601's by operator and
+// intermediary, with 1010's IND_CART and block 0's participants from them.
+void declaraBloco1(efd::Layout& l) {
+    Registro r1600 = Registro::de("1600", "Q_Registro1600", sqlRegistro1600(),
+                                  Campos::formatados({F::text(), F::text(60), F::money(), F::money()}));
+    r1600.parametros = {
+        {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    l.sem("Q_Registro1601").antes("Q_Registro1700", r1600);
+    l.parametro("Q_Registro1010", "IND_CART",
+                [](efd::Execucao& e) { return db::Variant(std::string(e.TemLinhas("Q_Registro1600") ? "S" : "N")); });
+    l.passo(Passo::trabalho(efd316::kPrePasso1601, [](efd::Execucao& e) {
+        e.Percorre("Q_Registro1600", [&](db::Query& q) {
+            const db::Variant parte = q.FieldByName("COD_PART").AsVariant();
+            if (!parte.isNull() && parte.toDouble() > 0) efd::IncluiClausulaIN(e.Banco(), 13, db::Variant(), parte);
+        });
+    }));
+}
+
+// Block 0: a producer's registration only by the property with the producer's CNPJ and only for
+// incoming participants (CIAP suppliers by their own registration as legal persons); an item's
+// inventory unit its material's; the unit conversions without bar code and only where the material
+// has a conversion for the unit. Its address and district are cut to 60 as in every layout, and an
+// observation's line feeds become blanks in 0460 as any control character does.
+void declaraBloco0(efd::Layout& l) {
+    l.recurso(efd316::k0150InscricaoProdutorDaNota, false)
+        .recurso(efd316::k0200UnidadeDaLinha, false)
+        .recurso(efd316::k0220UnidadesDasLinhas, false);
+}
+
+// Block C: C113 lists the notes a note gives back whatever company issued or received them; C170
+// truncates its amounts and rates; C197 writes a purchase's rate difference (by its category's
+// adjustment code) and the FUNDERSUL of a sale, and no presumed credit; C500 leaves out every bill
+// the company issued under profile B.
+void declaraBlocoC(efd::Layout& l) {
+    l.recurso(efd316::kC113DevolucoesDaEmpresa, false)
+        .recurso(efd316::kC170Arredonda, false)
+        .recurso(efd316::kC197CreditoPresumido, false)
+        .recurso(efd316::kC197AjusteDifalDaNota, false)
+        .recurso(efd316::kC500SaidasPorModelo, false);
+}
+
+// Where the record shapes of the 2021 layout differ: 0220 has no bar code; C170's amounts are
+// truncated; C500 ends at COD_CTA (no referred document, injected energy or other deductions).
+void declaraCampos(efd::Layout& l) {
+    l.semCampo("Q_Registro0220", "COD_BARRA");
+    l.campos("Q_RegistroC170", efd316::CamposC170(l));
+    for (const char* campo :
+         {"COD_MOD_DOC_REF", "HASH_DOC_REF", "SER_DOC_REF", "NUM_DOC_REF", "MES_DOC_REF", "ENERG_INJET", "OUTRAS_DED"})
+        l.semCampo("Q_RegistroC500", campo);
+}
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd308::Leiaute308());
+    l.nome = "3.0.6";
+    l.codVer("015");
+    declaraBloco0(l);
+    declaraBlocoC(l);
+    // The sources whose text the features change, built again by the parent's builders.
+    efd316::ReconstroiFontes(l);
+    declaraCampos(l);
+    declaraBloco1(l);
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute306() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd306
