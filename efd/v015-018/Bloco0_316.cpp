@@ -258,7 +258,7 @@ SELECT reg, cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, "END", nu
 // The product a line of the note view is declared under: on a C100 note its own, else its
 // material's principal one (as C170 names it); on the other documents only its own.
 std::string produtoDeclarado() {
-    return "CASE WHEN v.registro_efd = 'C100' THEN " + SqlProdutoDaLinha("v") + " ELSE v.codigo_produto END";
+    return "CASE WHEN v.registro_efd = 'C100' THEN " + SqlProdutoDaLinha("v", "pm") + " ELSE v.codigo_produto END";
 }
 
 // The item lines of the company group's notes of the period whose items the file lists (incoming
@@ -267,7 +267,8 @@ std::string linhasDoPeriodo() {
     return "SELECT v.id_nota_fiscal, " + produtoDeclarado() + " AS codigo_produto, " + SqlMaterialDaLinha("v") +
            " AS codigo_material,"
            "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
-           "  FROM pg_temp.efd_nota_item_mes v"
+           "  FROM pg_temp.efd_nota_item_mes v" +
+           SqlJuntaProdutoPrincipal("v", "pm") +
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() +
            "   AND v.geraregistroitem = 1 AND v.id_item_nota IS NOT NULL"
@@ -298,7 +299,8 @@ std::string linhasDasObservacoes(const efd::Layout& l) {
            SqlMaterialDaLinha("v") +
            " ELSE v.codigo_material END,"
            "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
-           "  FROM pg_temp.efd_nota_item_mes v"
+           "  FROM pg_temp.efd_nota_item_mes v" +
+           SqlJuntaProdutoPrincipal("v", "pm") +
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
            "  LEFT JOIN norda_mat.categoria_nota_entrada c"
            "         ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
@@ -809,15 +811,31 @@ std::string SqlMaterialDaLinha(const std::string& v) {
 }
 
 // A material may have several principal products; the lowest code stands for it, as in block K.
+std::string SqlProdutosPrincipais() {
+    return "(SELECT pp.codigo_material, min(pp.codigo_produto) AS codigo_produto FROM norda_ven.produto pp"
+           " WHERE pp.principal = 1 GROUP BY pp.codigo_material)";
+}
+
 std::string SqlProdutoDaLinha(const std::string& v) {
-    return "coalesce(" + v +
-           ".codigo_produto, (SELECT min(pp.codigo_produto) FROM norda_ven.produto pp"
-           " WHERE pp.principal = 1 AND pp.codigo_material = " +
-           SqlMaterialDaLinha(v) + "))";
+    return "coalesce(" + v + ".codigo_produto, (SELECT pm.codigo_produto FROM " + SqlProdutosPrincipais() +
+           " pm WHERE pm.codigo_material = " + SqlMaterialDaLinha(v) + "))";
 }
 
 std::string SqlCodigoItemDaLinha(const std::string& v) {
     return "coalesce(" + SqlProdutoDaLinha(v) + ", 'M' || CAST(" + SqlMaterialDaLinha(v) + " AS varchar))";
+}
+
+std::string SqlJuntaProdutoPrincipal(const std::string& v, const std::string& pm) {
+    return " LEFT JOIN " + SqlProdutosPrincipais() + " " + pm + " ON " + pm + ".codigo_material = " +
+           SqlMaterialDaLinha(v);
+}
+
+std::string SqlProdutoDaLinha(const std::string& v, const std::string& pm) {
+    return "coalesce(" + v + ".codigo_produto, " + pm + ".codigo_produto)";
+}
+
+std::string SqlCodigoItemDaLinha(const std::string& v, const std::string& pm) {
+    return "coalesce(" + SqlProdutoDaLinha(v, pm) + ", 'M' || CAST(" + SqlMaterialDaLinha(v) + " AS varchar))";
 }
 
 std::string SqlBensComCiap(const std::string& b) {

@@ -78,6 +78,13 @@ std::string SqlNoPeriodo(const std::string& coluna);
 std::string SqlMaterialDaLinha(const std::string& v);
 std::string SqlProdutoDaLinha(const std::string& v);
 std::string SqlCodigoItemDaLinha(const std::string& v);
+// The principal product of each material, a row per material (codigo_material, codigo_produto):
+// the one SqlProdutoDaLinha takes. A source over a month's lines joins it once
+// (SqlJuntaProdutoPrincipal, with the join's alias `pm`) instead of looking it up line by line.
+std::string SqlProdutosPrincipais();
+std::string SqlJuntaProdutoPrincipal(const std::string& v, const std::string& pm);
+std::string SqlProdutoDaLinha(const std::string& v, const std::string& pm);
+std::string SqlCodigoItemDaLinha(const std::string& v, const std::string& pm);
 
 // 0000, the file's header, from the assessment row `a`: its COD_VER is the SQL expression `codVer`
 // (kCodVerDoLeiaute: the layout's own, Layout::codVer, bound as :cod_ver).

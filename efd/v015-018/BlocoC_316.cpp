@@ -253,9 +253,9 @@ SELECT 'C170' AS reg,
        v.cod_cta_item AS cod_cta,
        '0,00' AS vl_abat_nt,
        v.quantidade, v.id_item_nota)" + nota.chave("v") + R"(
-  FROM (SELECT v.*, )" + SqlProdutoDaLinha("v") + " AS produto_item, " + SqlMaterialDaLinha("v") +
+  FROM (SELECT v.*, )" + SqlProdutoDaLinha("v", "pm") + " AS produto_item, " + SqlMaterialDaLinha("v") +
            R"( AS material_item
-          FROM pg_temp.efd_nota_item_mes v
+          FROM pg_temp.efd_nota_item_mes v)" + SqlJuntaProdutoPrincipal("v", "pm") + R"(
          WHERE )" + nota.onde() + " AND " + modeloC100("v") + R"( <> '65'
            AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
            AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
@@ -788,13 +788,14 @@ std::string SqlRegistroC197(const efd::Layout& l) {
     t += R"(nota AS (
     SELECT v.*, ch.id_c195, ch.ordem_c195, )" + std::string(l.temRecurso(kC197AjusteDifalDaNota) ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))" : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
-           )" + SqlCodigoItemDaLinha("v") +
+           )" + SqlCodigoItemDaLinha("v", "pm") +
          R"( AS cod_item,
            )" + (tiposComObservacao(l).empty() ? std::string("TRUE") : R"(NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a
                         WHERE a.id_observacao_livro = ch.id_observacao
                           AND a.tipo_ajuste IN ()" + tiposComObservacao(l) + R"()))") + R"( AS geral,
            CAST(:GERA_CREDITO_PRESUMIDO_C197 AS integer) = 1 AS credito_presumido
-      FROM chamadas ch JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = ch.id_nota_fiscal
+      FROM chamadas ch JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = ch.id_nota_fiscal)" +
+         SqlJuntaProdutoPrincipal("v", "pm") + R"(
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
       LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
      WHERE v.id_item_nota IS NOT NULL
