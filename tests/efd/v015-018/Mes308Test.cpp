@@ -17,7 +17,13 @@ namespace {
 
 class Mes308Test : public efdtest::Mes316Test {
 protected:
-    Mes308Test() : Mes316Test("efd308_mes_", ", norda_fin.pdv", {"norda_fis.sq_observacao_livro"}) {}
+    Mes308Test()
+        : Mes316Test("efd308_mes_",
+                     ", norda_fin.pdv, norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote,"
+                     " norda_pec.especie, norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
+                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pdv.cartao_operadora,"
+                     " norda_mat.categoria_nota_entrada, norda_fis.parametro_livros",
+                     {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -33,7 +39,8 @@ protected:
     // - the branch buys from a supplier;
     // - the Dourados plant sells to a client of its own and voided an NF-e number.
     int mes() {
-        const int id = apuracao();
+        empresaPrincipal();
+        const int id = insereApuracao(1);
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
         fx.empresa(
             {.codigo = 3, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DOURADOS", .cnpj = "47391258000120"});
@@ -76,7 +83,61 @@ protected:
         fx.notaEntrada({.empresa = 2, .numero = "88001", .emissao = "2022-12-09", .entrada = "2022-12-12"})
             .item({.quantidade = "40", .valorUnitario = "19.90"});
         fx.notaSaida({.empresa = 3, .numero = "7001", .emissao = "2022-12-21"}).item({.quantidade = "8"});
+        blocosDK1(id);
         return id;
+    }
+
+    // Blocks D, K and 1 of the month:
+    // - a CT-e the plant issued, and CT-e numbers voided by the plant and by the Dourados plant;
+    // - the stock at the month's end, the Dourados plant's cold room among it, and the production
+    //   month (tests/efd/support/MesDosBlocos.h): a reprocessing order (K260) and a deboning whose
+    //   input is on the striploin's technical sheet (K235);
+    // - an NFC-e of the branch, which does not switch 1601 on, paid by card;
+    // - the value added: cattle of a producer of Dourados bought in two units.
+    void blocosDK1(int id) {
+        efdtest::MesDosBlocos dezembro(database, fx, "2022-12");
+        const long cte = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3101", .emissao = "2022-12-05"})
+                             .item({.quantidade = "1", .valorUnitario = "1500.00", .servico = true})
+                             .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2 WHERE id_nota_fiscal = " + std::to_string(cte));
+        dezembro.cte(cte, "2", "3");
+        exec("INSERT INTO norda_fis.inutilizacao_cte VALUES (1, '1', '003102', '2022-12-06 10:00'),"
+             " (3, '1', '000900', '2022-12-10 09:00')");
+
+        dezembro.estoque();
+        dezembro.producao();
+
+        exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = CASE codigo_empresa WHEN 2 THEN 0 ELSE 1 END");
+        const long credpag = fx.entidade({.nome = "CREDPAG INSTITUICAO DE PAGAMENTO S.A."});
+        exec("INSERT INTO norda_pdv.cartao_operadora VALUES (1, 'CREDPAG', " + std::to_string(credpag) + ")");
+        exec("INSERT INTO norda_pdv.cartao_tarifa VALUES (11, 1, 'CREDITO', 2.5)");
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao) VALUES (1, 2, 'CAIXA LOJA')");
+        const long nfce =
+            fx.notaSaida({.empresa = 2, .modelo = "65", .serie = "2", .numero = "401", .emissao = "2022-12-05"})
+                .item({.quantidade = "2", .valorUnitario = "50.00"})
+                .id();
+        exec("INSERT INTO norda_pdv.cupom (id_cupom, id_nota_fiscal, sequencial_pdv) VALUES (1, " +
+             std::to_string(nfce) + ", 1)");
+        exec("INSERT INTO norda_pdv.cupom_recebimento VALUES (11, 1, 11, 100.00)");
+
+        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1 WHERE id_apuracao_icms = " + std::to_string(id));
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1) ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
+             " (41, 'COMPRA DE GADO DE PRODUTOR')");
+        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101')");
+        const std::string boi = fx.produto({.descricao = "BOI GORDO", .unidade = "KG"});
+        const long produtor = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
+        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade = " + std::to_string(produtor));
+        const long gado = fx.notaEntrada({.empresa = 1, .entidade = produtor, .emissao = "2022-12-06"})
+                              .item({.produto = boi, .quantidade = "450", .valorUnitario = "10.00"})
+                              .item({.produto = boi, .quantidade = "1", .valorUnitario = "4200.00"})
+                              .id();
+        exec("UPDATE norda_nfe.item_nota SET unidade_medida = 'UN' WHERE id_nota_fiscal = " + std::to_string(gado) +
+             " AND numero_item = 2");
+        exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = 41 WHERE id_nota_fiscal "
+             "= " +
+             std::to_string(gado));
     }
 };
 
@@ -100,8 +161,11 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
         efdtest::SoEm(de308, de312),
         (L{// the layout's code
            "0000|016|0|01122022|31122022|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
-           // the CNPJ group: the Dourados plant's client, sale and its C190
+           // the CNPJ group: the Dourados plant's client (its sale and C190 below)
            "0150|1005|CLIENTE TESTE 1005|01058|30001005000108||282311556|5002704||AVENIDA BRASIL|100||CENTRO|",
+           // 1601 of card receipts only, of every company of the group: the branch's operator
+           "0150|1012|CREDPAG INSTITUICAO DE PAGAMENTO S.A.|01058|30001012000100||282313729|5002704||AVENIDA BRASIL|"
+           "100||CENTRO|",
            // the denied note: its key kept, blank from the date on, nothing under it
            "C100|1|0||55|04|1|5102|50221247391258000120550010000051021404027512|||||||||||||||||||||",
            "C100|1|0|1005|55|00|1|7001|50221247391258000120550010000070011554409328|21122022|21122022|200,00|0|"
@@ -113,8 +177,14 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            "C100|1|0||55|05|1|5110||||||||||||||||||||||", "C100|1|0||55|05|1|5111||||||||||||||||||||||",
            "C100|1|0||55|05|1|7010||||||||||||||||||||||", "C100|0|0||55|05|2|801||||||||||||||||||||||",
            "C100|1|0||65|05|4|31||||||||||||||||||||||",
+           // the voided CT-e numbers after the documents, the Dourados plant's among them
+           "D100|1|0||57|05|1||000900||||||||9|||||||||", "D100|1|0||57|05|1||003102||||||||9|||||||||",
            // E110 sums the presumed credit alone: the CAT 66 observation is a plain one
-           "E110|0,00|0,00|0,00|0,00|0,00|35,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
+           "E110|0,00|0,00|0,00|0,00|0,00|35,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+           // the stock of the Dourados plant's cold room (the CNPJ group)
+           "K200|31122022|P00002|2277,750|0||",
+           // the branch's card receipts: IND_CART S and its 1601 line
+           "1010|N|N|N|N|S|N|S|N|N|N|N|N|N|", "1601|1012||100|0|0|"}));
     EXPECT_EQ(
         efdtest::SoEm(de312, de308),
         (L{"0000|017|0|01122022|31122022|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
@@ -122,7 +192,20 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            "0460|000004|PROGRAMA DE FIDELIDADE|",
            // and writes the CAT 66 adjustment under its own observation, which E110 adds to the credits
            "C197|MS10990001|CAT 66 AJUSTE DA VENDA||100,00|12,00|12,00|0,00|", "C855|000004|PROGRAMA DE FIDELIDADE|",
-           "E110|0,00|0,00|0,00|0,00|0,00|47,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
+           "E110|0,00|0,00|0,00|0,00|0,00|47,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+           // K010, which 3.0.8 has not
+           "K010|1|",
+           // the registration group's stock alone
+           "K200|31122022|P00002|1500,750|0||",
+           // the branch does not switch 1601 on
+           "1010|N|N|N|N|S|N|N|N|N|N|N|N|N|"}));
+    // Alike in both: the reprocessing order (K260, K265), K235 without the technical sheet's
+    // substitute (COD_INS_SUBST blank) and the cattle bought in two units in one city, one 1400 line.
+    for (const auto* a : {&de308, &de312}) {
+        EXPECT_EQ(linhas(*a, "K260").size(), 1u);
+        EXPECT_EQ(linhas(*a, "K235")[0], (std::vector<std::string>{"K235", "05122022", "P00009", "30,000", ""}));
+        EXPECT_EQ(linhas(*a, "1400")[0], (std::vector<std::string>{"1400", "MS000101", "5003702", "8700,00"}));
+    }
 }
 
 } // namespace
