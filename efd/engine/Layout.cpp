@@ -57,6 +57,13 @@ Layout& Layout::com(Registro r) {
     return *this;
 }
 
+std::vector<std::string> Layout::fontes() const {
+    std::vector<std::string> out;
+    for (const auto& [fonte, _] : registros_)
+        out.push_back(fonte);
+    return out;
+}
+
 Layout& Layout::sem(const std::string& fonte) {
     registro(fonte);
     registros_.erase(fonte);

@@ -85,6 +85,8 @@ public:
     const Registro& registro(const std::string& fonte) const;
     Registro& registro(const std::string& fonte);
     bool tem(const std::string& fonte) const { return registros_.count(fonte) > 0; }
+    // Every source the layout declares, by name.
+    std::vector<std::string> fontes() const;
     // Whether the source is written under another record's lines (it holds one parent row's rows).
     bool ehFilho(const std::string& fonte) const;
     const Bloco& bloco(const std::string& letra) const;

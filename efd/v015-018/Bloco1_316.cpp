@@ -460,7 +460,7 @@ Passo PrePasso1100() {
                 efd::IncluiClausulaIN(banco, 10, q1105.FieldByName("COD_ITEM").AsVariant(), db::Variant());
                 const db::Variant unidade = q1105.FieldByName("UNIDADE_MEDIDA").AsVariant();
                 if (preenchido(unidade)) efd::IncluiClausulaIN(banco, 11, unidade, db::Variant());
-                if (!exportacaoIndireta(e)) return;
+                if (!exportacaoIndireta(e) || !e.layout().tem("Q_Registro1110")) return;
                 e.Percorre("Q_Registro1110", [&](db::Query& q1110) {
                     const db::Variant parte = q1110.FieldByName("COD_PART").AsVariant();
                     if (!parte.isNull() && parte.toDouble() > 0) efd::IncluiClausulaIN(banco, 13, db::Variant(), parte);

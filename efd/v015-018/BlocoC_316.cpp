@@ -1406,6 +1406,8 @@ void DeclaraBlocoC(efd::Layout& l) {
     // C197 is keyed by the C195 line.
     Registro c195 = filho("C195", SqlRegistroC195(l), Campos::ateFim(), Laco::CadaLinha, sinal("TEM_OBSERVACAO_LIVRO"));
     c195.depoisDaLinha = [](db::Query& q, efd::Execucao& e) {
+        // A layout without C197 (2016) writes the observation alone.
+        if (!e.layout().tem("Q_RegistroC197")) return;
         if (q.FieldByName("ID_OBSERVACAO_FISCAL_AJUSTE").AsVariant().toDouble() > 0) {
             e.Escreve("Q_RegistroC197");
             return;

@@ -952,11 +952,14 @@ Passo PrePassoBlocoK() {
             chave(10, q.FieldByName("COD_ITEM").AsVariant());
             e.Percorre("Q_RegistroK255", consumo);
         });
-        e.Percorre("Q_RegistroK260", [&](db::Query& q) {
-            chave(14, q.FieldByName("COD_OP_OS").AsVariant());
-            item(q);
-            consumidos("Q_RegistroK265");
-        });
+        // Layouts before 2021 have neither the reprocessing nor the joint production.
+        if (e.layout().tem("Q_RegistroK260"))
+            e.Percorre("Q_RegistroK260", [&](db::Query& q) {
+                chave(14, q.FieldByName("COD_OP_OS").AsVariant());
+                item(q);
+                consumidos("Q_RegistroK265");
+            });
+        if (!e.layout().tem("Q_RegistroK290")) return;
         // Every joint product is in key 92 before any consumption of joint production is read, so
         // the file and its block 0 see the same list whatever the documents' order.
         e.Percorre("Q_RegistroK290", [&](db::Query& documento) {

@@ -1,0 +1,35 @@
+#include "efd/v010-014/Leiautes.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+
+namespace efd301 {
+
+namespace {
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd303::Leiaute303());
+    l.nome = "3.0.1";
+    l.codVer("013");
+    // Records the 2019 layout has not: the establishment's class (0002), an item's former
+    // descriptions (0205), the transport documents' adjustments (D197), the processes, documents
+    // and information of an adjustment of the assessment (E112, E113, E115) and the export
+    // memoranda (1110).
+    for (const char* fonte : {"Q_Registro0002", "Q_Registro0205", "Q_RegistroD197", "Q_RegistroE112",
+                              "Q_RegistroE113", "Q_RegistroE115", "Q_Registro1110"})
+        l.sem(fonte);
+    // E113's pre-pass names its participants and items; without E113 it has nothing to read.
+    l.semPasso(efd316::kPrePassoE113);
+    // The rate-difference check of block D came with D197.
+    l.sem("Q_ValidaRegistroD197").semPasso("Q_ValidaRegistroD197");
+    l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute301() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd301

@@ -1,0 +1,35 @@
+#include "efd/v010-014/Leiautes.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute306.h"
+#include "efd/v015-018/Leiaute316.h"
+
+namespace efd303 {
+
+namespace {
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd306::Leiaute306());
+    l.nome = "3.0.3";
+    l.codVer("014");
+    // The file of 2020 declares the company's own documents alone.
+    l.trecho(efd316::kEscopoEmpresas,
+             "SELECT empresa_so.codigo_empresa FROM norda_fis.empresa empresa_so"
+             " WHERE empresa_so.codigo_empresa = :codigo_empresa");
+    // Block K has neither the reprocessing (K260, K265) nor the joint production (K290 to K302).
+    for (const char* fonte : {"Q_RegistroK260", "Q_RegistroK265", "Q_RegistroK290", "Q_RegistroK291",
+                              "Q_RegistroK292", "Q_RegistroK300", "Q_RegistroK301", "Q_RegistroK302"})
+        l.sem(fonte);
+    // Nothing reads key 92 before 2021.
+    l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77});
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute303() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd303

@@ -1,0 +1,12 @@
+#include "efd/v010-014/U_ExportacaoEFD218.h"
+
+#include "efd/v010-014/Leiautes.h"
+
+TF_ExportacaoEFD218* F_ExportacaoEFD218 = nullptr;
+
+TF_ExportacaoEFD218::TF_ExportacaoEFD218(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                                         text::DateTime dataInicial, text::DateTime dataFinal,
+                                         const std::string& caminhoArquivo, const db::Variant& contaContabil)
+    : TF_ExportacaoEFD(AOwner, efd218::Leiaute218(), "Escrituração Fiscal Digital - V. 2.0.18", "F_ExportacaoEFD218",
+                       CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
+                       contaContabil) {}

@@ -1,0 +1,194 @@
+// The layouts of 2016 to 2020 (COD_VER 010 to 014): the records each writes, the keys a run clears
+// and the checks before the file, each code's window and factory entry, and each layout's file of a
+// month with a consistent block 9.
+#include "efd/v010-014/Exportadores.h"
+#include "efd/v010-014/Leiautes.h"
+#include "efd/v010-014/U_ExportacaoEFD218.h"
+#include "efd/v010-014/U_ExportacaoEFD219.h"
+#include "efd/v010-014/U_ExportacaoEFD221.h"
+#include "efd/v010-014/U_ExportacaoEFD301.h"
+#include "efd/v010-014/U_ExportacaoEFD303.h"
+#include "efd/v015-018/Leiaute306.h"
+#include "tests/efd/support/Mes316Test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Codigos = std::set<std::string>;
+
+// The records of the 2016 layout as the file lists them, without the block closers the run writes
+// itself and block 9; with the IPI adjustments (E530), which every published layout has and whose
+// sums E520 carries, so that E520 always has its lines. The item's components (0210), which the
+// layouts from 2022 on have not, come back with block 0's differences.
+Codigos registros218() {
+    return {"0000", "0001", "0005", "0015", "0100", "0150", "0190", "0200", "0300", "0305", "0400",
+            "0450", "0460", "0500", "0600", "C001", "C100", "C101", "C110", "C113", "C114", "C115", "C120",
+            "C130", "C140", "C141", "C160", "C170", "C172", "C190", "C195", "C400", "C405", "C410", "C420",
+            "C460", "C470", "C490", "C500", "C510", "C590", "C800", "C850", "C860", "C890", "D001", "D100",
+            "D101", "D110", "D120", "D130", "D160", "D162", "D190", "D195", "D500", "D510", "D590", "E001",
+            "E100", "E110", "E111", "E116", "E200", "E210", "E220", "E250", "E300", "E310", "E311", "E316",
+            "E500", "E510", "E520", "E530", "G001", "G110", "G125", "G130", "G140", "H001", "H005", "H010", "K001",
+            "K100", "K200", "K220", "K230", "K235", "K250", "K255", "K990", "1001", "1010", "1100", "1105",
+            "1400", "1600", "1700", "1710"};
+}
+
+Codigos mais(Codigos c, std::initializer_list<const char*> novos) {
+    for (const char* n : novos) c.insert(n);
+    return c;
+}
+
+// The record codes a layout declares a source of (the checks before the file and the work sources
+// write no record).
+Codigos registrosDe(const efd::Layout& l) {
+    Codigos out;
+    for (const auto& fonte : l.fontes()) {
+        const efd::Registro& r = l.registro(fonte);
+        if (r.codigo.size() == 4) out.insert(r.codigo);
+    }
+    return out;
+}
+
+std::string lista(const Codigos& c) {
+    std::string s;
+    for (const auto& x : c) s += x + " ";
+    return s;
+}
+
+struct Versao {
+    const char* codVer;
+    const efd::Layout& (*leiaute)();
+    const char* formulario;
+    const char* caption;
+};
+
+const std::vector<Versao>& versoes() {
+    static const std::vector<Versao> v = {
+        {"010", efd218::Leiaute218, "TF_ExportacaoEFD218", "Escrituração Fiscal Digital - V. 2.0.18"},
+        {"011", efd219::Leiaute219, "TF_ExportacaoEFD219", "Escrituração Fiscal Digital - V. 2.0.19"},
+        {"012", efd221::Leiaute221, "TF_ExportacaoEFD221", "Escrituração Fiscal Digital - V. 2.0.21"},
+        {"013", efd301::Leiaute301, "TF_ExportacaoEFD301", "Escrituração Fiscal Digital - V. 3.0.1"},
+        {"014", efd303::Leiaute303, "TF_ExportacaoEFD303", "Escrituração Fiscal Digital - V. 3.0.3"},
+    };
+    return v;
+}
+
+// Each layout writes the records of the one before it and its own: 2.0.19 the unit conversions,
+// the referred coupons and the observations' adjustments; 3.0.1 block B and C191; 3.0.3 0002, 0205,
+// D197, E112, E113, E115 and 1110.
+TEST(Leiautes010a014, TheRecordsEachLayoutWrites) {
+    const Codigos r010 = registros218();
+    const Codigos r011 = mais(r010, {"0220", "C116", "C197"});
+    const Codigos r013 = mais(r011, {"B001", "C191"});
+    const Codigos r014 = mais(r013, {"0002", "0205", "D197", "E112", "E113", "E115", "1110"});
+    // Less E530, with 0210, the seven closers the run writes (K990 is a record) and block 9: 111.
+    EXPECT_EQ(r010.size() - 1 + 1 + 7 + 4, 111u);
+    const std::vector<std::pair<const efd::Layout*, Codigos>> casos = {
+        {&efd218::Leiaute218(), r010}, {&efd219::Leiaute219(), r011}, {&efd221::Leiaute221(), r011},
+        {&efd301::Leiaute301(), r013}, {&efd303::Leiaute303(), r014}};
+    for (const auto& [l, esperados] : casos) {
+        const Codigos tem = registrosDe(*l);
+        Codigos sobra, falta;
+        std::set_difference(tem.begin(), tem.end(), esperados.begin(), esperados.end(),
+                            std::inserter(sobra, sobra.end()));
+        std::set_difference(esperados.begin(), esperados.end(), tem.begin(), tem.end(),
+                            std::inserter(falta, falta.end()));
+        EXPECT_TRUE(sobra.empty()) << l->nome << " has " << lista(sobra);
+        EXPECT_TRUE(falta.empty()) << l->nome << " lacks " << lista(falta);
+    }
+    // Block B only from 3.0.1.
+    auto temBloco = [](const efd::Layout& l, const char* letra) {
+        return std::any_of(l.blocos.begin(), l.blocos.end(), [&](const efd::Bloco& b) { return b.letra == letra; });
+    };
+    EXPECT_FALSE(temBloco(efd218::Leiaute218(), "B"));
+    EXPECT_FALSE(temBloco(efd221::Leiaute221(), "B"));
+    EXPECT_TRUE(temBloco(efd301::Leiaute301(), "B"));
+    EXPECT_TRUE(temBloco(efd303::Leiaute303(), "B"));
+}
+
+// The keys a run clears and the checks before the file: the cash registers' series in every
+// layout, the notes' rate differences from 2.0.19, the transport documents' in 3.0.3 alone.
+TEST(Leiautes010a014, TheKeysAndTheChecksBeforeTheFile) {
+    const std::vector<int> ate15 = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::vector<int> ate16 = ate15;
+    ate16.push_back(16);
+    std::vector<int> com77 = ate16;
+    com77.push_back(77);
+    auto passos = [](const efd::Layout& l) {
+        std::vector<std::string> out;
+        for (const auto& p : l.preparacao)
+            if (p.nome.rfind("Q_Valida", 0) == 0) out.push_back(p.nome);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(efd218::Leiaute218().chavesLimpas, ate15);
+    EXPECT_EQ(passos(efd218::Leiaute218()), V{"Q_ValidaRegistroC400"});
+    for (const efd::Layout* l : {&efd219::Leiaute219(), &efd221::Leiaute221(), &efd301::Leiaute301()}) {
+        EXPECT_EQ(l->chavesLimpas, ate16) << l->nome;
+        EXPECT_EQ(passos(*l), (V{"Q_ValidaRegistroC400", "Q_ValidaRegistroC197"})) << l->nome;
+    }
+    EXPECT_EQ(efd303::Leiaute303().chavesLimpas, com77);
+    EXPECT_EQ(passos(efd303::Leiaute303()),
+              (V{"Q_ValidaRegistroC400", "Q_ValidaRegistroC197", "Q_ValidaRegistroD197"}));
+    // The 2020 file covers the company alone; 3.0.6 its own scope.
+    EXPECT_NE(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas).find("= :codigo_empresa"), std::string::npos);
+    EXPECT_EQ(efd221::Leiaute221().trecho(efd316::kEscopoEmpresas),
+              efd303::Leiaute303().trecho(efd316::kEscopoEmpresas));
+}
+
+// The factory's entries of codes 010 to 014: each window, started with the eight arguments.
+TEST(Leiautes010a014, TheFactoryEntries) {
+    exportacao::Fabrica f;
+    efd::v010::RegistraExportadores(f);
+    for (const auto& v : versoes()) {
+        const exportacao::Entrada* e = f.EFD(v.codVer);
+        ASSERT_NE(e, nullptr) << v.codVer;
+        EXPECT_EQ(e->formulario, v.formulario);
+        EXPECT_EQ(e->forma, exportacao::Forma::Create8);
+    }
+    EXPECT_EQ(f.EFD("015"), nullptr);
+}
+
+class Leiautes010Test : public efdtest::Mes316Test {
+protected:
+    Leiautes010Test() : Mes316Test("efd010_") {}
+
+    template <class F> void janela(const Versao& v, const std::string& inicio) {
+        usaLeiaute(v.leiaute(), inicio);
+        const int id = insereApuracao();
+        auto* f = ui::CreateForm<F>(nullptr, 1, id, 0, *text::strToDateTime(inicio), *text::strToDateTime(fim()),
+                                    "  " + (pasta / "EFD.txt").string() + " ", db::Variant());
+        EXPECT_EQ(f->Caption(), v.caption);
+        EXPECT_EQ(f->Name(), std::string("F") + (v.formulario + 2));
+        EXPECT_EQ(f->B_Imprime->Caption(), "&Gerar Arquivo");
+        EXPECT_EQ(f->Width(), 957);
+        EXPECT_EQ(f->Height(), 340);
+        f->Release();
+        // The month's file through the window's layout: its COD_VER and a consistent block 9.
+        const std::string a = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a)) << v.codVer;
+        const auto l0000 = linhas(a, "0000");
+        ASSERT_EQ(l0000.size(), 1u);
+        EXPECT_EQ(l0000[0][1], v.codVer);
+        EXPECT_EQ(linhas(a, "B001").size(), std::string(v.codVer) >= "013" ? 1u : 0u) << v.codVer;
+        EXPECT_EQ(linhas(a, "0002").size(), std::string(v.codVer) == "014" ? 1u : 0u) << v.codVer;
+    }
+};
+
+// Each code opens its window with its caption and writes its file.
+TEST_F(Leiautes010Test, EachCodeOpensItsWindowAndWritesItsFile) {
+    const auto& v = versoes();
+    empresaPrincipal();
+    janela<TF_ExportacaoEFD218>(v[0], "2016-03-01");
+    janela<TF_ExportacaoEFD219>(v[1], "2017-03-01");
+    janela<TF_ExportacaoEFD221>(v[2], "2018-03-01");
+    janela<TF_ExportacaoEFD301>(v[3], "2019-03-01");
+    janela<TF_ExportacaoEFD303>(v[4], "2020-03-01");
+}
+
+} // namespace
