@@ -3,7 +3,9 @@
 // the inventory its editor loads, over four companies: the plant (1), its branch (2, same CNPJ
 // and state registration), a plant of the same CNPJ in another registration (3) and a company of
 // another CNPJ (4), each with its own documents, stock, asset and card receipts. 3.1.6 and 3.1.2
-// cover the registration group (1 and 2), 3.0.8 the CNPJ group (1 to 3); none covers company 4.
+// cover the registration group (1 and 2), 3.0.8 the CNPJ group (1 to 3), 3.0.6 the company alone;
+// none covers company 4.
+#include "efd/v015-018/Leiaute306.h"
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute312.h"
 #include "efd/v015-018/Leiaute316.h"
@@ -108,7 +110,10 @@ protected:
             operadora_[std::to_string(operadora)] = c;
             exec("INSERT INTO norda_pdv.cartao_operadora VALUES (" + n + ", 'OPERADORA " + n + "', " +
                  std::to_string(operadora) + ")");
-            exec("INSERT INTO norda_pdv.cartao_tarifa VALUES (" + n + ", " + n + ", 'CREDITO', 2.5)");
+            exec("INSERT INTO norda_pdv.cartao_tarifa (id_cartao_tarifa, id_cartao_operadora, descricao, "
+                 "percentual_tarifa,"
+                 " tipo_tarifa) VALUES (" +
+                 n + ", " + n + ", 'CREDITO', 2.5, 'C')");
             exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao) VALUES (" + n + ", " + n + ", 'CAIXA " +
                  n + "')");
             const long nfce =
@@ -192,19 +197,25 @@ TEST_F(EscopoTest, EachLayoutCoversItsCompanies) {
          [&](const std::string& a) {
              return dasLinhas(a, "K200", 2, [&](const std::string& v) { return doMapa(produto_, v); });
          }},
+        // 1600 in 3.0.6
         {"1601",
          [&](const std::string& a) {
-             return dasLinhas(a, "1601", 1, [&](const std::string& v) { return doMapa(operadora_, v); });
+             Empresas e = dasLinhas(a, "1601", 1, [&](const std::string& v) { return doMapa(operadora_, v); });
+             e.merge(dasLinhas(a, "1600", 1, [&](const std::string& v) { return doMapa(operadora_, v); }));
+             return e;
          }},
     };
     struct Leiaute {
         const char* nome;
         const efd::Layout& layout;
         Empresas empresas;
+        // The list of the receipts sold through an unknown intermediary: none in 3.0.6, which has no 1601.
+        bool intermediador = true;
     } leiautes[] = {
         {"3.1.6", efd316::Leiaute316(), {1, 2}},
         {"3.1.2", efd312::Leiaute312(), {1, 2}},
         {"3.0.8", efd308::Leiaute308(), {1, 2, 3}},
+        {"3.0.6", efd306::Leiaute306(), {1}, false},
     };
     for (const auto& l : leiautes) {
         const std::string arquivo = efdtest::GeraNasDuasLeituras(l.layout, database, parametrosDoMes(id));
@@ -226,7 +237,7 @@ TEST_F(EscopoTest, EachLayoutCoversItsCompanies) {
             if (relatorio == "CNPJ do Intermediador sem Cadastro de Entidade") intermediador.insert(std::stoi(codigo));
             if (relatorio.rfind("Notas de Entrada com Diferencial", 0) == 0) difal.insert(porSufixo("400", codigo));
         }
-        EXPECT_EQ(intermediador, l.empresas) << l.nome << " Q_Inscricao";
+        EXPECT_EQ(intermediador, l.intermediador ? l.empresas : Empresas{}) << l.nome << " Q_Inscricao";
         EXPECT_EQ(difal, l.empresas) << l.nome << " Q_ValidaRegistroC197";
 
         // The inventory the window's editor loads from the stock.
