@@ -62,27 +62,36 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
     "CASE WHEN it.origem = 'F' THEN trim(it.observacao) ELSE trim(it.descricao_historico) END"
 
 // E111: the adjustment items the file reports, each once even when it fits two branches: manual
-// ones; automatic ones of the listed kinds, DIFAL ones that are not extra-assessment, the returns
-// the assessment's switches send here and the credit reversals of kind EG; and, in the states
-// without E115, the fund debits (FEEF, FUNDERSUL), manual or automatic: E110's DEB_ESP and the E116
-// lines that pay them are checked against E111's special debits.
-std::string SqlRegistroE111(const efd::Layout&) {
-    return APURACAO_E_UF R"(
+// ones; automatic ones of the listed kinds, DIFAL ones that are not extra-assessment and the credit
+// reversals of kind EG (kE111AutomaticosPorTipo); the returns the assessment's switches send here (of
+// the other kinds where the kinds count); and, in the states without E115, the fund debits (FEEF,
+// FUNDERSUL), manual or automatic: E110's DEB_ESP and the E116 lines that pay them are checked against
+// E111's special debits. The FUNDEINFRA items are left out where they stand apart (kFundeinfraAParte).
+std::string SqlRegistroE111(const efd::Layout& l) {
+    const bool porTipo = l.temRecurso(kE111AutomaticosPorTipo);
+    const std::string origens = l.temRecurso(kFundeinfraAParte) ? "('F', 'U', 'I')" : "('F', 'U')";
+    std::string t = APURACAO_E_UF R"(
 SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
  WHERE it.efd_gia = 1
-   AND ((it.origem NOT IN ('F', 'U', 'I') AND it.tipo_historico IN ('C', 'D', 'E')
-         AND (it.automatico = 0
+   AND ((it.origem NOT IN )" + origens + R"( AND it.tipo_historico IN ('C', 'D', 'E')
+         AND (it.automatico = 0)";
+    if (porTipo)
+        t += R"(
               OR (it.automatico = 1 AND it.tipo_ajuste IN ('DI', 'EC', 'RE', 'EP'))
-              OR (it.automatico = 1 AND it.tipo_ajuste = 'DA' AND it.extra = 0)
-              OR (it.automatico = 1 AND coalesce(it.tipo_ajuste, 'CP') NOT IN ('DA', 'EG')
+              OR (it.automatico = 1 AND it.tipo_ajuste = 'DA' AND it.extra = 0))";
+    t += R"(
+              OR (it.automatico = 1)" + std::string(porTipo ? " AND coalesce(it.tipo_ajuste, 'CP') NOT IN ('DA', 'EG')" : "") + R"(
                   AND ((it.tipo_historico = 'C' AND it.estorno = 1 AND a.devolucao_saida_e111 = 1
                         AND a.devolucao_saida_credito_e110 = 1)
                     OR (it.tipo_historico = 'D' AND it.estorno = 0 AND a.devolucao_saida_e111 = 1
                         AND coalesce(a.devolucao_saida_credito_e110, 0) = 0)
-                    OR (it.tipo_historico = 'C' AND it.estorno = 0 AND a.saida_registro_e111 = 1)))
-              OR (it.automatico = 1 AND it.tipo_ajuste = 'EG' AND it.tipo_historico = 'C' AND it.estorno = 1)))
+                    OR (it.tipo_historico = 'C' AND it.estorno = 0 AND a.saida_registro_e111 = 1))))";
+    if (porTipo)
+        t += R"(
+              OR (it.automatico = 1 AND it.tipo_ajuste = 'EG' AND it.tipo_historico = 'C' AND it.estorno = 1))";
+    return t + R"())
      OR (it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.estorno = 0
          AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
@@ -178,27 +187,31 @@ SELECT 'E113' AS reg,
 )";
 }
 
-// E115: in the listed states, the fund items and the informative items (history T) reported.
-std::string SqlRegistroE115(const efd::Layout&) {
+// E115: in the listed states, the fund items and, where the FUNDEINFRA items stand apart
+// (kFundeinfraAParte), its informative items (history T) reported.
+std::string SqlRegistroE115(const efd::Layout& l) {
+    const std::string fundeinfra =
+        l.temRecurso(kFundeinfraAParte) ? " OR (it.origem = 'I' AND it.tipo_historico = 'T')" : "";
     return APURACAO_E_UF R"(
 SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic, )" DESCRICAO_DO_AJUSTE R"(
        AS descr_compl_aj
   FROM it, a
  WHERE coalesce(a.uf_empresa, '') IN )" ESTADOS_E115 R"(
    AND it.efd_gia = 1 AND it.estorno = 0
-   AND (it.origem IN ('F', 'U') OR (it.origem = 'I' AND it.tipo_historico = 'T'))
+   AND (it.origem IN ('F', 'U'))" + fundeinfra + R"()
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
 )";
 }
 
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
 // month), the FUNDERSUL items per due date and the rate differences of the incoming notes with a
-// special-debit code (due on the 10th), each with the company's obligation and revenue codes or
-// the defaults. The special debits of the transport documents' adjustments (D197, as the run counts
+// special-debit code (due on the 10th; where kE116DifalPelaEmpresa, for a company that asks for
+// them), each with the company's obligation and revenue codes or the defaults. The special debits of the transport documents' adjustments (D197, as the run counts
 // them: pkg_apuracao_icms.linhas_ajuste_documentos) are paid too, as E110's DEB_ESP carries them: their
 // FUNDERSUL with the fund's items (due on the 10th, as the fund's step dates its item), their rate
 // differences with those of the notes, which then are the block-C documents'.
-std::string SqlRegistroE116(const efd::Layout&) {
+std::string SqlRegistroE116(const efd::Layout& l) {
+    const std::string pelaEmpresa = l.temRecurso(kE116DifalPelaEmpresa) ? "\n WHERE a.e116_difal = 1" : "";
     return R"(
 WITH a AS (
 SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
@@ -245,8 +258,8 @@ SELECT 4, coalesce(t.codigo_obrigacao, '090'), sum(d.valor),
        date_trunc('month', a.data_final) + interval '1 month 9 days', coalesce(nullif(trim(a.codigo_receita_difal), ''), '1141'),
        'Diferencial de Aliquota'
   FROM a CROSS JOIN difal d
-  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal
- WHERE a.e116_difal = 1
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal)" +
+           pelaEmpresa + R"(
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_difal
 )
 SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varchar) AS num_proc,

@@ -186,7 +186,10 @@ Layout monta() {
         .recurso(k1601SoEmpresasQueGeram)
         .recurso(k1400EntradasDeSuprimentos)
         .recurso(k1400EntradasComDipam)
-        .recurso(kE210DebitoEspecialST);
+        .recurso(kE210DebitoEspecialST)
+        .recurso(kE111AutomaticosPorTipo)
+        .recurso(kFundeinfraAParte)
+        .recurso(kE116DifalPelaEmpresa);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
@@ -325,6 +328,10 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroD195", SqlRegistroD195},
         {"Q_RegistroD197", SqlRegistroD197},
         {"Q_RegistroD500", SqlRegistroD500},
+        {"Q_RegistroE110", SqlRegistroE110},
+        {"Q_RegistroE111", SqlRegistroE111},
+        {"Q_RegistroE115", SqlRegistroE115},
+        {"Q_RegistroE116", SqlRegistroE116},
         {"Q_RegistroE210", SqlRegistroE210},
         {"Q_RegistroE250", SqlRegistroE250},
         {"Q_RegistroK235", SqlRegistroK235},

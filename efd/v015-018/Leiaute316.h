@@ -58,6 +58,17 @@ inline constexpr const char* k1400EntradasComDipam = "1400.entradas_com_dipam";
 // E210's special debit (DEB_ESP_ST) is the state's extra-assessment ST, and the state's E250
 // obligations pay it beside the tax to pay; without it both leave that amount out.
 inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";
+// E111 takes the automatic items by their kind: those of kinds DI, EC, RE and EP, the DIFAL ones (DA)
+// that are not extra-assessment and the reversals of the ICMS on cattle bought live (EG), and the
+// returns the assessment's switches send it only of the other kinds; without it no automatic item but
+// those returns, of any kind.
+inline constexpr const char* kE111AutomaticosPorTipo = "E111.automaticos_por_tipo";
+// The FUNDEINFRA items (origin I) stand apart: E111 leaves them out and E115, in its states, writes the
+// informative ones (history T); without it E111 takes them as any other item and E115 writes none.
+inline constexpr const char* kFundeinfraAParte = "E111.fundeinfra_a_parte";
+// E116 writes the rate differences to pay only for a company that asks for it (gera_registro_e116_difal);
+// without it, whenever there are some.
+inline constexpr const char* kE116DifalPelaEmpresa = "E116.difal_pela_empresa";
 // 0150 names the bank agencies whose CNPJ the later blocks put in key 13 (the card receipts of 1601).
 inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
 // 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
