@@ -1,5 +1,6 @@
 #include "efd/v010-014/U_ExportacaoEFD218.h"
 
+#include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 
 TF_ExportacaoEFD218* F_ExportacaoEFD218 = nullptr;
@@ -9,4 +10,6 @@ TF_ExportacaoEFD218::TF_ExportacaoEFD218(ui::Component* AOwner, int CodigoEmpres
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd218::Leiaute218(), "Escrituração Fiscal Digital - V. 2.0.18", "F_ExportacaoEFD218",
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
-                       contaContabil) {}
+                       contaContabil) {
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd218::Leiaute218()));
+}

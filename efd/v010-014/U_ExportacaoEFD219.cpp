@@ -1,5 +1,6 @@
 #include "efd/v010-014/U_ExportacaoEFD219.h"
 
+#include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 
 TF_ExportacaoEFD219* F_ExportacaoEFD219 = nullptr;
@@ -9,4 +10,6 @@ TF_ExportacaoEFD219::TF_ExportacaoEFD219(ui::Component* AOwner, int CodigoEmpres
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd219::Leiaute219(), "Escrituração Fiscal Digital - V. 2.0.19", "F_ExportacaoEFD219",
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
-                       contaContabil) {}
+                       contaContabil) {
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd219::Leiaute219()));
+}

@@ -1,5 +1,6 @@
 #include "efd/v010-014/U_ExportacaoEFD221.h"
 
+#include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 
 TF_ExportacaoEFD221* F_ExportacaoEFD221 = nullptr;
@@ -9,4 +10,6 @@ TF_ExportacaoEFD221::TF_ExportacaoEFD221(ui::Component* AOwner, int CodigoEmpres
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd221::Leiaute221(), "Escrituração Fiscal Digital - V. 2.0.21", "F_ExportacaoEFD221",
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
-                       contaContabil) {}
+                       contaContabil) {
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd221::Leiaute221()));
+}

@@ -1,5 +1,6 @@
 #include "efd/v010-014/U_ExportacaoEFD301.h"
 
+#include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 
 TF_ExportacaoEFD301* F_ExportacaoEFD301 = nullptr;
@@ -9,4 +10,6 @@ TF_ExportacaoEFD301::TF_ExportacaoEFD301(ui::Component* AOwner, int CodigoEmpres
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd301::Leiaute301(), "Escrituração Fiscal Digital - V. 3.0.1", "F_ExportacaoEFD301",
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
-                       contaContabil) {}
+                       contaContabil) {
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd301::Leiaute301()));
+}

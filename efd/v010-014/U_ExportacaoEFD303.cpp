@@ -1,5 +1,6 @@
 #include "efd/v010-014/U_ExportacaoEFD303.h"
 
+#include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 
 TF_ExportacaoEFD303* F_ExportacaoEFD303 = nullptr;
@@ -9,4 +10,6 @@ TF_ExportacaoEFD303::TF_ExportacaoEFD303(ui::Component* AOwner, int CodigoEmpres
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd303::Leiaute303(), "Escrituração Fiscal Digital - V. 3.0.3", "F_ExportacaoEFD303",
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
-                       contaContabil) {}
+                       contaContabil) {
+    Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd303::Leiaute303()));
+}

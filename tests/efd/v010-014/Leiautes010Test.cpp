@@ -9,11 +9,18 @@
 #include "efd/v010-014/U_ExportacaoEFD301.h"
 #include "efd/v010-014/U_ExportacaoEFD303.h"
 #include "efd/v015-018/Leiaute306.h"
+#include "frame/U_Preview.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/frame/ModalWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,7 +163,47 @@ TEST(Leiautes010a014, TheFactoryEntries) {
 
 class Leiautes010Test : public efdtest::Mes316Test {
 protected:
-    Leiautes010Test() : Mes316Test("efd010_") {}
+    Leiautes010Test() : Mes316Test("efd010_", ", norda_mat.categoria_nota_entrada") {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
+        anterior = ui::application().OnException;
+        ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
+    }
+    void TearDown() override {
+        ui::application().OnException = anterior;
+        Mes316Test::TearDown();
+    }
+
+    // The rows of the window's inconsistency list over the keys as they stand.
+    template <class F> std::vector<std::vector<std::string>> inconsistencias(int id) {
+        auto* f = ui::CreateForm<F>(nullptr, 1, id, 0, *text::strToDateTime(inicio()), *text::strToDateTime(fim()),
+                                    (pasta / "EFD.txt").string(), db::Variant());
+        std::vector<std::vector<std::string>> out;
+        f->Q_Inscricao.Close();
+        f->Q_Inscricao.ParamByName("codigo_empresa").AsInteger(1);
+        f->Q_Inscricao.ParamByName("data_inicial").AsDateTime(*text::strToDateTime(inicio()));
+        f->Q_Inscricao.ParamByName("data_final").AsDateTime(*text::strToDateTime(fim()));
+        f->Q_Inscricao.Open();
+        for (; !f->Q_Inscricao.Eof(); f->Q_Inscricao.Next()) {
+            std::vector<std::string> linha;
+            for (const char* c : {"RELATORIO", "COLUNA_CODIGO", "COLUNA_NOME", "COLUNA_DETALHE", "COLUNA_UF", "CODIGO",
+                                  "NOME", "RG_INSCRICAO", "UF", "CONTADOR"})
+                linha.push_back(f->Q_Inscricao.FieldByName(c).IsNull() ? "(null)"
+                                                                        : f->Q_Inscricao.FieldByName(c).AsString());
+            out.push_back(linha);
+        }
+        f->Q_Inscricao.Close();
+        f->Release();
+        return out;
+    }
+    // A click as the clerk makes it: through the button's widget, the guard and the dispatcher.
+    static void clica(ui::SpeedButton* b) { static_cast<QToolButton*>(b)->click(); }
+
+    ui::ScriptedDialogs dialogs;
+    std::function<void(ui::Object*, const std::exception&)> anterior;
+    std::vector<std::string> erros;
 
     template <class F> void janela(const Versao& v, const std::string& inicio) {
         usaLeiaute(v.leiaute(), inicio);
@@ -189,6 +236,74 @@ TEST_F(Leiautes010Test, EachCodeOpensItsWindowAndWritesItsFile) {
     janela<TF_ExportacaoEFD221>(v[2], "2018-03-01");
     janela<TF_ExportacaoEFD301>(v[3], "2019-03-01");
     janela<TF_ExportacaoEFD303>(v[4], "2020-03-01");
+}
+
+// The report's lists, byte for byte: an entity met twice is one line counted twice; the ECF note
+// and the incoming note with their numbers and series; the sections in the order of their code
+// column's caption. 2.0.18 has no list of rate differences.
+TEST_F(Leiautes010Test, TheInconsistencyLists) {
+    usaLeiaute(efd303::Leiaute303(), "2020-03-01");
+    empresaPrincipal();
+    const int id = insereApuracao();
+    const long codigo = fx.entidade({.uf = "SP", .nome = "FRIGORIFICO PAULISTA LTDA", .inscricao = "110042490114"});
+    const std::string entidade =
+        value("SELECT id_entidade FROM norda_ven.entidade WHERE codigo_entidade = " + std::to_string(codigo));
+    const long ecf = fx.notaSaida({.modelo = "2D", .serie = "ECF9", .numero = "4471", .emissao = "2020-03-10"}).item().id();
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada) VALUES (501)");
+    const long difal = fx.notaEntrada({.uf = "SP", .serie = "3", .numero = "88120", .emissao = "2020-03-08"})
+                           .item({.valorDiferencial = "12.00"})
+                           .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 501 WHERE id_nota_fiscal = " +
+         std::to_string(difal));
+    // A note of April left in key 12 by another month's run is not this month's.
+    const long abril = fx.notaSaida({.modelo = "2D", .serie = "ECF9", .emissao = "2020-04-02"}).item().id();
+    exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (7, " + entidade + "), (7, " + entidade + "), (12, " +
+         std::to_string(ecf) + "), (12, " + std::to_string(abril) + "), (16, " + std::to_string(difal) + ")");
+    using L = std::vector<std::string>;
+    const L inscricao = {"Inconsistências Inscrição Estadual", "Código", "Nome", "Inscrição", "UF",
+                         std::to_string(codigo), "FRIGORIFICO PAULISTA LTDA", "110042490114", "SP", "2"};
+    const L entrada = {"Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o "
+                       "Código de Ajuste",
+                       "Nota Entrada", "Serie Nota", "Categoria Entrada", " ", "88120", "3", "501", " ", "1"};
+    const L saida = {"Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF",
+                     "Número Nota Saída", "Serie Nota ", " ", " ", "4471", "ECF9", "(null)", " ", "1"};
+    EXPECT_EQ(inconsistencias<TF_ExportacaoEFD303>(id), (std::vector<L>{inscricao, entrada, saida}));
+    EXPECT_EQ(inconsistencias<TF_ExportacaoEFD219>(id), (std::vector<L>{inscricao, entrada, saida}));
+    EXPECT_EQ(inconsistencias<TF_ExportacaoEFD218>(id), (std::vector<L>{inscricao, saida}));
+}
+
+// A run that finds an ECF note without its device offers the list; No ends the run at once, Yes
+// shows the report in its preview, pictured.
+TEST_F(Leiautes010Test, TheReportIsOfferedAfterTheFile) {
+    usaLeiaute(efd303::Leiaute303(), "2020-03-01");
+    empresaPrincipal();
+    const int id = insereApuracao();
+    fx.notaSaida({.modelo = "2D", .serie = "ECF9", .emissao = "2020-03-10"}).item();
+    const std::string caminho = (pasta / "EFD.txt").string();
+    auto* f = ui::CreateForm<TF_ExportacaoEFD303>(nullptr, 1, id, 0, *text::strToDateTime("2020-03-01"),
+                                                  *text::strToDateTime("2020-03-31"), caminho, db::Variant());
+    f->Show();
+    const char* pergunta = "O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?";
+    dialogs.expectInformation(pergunta).buttons(ui::mbYesNo).answer(ui::mrNo);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(testsupport::readFile(caminho)));
+    EXPECT_EQ(testsupport::readFile(caminho).rfind("|0000|014|0|01032020|31032020|", 0), 0u);
+
+    dialogs.expectInformation(pergunta).answer(ui::mrYes);
+    dialogs.expectInformation("Processamento Concluído!");
+    const std::string pastaFotos = std::string(FISKEL_BUILD_DIR) + "/screenshots/";
+    std::filesystem::create_directories(pastaFotos);
+    const bool mostrou = frametest::onModal([&] { clica(f->B_Imprime); }, [&](QWidget* w) { w->close(); });
+    EXPECT_TRUE(mostrou);
+    EXPECT_TRUE(erros.empty());
+    f->Q_Inscricao.Open();
+    const auto paginas = report::layOut(f->RB_Inscricao);
+    report::savePng(paginas, 0, pastaFotos + "RB_Inscricao-EFD303.png");
+    f->Q_Inscricao.Close();
+    f->Free();
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "efd/v010-014/Inconsistencias.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+
+// Every list carries its title, its four column captions, the values and how many equal rows were
+// found; equal rows are one line. The notes are the run's company scope's of the run's period, as
+// the checks that list them read them. The lists keep together by the code column's caption (the
+// registrations, then the incoming notes, then the ECF notes), each by its code, then its name.
+std::string SqlInconsistenciasEFD010(const efd::Layout& l) {
+    const bool difal = l.tem("Q_ValidaRegistroC197");
+    std::string sql = R"(
+SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
+       codigo, nome, rg_inscricao, uf, count(*) AS contador
+  FROM (SELECT 'Inconsistências Inscrição Estadual' AS relatorio,
+               'Código' AS coluna_codigo, 'Nome' AS coluna_nome, 'Inscrição' AS coluna_detalhe,
+               'UF' AS coluna_uf,
+               CAST(e.codigo_entidade AS varchar) AS codigo, CAST(e.nome AS varchar) AS nome,
+               CAST(e.rg_inscricao AS varchar) AS rg_inscricao, CAST(e.uf AS varchar) AS uf
+          FROM norda.clausula_in c
+          JOIN norda_ven.entidade e ON e.id_entidade = c.numero
+         WHERE c.chave = 7
+        UNION ALL
+        SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
+               'Número Nota Saída', 'Serie Nota ', ' ', ' ',
+               CAST(n.documento AS varchar), CAST(n.serie AS varchar), CAST(NULL AS varchar), ' '
+          FROM norda.clausula_in c
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
+         WHERE c.chave = 12
+           AND n.codigo_empresa IN ()" + efd316::SqlEscopo() + R"()
+           AND n.data_emissao >= CAST(:data_inicial AS timestamp)
+           AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'
+)";
+    if (difal)
+        sql += R"(        UNION ALL
+        SELECT 'Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o Código de Ajuste',
+               'Nota Entrada', 'Serie Nota', 'Categoria Entrada', ' ',
+               CAST(n.documento AS varchar), CAST(n.serie AS varchar),
+               CAST(n.sequencial_categoria_entrada AS varchar), ' '
+          FROM norda.clausula_in c
+          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
+         WHERE c.chave = 16
+           AND n.codigo_empresa IN ()" + efd316::SqlEscopo() + R"()
+           AND n.data_saida_entrada >= CAST(:data_inicial AS timestamp)
+           AND n.data_saida_entrada < CAST(:data_final AS timestamp) + interval '1 day'
+)";
+    sql += R"(       ) l
+ GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
+ ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
+)";
+    return l.expande(sql);
+}
