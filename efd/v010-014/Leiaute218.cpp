@@ -1,5 +1,7 @@
 #include "efd/v010-014/Leiautes.h"
 
+#include "efd/v015-018/Leiaute316.h"
+
 namespace efd218 {
 
 namespace {
@@ -15,6 +17,11 @@ efd::Layout monta() {
     // neither filled nor cleared.
     l.sem("Q_ValidaRegistroC197").semPasso("Q_ValidaRegistroC197");
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    // 0460: one line per observation of a note, of any model.
+    l.recurso(efd316::k0460UmaLinhaPorObservacao);
+    efd316::ReconstroiFontes(l);
+    // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
+    l.semCampo("Q_Registro0200", "CEST");
     return l;
 }
 

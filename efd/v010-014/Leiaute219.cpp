@@ -1,5 +1,7 @@
 #include "efd/v010-014/Leiautes.h"
 
+#include "efd/v015-018/Leiaute316.h"
+
 namespace efd219 {
 
 namespace {
@@ -8,6 +10,9 @@ efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd221::Leiaute221());
     l.nome = "2.0.19";
     l.codVer("011");
+    // 0460: one line per observation code and text.
+    l.recurso(efd316::k0460UmaLinhaPorCodigo, false);
+    efd316::ReconstroiFontes(l);
     return l;
 }
 

@@ -191,6 +191,7 @@ Layout monta() {
         .recurso(kFundeinfraAParte)
         .recurso(kE116DifalPelaEmpresa);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
+    l.recurso(k0460UmaLinhaPorCodigo);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
@@ -339,8 +340,9 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_Registro1400", SqlRegistro1400},
         {"Q_Registro1601", SqlRegistro1601},
     };
+    // An older layout may lack some of them.
     for (const auto& [fonte, sql] : fontes)
-        l.sql(fonte, sql(l));
+        if (l.tem(fonte)) l.sql(fonte, sql(l));
 }
 
 } // namespace efd316

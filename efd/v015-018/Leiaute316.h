@@ -73,6 +73,11 @@ inline constexpr const char* kE116DifalPelaEmpresa = "E116.difal_pela_empresa";
 inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
 // 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
 inline constexpr const char* k0460ObservacoesCfe = "0460.observacoes_cfe";
+// 0460 writes one line per observation code (the greatest text of the observations sharing it); without
+// it one line per code and text, the text trimmed; with k0460UmaLinhaPorObservacao one line per
+// observation of a note, of any model, whatever its code.
+inline constexpr const char* k0460UmaLinhaPorCodigo = "0460.uma_linha_por_codigo";
+inline constexpr const char* k0460UmaLinhaPorObservacao = "0460.uma_linha_por_observacao";
 // Presumed-credit (CAT 66) adjustments have observations of their own: C195 and D195 set them apart
 // and C197 writes their sums under them (else every observation is a plain one).
 inline constexpr const char* kAjustesCat66 = "C195.ajustes_cat66";

@@ -163,7 +163,8 @@ TEST(Leiautes010a014, TheFactoryEntries) {
 
 class Leiautes010Test : public efdtest::Mes316Test {
 protected:
-    Leiautes010Test() : Mes316Test("efd010_", ", norda_mat.categoria_nota_entrada") {}
+    Leiautes010Test()
+        : Mes316Test("efd010_", ", norda_mat.categoria_nota_entrada", {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -304,6 +305,60 @@ TEST_F(Leiautes010Test, TheReportIsOfferedAfterTheFile) {
     report::savePng(paginas, 0, pastaFotos + "RB_Inscricao-EFD303.png");
     f->Q_Inscricao.Close();
     f->Free();
+}
+
+// Block 0 of each layout, case by case, each month's file with a consistent block 9.
+TEST_F(Leiautes010Test, Block0OfEachLayout) {
+    empresaPrincipal();
+    // The month's notes: an NF-e with observation 1 (a text with a line feed) and with observation
+    // 1000001, whose code is also 000001, another text; an NF-e with observation 2 and an NFC-e
+    // with observation 3, both the same text; a purchase, whose item 0200 declares.
+    auto notas = [&](const std::string& mes) {
+        exec("SELECT setval('norda_fis.sq_observacao_livro', 1, false)");
+        const long a = fx.notaSaida({.emissao = mes + "-05"}).item().observacao("VENDA\nA PRAZO").id();
+        fx.notaSaida({.emissao = mes + "-06"}).item().observacao("  ICMS DIFERIDO ");
+        fx.notaSaida({.modelo = "65", .serie = "2", .emissao = mes + "-07"}).item().observacao("  ICMS DIFERIDO ");
+        fx.notaEntrada({.emissao = mes + "-08"}).item();
+        exec("SELECT setval('norda_fis.sq_observacao_livro', 1000001, false)");
+        exec("INSERT INTO norda_fis.observacao_livro (id_observacao_livro, id_nota_fiscal, descricao)"
+             " VALUES (nextval('norda_fis.sq_observacao_livro'), " + std::to_string(a) + ", 'OUTRA OBSERVACAO')");
+    };
+    using L = std::vector<std::vector<std::string>>;
+    struct Caso {
+        const Versao& versao;
+        const char* mes;
+        L l0460;
+        std::size_t campos0200;
+    };
+    const auto& v = versoes();
+    const std::vector<Caso> casos = {
+        // One line per code: the greatest text of the two of code 000001.
+        {v[4], "2020-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
+        {v[2], "2018-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
+        // One line per code and text; the NFC-e's observation stays out.
+        {v[1], "2017-03",
+         {{"0460", "000001", "OUTRA OBSERVACAO"}, {"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}},
+         13},
+        // One line per observation, the NFC-e's too; 0200 without CEST.
+        {v[0], "2016-03",
+         {{"0460", "000001", "VENDA A PRAZO"},
+          {"0460", "000001", "OUTRA OBSERVACAO"},
+          {"0460", "000002", "ICMS DIFERIDO"},
+          {"0460", "000003", "ICMS DIFERIDO"}},
+         12},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.versao.codVer);
+        usaLeiaute(c.versao.leiaute(), std::string(c.mes) + "-01");
+        exec("DELETE FROM norda_nfe.nota_fiscal");
+        notas(c.mes);
+        const std::string a = gera(insereApuracao());
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        EXPECT_EQ(linhas(a, "0460"), c.l0460);
+        for (const auto& l : linhas(a, "0200"))
+            EXPECT_EQ(l.size(), c.campos0200);
+        EXPECT_FALSE(linhas(a, "0200").empty());
+    }
 }
 
 } // namespace
