@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -304,6 +305,53 @@ TEST_F(Leiautes010Test, TheReportIsOfferedAfterTheFile) {
     const auto paginas = report::layOut(f->RB_Inscricao);
     report::savePng(paginas, 0, pastaFotos + "RB_Inscricao-EFD303.png");
     f->Q_Inscricao.Close();
+    f->Free();
+}
+
+// Each window's run through its button: "Remessa do Arquivo Substituto" gives COD_FIN 1; without
+// the company's postal code the clerk reads the configuration message, then the failure, and the
+// earlier file stays as it was.
+TEST_F(Leiautes010Test, TheWindowsRun) {
+    empresaPrincipal();
+    const std::string caminho = (pasta / "EFD.txt").string();
+    auto executa = [&](auto* f, const char* codVer, const std::string& inicio) {
+        SCOPED_TRACE(codVer);
+        f->Show();
+        f->cxRadioGroup1->SetItemIndex(1);
+        dialogs.expectInformation("Processamento Concluído!");
+        clica(f->B_Imprime);
+        EXPECT_TRUE(erros.empty());
+        EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+        const std::string a = testsupport::readFile(caminho);
+        EXPECT_EQ(a.rfind("|0000|" + std::string(codVer) + "|1|" + inicio.substr(8, 2) + inicio.substr(5, 2) +
+                              inicio.substr(0, 4) + "|", 0),
+                  0u)
+            << a.substr(0, 40);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        f->Free();
+    };
+    auto cria = [&]<class F>(F*, const std::string& inicio) {
+        usaLeiaute(efd303::Leiaute303(), inicio);
+        const int id = insereApuracao();
+        return ui::CreateForm<F>(nullptr, 1, id, 0, *text::strToDateTime(inicio), *text::strToDateTime(fim()),
+                                 caminho, db::Variant());
+    };
+    executa(cria(static_cast<TF_ExportacaoEFD218*>(nullptr), "2016-03-01"), "010", "2016-03-01");
+    executa(cria(static_cast<TF_ExportacaoEFD219*>(nullptr), "2017-03-01"), "011", "2017-03-01");
+    executa(cria(static_cast<TF_ExportacaoEFD221*>(nullptr), "2018-03-01"), "012", "2018-03-01");
+    executa(cria(static_cast<TF_ExportacaoEFD301*>(nullptr), "2019-03-01"), "013", "2019-03-01");
+    executa(cria(static_cast<TF_ExportacaoEFD303*>(nullptr), "2020-03-01"), "014", "2020-03-01");
+
+    exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << "ANTERIOR\r\n";
+    auto* f = cria(static_cast<TF_ExportacaoEFD218*>(nullptr), "2016-04-01");
+    f->Show();
+    dialogs.expectError(efd316::kSemConfiguracao);
+    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+    EXPECT_EQ(testsupport::readFile(caminho), "ANTERIOR\r\n");
     f->Free();
 }
 
