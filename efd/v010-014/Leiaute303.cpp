@@ -16,9 +16,9 @@ efd::Layout monta() {
     l.trecho(efd316::kEscopoEmpresas,
              "SELECT empresa_so.codigo_empresa FROM norda_fis.empresa empresa_so"
              " WHERE empresa_so.codigo_empresa = :codigo_empresa");
-    // Block K has neither the reprocessing (K260, K265) nor the joint production (K290 to K302).
-    for (const char* fonte : {"Q_RegistroK260", "Q_RegistroK265", "Q_RegistroK290", "Q_RegistroK291",
-                              "Q_RegistroK292", "Q_RegistroK300", "Q_RegistroK301", "Q_RegistroK302"})
+    // Block K has no joint production (K290 to K302); the reprocessing (K260, K265) 3.0.6 has not either.
+    for (const char* fonte : {"Q_RegistroK290", "Q_RegistroK291", "Q_RegistroK292", "Q_RegistroK300",
+                              "Q_RegistroK301", "Q_RegistroK302"})
         l.sem(fonte);
     // Nothing reads key 92 before 2021.
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77});

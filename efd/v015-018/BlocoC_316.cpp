@@ -786,7 +786,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
      WHERE c.ajuste > 0 OR c.vez = 1
 ), )";
     t += R"(nota AS (
-    SELECT v.*, ch.id_c195, ch.ordem_c195, )" + std::string(l.temRecurso(kC197AjusteDifalDaNota) ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))" : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
+    SELECT v.*, ch.id_c195, ch.ordem_c195, )" + std::string(l.temRecurso(kAjusteDifalDaNota) ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))" : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
            e.gerar_registro_c197, e.cons_dif_aliquota_c197,
            )" + SqlCodigoItemDaLinha("v", "pm") +
          R"( AS cod_item,

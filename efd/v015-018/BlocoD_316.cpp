@@ -103,6 +103,9 @@ std::string cteInutilizados() {
 std::string SqlRegistroD100(const efd::Layout& l) {
     const bool denegadas = l.temRecurso(kDenegadasInutilizadas);
     const std::string cte = modelosCte(l);
+    const std::string municipios = l.temRecurso(kD100MunicipiosDasSaidas)
+                                       ? "n.cod_mod IN ('57', '63', '67') OR n.tipo_documento = 1"
+                                       : "n.cod_mod IN ('57', '63', '67')";
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, trim(v.modelo) AS cod_mod, v.serie,
@@ -132,11 +135,11 @@ SELECT n.*,
                  WHEN n.cod_mod IN ()" + cte + R"() AND n.situacao_nfe NOT IN ('C', 'G') THEN n.chave_acesso
             END
        END AS chv_cte,
-       CASE WHEN n.cod_mod IN ('57', '63', '67') OR n.tipo_documento = 1 THEN
+       CASE WHEN )" + municipios + R"( THEN
             CASE WHEN n.tipo_documento = 1 THEN coalesce(ci.codigo_municipio_ibge, n.municipio_empresa)
                  ELSE co.codigo_municipio_ibge END
        END AS mun_orig,
-       CASE WHEN n.cod_mod IN ('57', '63', '67') OR n.tipo_documento = 1 THEN
+       CASE WHEN )" + municipios + R"( THEN
             CASE WHEN n.tipo_documento = 1 THEN coalesce(cf.codigo_municipio_ibge, n.codigo_municipio)
                  ELSE cd.codigo_municipio_ibge END
        END AS mun_dest
@@ -371,7 +374,9 @@ SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, 
 std::string SqlRegistroD197(const efd::Layout& l) {
     return R"(
 WITH nota AS (
-    SELECT v.*, coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod_difal,
+    SELECT v.*, )" + std::string(l.temRecurso(kAjusteDifalDaNota)
+                                     ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))"
+                                     : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
            e.gerar_registro_d197, e.cons_dif_aliquota_d197,
            coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item
       FROM pg_temp.efd_nota_item_mes v

@@ -187,17 +187,19 @@ std::string linhasProducao(const Producao& pr) {
 // The production rows with their days as the records write them: a start outside the period is
 // moved into it (own production), an end after it is no end yet, an end before it is its start;
 // and the grouping key: the month, the day or the order.
-std::string producaoAgrupavel(const Producao& pr) {
+std::string producaoAgrupavel(const Producao& pr, bool datasDaOrdem = false) {
     const std::string ini = dia("CAST(:data_inicial AS timestamp)"), fim = dia("CAST(:data_final AS timestamp)");
-    const std::string dtIni = pr.moveInicio ? "CASE WHEN r.dt_ini < " + ini + " THEN " + ini + " WHEN r.dt_ini > " +
-                                                  fim + " THEN " + fim + " ELSE r.dt_ini END"
-                                            : std::string("r.dt_ini");
+    const std::string dtIni = pr.moveInicio && !datasDaOrdem ? "CASE WHEN r.dt_ini < " + ini + " THEN " + ini +
+                                                                   " WHEN r.dt_ini > " + fim + " THEN " + fim +
+                                                                   " ELSE r.dt_ini END"
+                                                             : std::string("r.dt_ini");
+    const std::string dtFimAnterior = datasDaOrdem ? "r.dt_fin" : ini;
     return "SELECT y.*, CASE CAST(:tipo_agrupamento AS integer) WHEN 0 THEN to_char(y.dt_ini, 'YYYYMM')"
            "                 WHEN 1 THEN to_char(y.dt_ini, 'YYYYMMDD') ELSE CAST(y.id_tabela_pcp AS varchar) END"
            "            AS agrupamento"
            "  FROM (SELECT r.cod_item, r.tipo_processo, r.ordem_custo, r.id_tabela_pcp, r.qtde, r.qtde_sobra, " +
-           dtIni + " AS dt_ini, CASE WHEN r.dt_fin > " + fim + " THEN NULL WHEN r.dt_fin < " + ini + " THEN " + ini +
-           " ELSE r.dt_fin END AS dt_fin"
+           dtIni + " AS dt_ini, CASE WHEN r.dt_fin > " + fim + " THEN NULL WHEN r.dt_fin < " + ini + " THEN " +
+           dtFimAnterior + " ELSE r.dt_fin END AS dt_fin"
            "          FROM (" + linhasProducao(pr) + ") r"
            "         WHERE " + admitido("(SELECT pa.codigo_material FROM norda_ven.produto pa"
                                        " WHERE pa.codigo_produto = r.cod_item)") + ") y";
@@ -242,7 +244,7 @@ std::string liquido(const std::string& producao, const std::string& sobra) {
 // two processes, are one line from the earliest start to the latest end, as a month's group is. A
 // leftover as large as the production leaves nothing produced: such a line is written, with 0, only
 // for a document still open, whose consumption the layout takes without production.
-std::string SqlRegistroK230(const efd::Layout&) {
+std::string SqlRegistroK230(const efd::Layout& l) {
     return "SELECT * FROM (SELECT 'K230' AS reg, to_char(min(g.dt_ini_op), 'DDMMYYYY') AS dt_ini_op,"
            "       to_char(max(g.dt_fin_op), 'DDMMYYYY') AS dt_fin_op, g.cod_doc_op, g.cod_item, " +
            liquido("g.qtde", "g.qtde_sobra") + " AS qtd_enc, min(g.tipo_processo) AS tipo_processo,"
@@ -252,7 +254,7 @@ std::string SqlRegistroK230(const efd::Layout&) {
            "  FROM (SELECT " + datasEscritas(false) + ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op,"
            "               x.cod_item, x.tipo_processo, sum(x.qtde) AS qtde, sum(x.qtde_sobra) AS qtde_sobra,"
            "               x.agrupamento, " + datasJanela() +
-           "          FROM (" + producaoAgrupavel(kPropria) + ") x"
+           "          FROM (" + producaoAgrupavel(kPropria, l.temRecurso(kK230DatasDaOrdem)) + ") x"
            "         GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
            "        HAVING sum(x.qtde) > 0) g"
            " GROUP BY g.cod_doc_op, g.cod_item"
@@ -593,12 +595,13 @@ std::string SqlRegistroK301(const efd::Layout&) {
 // items booked as another product, slaughter lots' price adjustments (material into material),
 // shipments from lots of another product, reclassification orders and product transformations.
 // Only movements of the company group's warehouses count.
-std::string SqlRegistroK220(const efd::Layout&) {
+std::string SqlRegistroK220(const efd::Layout& l) {
     const std::string produtos = "'P' AS tipo_material";
+    const std::string dataNota = l.temRecurso(kK220NotaPelaEmissao) ? "n.data_emissao" : "n.data_saida_entrada";
     return "SELECT 'K220' AS reg, k.dt_mov, k.cod_item_ori, k.cod_item_dest, sum(k.qtd) AS qtd_ori, sum(k.qtd) AS qtd_dest,"
            "       min(k.codigo_material_ori) AS codigo_material_ori, min(k.codigo_material_dest) AS codigo_material_dest,"
            "       k.tipo_material, min(k.origem_dados) AS origem_dados"
-           "  FROM (SELECT " + dia("n.data_saida_entrada") + " AS dt_mov, i.codigo_produto AS cod_item_ori,"
+           "  FROM (SELECT " + dia(dataNota) + " AS dt_mov, i.codigo_produto AS cod_item_ori,"
            "               c.codigo_produto AS cod_item_dest, ce.quantidade AS qtd, po.codigo_material AS codigo_material_ori,"
            "               pd.codigo_material AS codigo_material_dest, " + produtos + ", 'NF' AS origem_dados"
            "          FROM norda_mat.item_entrada_composto c"
@@ -608,7 +611,7 @@ std::string SqlRegistroK220(const efd::Layout&) {
            "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = ce.codigo_almoxarifado"
            "          JOIN norda_ven.produto po ON po.codigo_produto = i.codigo_produto"
            "          JOIN norda_ven.produto pd ON pd.codigo_produto = c.codigo_produto"
-           "         WHERE " + noPeriodo("n.data_saida_entrada") + " AND a.codigo_empresa IN " + SqlGrupo() +
+           "         WHERE " + noPeriodo(dataNota) + " AND a.codigo_empresa IN " + SqlGrupo() +
            "           AND " + admitido("pd.codigo_material") +
            "        UNION ALL"
            "        SELECT s.dt_mov, 'M' || CAST(s.codigo_material AS varchar), 'M' || CAST(en.codigo_material AS varchar),"

@@ -22,6 +22,11 @@ inline constexpr const char* kK235MiudosSaidaNoRendimento = "K235.miudos_saida_n
 // K292's offal shares the heads by a production whose manual entries are those of non-joint orders,
 // as K235's is, not those of any order.
 inline constexpr const char* kK292MiudosManuaisNaoConjuntos = "K292.miudos_manuais_nao_conjuntos";
+// K230 writes its orders' own days: a start before the period stays, and so does an end before it
+// (an end after it is still no end); its consumption reads the orders' whole span.
+inline constexpr const char* kK230DatasDaOrdem = "K230.datas_da_ordem";
+// K220 dates a note's items booked as another product by the note's issue, not by its entry.
+inline constexpr const char* kK220NotaPelaEmissao = "K220.nota_pela_emissao";
 
 // The sources of the block's records, built from the layout's named features (Leiaute316.h).
 std::string SqlRegistroK200(const efd::Layout& l); // the stock at the period's end

@@ -3,6 +3,7 @@
 #include "efd/engine/Execucao.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoC_316.h"
+#include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "platform/text/FieldFormat.h"
@@ -78,8 +79,24 @@ void declaraBlocoC(efd::Layout& l) {
     l.recurso(efd316::kC113DevolucoesDaEmpresa, false)
         .recurso(efd316::kC170Arredonda, false)
         .recurso(efd316::kC197CreditoPresumido, false)
-        .recurso(efd316::kC197AjusteDifalDaNota, false)
+        .recurso(efd316::kAjusteDifalDaNota, false)
         .recurso(efd316::kC500SaidasPorModelo, false);
+}
+
+// Block D: the cities of origin and destination only of the CT-e (57, 67) and the BP-e (63); D197
+// writes a purchase's rate difference by its category's adjustment code alone.
+void declaraBlocoD(efd::Layout& l) {
+    l.recurso(efd316::kD100MunicipiosDasSaidas, false).recurso(efd316::kAjusteDifalDaNota, false);
+}
+
+// Block K: the orders' own days in K230 (and so the span its consumption reads), a note's items
+// booked as another product dated by its issue in K220; no reprocessing (K260, K265), whose key
+// pass block 0 then leaves out.
+void declaraBlocoK(efd::Layout& l) {
+    l.recurso(efd316::kK230DatasDaOrdem).recurso(efd316::kK220NotaPelaEmissao);
+}
+void semReprocessamento(efd::Layout& l) {
+    l.sem("Q_RegistroK260").sem("Q_RegistroK265");
 }
 
 // Where the record shapes of the 2021 layout differ: 0220 has no bar code; C170's amounts are
@@ -90,6 +107,8 @@ void declaraCampos(efd::Layout& l) {
     for (const char* campo :
          {"COD_MOD_DOC_REF", "HASH_DOC_REF", "SER_DOC_REF", "NUM_DOC_REF", "MES_DOC_REF", "ENERG_INJET", "OUTRAS_DED"})
         l.semCampo("Q_RegistroC500", campo);
+    // K230's QTD_ENC is a plain number: the same amount as its trailing QTDE_ENC.
+    l.semCampo("Q_RegistroK230", "QTD_ENC").campoDepois("Q_RegistroK230", "COD_ITEM", "QTDE_ENC", F::plain());
 }
 
 // The 2021 file covers the assessed company alone, wherever 3.0.8 takes the companies of its CNPJ:
@@ -106,9 +125,12 @@ efd::Layout monta() {
     escopoDaEmpresa(l);
     declaraBloco0(l);
     declaraBlocoC(l);
+    declaraBlocoD(l);
+    declaraBlocoK(l);
     // The sources whose text the features change, built again by the parent's builders.
     efd316::ReconstroiFontes(l);
     declaraCampos(l);
+    semReprocessamento(l);
     declaraBloco1(l);
     return l;
 }

@@ -195,7 +195,7 @@ Layout monta() {
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
-    l.recurso(kC197AjusteDifalDaNota).recurso(kC500SaidasPorModelo);
+    l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 
@@ -335,6 +335,8 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroE116", SqlRegistroE116},
         {"Q_RegistroE210", SqlRegistroE210},
         {"Q_RegistroE250", SqlRegistroE250},
+        {"Q_RegistroK220", SqlRegistroK220},
+        {"Q_RegistroK230", SqlRegistroK230},
         {"Q_RegistroK235", SqlRegistroK235},
         {"Q_RegistroK292", SqlRegistroK292},
         {"Q_Registro1400", SqlRegistro1400},

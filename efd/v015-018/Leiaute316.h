@@ -109,10 +109,14 @@ inline constexpr const char* k0220UnidadesDasLinhas = "0220.unidades_das_linhas"
 inline constexpr const char* kC113DevolucoesDaEmpresa = "C113.devolucoes_da_empresa";
 // C170 rounds its discount and its ICMS, ST, IPI, PIS and COFINS bases, rates and values (else truncates).
 inline constexpr const char* kC170Arredonda = "C170.arredonda";
-// C197 writes the presumed credits of the note's lines, and a purchase's rate difference goes by the
-// note's adjustment code before its category's (else by its category's alone).
+// C197 writes the presumed credits of the note's lines.
 inline constexpr const char* kC197CreditoPresumido = "C197.credito_presumido";
-inline constexpr const char* kC197AjusteDifalDaNota = "C197.ajuste_difal_da_nota";
+// C197 and D197: a purchase's rate difference goes by the note's adjustment code before its category's
+// (else by its category's alone).
+inline constexpr const char* kAjusteDifalDaNota = "C197.D197.ajuste_difal_da_nota";
+// D100's cities of origin and destination are written for every outgoing document too (else only
+// for models 57, 63 and 67).
+inline constexpr const char* kD100MunicipiosDasSaidas = "D100.municipios_das_saidas";
 // C500 leaves out only the company's own bills of models 06, 28 and 29 when its profile is not A
 // (else every bill the company issued when its profile is B).
 inline constexpr const char* kC500SaidasPorModelo = "C500.saidas_por_modelo";

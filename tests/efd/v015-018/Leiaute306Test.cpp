@@ -21,7 +21,11 @@ using testsupport::Situacao;
 class Leiaute306Test : public efdtest::Mes316Test {
 protected:
     Leiaute306Test()
-        : Mes316Test("efd306_", ", norda_fin.pdv, norda_pdv.cartao_operadora, norda_pec.pecuarista",
+        : Mes316Test("efd306_",
+                     ", norda_fin.pdv, norda_pdv.cartao_operadora, norda_pec.pecuarista, norda_mat.almoxarifado,"
+                     " norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie, norda_pec.ordem_compra_gado,"
+                     " norda_pcp.tabela_pcp, norda_pcp.linha_producao, norda_pcp.grupo_produto, norda_ven.item_pedido,"
+                     " norda_mat.familia",
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -345,6 +349,37 @@ TEST_F(Leiaute306Test, TheRunsCases) {
              exec("UPDATE norda_fis.empresa SET perfil_efd = 'B'");
              EXPECT_TRUE(linhas(arquivo(id), "C500").empty());
          }},
+        {"D100: the cities of a CT-e only, none of an outgoing freight note (08); 016 both",
+         [&] {
+             const int id = apuracao();
+             fx.notaSaida({.modelo = "08", .numero = "801", .emissao = "2021-12-08"})
+                 .item({.quantidade = "1", .valorUnitario = "800.00", .cfop = "5353", .servico = true});
+             fx.notaSaida({.modelo = "57", .numero = "5701", .emissao = "2021-12-09"})
+                 .item({.quantidade = "1", .valorUnitario = "900.00", .servico = true});
+             const auto municipios = [](const std::string& a) {
+                 Linhas out;
+                 for (const auto& l : linhas(a, "D100"))
+                     out.push_back({l[4], l[23].empty() ? "" : "ORIG", l[24].empty() ? "" : "DEST"});
+                 return out;
+             };
+             EXPECT_EQ(municipios(arquivo(id)), (Linhas{{"57", "ORIG", "DEST"}, {"08", "", ""}}));
+             EXPECT_EQ(municipios(arquivo308(id)), (Linhas{{"57", "ORIG", "DEST"}, {"08", "ORIG", "DEST"}}));
+         }},
+        {"D197: a CT-e bought with a rate difference only by its category's adjustment code; 016 by the note's",
+         [&] {
+             const int id = apuracao();
+             exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'");
+             const long transportadora = fx.entidade({.uf = "SP"});
+             fx.notaEntrada({.entidade = transportadora, .uf = "SP", .modelo = "57", .emissao = "2021-12-03"})
+                 .item({.quantidade = "1",
+                        .valorUnitario = "500.00",
+                        .valorDiferencial = "25.00",
+                        .codAjusteDifal = "MS10990003"})
+                 .observacao("DIFERENCIAL DE ALIQUOTA DO FRETE");
+             EXPECT_FALSE(linhas(arquivo(id), "D195").empty());
+             EXPECT_TRUE(linhas(arquivo(id), "D197").empty());
+             EXPECT_EQ(campos(arquivo308(id), "D197", {1, 6}), (Linhas{{"MS10990003", "25,00"}}));
+         }},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -354,6 +389,48 @@ TEST_F(Leiaute306Test, TheRunsCases) {
         usaLeiaute(efd306::Leiaute306(), "2021-12-01");
         caso.verifica();
     }
+}
+
+// Block K of a production month: K230 with an order started in November (its own days and a plain
+// QTD_ENC), K220 without the carcasses booked on a purchase issued in November, and no reprocessing;
+// 016 moves the start into the period, formats QTD_ENC, dates the purchase by its entry and writes
+// K260 and K265.
+TEST_F(Leiaute306Test, BlockKAgainst308) {
+    empresaPrincipal();
+    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+    fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+    const int id = insereApuracao(1);
+    efdtest::MesDosBlocos dezembro(database, fx, "2021-12");
+    dezembro.estoque();
+    const efdtest::Producao p = dezembro.producao();
+    exec("UPDATE norda_pcp.tabela_pcp SET data_programacao = '2021-11-29 07:00' WHERE id_tabela_pcp = 101");
+    exec("UPDATE norda_nfe.nota_fiscal SET data_emissao = '2021-11-30' WHERE id_nota_fiscal ="
+         " (SELECT i.id_nota_fiscal FROM norda_mat.item_entrada i"
+         "    JOIN norda_mat.item_entrada_composto c ON c.id_item_nota = i.id_item_nota"
+         "   WHERE c.id_item_entrada_composto = 1)");
+    const std::string a = arquivo(id), b = arquivo308(id);
+    const auto k230 = [&](const std::string& f) {
+        Linhas out;
+        for (const auto& l : linhas(f, "K230"))
+            if (l[4] == p.contra) out.push_back({l[1], l[2], l[5]});
+        return out;
+    };
+    EXPECT_EQ(k230(a), (Linhas{{"29112021", "06122021", "50"}}));
+    EXPECT_EQ(k230(b), (Linhas{{"01122021", "06122021", "50,000"}}));
+    const auto carcacas = [&](const std::string& f) {
+        std::size_t n = 0;
+        for (const auto& l : linhas(f, "K220"))
+            if (l[2] == p.boi) ++n;
+        return n;
+    };
+    EXPECT_EQ(carcacas(a), 0u);
+    EXPECT_EQ(carcacas(b), 1u);
+    EXPECT_TRUE(linhas(a, "K260").empty());
+    EXPECT_TRUE(linhas(a, "K265").empty());
+    EXPECT_FALSE(linhas(b, "K260").empty());
+    EXPECT_FALSE(linhas(b, "K265").empty());
+    EXPECT_FALSE(efd306::Leiaute306().tem("Q_RegistroK260"));
+    EXPECT_FALSE(efd306::Leiaute306().tem("Q_RegistroK265"));
 }
 
 } // namespace
