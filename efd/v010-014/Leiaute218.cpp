@@ -19,6 +19,8 @@ efd::Layout monta() {
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     // 0460: one line per observation of a note, of any model.
     l.recurso(efd316::k0460UmaLinhaPorObservacao);
+    // 0150: a note's participant's CNPJ or CPF by its type alone.
+    l.recurso(efd316::k0150DocumentoDaNota, false);
     efd316::ReconstroiFontes(l);
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");

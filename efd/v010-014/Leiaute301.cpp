@@ -1,6 +1,7 @@
 #include "efd/v010-014/Leiautes.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
 
 namespace efd301 {
 
@@ -22,6 +23,9 @@ efd::Layout monta() {
     // The rate-difference check of block D came with D197.
     l.sem("Q_ValidaRegistroD197").semPasso("Q_ValidaRegistroD197");
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    // 0150: a note's participant other than a legal person has no registration, incoming or outgoing.
+    l.recurso(efd316::k0150ProdutorDaEntrada, false);
+    efd316::ReconstroiFontes(l);
     return l;
 }
 

@@ -110,6 +110,12 @@ std::string documentoNota(bool cnpj) {
     return "CASE WHEN " + std::string(cnpj ? "" : "NOT ") + ehCnpj + " THEN nullif(" + d + ", '') END";
 }
 
+// The note row's document by its participant's type alone (k0150DocumentoDaNota off).
+std::string documentoPeloTipo(bool cnpj) {
+    return std::string("CASE WHEN en.tipo_entidade = '") + (cnpj ? "J" : "F") +
+           "' THEN nullif(norda.so_numero(n.cpf_cnpj), '') END";
+}
+
 std::string documentoEntidade(bool cnpj) {
     return std::string("CASE WHEN en.tipo_entidade = '") + (cnpj ? "J" : "F") +
            "' THEN nullif(norda.so_numero(en.cpf_cnpj), '') END";
@@ -171,10 +177,12 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
     // Without the note's properties only an incoming participant's producer has a registration: the
     // property whose CNPJ is the producer's as both are recorded.
     const std::string produtorDaEntrada =
-        "CASE n.tipo_documento WHEN 0 THEN"
-        " coalesce((SELECT min(pr.inscricao_produtor) FROM norda_pec.propriedade_rural pr"
-        "            WHERE pr.id_entidade = en.codigo_entidade AND pr.cnpj = en.cpf_cnpj), ' ')"
-        " ELSE ' ' END";
+        l.temRecurso(k0150ProdutorDaEntrada)
+            ? "CASE n.tipo_documento WHEN 0 THEN"
+              " coalesce((SELECT min(pr.inscricao_produtor) FROM norda_pec.propriedade_rural pr"
+              "            WHERE pr.id_entidade = en.codigo_entidade AND pr.cnpj = en.cpf_cnpj), ' ')"
+              " ELSE ' ' END"
+            : "' '";
     const std::string ieNota =
         "CASE WHEN upper(trim(n.rg_inscricao)) = 'ISENTO' THEN ' ' WHEN en.tipo_entidade = 'J' THEN " +
         inscricaoLimpa("n.rg_inscricao") + " ELSE " +
@@ -191,7 +199,11 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            "          FROM ("
            // 1, 2: the notes
            "SELECT CAST(en.codigo_entidade AS varchar) AS cod_part, " +
-           colunasParticipante(documentoNota(true), documentoNota(false), ieNota, "n.origem", "coalesce(n.uf, en.uf)") +
+           (l.temRecurso(k0150DocumentoDaNota)
+                ? colunasParticipante(documentoNota(true), documentoNota(false), ieNota, "n.origem",
+                                      "coalesce(n.uf, en.uf)")
+                : colunasParticipante(documentoPeloTipo(true), documentoPeloTipo(false), ieNota, "n.origem",
+                                      "coalesce(n.uf, en.uf)")) +
            ", 1 AS fonte, n.data, n.id_nota_fiscal"
            "  FROM (" +
            notas +

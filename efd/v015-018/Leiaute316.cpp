@@ -191,7 +191,7 @@ Layout monta() {
         .recurso(kFundeinfraAParte)
         .recurso(kE116DifalPelaEmpresa);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
-    l.recurso(k0460UmaLinhaPorCodigo);
+    l.recurso(k0460UmaLinhaPorCodigo).recurso(k0150ProdutorDaEntrada).recurso(k0150DocumentoDaNota);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);

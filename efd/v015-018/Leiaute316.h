@@ -76,6 +76,13 @@ inline constexpr const char* k0460ObservacoesCfe = "0460.observacoes_cfe";
 // 0460 writes one line per observation code (the greatest text of the observations sharing it); without
 // it one line per code and text, the text trimmed; with k0460UmaLinhaPorObservacao one line per
 // observation of a note, of any model, whatever its code.
+// 0150: a producer without the note's properties (k0150InscricaoProdutorDaNota off) has, as an
+// incoming participant, the registration of the property with the producer's CNPJ; without it the
+// notes' participants other than legal persons have none, incoming or outgoing.
+inline constexpr const char* k0150ProdutorDaEntrada = "0150.produtor_da_entrada";
+// 0150 tells a note's participant's CNPJ from its CPF by the document's length (a legal person
+// of an outgoing note by its type); without it by the participant's type alone.
+inline constexpr const char* k0150DocumentoDaNota = "0150.documento_da_nota";
 inline constexpr const char* k0460UmaLinhaPorCodigo = "0460.uma_linha_por_codigo";
 inline constexpr const char* k0460UmaLinhaPorObservacao = "0460.uma_linha_por_observacao";
 // Presumed-credit (CAT 66) adjustments have observations of their own: C195 and D195 set them apart

@@ -165,7 +165,8 @@ TEST(Leiautes010a014, TheFactoryEntries) {
 class Leiautes010Test : public efdtest::Mes316Test {
 protected:
     Leiautes010Test()
-        : Mes316Test("efd010_", ", norda_mat.categoria_nota_entrada", {"norda_fis.sq_observacao_livro"}) {}
+        : Mes316Test("efd010_", ", norda_mat.categoria_nota_entrada, norda_pec.pecuarista",
+                     {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -353,6 +354,54 @@ TEST_F(Leiautes010Test, TheWindowsRun) {
     EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
     EXPECT_EQ(testsupport::readFile(caminho), "ANTERIOR\r\n");
     f->Free();
+}
+
+// 0150: a producer selling cattle to the company has, in 3.0.3, the registration of his property
+// with his CPF; before 2020 none. A supplier registered as a legal person whose document has 11
+// digits: its CPF by the document's length, in 2.0.18 its CNPJ by the participant's type.
+TEST_F(Leiautes010Test, TheParticipantsOfEachLayout) {
+    empresaPrincipal();
+    const long produtor = fx.entidade({.tipo = 'F', .nome = "PRODUTOR DO SITIO"});
+    const long fornecedor = fx.entidade({.tipo = 'J', .nome = "FORNECEDOR DE DOCUMENTO CURTO"});
+    exec("UPDATE norda_ven.entidade SET cpf_cnpj = '529.982.247-25' WHERE codigo_entidade = " +
+         std::to_string(fornecedor));
+    exec("INSERT INTO norda_pec.pecuarista (id_entidade, tipo_pessoa) VALUES (" + std::to_string(produtor) + ", 'F')");
+    exec("INSERT INTO norda_pec.propriedade_rural (id_propriedade_rural, nome, id_entidade, cnpj, inscricao_produtor)"
+         " SELECT 1, 'SITIO', e.codigo_entidade, e.cpf_cnpj, '283000011' FROM norda_ven.entidade e"
+         " WHERE e.codigo_entidade = " + std::to_string(produtor));
+    using L = std::vector<std::vector<std::string>>;
+    const std::string p = std::to_string(produtor), f = std::to_string(fornecedor);
+    auto participantes = [&](const std::string& a) {
+        L out;
+        for (const auto& l : linhas(a, "0150"))
+            if (l[1] == p) out.push_back({l[1], l[4], l[5], l[6]});
+        for (const auto& l : linhas(a, "0150"))
+            if (l[1] == f) out.push_back({l[1], l[4], l[5]});
+        return out;
+    };
+    const std::string cpf = value("SELECT norda.so_numero(cpf_cnpj) FROM norda_ven.entidade WHERE codigo_entidade = " + p);
+    struct Caso {
+        const Versao& versao;
+        const char* mes;
+        L esperado;
+    };
+    const auto& v = versoes();
+    const std::vector<Caso> casos = {
+        {v[4], "2020-03", {{p, "", cpf, "283000011"}, {f, "", "52998224725"}}},
+        {v[3], "2019-03", {{p, "", cpf, ""}, {f, "", "52998224725"}}},
+        {v[1], "2017-03", {{p, "", cpf, ""}, {f, "", "52998224725"}}},
+        {v[0], "2016-03", {{p, "", cpf, ""}, {f, "52998224725", ""}}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.versao.codVer);
+        usaLeiaute(k.versao.leiaute(), std::string(k.mes) + "-01");
+        exec("DELETE FROM norda_nfe.nota_fiscal");
+        fx.notaEntrada({.entidade = produtor, .emissao = std::string(k.mes) + "-03"}).item();
+        fx.notaEntrada({.entidade = fornecedor, .emissao = std::string(k.mes) + "-05"}).item();
+        const std::string a = gera(insereApuracao());
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        EXPECT_EQ(participantes(a), k.esperado);
+    }
 }
 
 // Block 0 of each layout, case by case, each month's file with a consistent block 9.
