@@ -160,7 +160,10 @@ SELECT 'D100' AS reg,
        d.cod_sit,
        substr(trim(d.serie), 1, 3) AS ser,
        CAST(NULL AS varchar) AS sub,
-       substr(d.documento, 1, 9) AS num_doc,
+       -- The voided numbers are kept zero-padded as the host records them; the file writes them as
+       -- the documents' own numbers are written.
+       substr(CASE WHEN d.inutilizada THEN regexp_replace(d.documento, '^0+(?=[0-9])', '') ELSE d.documento END,
+              1, 9) AS num_doc,
        d.chv_cte,
        CASE WHEN NOT d.cancelada THEN d.data_emissao END AS dt_doc,
        CASE WHEN NOT d.cancelada THEN

@@ -176,13 +176,13 @@ TEST_F(Leiaute308BlocosTest, BlockD) {
              Linhas inutilizadas;
              for (std::size_t i = 1; i < d100.size(); ++i)
                  inutilizadas.push_back({d100[i][6], d100[i][8]});
-             EXPECT_EQ(inutilizadas, (Linhas{{"1", "000451"}, {"1", "000452"}, {"1", "000700"}, {"3", "000451"}}));
+             EXPECT_EQ(inutilizadas, (Linhas{{"1", "451"}, {"1", "452"}, {"1", "700"}, {"3", "451"}}));
              EXPECT_EQ(d100[1],
-                       (std::vector<std::string>{"D100", "1", "0", "",  "57", "05", "1", "", "000451", "", "", "", "",
+                       (std::vector<std::string>{"D100", "1", "0", "",  "57", "05", "1", "", "451", "", "", "", "",
                                                  "",     "",  "",  "9", "",   "",   "",  "", "",       "", "", ""}));
              // Nothing under a voided number: the document's lines are all before them.
              const auto docs = documentos(a.de308);
-             for (const char* n : {"000452", "000700"})
+             for (const char* n : {"452", "700"})
                  EXPECT_TRUE(docs.at(n).filhos.empty()) << n;
              EXPECT_FALSE(docs.at("3101").de("D190").empty());
              EXPECT_EQ(registros(a.de312, "D100").size(), 1u);
