@@ -1,8 +1,6 @@
 #include "efd/v010-014/Leiautes.h"
 
-#include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute306.h"
-#include "efd/v015-018/Leiaute316.h"
 
 namespace efd303 {
 
@@ -12,10 +10,7 @@ efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd306::Leiaute306());
     l.nome = "3.0.3";
     l.codVer("014");
-    // The file of 2020 declares the company's own documents alone.
-    l.trecho(efd316::kEscopoEmpresas,
-             "SELECT empresa_so.codigo_empresa FROM norda_fis.empresa empresa_so"
-             " WHERE empresa_so.codigo_empresa = :codigo_empresa");
+    // The file of 2020 declares the company's own documents alone: 3.0.6's scope, kept.
     // Block K has no joint production (K290 to K302); the reprocessing (K260, K265) 3.0.6 has not either.
     for (const char* fonte : {"Q_RegistroK290", "Q_RegistroK291", "Q_RegistroK292", "Q_RegistroK300",
                               "Q_RegistroK301", "Q_RegistroK302"})

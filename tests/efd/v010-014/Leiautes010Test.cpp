@@ -143,8 +143,10 @@ TEST(Leiautes010a014, TheKeysAndTheChecksBeforeTheFile) {
     EXPECT_EQ(efd303::Leiaute303().chavesLimpas, com77);
     EXPECT_EQ(passos(efd303::Leiaute303()),
               (V{"Q_ValidaRegistroC400", "Q_ValidaRegistroC197", "Q_ValidaRegistroD197"}));
-    // The 2020 file covers the company alone; 3.0.6 its own scope.
-    EXPECT_NE(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas).find("= :codigo_empresa"), std::string::npos);
+    // The 2020 file covers the company alone, as 3.0.6's does.
+    EXPECT_NE(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas).find(":codigo_empresa"), std::string::npos);
+    EXPECT_EQ(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas),
+              efd306::Leiaute306().trecho(efd316::kEscopoEmpresas));
     EXPECT_EQ(efd221::Leiaute221().trecho(efd316::kEscopoEmpresas),
               efd303::Leiaute303().trecho(efd316::kEscopoEmpresas));
 }
