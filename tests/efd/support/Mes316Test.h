@@ -128,6 +128,21 @@ protected:
         return p;
     }
     std::string gera(int id) { return GeraNasDuasLeituras(*leiaute_, database, parametros(id)); }
+    // The month through the layout in use and through `outro` (an older layout's parent, say) over the
+    // same days; each file passes the block-9 and field-count checks.
+    std::pair<std::string, std::string> geraTambemPor(int id, const efd::Layout& outro) {
+        const efd::Layout* proprio = leiaute_;
+        std::pair<std::string, std::string> arquivos;
+        arquivos.first = gera(id);
+        leiaute_ = &outro;
+        arquivos.second = gera(id);
+        leiaute_ = proprio;
+        for (const std::string* arquivo : {&arquivos.first, &arquivos.second}) {
+            EXPECT_TRUE(efdtest::Bloco9Consistente(*arquivo));
+            EXPECT_TRUE(efdtest::CamposDoLeiaute(*arquivo));
+        }
+        return arquivos;
+    }
 
     // A source read for the month, and how often one run opens it: once per walk of its parent
     // (twice when block 0's participants pre-pass walks the parent too).

@@ -42,16 +42,8 @@ protected:
         std::string de312, de316;
     };
     Arquivos geraNosDois(int id) {
-        Arquivos a;
-        a.de312 = gera(id);
-        usaLeiaute(efd316::Leiaute316(), "2023-03-01");
-        a.de316 = gera(id);
-        usaLeiaute(efd312::Leiaute312(), "2023-03-01");
-        for (const std::string* arquivo : {&a.de312, &a.de316}) {
-            EXPECT_TRUE(efdtest::Bloco9Consistente(*arquivo));
-            EXPECT_TRUE(efdtest::CamposDoLeiaute(*arquivo));
-        }
-        return a;
+        auto [deste, doPai] = geraTambemPor(id, efd316::Leiaute316());
+        return {deste, doPai};
     }
 
     // The lines of one block (its letter or digit), each as its fields joined by "|".

@@ -40,16 +40,8 @@ protected:
         std::string de308, de312;
     };
     Arquivos geraNosDois(int id) {
-        Arquivos a;
-        a.de308 = gera(id);
-        usaLeiaute(efd312::Leiaute312(), "2022-12-01");
-        a.de312 = gera(id);
-        usaLeiaute(efd308::Leiaute308(), "2022-12-01");
-        for (const std::string* arquivo : {&a.de308, &a.de312}) {
-            EXPECT_TRUE(efdtest::Bloco9Consistente(*arquivo));
-            EXPECT_TRUE(efdtest::CamposDoLeiaute(*arquivo));
-        }
-        return a;
+        auto [deste, doPai] = geraTambemPor(id, efd312::Leiaute312());
+        return {deste, doPai};
     }
 
     // The lines of records whose code begins with `prefixo`, each as its fields joined by "|".
