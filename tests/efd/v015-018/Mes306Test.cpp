@@ -1,0 +1,306 @@
+// Layout 3.0.6 (COD_VER 015): a December 2021 month of the plant, beside its deboning branch and its
+// Dourados plant of the same CNPJ, assessed and closed by the run; its file whole, byte for byte,
+// written both ways, its block E tied to its documents; and the same month through layout 3.0.8,
+// whose lines differ where the two layouts do.
+#include "efd/v015-018/Leiaute306.h"
+#include "efd/v015-018/Leiaute308.h"
+#include "tests/efd/support/AjustesApuracao.h"
+#include "tests/efd/support/Diferencas.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Linhas = std::vector<std::vector<std::string>>;
+
+class Mes306Test : public efdtest::Mes316Test {
+protected:
+    Mes306Test()
+        : Mes316Test("efd306_mes_",
+                     ", norda_fin.pdv, norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote,"
+                     " norda_pec.especie, norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
+                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pdv.cartao_operadora,"
+                     " norda_mat.categoria_nota_entrada, norda_fis.parametro_livros, norda_fis.historico_icms,"
+                     " norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms",
+                     {"norda_fis.sq_observacao_livro", "norda_fis.sq_apuracao_icms_st"}) {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        usaLeiaute(efd306::Leiaute306(), "2021-12-01");
+    }
+
+    efdtest::MesDosBlocos dezembro() { return efdtest::MesDosBlocos(database, fx, "2021-12"); }
+
+    // December 2021 of the plant (1), with its deboning branch (2, same CNPJ and state registration)
+    // and its Dourados plant (3, same CNPJ, a registration of its own), the month of the 3.0.8 file
+    // a year earlier:
+    // - the plant sells two equal lines of a presumed credit under an observation of two lines, has a
+    //   note denied and a CF-e of its SAT terminal with an observation, voided NF-e numbers of its
+    //   sales series (one range outgoing by its series, one incoming by the range's operation) and an
+    //   NFC-e number, and sells 2.000 kg at the month's end, which leaves ICMS to pay;
+    // - the Dourados plant sells to a client of its own and voided an NF-e number;
+    // - the plant's electricity bill, from a utility whose address is longer than the layout's 60;
+    // - boxes of a material with a conversion and pieces of one without, bought by the plant.
+    // The branch has its stock only: the run assesses the registration group, so a document of the
+    // branch would be in the assessment the 2021 file, of the plant alone, does not declare.
+    int mes() {
+        empresaPrincipal();
+        const int id = insereApuracao(1);
+        fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+        fx.empresa(
+            {.codigo = 3, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DOURADOS", .cnpj = "47391258000120"});
+        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
+             std::to_string(id));
+
+        const long credito = fx.notaSaida({.empresa = 1, .numero = "5101", .emissao = "2021-12-05"})
+                                 .item({.quantidade = "10", .valorUnitario = "25.00"})
+                                 .item({.quantidade = "10", .valorUnitario = "25.00"})
+                                 .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS\nPEDIDO 4471")
+                                 .id();
+        exec("UPDATE norda_ven.item_saida_produto SET aliquota_credito_presumido = 7, base_credito_presumido = 250,"
+             " valor_credito_presumido = 17.50, cod_ajuste_credito_presumido = 'MS10000001'"
+             " WHERE id_nota_fiscal = " +
+             std::to_string(credito));
+        fx.notaSaida(
+              {.empresa = 1, .numero = "5102", .emissao = "2021-12-08", .situacao = testsupport::Situacao::Denegada})
+            .item()
+            .observacao("NOTA DENEGADA");
+
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao, serie_nota, id_modelo_documento_efd,"
+             " modelo_ecf, numero_serie, codigo_pdv, sat_numero_serie_equipamento) VALUES"
+             " (2, 1, 'CAIXA SAT 1', NULL, 26, NULL, NULL, '002', '900001234')");
+        auto cfe = fx.notaSaida({.empresa = 1, .modelo = "59", .numero = "101", .emissao = "2021-12-20"});
+        cfe.item({.quantidade = "3", .valorUnitario = "12.00"}).observacao("PROGRAMA DE FIDELIDADE");
+        exec("INSERT INTO norda_pdv.cupom VALUES (" + std::to_string(cfe.id()) + ", " + std::to_string(cfe.id()) +
+             ", 2)");
+
+        exec(
+            "INSERT INTO norda_ven.parametros (codigo_empresa, serie, serie_devolucao_entrada, serie_dev_materia_prima,"
+            " serie_nfse, serie_materia_prima, serie_devolucao_saida) VALUES (1, '1', '5', '6', '7', '2', '3')");
+        exec("INSERT INTO norda_mat.inutilizacao_nfe (id_inutilizacao_nfe, codigo_empresa, serie, numero_inicial,"
+             " numero_final, data_criacao, indicador_operacao) VALUES"
+             " (1, 1, '1', 5110, 5111, '2021-12-14', NULL), (2, 1, '2', 801, 801, '2021-12-15', 0),"
+             " (3, 3, '1', 7010, 7010, '2021-12-16', NULL)");
+        exec("INSERT INTO norda_pdv.inutilizacao_nfce VALUES (1, 1, '4', 31, 31, '2021-12-17')");
+
+        fx.notaSaida({.empresa = 3, .numero = "7001", .emissao = "2021-12-21"}).item({.quantidade = "8"});
+        fx.notaSaida({.empresa = 1, .numero = "5103", .emissao = "2021-12-27"})
+            .item({.quantidade = "2000", .valorUnitario = "25.00"});
+
+        contaDeEnergia();
+        unidades();
+        blocosDK1(id);
+        blocoE(id);
+        apuraEFecha(id);
+        return id;
+    }
+
+    // The plant's electricity bill of November's reading, entered in December, from the state's
+    // utility, whose address (73 characters) 0150 cuts to 60.
+    void contaDeEnergia() {
+        const long energisa = fx.entidade({.nome = "ENERGISA MATO GROSSO DO SUL - DISTRIBUIDORA DE ENERGIA S.A."});
+        exec("UPDATE norda_ven.entidade SET endereco = 'AVENIDA GURY MARQUES, 8000 - BLOCO ADMINISTRATIVO SALA 12 -"
+             " UNIVERSITARIO' WHERE codigo_entidade = " +
+             std::to_string(energisa));
+        fx.notaEntrada({.empresa = 1,
+                        .entidade = energisa,
+                        .modelo = "06",
+                        .serie = "U",
+                        .numero = "2104417",
+                        .emissao = "2021-11-30",
+                        .entrada = "2021-12-02"})
+            .item({.quantidade = "1", .valorUnitario = "4820.00", .cfop = "1252"});
+        exec("UPDATE norda_nfe.nota_fiscal SET tipo_ligacao = 3, cod_grupo_tensao = '8' WHERE modelo = '06'");
+    }
+
+    // Boxes of 18,5 kg of a material with its conversion and pieces of one without, on one purchase of
+    // the plant; the material of the boxes has a second product, which is not its principal one.
+    void unidades() {
+        exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('CX', 'CAIXA'),"
+             " ('PC', 'PECA') ON CONFLICT DO NOTHING");
+        const std::string costela = fx.produto({.descricao = "COSTELA BOVINA CONGELADA"});
+        const std::string musculo = fx.produto({.descricao = "MUSCULO BOVINO CONGELADO"});
+        const long nota = fx.notaEntrada({.empresa = 1, .numero = "66120", .emissao = "2021-12-09"})
+                              .item({.produto = costela, .quantidade = "40", .valorUnitario = "351.50"})
+                              .item({.produto = musculo, .quantidade = "12", .valorUnitario = "48.00"})
+                              .id();
+        exec("INSERT INTO norda_mat.conversao_unidade (codigo_material, unidade_medida, fator_conversao, codigo_barras)"
+             " SELECT codigo_material, 'CX', 18.5, '7891234567895' FROM norda_ven.produto WHERE codigo_produto = '" +
+             costela + "'");
+        exec("UPDATE norda_nfe.item_nota SET unidade_medida = CASE numero_item WHEN 1 THEN 'CX' ELSE 'PC' END"
+             " WHERE id_nota_fiscal = " +
+             std::to_string(nota));
+    }
+
+    // Blocks D, K and 1 of the month:
+    // - a CT-e the plant issued, and CT-e numbers voided by the plant and by the Dourados plant;
+    // - the stock at the month's end, the branch's and the Dourados plant's cold rooms among it, the
+    //   chilled beef's material with a second product, and the production month
+    //   (tests/efd/support/MesDosBlocos.h), the striploin with its technical sheet;
+    // - NFC-e of the plant paid by credit and debit cards of one operator;
+    // - the value added: cattle of a producer of Dourados bought in two units.
+    void blocosDK1(int id) {
+        efdtest::MesDosBlocos mes = dezembro();
+        const long cte = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3101", .emissao = "2021-12-05"})
+                             .item({.quantidade = "1", .valorUnitario = "1500.00", .servico = true})
+                             .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2 WHERE id_nota_fiscal = " + std::to_string(cte));
+        mes.cte(cte, "2", "3");
+        exec("INSERT INTO norda_fis.inutilizacao_cte VALUES (1, '1', '003102', '2021-12-06 10:00'),"
+             " (3, '1', '000900', '2021-12-10 09:00')");
+
+        mes.estoque();
+        exec("INSERT INTO norda_ven.produto (codigo_produto, codigo_material, descricao, principal)"
+             " SELECT 'R' || codigo_produto, codigo_material, 'CARNE BOVINA RESFRIADA A VACUO', 0"
+             "   FROM norda_ven.produto WHERE descricao = 'CARNE BOVINA RESFRIADA'");
+        mes.producao();
+
+        const long credpag = fx.entidade({.nome = "CREDPAG INSTITUICAO DE PAGAMENTO S.A."});
+        exec("INSERT INTO norda_pdv.cartao_operadora VALUES (1, 'CREDPAG', " + std::to_string(credpag) + ")");
+        exec("INSERT INTO norda_pdv.cartao_tarifa (id_cartao_tarifa, id_cartao_operadora, descricao, percentual_tarifa,"
+             " tipo_tarifa) VALUES (11, 1, 'CREDITO', 2.5, 'C'), (12, 1, 'DEBITO', 1.2, 'D')");
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao) VALUES (1, 1, 'CAIXA LOJA')");
+        const long nfce =
+            fx.notaSaida({.empresa = 1, .modelo = "65", .serie = "2", .numero = "401", .emissao = "2021-12-05"})
+                .item({.quantidade = "2", .valorUnitario = "50.00"})
+                .id();
+        exec("INSERT INTO norda_pdv.cupom (id_cupom, id_nota_fiscal, sequencial_pdv) VALUES (1, " +
+             std::to_string(nfce) + ", 1)");
+        exec("INSERT INTO norda_pdv.cupom_recebimento VALUES (11, 1, 11, 60.00), (12, 1, 12, 40.00)");
+
+        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1 WHERE id_apuracao_icms = " + std::to_string(id));
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1) ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
+             " (41, 'COMPRA DE GADO DE PRODUTOR')");
+        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101')");
+        const std::string boi = fx.produto({.descricao = "BOI GORDO", .unidade = "KG"});
+        const long produtor = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
+        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade = " + std::to_string(produtor));
+        const long gado = fx.notaEntrada({.empresa = 1, .entidade = produtor, .emissao = "2021-12-06"})
+                              .item({.produto = boi, .quantidade = "450", .valorUnitario = "10.00"})
+                              .item({.produto = boi, .quantidade = "1", .valorUnitario = "4200.00"})
+                              .id();
+        exec("UPDATE norda_nfe.item_nota SET unidade_medida = 'UN' WHERE id_nota_fiscal = " + std::to_string(gado) +
+             " AND numero_item = 2");
+        exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = 41 WHERE id_nota_fiscal "
+             "= " +
+             std::to_string(gado));
+    }
+
+    // Block E beside the documents: the obligation of the ICMS to pay, a debit entry the clerk typed
+    // (E111), and the month's IPI assessment with an adjustment the clerk typed (E530).
+    void blocoE(int id) {
+        exec("INSERT INTO norda_fis.tabela_obrigacao_icms (id_tabela_obrigacao_icms, codigo_obrigacao, descricao)"
+             " VALUES (9001, '000', 'ICMS A RECOLHER')");
+        efdtest::AjustesApuracao aj(database);
+        aj.item(id, {.id = 9101, .codigo = "MS000002", .valor = "120.00", .observacao = "DIFERENCA DE INVENTARIO"});
+        aj.apuracaoIpi(id);
+        aj.itemIpi(id, {.id = 9151,
+                        .tipoHistorico = 'D',
+                        .codigoHistorico = "199",
+                        .valor = "7.00",
+                        .observacao = "Ressarcimento de IPI"});
+    }
+
+    // "&Apurar" the day after the month, the clerk's payment data, and "Fechar".
+    void apuraEFecha(int id) {
+        const std::string a = std::to_string(id);
+        exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 9001, codigo_receita_efd = '000',"
+             " data_vencimento_recolher = '2022-01-10' WHERE id_apuracao_icms = " +
+             a);
+        value("SELECT demo.apura_mes(" + a + ", timestamp '2022-01-01 09:00')");
+        value("SELECT demo.fecha_mes(" + a + ", timestamp '2022-01-05 16:00')");
+    }
+};
+
+// The month as layout 3.0.6 writes it; its block E ties with its documents by the guide's rules.
+TEST_F(Mes306Test, TheMonthWhole) {
+    const std::string arquivo = gera(mes());
+    EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-306.txt"));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+}
+
+// The same month through layout 3.0.8: the lines in which the two files differ, each from one of
+// the differences of layout 3.0.6.
+TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
+    const auto [de306, de308] = geraTambemPor(mes(), efd308::Leiaute308());
+    using L = std::vector<std::string>;
+    EXPECT_EQ(
+        efdtest::SoEm(de306, de308),
+        (L{// the layout's code
+           "0000|015|0|01122021|31122021|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
+           // 0220 of the conversions alone, without bar code: the boxes, not the pieces nor the cattle's
+           // head (units without a conversion)
+           "0220|CX|18,5|",
+           // C500 ends at COD_CTA
+           "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
+           "79,53|366,32|3|08|||||||",
+           // E110 without the presumed credit, which C197 of 015 does not write
+           "E110|8863,12|0,00|120,00|0,00|5479,27|0,00|0,00|0,00|0,00|3503,85|0,00|3503,85|0,00|0,00|",
+           // the plant's stock alone
+           "K200|31122021|P00004|1200,500|0||",
+           // K230's QTD_ENC a plain number
+           "K230|05122021|05122021|3-202112|P00013|484|", "K230|05122021|06122021|7-202112|P00010|50|",
+           "K230|05122021|05122021|7-202112|P00011|200|", "K230|28122021||7-202112|P00015|28,5|",
+           // 1600 of the card receipts by the fee's type in place of 1601
+           "1600|1014|60,00|40,00|"}));
+    EXPECT_EQ(
+        efdtest::SoEm(de308, de306),
+        (L{"0000|016|0|01122021|31122021|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
+           // the CNPJ group: the Dourados plant's client (its sale and C190 below)
+           "0150|1004|CLIENTE TESTE 1004|01058|30001004000155||282311246|5002704||AVENIDA BRASIL|100||CENTRO|",
+           // 0220 of every unit of the lines other than the material's, with its bar code
+           "0220|CX|18,5||", "0220|PC|1||", "0220|UN|1||",
+           // the presumed credit of the two equal lines
+           "C197|MS10000001|CR\xC9"
+           "DITO PRESUMIDO||500,00|7,00|35,00|0,00|",
+           // the CNPJ group: the Dourados plant's sale and voided NF-e number
+           "C100|1|0|1004|55|00|1|7001|50211247391258000120550010000070011554409326|21122021|21122021|200,00|0|"
+           "0,00|0|200,00|0|0,00|0|0,00|200,00|34,00|0,00|0,00|0,00|3,30|15,20|0|0|",
+           "C190|000|5101|17,00|200,00|200,00|34,00|0,00|0,00|0,00|0,00||",
+           "C100|1|0||55|05|1|7010||||||||||||||||||||||",
+           // C500 with the seven fields after COD_CTA
+           "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
+           "79,53|366,32|3|08||||||||||||||",
+           // the CNPJ group: the Dourados plant's voided CT-e number
+           "D100|1|0||57|05|1||900||||||||9|||||||||",
+           // E110 adds C197's presumed credit to the adjustments
+           "E110|8863,12|0,00|120,00|0,00|5479,27|35,00|0,00|0,00|0,00|3503,85|0,00|3503,85|0,00|0,00|",
+           // the CNPJ group's stock: the branch's and the Dourados plant's cold rooms
+           "K200|31122021|P00004|2277,750|0||", "K230|05122021|05122021|3-202112|P00013|484,000|",
+           "K230|05122021|06122021|7-202112|P00010|50,000|", "K230|05122021|05122021|7-202112|P00011|200,000|",
+           "K230|28122021||7-202112|P00015|28,500|",
+           // the reprocessing order, which 015 has not
+           "K260|108|P00010|26122021|10,000|27122021|10,000|", "K265|P00011|10,000|0|", "K265|M20|2,000|0|",
+           "1601|1014||100|0|0|"}));
+    // Alike in both: the utility's address cut to 60, the observation's line feed a blank, the
+    // chilled beef's stock once under its principal product, one 1400 line of the cattle bought in
+    // two units.
+    for (const auto* a : {&de306, &de308}) {
+        for (const auto& l : linhas(*a, "0150")) {
+            if (l[2] == "ENERGISA MATO GROSSO DO SUL - DISTRIBUIDORA DE ENERGIA S.A.") {
+                EXPECT_EQ(l[9], "AVENIDA GURY MARQUES, 8000 - BLOCO ADMINISTRATIVO SALA 12 -");
+            }
+        }
+        EXPECT_EQ(linhas(*a, "0460"),
+                  (Linhas{{"0460", "000001", "CREDITO PRESUMIDO NAS SAIDAS INTERNAS PEDIDO 4471"}}));
+        std::size_t resfriada = 0;
+        for (const auto& l : linhas(*a, "K200"))
+            resfriada += l[2].find("P00004") != std::string::npos;
+        EXPECT_EQ(resfriada, 1u);
+        EXPECT_EQ(linhas(*a, "1400")[0], (std::vector<std::string>{"1400", "MS000101", "5003702", "8700,00"}));
+    }
+}
+
+} // namespace
