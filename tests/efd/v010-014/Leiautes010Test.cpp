@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/MesDoBloco0.h"
 #include "tests/frame/ModalWatch.h"
 
 #include <gtest/gtest.h>
@@ -409,18 +410,14 @@ TEST_F(Leiautes010Test, TheParticipantsOfEachLayout) {
 // Block 0 of each layout, case by case, each month's file with a consistent block 9.
 TEST_F(Leiautes010Test, Block0OfEachLayout) {
     empresaPrincipal();
-    // The month's notes: an NF-e with observation 1 (a text with a line feed) and with observation
-    // 1000001, whose code is also 000001, another text; an NF-e with observation 2 and an NFC-e
-    // with observation 3, both the same text; a purchase, whose item 0200 declares.
+    // The month's notes (tests/efd/support/MesDoBloco0.h): an NF-e with observation 1 (a text with a
+    // line feed) and with observation 1000001, whose code is also 000001, another text; an NF-e with
+    // observation 2 and an NFC-e with observation 3, both the same text; a purchase, whose item 0200
+    // declares.
     auto notas = [&](const std::string& mes) {
         exec("SELECT setval('norda_fis.sq_observacao_livro', 1, false)");
-        const long a = fx.notaSaida({.emissao = mes + "-05"}).item().observacao("VENDA\nA PRAZO").id();
-        fx.notaSaida({.emissao = mes + "-06"}).item().observacao("  ICMS DIFERIDO ");
-        fx.notaSaida({.modelo = "65", .serie = "2", .emissao = mes + "-07"}).item().observacao("  ICMS DIFERIDO ");
+        efdtest::MesDoBloco0(database, fx, mes).observacoes();
         fx.notaEntrada({.emissao = mes + "-08"}).item();
-        exec("SELECT setval('norda_fis.sq_observacao_livro', 1000001, false)");
-        exec("INSERT INTO norda_fis.observacao_livro (id_observacao_livro, id_nota_fiscal, descricao)"
-             " VALUES (nextval('norda_fis.sq_observacao_livro'), " + std::to_string(a) + ", 'OUTRA OBSERVACAO')");
     };
     using L = std::vector<std::vector<std::string>>;
     struct Caso {

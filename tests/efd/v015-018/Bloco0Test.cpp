@@ -11,6 +11,7 @@
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/MesDoBloco0.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
@@ -28,11 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Fixture;
 
-// Valid registrations (check digits right) and one that fails the check.
-const char* const kIeMsValida = "283746157";
-const char* const kIeMsInvalida = "283746158";
-const char* const kIePeValida = "032141840";
-const char* const kIePeOutra = "012345601";
+using efdtest::kIeMsInvalida;
+using efdtest::kIeMsValida;
+using efdtest::kIePeOutra;
+using efdtest::kIePeValida;
 
 class Bloco0Test : public frametest::FrameDbTest {
 protected:
@@ -62,18 +62,9 @@ protected:
         FrameDbTest::TearDown();
     }
 
+    efdtest::MesDoBloco0 marco() { return efdtest::MesDoBloco0(database, fx, "2024-03"); }
     // The head office in Campo Grande, its branch (one company group) and the accounting office.
-    void grupo() {
-        fx.empresa({.codigo = 1,
-                    .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA",
-                    .cnpj = "47391258000120",
-                    .inscricao = kIeMsValida});
-        fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
-        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
-             " bairro, id_cidade, telefone, email) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J',"
-             " '11.222.333/0001-81', '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1, '(67) 3322-4455',"
-             " 'contato@horizontecontabil.com.br')");
-    }
+    void grupo() { marco().grupo(); }
 
     int apuracao(int empresa = 1, const std::string& inicio = "2024-03-01", const std::string& fim = "2024-03-31") {
         return std::stoi(value(efdtest::SqlApuracaoDoMes(empresa, inicio, fim)));
@@ -113,86 +104,10 @@ protected:
         return value("SELECT rg_inscricao FROM norda_ven.entidade WHERE codigo_entidade = " + std::to_string(entidade));
     }
 
-    // The fixture month of the golden file; returns the assessment.
+    // The fixture month of the golden file (tests/efd/support/MesDoBloco0.h); returns the assessment.
     int mesCompleto() {
         grupo();
-        // Participants, one per case of the registration choice.
-        const long valida = fx.entidade({.nome = "SUPERMERCADOS PANTANAL LTDA", .inscricao = kIeMsValida});
-        const long corrigida = fx.entidade({.nome = "ACOUGUE BOM CORTE LTDA"});
-        const long invalida = fx.entidade({.nome = "CASA DE CARNES MARACAJU LTDA", .inscricao = kIeMsInvalida});
-        const long pe = fx.entidade({.uf = "PE", .nome = "DISTRIBUIDORA RECIFE LTDA", .inscricao = kIePeValida});
-        const long fe = fx.entidade({.nome = "TRANSPORTES CERRADO LTDA"});
-        const long pessoa = fx.entidade({.tipo = 'F', .nome = "JOAO PEREIRA DA SILVA"});
-        const long paulista = fx.entidade({.uf = "SP", .nome = "ATACADO PAULISTA DE CARNES LTDA"});
-        exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
-             " VALUES (1, 'SP', demo.inscricao_estadual('SP', 13579246))");
-
-        // Items: the default product, a product without NCM, a material without product bought in
-        // boxes (with its conversion), a product whose description changed twice in the month.
-        const std::string semNcm = fx.produto({.descricao = "MIUDOS BOVINOS TEMPERADOS", .ncm = ""});
-        const long sal = fx.material({.descricao = "SAL GROSSO", .unidade = "KG", .ncm = "25010019", .tipoItem = 1});
-        exec("INSERT INTO norda_mat.conversao_unidade (codigo_material, unidade_medida, fator_conversao, codigo_barras)"
-             " VALUES (" +
-             std::to_string(sal) + ", 'CX', 25, '7891234567895')");
-        const std::string renomeado = fx.produto({.descricao = "FRALDINHA BOVINA RESFRIADA"});
-        exec("INSERT INTO norda.parametro_log (tabela, campo, chave, valor_anterior, valor_novo, data_alteracao) VALUES"
-             " ('NORDA_VEN.PRODUTO', 'DESCRICAO', '" +
-             renomeado +
-             "', 'FRALDA BOVINA', 'FRALDINHA BOVINA', '2024-03-05 10:00'),"
-             " ('NORDA_VEN.PRODUTO', 'DESCRICAO', '" +
-             renomeado + "', 'FRALDINHA BOVINA', 'FRALDINHA BOVINA RESFRIADA', '2024-03-20 16:30')");
-
-        // Purchases of the head office.
-        const long nRenomeado =
-            fx.notaEntrada({.entidade = valida, .emissao = "2024-03-04"}).item({.produto = renomeado}).id();
-        exec("UPDATE norda_nfe.item_nota SET codigo_cest = '17.084.00' WHERE id_nota_fiscal = " +
-             std::to_string(nRenomeado));
-        const long nCorrigida =
-            fx.notaEntrada(
-                  {.entidade = corrigida, .emissao = "2024-03-05", .observacoes = "PEDIDO 4471 - ENTREGA PARCIAL"})
-                .item({.produto = semNcm})
-                .id();
-        inscricaoDaNota(nCorrigida, kIeMsInvalida);
-        const long nInvalida = fx.notaEntrada({.entidade = invalida, .emissao = "2024-03-06"}).item().id();
-        inscricaoDaNota(nInvalida, kIeMsInvalida);
-        const long nPe = fx.notaEntrada({.entidade = pe, .emissao = "2024-03-07"}).item({.cst = "040"}).id();
-        inscricaoDaNota(nPe, kIePeOutra);
-        const long nSal = fx.notaEntrada({.entidade = fe, .modelo = "01", .emissao = "2024-03-08"})
-                              .item({.material = sal, .quantidade = "4", .valorUnitario = "62.50"})
-                              .observacao("CREDITO DE ICMS CONFORME ART. 23 DO RICMS/MS")
-                              .id();
-        inscricaoDaNota(nSal, kIeMsInvalida, "FE");
-        exec("UPDATE norda_nfe.item_nota SET unidade_medida = 'CX' WHERE id_nota_fiscal = " + std::to_string(nSal));
-        fx.notaEntrada({.empresa = 2, .entidade = pessoa, .modelo = "04", .emissao = "2024-03-11"}).item();
-        // A sale to São Paulo with ICMS-ST, where the company is a registered substitute.
-        fx.notaSaida({.empresa = 1,
-                      .entidade = paulista,
-                      .emissao = "2024-03-12",
-                      .observacoes = "ICMS-ST RECOLHIDO PARA A UF DE DESTINO"})
-            .item({.baseSt = "400.00", .aliquotaSt = "18"});
-
-        // A refrigerated chamber on the CIAP, bought before the month, with its cost object.
-        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
-             " VALUES (10, '1.2.03', 'MAQUINAS E EQUIPAMENTOS', '2019-01-02', '01'),"
-             "        (11, '1.2.03.001', 'MÁQUINAS   E EQUIPAMENTOS INDUSTRIAIS', '2019-01-02', '01')");
-        exec("INSERT INTO norda_ger.objeto_custo (id_objeto_custo, codigo, descricao, data_criacao)"
-             " VALUES (31, '2.01.004', 'CAMARAS FRIAS - DESOSSA', '2021-06-01')");
-        exec("INSERT INTO norda_fis.categoria_bem (id_categoria_bem, descricao, codigo_conta_aquisicao)"
-             " VALUES (1, 'MAQUINAS INDUSTRIAIS', 11)");
-        const long camara =
-            fx.material({.descricao = "CAMARA FRIGORIFICA 40M3", .unidade = "UN", .ncm = "84186999", .tipoItem = 8});
-        const long nBem = fx.notaEntrada({.entidade = valida, .emissao = "2023-11-20"})
-                              .item({.material = camara, .quantidade = "1", .valorUnitario = "96000.00"})
-                              .id();
-        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, id_categoria_bem,"
-             " sequencial_item_entrada, data_aquisicao, valor_original_ciap, id_objeto_custo, observacao_localizacao,"
-             " vida_util)"
-             " SELECT 501, 1, 'IMOB-000731', 'CAMARA FRIGORIFICA 40M3 DA DESOSSA', 1, id_item_nota, '2023-11-20',"
-             " 11520.00, 31, 'Resfriamento de carcacas na sala de desossa', 10"
-             " FROM norda_nfe.item_nota WHERE id_nota_fiscal = " +
-             std::to_string(nBem));
-        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
-             " tipo_movimento, numero_parcela, valor) VALUES (1, 501, '2024-03-31', 'SI', 5, 240.00)");
+        marco().documentos();
         return apuracao();
     }
 

@@ -1,0 +1,195 @@
+// The layouts of 2016 to 2020 (COD_VER 010 to 014): one fixture month, written in March of each year
+// through the year's layout, its file whole, byte for byte, written both ways; and the same month
+// through the layout's parent, whose lines differ where the two layouts do.
+#include "efd/v010-014/Leiautes.h"
+#include "efd/v015-018/Leiaute306.h"
+#include "frame/U_RotinasBanco.h"
+#include "tests/efd/support/Diferencas.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/MesDoBloco0.h"
+#include "tests/efd/support/MesDosBlocos.h"
+#include "tests/support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Textos = std::vector<std::string>;
+
+struct Caso {
+    const char* codVer;
+    const efd::Layout& (*leiaute)();
+    const efd::Layout& (*pai)();
+    const char* mes;
+    const char* golden;
+    // The lines only the layout writes, and those only its parent writes, each as its fields joined
+    // by "|" (closers and block 9 left out).
+    Textos soNeste, soNoPai;
+};
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.codVer;
+}
+
+class Mes010Test : public efdtest::Mes316Test, public ::testing::WithParamInterface<Caso> {
+protected:
+    Mes010Test()
+        : Mes316Test("efd010_mes_",
+                     ", norda.parametro_log, norda_fis.bem, norda_fis.categoria_bem, norda_ger.objeto_custo,"
+                     " norda_fis.conta_contabil, norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada,"
+                     " norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
+                     " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
+                     " norda_pcp.grupo_produto, norda_ven.item_pedido",
+                     {"norda_fis.sq_observacao_livro"}) {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        CaminhoDllInscricao = DLLINSC_DIR;
+        exec("UPDATE norda.config_norda SET validar_inscricao_estadual = 1,"
+             " inicio_vigencia_codigo_cest = '2018-01-01'");
+    }
+    void TearDown() override {
+        exec("UPDATE norda.config_norda SET validar_inscricao_estadual = 0, inicio_vigencia_codigo_cest = NULL");
+        CaminhoDllInscricao.clear();
+        Mes316Test::TearDown();
+    }
+
+    // The fixture month in `mes` ("2016-03") of the head office, with block K on and complete:
+    // - block 0's (tests/efd/support/MesDoBloco0.h): a participant per case of the registration
+    //   choice, a sale with ICMS-ST where the company is a registered substitute, an item without
+    //   NCM, one renamed twice, one bought in boxes, a CIAP asset with its cost object and one of the
+    //   same cost object written off in the month, two observations whose codes share their last six
+    //   digits and an NFC-e with an observation;
+    // - the stock at the month's end and the production month (tests/efd/support/MesDosBlocos.h),
+    //   whose striploin and jerky are made by technical sheet; a company of another group keeps stock
+    //   of its own.
+    // The assessment's main activity is 0 (industrial).
+    int mes(const std::string& mes) {
+        efdtest::MesDoBloco0 bloco0(database, fx, mes);
+        bloco0.grupo();
+        bloco0.documentos();
+        bloco0.observacoes();
+        bloco0.bemBaixado();
+        fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+        efdtest::MesDosBlocos blocos(database, fx, mes);
+        blocos.estoque();
+        blocos.producao();
+        return insereApuracao(1);
+    }
+};
+
+TEST_P(Mes010Test, TheMonthWholeAndThroughItsParent) {
+    const Caso& c = GetParam();
+    usaLeiaute(c.leiaute(), std::string(c.mes) + "-01");
+    const int id = mes(c.mes);
+    const std::string deste = gera(id);
+    usaLeiaute(c.pai(), std::string(c.mes) + "-01");
+    const std::string doPai = gera(id);
+    for (const std::string* arquivo : {&deste, &doPai}) {
+        EXPECT_TRUE(efdtest::Bloco9Consistente(*arquivo));
+        // The published field counts of a COD_VER, once its table is in.
+        const std::string codVer = linhas(*arquivo, "0000")[0][1];
+        if (!efdtest::CamposPublicados(codVer).empty()) {
+            EXPECT_TRUE(efdtest::CamposDoLeiaute(*arquivo)) << codVer;
+        }
+    }
+    EXPECT_TRUE(testsupport::MatchesGolden(deste, std::string("efd/v010-014/golden/") + c.golden));
+    EXPECT_EQ(linhas(deste, "0000")[0][1], c.codVer);
+    EXPECT_EQ(efdtest::SoEm(deste, doPai), c.soNeste);
+    EXPECT_EQ(efdtest::SoEm(doPai, deste), c.soNoPai);
+}
+
+std::string l0000(const char* codVer, const char* ano) {
+    return std::string("0000|") + codVer + "|0|0103" + ano + "|3103" + ano +
+           "|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|283746157|5002704|||A|0|";
+}
+
+// The items of 2016 through 2.0.18 (0200 without CEST) and through 2.0.19, in the order of the file.
+Textos itens2016(bool comCest) {
+    const std::string fim = comCest ? "|" : "";
+    Textos t = {"0200|M10|SAL GROSSO|||CX|01|25010019||25|||", "0200|M16|CARCACA BOVINA|||KG|03|02013000||02|||",
+                "0200|M17|BOI EM PE|||KG|01|02013000||02|||", "0200|M2|SAL GROSSO|||KG|01|25010019||25||17,00|"};
+    if (comCest) {
+        for (auto& l : t)
+            l += fim;
+        // the unit conversion of the salt bought in boxes
+        t.push_back("0220|CX|25|");
+    }
+    for (const char* l :
+         {"0200|M23|EMBALAGEM VACUO 5KG|||PC|02|39232190||39|||",
+          "0200|M5|CAMARA FRIGORIFICA 40M3|||UN|08|84186999||84||17,00|",
+          "0200|M6|COMPRESSOR PARAFUSO 60HP|||UN|08|84143019||84||17,00|",
+          "0200|P00001|MIUDOS BOVINOS TEMPERADOS|||KG|04|I1||||17,00|",
+          "0200|P00003|FRALDINHA BOVINA RESFRIADA|||KG|04|02013000||02||17,00|",
+          "0200|P00004|CARNE BOVINA DESOSSADA RESFRIADA|||KG|04|02013000||02||17,00|",
+          "0200|P00007|CARNE BOVINA RESFRIADA|||KG|04|02013000||02|||",
+          "0200|P00008|CARNE BOVINA CONGELADA|||KG|04|02013000||02|||",
+          "0200|P00009|COURO BOVINO SALGADO|||UN|05|02013000||02|||", "0200|P00013|CONTRA FILE|||KG|04|02013000||02|||",
+          "0200|P00014|QUARTO TRASEIRO|||KG|03|02013000||02||17,00|",
+          "0200|P00015|QUARTO DIANTEIRO|||KG|03|02013000||02||17,00|",
+          "0200|P00016|CARCACA BOVINA|||KG|03|02013000||02|||", "0200|P00017|BOI EM PE|||KG|01|02013000||02||17,00|",
+          "0200|P00018|ACEM|||KG|04|02013000||02|||", "0200|P00019|PICANHA|||KG|04|02013000||02|||",
+          "0200|P00020|MAMINHA|||KG|04|02013000||02|||", "0200|P00021|CHARQUE|||KG|04|02013000||02|||"})
+        t.push_back(l + fim);
+    return t;
+}
+
+Textos mais(Textos t, const Textos& outros) {
+    t.insert(t.end(), outros.begin(), outros.end());
+    return t;
+}
+
+const Caso kCasos[] = {
+    // 3.0.6 adds the orders of joint production and of processing by others (K290 to K302), and
+    // declares the items only they name.
+    {"014",
+     efd303::Leiaute303,
+     efd306::Leiaute306,
+     "2020-03",
+     "EFD-303.txt",
+     {l0000("014", "2020")},
+     {l0000("015", "2020"), "0200|M15|QUARTO DIANTEIRO|||KG|03|02013000||02||||",
+      "0200|P00022|CARNE DE SOL|||KG|04|02013000||02||||", "K290|12032020|13032020|7-202003|", "K291|P00019|20|",
+      "K291|P00020|15|", "K292|M23|4,000|", "K300|22032020|", "K301|P00021|50,000|", "K301|P00022|30,000|",
+      "K302|M15|60,000|"}},
+    // 3.0.3 adds the establishment's class (0002, the main activity being industrial) and the item's
+    // former description (0205, the one it had between its two renamings).
+    {"013",
+     efd301::Leiaute301,
+     efd303::Leiaute303,
+     "2019-03",
+     "EFD-301.txt",
+     {l0000("013", "2019")},
+     {l0000("014", "2019"), "0002|00|", "0205|FRALDINHA BOVINA|05032019|20032019||"}},
+    // 3.0.1 adds block B, empty.
+    {"012",
+     efd221::Leiaute221,
+     efd301::Leiaute301,
+     "2018-03",
+     "EFD-221.txt",
+     {l0000("012", "2018")},
+     {l0000("013", "2018"), "B001|1|"}},
+    // 2.0.19 writes 0460 per code and text: the observation whose code the sale's first one shares.
+    {"011",
+     efd219::Leiaute219,
+     efd221::Leiaute221,
+     "2017-03",
+     "EFD-219.txt",
+     {l0000("011", "2017"), "0460|000002|OUTRA OBSERVACAO|"},
+     {l0000("012", "2017")}},
+    // 2.0.18 writes 0200 without CEST and no 0220, and 0460 per note and observation of any model:
+    // the NFC-e's too.
+    {"010", efd218::Leiaute218, efd219::Leiaute219, "2016-03", "EFD-218.txt",
+     mais(mais({l0000("010", "2016")}, itens2016(false)), {"0460|000004|ICMS DIFERIDO|"}),
+     mais({l0000("011", "2016")}, itens2016(true))},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, Mes010Test, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso>& i) {
+                             return std::string("COD_VER_") + i.param.codVer;
+                         });
+
+} // namespace
