@@ -1,6 +1,6 @@
 // The layouts of 2016 to 2020 (COD_VER 010 to 014): one fixture month, written in March of each year
 // through the year's layout, its file whole, byte for byte, written both ways; and the same month
-// through the layout's parent, whose lines differ where the two layouts do.
+// through the layout's parent, whose lines differ where the two layouts do; two sessions at once.
 #include "efd/v010-014/Leiautes.h"
 #include "efd/v015-018/Leiaute306.h"
 #include "frame/U_RotinasBanco.h"
@@ -9,9 +9,12 @@
 #include "tests/efd/support/MesDoBloco0.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/support/Golden.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,7 +37,7 @@ void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.codVer;
 }
 
-class Mes010Test : public efdtest::Mes316Test, public ::testing::WithParamInterface<Caso> {
+class Mes010Test : public efdtest::Mes316Test {
 protected:
     Mes010Test()
         : Mes316Test("efd010_mes_",
@@ -81,7 +84,9 @@ protected:
     }
 };
 
-TEST_P(Mes010Test, TheMonthWholeAndThroughItsParent) {
+class Mes010CadaLeiaute : public Mes010Test, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(Mes010CadaLeiaute, TheMonthWholeAndThroughItsParent) {
     const Caso& c = GetParam();
     usaLeiaute(c.leiaute(), std::string(c.mes) + "-01");
     const int id = mes(c.mes);
@@ -187,9 +192,51 @@ const Caso kCasos[] = {
      mais({l0000("011", "2016")}, itens2016(true))},
 };
 
-INSTANTIATE_TEST_SUITE_P(Leiautes, Mes010Test, ::testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Leiautes, Mes010CadaLeiaute, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso>& i) {
                              return std::string("COD_VER_") + i.param.codVer;
                          });
+
+// Two clerks at once, on two sessions: the 2020 file of the fixture month stops after block 0 filled
+// its participants' work table, while the 2016 file of another month of the company is written
+// whole; then the first goes on. Each file is the one its run writes alone.
+TEST_F(Mes010Test, TwoSessionsAtOnceEachWriteTheFileOfALoneRun) {
+    usaLeiaute(efd303::Leiaute303(), "2020-03-01");
+    const int id2020 = mes("2020-03");
+    auto p2020 = parametros(id2020);
+    // March 2016: sales with observations and a purchase from the participant whose registration
+    // fails, under the 2016 layout.
+    efdtest::MesDoBloco0 marco2016(database, fx, "2016-03");
+    marco2016.observacoes();
+    const long invalida = std::stol(value("SELECT codigo_entidade FROM norda_ven.entidade WHERE rg_inscricao = '" +
+                                          std::string(efdtest::kIeMsInvalida) + "' ORDER BY 1 LIMIT 1"));
+    fx.notaEntrada({.empresa = 1, .entidade = invalida, .emissao = "2016-03-09"}).item();
+    usaLeiaute(efd218::Leiaute218(), "2016-03-01");
+    auto p2016 = parametros(insereApuracao());
+    p2016.caminho = (pasta / "EFD-2016.txt").string();
+
+    const std::string sozinho2020 = efdtest::GeraNasDuasLeituras(efd303::Leiaute303(), database, p2020);
+    const std::string sozinho2016 = efdtest::GeraNasDuasLeituras(efd218::Leiaute218(), database, p2016);
+    ASSERT_FALSE(linhas(sozinho2016, "0150").empty());
+    ASSERT_FALSE(linhas(sozinho2016, "0460").empty());
+
+    db::Database outra("Outra_Base");
+    outra.Params = {"SERVER NAME=" + testsupport::conninfo()};
+    outra.Open();
+    efd::Layout comPausa = efd::Layout::derive(efd303::Leiaute303());
+    std::function<void(efd::Execucao&)> preenche;
+    for (const auto& passo : comPausa.bloco("0").passos)
+        if (passo.nome == "inscricoes0150") preenche = passo.acao;
+    ASSERT_TRUE(preenche);
+    std::string aoMesmoTempo2016;
+    comPausa.passo(efd::Passo::trabalho("inscricoes0150", [&](efd::Execucao& e) {
+        preenche(e);
+        efd::Execucao(efd218::Leiaute218(), outra, p2016).Executa();
+        aoMesmoTempo2016 = testsupport::readFile(p2016.caminho);
+    }));
+    efd::Execucao(comPausa, database, p2020).Executa();
+    EXPECT_EQ(efdtest::PrimeiraDiferenca(sozinho2016, aoMesmoTempo2016), "");
+    EXPECT_EQ(efdtest::PrimeiraDiferenca(sozinho2020, testsupport::readFile(p2020.caminho)), "");
+}
 
 } // namespace
