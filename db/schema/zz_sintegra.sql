@@ -175,7 +175,8 @@ END;
 $$;
 
 -- Stand-in of the host's voided CT-e numbers: the numbers the tax office voided for a company, and
--- the rows of a period (the last argument is the host's kind of listing; 1 lists them all).
+-- the rows of a period (the last argument is the host's kind of listing; 1 lists them all, and so does
+-- a call without it, as the files before 2022 make it).
 CREATE SCHEMA IF NOT EXISTS pkg_cte;
 CREATE TABLE IF NOT EXISTS norda_fis.inutilizacao_cte (
     codigo_empresa integer NOT NULL REFERENCES norda_fis.empresa,
@@ -185,7 +186,7 @@ CREATE TABLE IF NOT EXISTS norda_fis.inutilizacao_cte (
     PRIMARY KEY (codigo_empresa, serie, numero)
 );
 CREATE OR REPLACE FUNCTION pkg_cte.ppl_inutilizacao_cte(p_empresa numeric, p_inicio timestamp, p_fim timestamp,
-                                                        p_tipo numeric)
+                                                        p_tipo numeric DEFAULT 1)
 RETURNS TABLE (serie varchar, numero varchar, data_criacao timestamp) LANGUAGE plpgsql STABLE AS $$
 BEGIN
     PERFORM norda.falha_simulada('pkg_cte.ppl_inutilizacao_cte');

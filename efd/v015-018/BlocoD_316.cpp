@@ -78,16 +78,18 @@ std::string baseD190(const std::string& cst, const std::string& a) {
 }
 
 // The CT-e numbers voided in the period as rows of D100's documents (kDenegadasInutilizadas): the
-// host's list is of one company (its last argument, 1, asks for all of that company's numbers), so it
-// is asked for each company of the file's scope. Outgoing CT-e (57) of COD_SIT 05 with the series and
-// number, no document, date or value, written as a cancelled one, with IND_FRT 9.
-std::string cteInutilizados() {
+// host's list is of one company, so it is asked for each company of the file's scope; its last
+// argument, 1, asks for all of that company's numbers (kD100InutilizacoesTodas), and without it the
+// list takes its own default, which lists them all too. Outgoing CT-e (57) of COD_SIT 05 with the
+// series and number, no document, date or value, written as a cancelled one, with IND_FRT 9.
+std::string cteInutilizados(const efd::Layout& l) {
+    const std::string todas = l.temRecurso(kD100InutilizacoesTodas) ? ", 1" : "";
     return "\nUNION ALL\n"
            "SELECT NULL, 1, 0, NULL, '05', '57', i.serie, i.numero, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
            " NULL, NULL, NULL, NULL, TRUE, NULL, NULL, NULL, NULL, NULL, TRUE"
            "\n  FROM norda_fis.empresa g"
            "\n CROSS JOIN LATERAL pkg_cte.ppl_inutilizacao_cte(g.codigo_empresa, CAST(:data_inicial AS timestamp),"
-           " CAST(:data_final AS timestamp), 1) i"
+           " CAST(:data_final AS timestamp)" + todas + ") i"
            "\n WHERE g.codigo_empresa IN (" +
            SqlEscopo() + ")";
 }
@@ -125,7 +127,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, tr
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.chave_acesso, v.situacao_nfe, v.data_emissao, v.data_saida_entrada, v.valor_total, v.modalidade_frete,
           v.observacoes, v.id_cidade_origem, v.id_cidade_destino, v.codigo_municipio, v.uf, ce.codigo_municipio_ibge)" +
-           (denegadas ? cteInutilizados() : std::string()) + R"(
+           (denegadas ? cteInutilizados(l) : std::string()) + R"(
 ), d AS (
 SELECT n.*,
        CASE WHEN n.cod_mod IN ('55', )" + cte + R"() THEN

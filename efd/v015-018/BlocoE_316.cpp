@@ -40,17 +40,21 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
 
 // The rate differences of the incoming note rows of the assessment's company entered within its
 // dates (cancelled, denied and voided numbers left out) that carry an adjustment code, their own or
-// their category's, with the code's third and fourth characters.
-#define DIFAL_DAS_NOTAS                                                                                           \
-    "SELECT v.registro_efd, trunc(coalesce(v.valor_icms_diferencial, 0), 2) AS valor,"                           \
-    "       substr(x.cod, 3, 1) AS c3, substr(x.cod, 4, 1) AS c4"                                                   \
-    "  FROM a JOIN norda_fis.v_nota_item_icms v ON v.codigo_empresa = a.codigo_empresa AND v.tipo_documento = 0"   \
-    "  LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada" \
-    "  CROSS JOIN LATERAL (SELECT coalesce(nullif(trim(v.cod_ajuste_difal), ''),"                                  \
-    "                                      nullif(trim(c.codigo_ajuste_dif_aliquota), '')) AS cod) x"              \
-    " WHERE v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05') AND x.cod IS NOT NULL"        \
-    "   AND v.data_saida_entrada >= a.data_inicial AND v.data_saida_entrada < a.data_final + interval '1 day'"
-
+// their category's (kAjusteDifalDaNota; else their category's alone, as C197 and D197 take it), with
+// the code's third and fourth characters.
+static std::string difalDasNotas(const efd::Layout& l) {
+    const std::string cod = l.temRecurso(kAjusteDifalDaNota)
+                                ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''),"
+                                  "                                      nullif(trim(c.codigo_ajuste_dif_aliquota), ''))"
+                                : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')";
+    return "SELECT v.registro_efd, trunc(coalesce(v.valor_icms_diferencial, 0), 2) AS valor,"
+           "       substr(x.cod, 3, 1) AS c3, substr(x.cod, 4, 1) AS c4"
+           "  FROM a JOIN norda_fis.v_nota_item_icms v ON v.codigo_empresa = a.codigo_empresa AND v.tipo_documento = 0"
+           "  LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
+           "  CROSS JOIN LATERAL (SELECT " + cod + " AS cod) x"
+           " WHERE v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05') AND x.cod IS NOT NULL"
+           "   AND v.data_saida_entrada >= a.data_inicial AND v.data_saida_entrada < a.data_final + interval '1 day'";
+}
 
 // The assessment with its company's state.
 #define APURACAO_E_UF                                                                                          \
@@ -60,6 +64,16 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
 
 #define DESCRICAO_DO_AJUSTE \
     "CASE WHEN it.origem = 'F' THEN trim(it.observacao) ELSE trim(it.descricao_historico) END"
+
+// E111's last branch and order: in the states without E115, the fund debits (FEEF, FUNDERSUL),
+// manual or automatic.
+static std::string restoDoE111() {
+    return R"()
+     OR (it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.estorno = 0
+         AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
+ ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
+)";
+}
 
 // E111: the adjustment items the file reports, each once even when it fits two branches: manual
 // ones; automatic ones of the listed kinds, DIFAL ones that are not extra-assessment and the credit
@@ -75,7 +89,10 @@ SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
  WHERE it.efd_gia = 1
-   AND ((it.origem NOT IN )" + origens + R"( AND it.tipo_historico IN ('C', 'D', 'E')
+   AND ((it.origem NOT IN )" + origens + R"( AND it.tipo_historico IN ('C', 'D', 'E'))";
+    // Every item of those histories, whatever made it (kE111TodosOsItens).
+    if (l.temRecurso(kE111TodosOsItens)) return t + restoDoE111();
+    t += R"(
          AND (it.automatico = 0)";
     if (porTipo)
         t += R"(
@@ -91,11 +108,7 @@ SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"
     if (porTipo)
         t += R"(
               OR (it.automatico = 1 AND it.tipo_ajuste = 'EG' AND it.tipo_historico = 'C' AND it.estorno = 1))";
-    return t + R"())
-     OR (it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.estorno = 0
-         AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
- ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
-)";
+    return t + ")" + restoDoE111();
 }
 
 // E110: exactly one line. The month's debits and credits of the documents and its balances are the
@@ -206,12 +219,23 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
 // month), the FUNDERSUL items per due date and the rate differences of the incoming notes with a
 // special-debit code (due on the 10th; where kE116DifalPelaEmpresa, for a company that asks for
-// them), each with the company's obligation and revenue codes or the defaults. The special debits of the transport documents' adjustments (D197, as the run counts
+// them), each with the company's obligation and revenue codes or the defaults (kE116CodigosDaEmpresa;
+// else fixed codes, the rate differences' revenue 11410). The special debits of the transport documents' adjustments (D197, as the run counts
 // them: pkg_apuracao_icms.linhas_ajuste_documentos) are paid too, as E110's DEB_ESP carries them: their
 // FUNDERSUL with the fund's items (due on the 10th, as the fund's step dates its item), their rate
 // differences with those of the notes, which then are the block-C documents'.
 std::string SqlRegistroE116(const efd::Layout& l) {
     const std::string pelaEmpresa = l.temRecurso(kE116DifalPelaEmpresa) ? "\n WHERE a.e116_difal = 1" : "";
+    // A fund's or the rate differences' obligation (the company's row `t` of the obligation table) and
+    // revenue code (the company's column, its default): the company's where the layout reads them
+    // (kE116CodigosDaEmpresa), else the fixed ones.
+    const bool daEmpresa = l.temRecurso(kE116CodigosDaEmpresa);
+    const auto obrigacao = [daEmpresa](const std::string& t) {
+        return daEmpresa ? "coalesce(" + t + ".codigo_obrigacao, '090')" : std::string("'090'");
+    };
+    const auto receita = [daEmpresa](const std::string& coluna, const std::string& padrao, const std::string& fixo) {
+        return daEmpresa ? "coalesce(nullif(trim(" + coluna + "), ''), '" + padrao + "')" : "'" + fixo + "'";
+    };
     return R"(
 WITH a AS (
 SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
@@ -222,7 +246,7 @@ SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.ge
   LEFT JOIN norda_fis.parametro_livros pl ON pl.codigo_empresa = a.codigo_empresa
  WHERE a.id_apuracao_icms = :id_apuracao_icms
 ), it AS ()" ITENS_DA_APURACAO R"(
-), dn AS ()" DIFAL_DAS_NOTAS R"(
+), dn AS ()" + difalDasNotas(l) + R"(
 ), dd AS (
 SELECT d.tipo, d.vl_icms AS valor
   FROM a CROSS JOIN LATERAL pkg_apuracao_icms.linhas_ajuste_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d
@@ -241,21 +265,21 @@ SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or, a.d
   FROM a LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_icms
  WHERE a.imposto_recolher > 0
 UNION ALL
-SELECT 2, coalesce(t.codigo_obrigacao, '090'), sum(it.valor),
-       date_trunc('month', a.data_final) + interval '1 month 4 days', coalesce(nullif(trim(a.codigo_receita_feef), ''), '9800'),
+SELECT 2, )" + obrigacao("t") + R"(, sum(it.valor),
+       date_trunc('month', a.data_final) + interval '1 month 4 days', )" + receita("a.codigo_receita_feef", "9800", "9800") + R"(,
        'Fundo Estadual de Equilíbrio Fiscal de Mato Grosso - FEEF/MT'
   FROM a JOIN it ON it.origem = 'F' AND it.efd_gia = 1
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_feef
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_feef
 UNION ALL
-SELECT 3, coalesce(t.codigo_obrigacao, '090'), sum(f.valor), f.data_vencimento,
-       coalesce(nullif(trim(a.codigo_receita_fundersul), ''), '910'), 'Recolhimento da contribuição destinada ao FUNDERSUL'
+SELECT 3, )" + obrigacao("t") + R"(, sum(f.valor), f.data_vencimento,
+       )" + receita("a.codigo_receita_fundersul", "910", "910") + R"(, 'Recolhimento da contribuição destinada ao FUNDERSUL'
   FROM a CROSS JOIN fundersul f
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_fundersul
  GROUP BY t.codigo_obrigacao, f.data_vencimento, a.codigo_receita_fundersul
 UNION ALL
-SELECT 4, coalesce(t.codigo_obrigacao, '090'), sum(d.valor),
-       date_trunc('month', a.data_final) + interval '1 month 9 days', coalesce(nullif(trim(a.codigo_receita_difal), ''), '1141'),
+SELECT 4, )" + obrigacao("t") + R"(, sum(d.valor),
+       date_trunc('month', a.data_final) + interval '1 month 9 days', )" + receita("a.codigo_receita_difal", "1141", "11410") + R"(,
        'Diferencial de Aliquota'
   FROM a CROSS JOIN difal d
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal)" +
@@ -586,7 +610,6 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
 }
 
 #undef AJUSTES_IPI
-#undef DIFAL_DAS_NOTAS
 #undef DESCRICAO_DO_AJUSTE
 #undef DO_AJUSTE
 #undef APURACAO_E_UF

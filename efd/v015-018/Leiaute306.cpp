@@ -84,9 +84,25 @@ void declaraBlocoC(efd::Layout& l) {
 }
 
 // Block D: the cities of origin and destination only of the CT-e (57, 67) and the BP-e (63); D197
-// writes a purchase's rate difference by its category's adjustment code alone.
+// writes a purchase's rate difference by its category's adjustment code alone; the voided CT-e
+// numbers come from the host's list called with the company and the period alone (its default lists
+// all of the company's numbers, as 3.0.8's fourth argument asks).
 void declaraBlocoD(efd::Layout& l) {
-    l.recurso(efd316::kD100MunicipiosDasSaidas, false).recurso(efd316::kAjusteDifalDaNota, false);
+    l.recurso(efd316::kD100MunicipiosDasSaidas, false)
+        .recurso(efd316::kAjusteDifalDaNota, false)
+        .recurso(efd316::kD100InutilizacoesTodas, false);
+}
+
+// Block E: E111 lists every item of a credit, debit or deduction history but the funds', automatic
+// ones as the manual ones, and, in the states without E115, the fund debits; E110's sums stay those of
+// its E111 lines by their code and of the C197 and D197 lines the file writes, as in every layout.
+// E116 pays the funds and the rate differences under fixed codes, obligation 090 and revenue 9800
+// (FEEF), 910 (FUNDERSUL) and 11410 (rate differences), whatever the company sets, the purchases'
+// rate differences by their category's adjustment code alone (kAjusteDifalDaNota, off for blocks C
+// and D). E520 and E530 are 3.0.8's: E520's other debits and credits are the sums of the E530 lines
+// the file writes, as the layout checks them.
+void declaraBlocoE(efd::Layout& l) {
+    l.recurso(efd316::kE111TodosOsItens).recurso(efd316::kE116CodigosDaEmpresa, false);
 }
 
 // Block K: the orders' own days in K230 (and so the span its consumption reads), a note's items
@@ -126,6 +142,7 @@ efd::Layout monta() {
     declaraBloco0(l);
     declaraBlocoC(l);
     declaraBlocoD(l);
+    declaraBlocoE(l);
     declaraBlocoK(l);
     // The sources whose text the features change, built again by the parent's builders.
     efd316::ReconstroiFontes(l);

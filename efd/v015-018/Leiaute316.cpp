@@ -189,13 +189,15 @@ Layout monta() {
         .recurso(kE210DebitoEspecialST)
         .recurso(kE111AutomaticosPorTipo)
         .recurso(kFundeinfraAParte)
-        .recurso(kE116DifalPelaEmpresa);
+        .recurso(kE116DifalPelaEmpresa)
+        .recurso(kE116CodigosDaEmpresa);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
     l.recurso(k0460UmaLinhaPorCodigo).recurso(k0150ProdutorDaEntrada).recurso(k0150DocumentoDaNota);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
+    l.recurso(kD100InutilizacoesTodas);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 

@@ -69,6 +69,14 @@ inline constexpr const char* kFundeinfraAParte = "E111.fundeinfra_a_parte";
 // E116 writes the rate differences to pay only for a company that asks for it (gera_registro_e116_difal);
 // without it, whenever there are some.
 inline constexpr const char* kE116DifalPelaEmpresa = "E116.difal_pela_empresa";
+// E111 takes every item of a reported history (credit, debit, deduction), the automatic ones as the
+// manual ones, whatever their kind (else the manual items and the automatic ones that the features
+// above name).
+inline constexpr const char* kE111TodosOsItens = "E111.todos_os_itens";
+// E116's obligation and revenue codes of FEEF, FUNDERSUL and the rate differences are those the
+// company sets (parametro_livros), 090 and 9800, 910 and 1141 where it sets none; without it always 090
+// and 9800, 910 and 11410.
+inline constexpr const char* kE116CodigosDaEmpresa = "E116.codigos_da_empresa";
 // 0150 names the bank agencies whose CNPJ the later blocks put in key 13 (the card receipts of 1601).
 inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
 // 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
@@ -121,6 +129,9 @@ inline constexpr const char* kC197CreditoPresumido = "C197.credito_presumido";
 // C197 and D197: a purchase's rate difference goes by the note's adjustment code before its category's
 // (else by its category's alone).
 inline constexpr const char* kAjusteDifalDaNota = "C197.D197.ajuste_difal_da_nota";
+// D100 asks the host's list of the voided CT-e numbers for all of a company's numbers (its fourth
+// argument, 1); without it the list is called with the company and the period alone, its own default.
+inline constexpr const char* kD100InutilizacoesTodas = "D100.inutilizacoes_todas";
 // D100's cities of origin and destination are written for every outgoing document too (else only
 // for models 57, 63 and 67).
 inline constexpr const char* kD100MunicipiosDasSaidas = "D100.municipios_das_saidas";

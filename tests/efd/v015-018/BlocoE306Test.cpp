@@ -1,0 +1,340 @@
+// Block E of layout 3.0.6 (COD_VER 015), with C170 and the voided CT-e numbers of D100, on small
+// months of December 2021, each written through 3.0.6 and through its parent 3.0.8: E116's fixed codes
+// and the rate differences by the category's code, E111's items of any kind, C170 truncated where 3.0.8
+// rounds, the voided CT-e numbers; and a month assessed and closed by the run whose block E (E110 and
+// E111, E116, E520 and E530 with an IPI adjustment) ties with its documents by the guide's rules.
+#include "efd/v015-018/Leiaute306.h"
+#include "efd/v015-018/Leiaute308.h"
+#include "tests/efd/support/AjustesApuracao.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/efd/support/VerificaBloco9.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Linhas = std::vector<std::vector<std::string>>;
+
+class BlocoE306Test : public efdtest::Mes316Test {
+public:
+    BlocoE306Test()
+        : Mes316Test("efd306_blocoe_",
+                     ", norda_fis.historico_icms, norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms,"
+                     " norda_mat.categoria_nota_entrada",
+                     {"norda_fis.sq_observacao_livro"}) {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        usaLeiaute(efd306::Leiaute306(), "2021-12-01");
+    }
+
+    using Mes316Test::exec;
+    using Mes316Test::fx;
+    using Mes316Test::geraTambemPor;
+    using Mes316Test::insereApuracao;
+    using Mes316Test::value;
+
+    efdtest::AjustesApuracao aj{database};
+
+    // Company 1 of Mato Grosso do Sul, which books its purchases' rate differences as ICMS in C197,
+    // and its assessment of December 2021.
+    int apuracaoDoMes() {
+        fx.empresa({.codigo = 1, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA", .cnpj = "47391258000120"});
+        exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
+        const int id = insereApuracao();
+        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1");
+        return id;
+    }
+
+    // A purchase from Sao Paulo with a rate difference of 25,55 of the category 502, the note's own
+    // adjustment code `daNota` and the category's `daCategoria` (empty: none).
+    void compraComDiferencial(const std::string& daNota, const std::string& daCategoria) {
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao,"
+             " codigo_ajuste_dif_aliquota) VALUES (502, 'USO E CONSUMO', " +
+             (daCategoria.empty() ? std::string("NULL") : "'" + daCategoria + "'") + ")");
+        const long nota = fx.notaEntrada({.uf = "SP", .emissao = "2021-12-08"})
+                              .observacao("MATERIAL DE USO E CONSUMO")
+                              .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.55",
+                                     .codAjusteDifal = daNota})
+                              .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 502 WHERE id_nota_fiscal = " +
+             std::to_string(nota));
+    }
+
+    // A FEEF item of 35,40 and a FUNDERSUL item of 12,34 due on 10 January.
+    void fundos(int id) {
+        aj.item(id, {.id = 1, .codigo = "MS050001", .valor = "35.40", .origem = "F"});
+        aj.item(id, {.id = 2, .codigo = "MS050002", .valor = "12.34", .origem = "U"});
+        exec("UPDATE norda_fis.apuracao_icms_item SET data_vencimento = '2022-01-10' WHERE id_apuracao_icms_item = 2");
+    }
+
+    // The obligation and revenue codes the company sets for FEEF, FUNDERSUL and the rate differences.
+    void codigosDaEmpresa() {
+        exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (7, '006', 'FEEF'), (8, '007', 'FUNDERSUL'),"
+             " (9, '008', 'DIFAL')");
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, id_tabela_obrigacao_feef, codigo_receita_feef,"
+             " id_tabela_obrigacao_fundersul, codigo_receita_fundersul, id_tabela_obrigacao_difal,"
+             " codigo_receita_difal) VALUES (1, 7, '2917', 8, '3000', 9, '1147')");
+    }
+
+    // The rows of the rules on E116 (what its lines add up to).
+    static std::vector<efdtest::RegraBlocoE> regrasE116(const std::string& arquivo) {
+        std::vector<efdtest::RegraBlocoE> out;
+        for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+            if (r.regra.rfind("E116", 0) == 0) out.push_back(r);
+        return out;
+    }
+};
+
+const std::string kFeef = "Fundo Estadual de Equil\xED" "brio Fiscal de Mato Grosso - FEEF/MT";
+const std::string kFundersul = "Recolhimento da contribui\xE7\xE3" "o destinada ao FUNDERSUL";
+const std::string kDifal = "Diferencial de Aliquota";
+
+std::vector<std::string> e116(const std::string& cod, const std::string& valor, const std::string& vencimento,
+                              const std::string& receita, const std::string& texto) {
+    return {"E116", cod, valor, vencimento, receita, "", "", "", texto, "122021"};
+}
+
+struct CasoE116 {
+    const char* nome;
+    std::function<int(BlocoE306Test&)> prepara;
+    Linhas de306; // the E116 lines of 3.0.6
+    Linhas de308; // of 3.0.8
+};
+
+void PrintTo(const CasoE116& c, std::ostream* os) { *os << c.nome; }
+
+class E116Test : public BlocoE306Test, public ::testing::WithParamInterface<CasoE116> {};
+
+const CasoE116 kCasosE116[] = {
+    // 3.0.6 pays the funds and the rate differences under 090 and its fixed revenue codes, whatever the
+    // company sets; 3.0.8 under the company's codes.
+    {"TheCompanysCodesAreNotRead",
+     [](BlocoE306Test& t) {
+         const int id = t.apuracaoDoMes();
+         t.codigosDaEmpresa();
+         t.fundos(id);
+         t.compraComDiferencial("", "MS70000001");
+         return id;
+     },
+     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul),
+      e116("090", "25,55", "10012022", "11410", kDifal)},
+     {e116("006", "35,4", "05012022", "2917", kFeef), e116("007", "12,34", "10012022", "3000", kFundersul),
+      e116("008", "25,55", "10012022", "1147", kDifal)}},
+
+    // Without codes of the company's own the two layouts differ in the rate differences' revenue
+    // code alone: 11410 in 3.0.6, 3.0.8's default 1141.
+    {"WithoutTheCompanysCodes",
+     [](BlocoE306Test& t) {
+         const int id = t.apuracaoDoMes();
+         t.fundos(id);
+         t.compraComDiferencial("", "MS70000001");
+         return id;
+     },
+     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul),
+      e116("090", "25,55", "10012022", "11410", kDifal)},
+     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul),
+      e116("090", "25,55", "10012022", "1141", kDifal)}},
+
+    // A purchase whose special-debit code is the note's own, its category having none: 3.0.6 reads the
+    // category's code alone, so neither C197 nor E116 has its rate difference.
+    {"TheNotesOwnCodeIsNotRead",
+     [](BlocoE306Test& t) {
+         const int id = t.apuracaoDoMes();
+         t.compraComDiferencial("MS70000001", "");
+         return id;
+     },
+     {},
+     {e116("090", "25,55", "10012022", "1141", kDifal)}},
+
+    // The note's code is a credit's, its category's a special debit's: 3.0.6 pays the rate difference
+    // by the category's code, 3.0.8 takes the note's and pays nothing.
+    {"TheCategorysCodeOverTheNotes",
+     [](BlocoE306Test& t) {
+         const int id = t.apuracaoDoMes();
+         t.compraComDiferencial("MS10990002", "MS70000001");
+         return id;
+     },
+     {e116("090", "25,55", "10012022", "11410", kDifal)},
+     {}},
+};
+
+// The E116 lines of the month through 3.0.6 and 3.0.8; in both files they add up to E110's amount to
+// pay and special debits (the funds' E111 lines and the C197 lines of the rate differences).
+TEST_P(E116Test, TheObligationsOf306AgainstThoseOf308) {
+    const CasoE116& c = GetParam();
+    const int id = c.prepara(*this);
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    EXPECT_EQ(linhas(de306, "0000").at(0).at(1), "015");
+    EXPECT_EQ(linhas(de306, "E116"), c.de306);
+    EXPECT_EQ(linhas(de308, "E116"), c.de308);
+    for (const std::string* arquivo : {&de306, &de308}) {
+        const auto regras = regrasE116(*arquivo);
+        ASSERT_EQ(regras.size(), 1u);
+        EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, E116Test, ::testing::ValuesIn(kCasosE116),
+                         [](const ::testing::TestParamInfo<CasoE116>& i) { return std::string(i.param.nome); });
+
+// E111 lists every item of a credit, debit or deduction history that is no fund's, the automatic
+// ones as the manual ones and of any kind, reversals too; 3.0.8 only the manual ones and the returns
+// the assessment's switches send it. E110 sums the lines of each file by their code.
+TEST_F(BlocoE306Test, E111ListsTheAutomaticItemsOfAnyKind) {
+    const int id = apuracaoDoMes();
+    aj.item(id, {.id = 1, .codigo = "MS000001", .valor = "10.00"});
+    aj.item(id, {.id = 2, .codigo = "MS000002", .valor = "20.00", .automatico = 1, .tipoAjuste = "DI"});
+    aj.item(id, {.id = 3, .codigo = "MS020003", .valor = "5.00", .tipoHistorico = 'C', .automatico = 1});
+    aj.item(id, {.id = 4, .codigo = "MS010004", .valor = "4.00", .tipoHistorico = 'C', .automatico = 1,
+                 .tipoAjuste = "EG", .estorno = 1});
+    aj.item(id, {.id = 5, .codigo = "MS040005", .valor = "3.00", .tipoHistorico = 'E', .automatico = 1});
+    aj.item(id, {.id = 6, .codigo = "MS000006", .valor = "6.00", .efdGia = 0});
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    EXPECT_EQ(linhas(de306, "E111"), (Linhas{{"E111", "MS000001", "HISTORICO 1", "10"},
+                                             {"E111", "MS000002", "HISTORICO 2", "20"},
+                                             {"E111", "MS010004", "HISTORICO 4", "4"},
+                                             {"E111", "MS020003", "HISTORICO 3", "5"},
+                                             {"E111", "MS040005", "HISTORICO 5", "3"}}));
+    EXPECT_EQ(linhas(de308, "E111"), (Linhas{{"E111", "MS000001", "HISTORICO 1", "10"}}));
+    // VL_TOT_AJ_DEBITOS, VL_ESTORNOS_CRED, VL_TOT_AJ_CREDITOS and VL_TOT_DED.
+    const auto somas = [](const std::string& arquivo) {
+        const auto e = linhas(arquivo, "E110").at(0);
+        return std::vector<std::string>{e[3], e[4], e[7], e[11]};
+    };
+    EXPECT_EQ(somas(de306), (std::vector<std::string>{"30,00", "4,00", "5,00", "3,00"}));
+    EXPECT_EQ(somas(de308), (std::vector<std::string>{"10,00", "0,00", "0,00", "0,00"}));
+}
+
+// One C170 line of a purchase. The host keeps the line's amounts and ICMS and IPI rates with two
+// decimals and the PIS and COFINS rates with four, as the layout writes them, so 3.0.6's truncation
+// and 3.0.8's rounding write the same line: no stored value is cut (the amounts are exact decimals,
+// never binary fractions: 16,99 is no truncated 17,00). The formats themselves differ at a further
+// decimal (Leiaute306Test).
+TEST_F(BlocoE306Test, OneC170LineWrittenAlikeFromItsStoredValues) {
+    const int id = apuracaoDoMes();
+    const long nota =
+        fx.notaEntrada({.emissao = "2021-12-10"}).item({.quantidade = "3", .valorUnitario = "33.37"}).id();
+    exec("UPDATE norda_nfe.item_nota SET valor_desconto = 1.01, base_calculo_icms = 99.10, aliquota_icms = 17.00,"
+         " valor_icms = 16.85, cst_ipi = '50', base_calculo_ipi = 100.11, aliquota_ipi = 2.99, valor_ipi = 2.99,"
+         " aliquota_pis = 1.6555, valor_pis = 1.66, aliquota_cofins = 7.6001, valor_cofins = 7.61"
+         " WHERE id_nota_fiscal = " + std::to_string(nota));
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    const auto c170 = linhas(de306, "C170");
+    ASSERT_EQ(c170.size(), 1u);
+    EXPECT_EQ(c170, linhas(de308, "C170"));
+    const auto& l = c170[0];
+    EXPECT_EQ((std::vector<std::string>{l[6], l[7], l[12], l[13], l[14], l[21], l[22], l[23], l[26], l[29], l[32], l[35]}),
+              (std::vector<std::string>{"100,11", "1,01", "99,10", "17,00", "16,85", "100,11", "2,99", "2,99", "1,6555",
+                                        "1,66", "7,6001", "7,61"}));
+}
+
+// The CT-e numbers voided in the month: 3.0.6 asks the host's list without its fourth argument and
+// writes the same lines as 3.0.8 for the company, after its documents, with nothing under them; a
+// second company of the same CNPJ (3.0.8's group) has its numbers in 3.0.8's file only.
+TEST_F(BlocoE306Test, TheVoidedCteNumbersWithoutTheFourthArgument) {
+    const int id = apuracaoDoMes();
+    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - FILIAL", .cnpj = "47391258000120"});
+    fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3101", .emissao = "2021-12-09"})
+        .item({.quantidade = "1", .valorUnitario = "900.00", .servico = true});
+    exec("INSERT INTO norda_fis.inutilizacao_cte (codigo_empresa, serie, numero, data_criacao) VALUES"
+         " (1, '1', '000900', '2021-12-03 10:00'), (1, '1', '000901', '2021-12-03 10:00'),"
+         " (1, '2', '000017', '2021-12-20 08:00'), (1, '1', '000950', '2022-01-02 08:00'),"
+         " (2, '1', '000300', '2021-12-05 09:00')");
+    ASSERT_EQ(value("SELECT count(*) FROM pkg_cte.ppl_inutilizacao_cte(1, '2021-12-01', '2021-12-31')"),
+              value("SELECT count(*) FROM pkg_cte.ppl_inutilizacao_cte(1, '2021-12-01', '2021-12-31', 1)"));
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    const auto inutilizada = [](const std::string& serie, const std::string& numero) {
+        return std::vector<std::string>{"D100", "1", "0", "", "57", "05", serie, "", numero, "", "", "", "", "",
+                                        "", "", "9", "", "", "", "", "", "", "", ""};
+    };
+    const auto d306 = linhas(de306, "D100");
+    ASSERT_EQ(d306.size(), 4u);
+    EXPECT_EQ(d306[0][8], "3101");
+    EXPECT_EQ((Linhas{d306[1], d306[2], d306[3]}),
+              (Linhas{inutilizada("1", "900"), inutilizada("1", "901"), inutilizada("2", "17")}));
+    const auto d308 = linhas(de308, "D100");
+    ASSERT_EQ(d308.size(), 5u);
+    EXPECT_EQ((Linhas{d308[1], d308[2], d308[3], d308[4]}),
+              (Linhas{inutilizada("1", "300"), inutilizada("1", "900"), inutilizada("1", "901"),
+                      inutilizada("2", "17")}));
+    // Nothing is written under a voided number.
+    const auto docs = documentos(de306);
+    for (const char* numero : {"900", "901", "17"}) EXPECT_TRUE(docs.at(numero).filhos.empty()) << numero;
+}
+
+// A month of 2021 assessed and closed by the run: sales (one with IPI, one with the presumed credit the
+// run enters automatically), a purchase with a rate difference by its category's code, the clerk's
+// ICMS debit and credit, the FUNDERSUL the run charges and the clerk's IPI credit and debit. The file of
+// 3.0.6 ties with its documents by every rule of the guide: E110 with its E111 lines (the automatic
+// presumed credit among them, which 3.0.8 lists only when the assessment sends the sales' credits to
+// E111) and its C197 lines, E116 with E110, E520 with E510 and with the E530 lines of the IPI items,
+// which 3.0.6 keeps as 3.0.8 writes them.
+TEST_F(BlocoE306Test, TheAssessedMonthTiesWithItsDocuments) {
+    const int id = apuracaoDoMes();
+    const std::string a = std::to_string(id);
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno,"
+         " extra_apuracao, efd_gia) VALUES (10, 'OUTROS DEBITOS', 'MS000010', 'D', 0, 0, 1),"
+         " (11, 'CREDITO PRESUMIDO DE CARNES', 'MS020001', 'C', 0, 0, 1),"
+         " (23, 'OUTROS CREDITOS - FRETE', 'MS020003', 'C', 0, 0, 1),"
+         " (31, 'FUNDERSUL', 'MS050002', 'D', 0, 1, 1)");
+    exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, codigo_ajuste, tipo, estorno) VALUES"
+         " (41, 'CREDITO PRESUMIDO DO IPI', '099', 'C', 0), (42, 'DEBITO DO IPI', '199', 'D', 0)");
+    exec("DELETE FROM norda_fis.parametro_livros_cfop_fundersul");
+    exec("DELETE FROM norda_fis.parametro_livros");
+    exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, aliquota_fundersul, id_historico_fundersul)"
+         " VALUES (1, 0.5, 31)");
+    exec("INSERT INTO norda_fis.parametro_livros_cfop_fundersul VALUES (1, 5101)");
+
+    fx.notaSaida({.emissao = "2021-12-06"}).observacao("VENDA INTERNA").item({.quantidade = "40", .valorUnitario = "30.00"});
+    const long comCredito = fx.notaSaida({.emissao = "2021-12-07"})
+                                .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS")
+                                .item({.quantidade = "20", .valorUnitario = "50.00"})
+                                .id();
+    exec("UPDATE norda_ven.item_saida_produto SET id_historico_cred_presumido = 11, aliquota_credito_presumido = 7,"
+         " base_credito_presumido = base_calculo_icms, valor_credito_presumido = round(base_calculo_icms * 0.07, 2)"
+         " WHERE id_nota_fiscal = " + std::to_string(comCredito));
+    fx.notaSaida({.uf = "SP", .emissao = "2021-12-14"})
+        .item({.quantidade = "10", .valorUnitario = "80.00", .aliquotaIpi = "5"});
+    fx.notaEntrada({.emissao = "2021-12-03"}).item({.quantidade = "30", .valorUnitario = "20.00"});
+    compraComDiferencial("", "MS70000001");
+
+    exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1,"
+         " saida_registro_e111 = 0, id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " data_vencimento_recolher = '2022-01-10' WHERE id_apuracao_icms = " + a);
+    exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
+         " codigo_ajuste, valor, origem, automatico) VALUES (501, " + a + ", 10, 'MS000010', 40.00, 'M', 0),"
+         " (502, " + a + ", 23, 'MS020003', 15.00, 'M', 0)");
+    exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, data_inicial, data_final, ano, mes)"
+         " VALUES (" + a + ", 1, DATE '2021-12-01', DATE '2021-12-31', 2021, 12)");
+    exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
+         " observacao) VALUES (1, " + a + ", 41, 7.50, 'CREDITO PRESUMIDO'), (2, " + a + ", 42, 2.00, 'ESTORNO')");
+    value("SELECT demo.apura_mes(" + a + ", timestamp '2022-01-03 09:00')");
+    value("SELECT demo.fecha_mes(" + a + ", timestamp '2022-01-05 16:00')");
+
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    const auto regras = efdtest::RegrasBlocoE(de306);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    std::set<std::string> e111;
+    for (const auto& l : linhas(de306, "E111")) e111.insert(l[1] + " " + l[2]);
+    EXPECT_EQ(e111, (std::set<std::string>{"MS000010 OUTROS DEBITOS", "MS020001 CREDITO PRESUMIDO DE CARNES",
+                                           "MS020003 OUTROS CREDITOS - FRETE", "MS050002 FUNDERSUL"}));
+    EXPECT_EQ(linhas(de306, "C197").size(), 1u);
+    EXPECT_FALSE(linhas(de306, "E116").empty());
+    const Linhas e530{{"E530", "1", "7,50", "099", "9", "", "CREDITO PRESUMIDO"}, {"E530", "0", "2,00", "199", "9", "", "ESTORNO"}};
+    EXPECT_EQ(linhas(de306, "E530"), e530);
+    EXPECT_EQ(linhas(de308, "E530"), e530);
+    EXPECT_EQ(linhas(de306, "E520"), linhas(de308, "E520"));
+    EXPECT_EQ(linhas(de306, "E520").at(0).at(4), "2,00");
+    EXPECT_EQ(linhas(de306, "E520").at(0).at(5), "7,50");
+}
+
+} // namespace
