@@ -1,7 +1,7 @@
 -- December 2021 of the Mato Grosso do Sul company: a month of layout 015, whose EFD file the 3.0.6
 -- exporter writes; the run assesses and closes it with the group's months (90_apurar_fechar.sql).
--- Its documents come from the month generator. It is the oldest month, so the assessment list
--- shows it last.
+-- Its documents come from the month generator. The assessment list shows it after December 2022,
+-- before the months of 2016 to 2020.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
