@@ -236,6 +236,17 @@ std::string SqlRegistroE116(const efd::Layout& l) {
     const auto receita = [daEmpresa](const std::string& coluna, const std::string& padrao, const std::string& fixo) {
         return daEmpresa ? "coalesce(nullif(trim(" + coluna + "), ''), '" + padrao + "')" : "'" + fixo + "'";
     };
+    // The transport documents' lines as the run counts them take a rate difference's code from the note
+    // before its category; where D197 takes the category's alone (kAjusteDifalDaNota off), so does E116.
+    const bool difalDaNota = l.temRecurso(kAjusteDifalDaNota);
+    const std::string codigoD197 =
+        difalDaNota ? std::string()
+                    : "\n  CROSS JOIN LATERAL (SELECT CASE WHEN d.tipo = 'DIFAL' THEN"
+                      " (SELECT substr(nullif(trim(c.codigo_ajuste_dif_aliquota), ''), 1, 10)"
+                      "    FROM norda_nfe.nota_fiscal n"
+                      "    JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada"
+                      "   WHERE n.id_nota_fiscal = d.id_nota_fiscal) ELSE d.cod_aj END AS cod_aj) x";
+    const std::string cod = difalDaNota ? "d.cod_aj" : "x.cod_aj";
     return R"(
 WITH a AS (
 SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
@@ -249,8 +260,9 @@ SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.ge
 ), dn AS ()" + difalDasNotas(l) + R"(
 ), dd AS (
 SELECT d.tipo, d.vl_icms AS valor
-  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.linhas_ajuste_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d
- WHERE d.registro = 'D197' AND substr(d.cod_aj, 3, 1) = '7' AND substr(d.cod_aj, 4, 1) = '0' AND d.vl_icms > 0
+  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.linhas_ajuste_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d)" +
+           codigoD197 + R"(
+ WHERE d.registro = 'D197' AND substr()" + cod + R"(, 3, 1) = '7' AND substr()" + cod + R"(, 4, 1) = '0' AND d.vl_icms > 0
 ), fundersul AS (
 SELECT it.valor, it.data_vencimento FROM it WHERE it.origem = 'U' AND it.efd_gia = 1
 UNION ALL

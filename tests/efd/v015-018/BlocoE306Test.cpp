@@ -53,13 +53,14 @@ public:
         return id;
     }
 
-    // A purchase from Sao Paulo with a rate difference of 25,55 of the category 502, the note's own
-    // adjustment code `daNota` and the category's `daCategoria` (empty: none).
-    void compraComDiferencial(const std::string& daNota, const std::string& daCategoria) {
+    // A purchase from Sao Paulo (of goods, or a CT-e: model 57) with a rate difference of 25,55 of the
+    // category 502, the note's own adjustment code `daNota` and the category's `daCategoria` (empty: none).
+    void compraComDiferencial(const std::string& daNota, const std::string& daCategoria,
+                              const std::string& modelo = "55") {
         exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao,"
              " codigo_ajuste_dif_aliquota) VALUES (502, 'USO E CONSUMO', " +
              (daCategoria.empty() ? std::string("NULL") : "'" + daCategoria + "'") + ")");
-        const long nota = fx.notaEntrada({.uf = "SP", .emissao = "2021-12-08"})
+        const long nota = fx.notaEntrada({.uf = "SP", .modelo = modelo, .emissao = "2021-12-08"})
                               .observacao("MATERIAL DE USO E CONSUMO")
                               .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.55",
                                      .codAjusteDifal = daNota})
@@ -160,6 +161,27 @@ const CasoE116 kCasosE116[] = {
      [](BlocoE306Test& t) {
          const int id = t.apuracaoDoMes();
          t.compraComDiferencial("MS10990002", "MS70000001");
+         return id;
+     },
+     {e116("090", "25,55", "10012022", "11410", kDifal)},
+     {}},
+
+    // The same two for a CT-e bought (its D197 line, as the run counts it): 3.0.6 pays by the
+    // category's code alone.
+    {"ATransportDocumentsOwnCodeIsNotRead",
+     [](BlocoE306Test& t) {
+         const int id = t.apuracaoDoMes();
+         t.exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'");
+         t.compraComDiferencial("MS70000001", "", "57");
+         return id;
+     },
+     {},
+     {e116("090", "25,55", "10012022", "1141", kDifal)}},
+    {"ATransportDocumentsCategorysCodeOverItsOwn",
+     [](BlocoE306Test& t) {
+         const int id = t.apuracaoDoMes();
+         t.exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'");
+         t.compraComDiferencial("MS10990002", "MS70000001", "57");
          return id;
      },
      {e116("090", "25,55", "10012022", "11410", kDifal)},
