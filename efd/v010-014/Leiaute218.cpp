@@ -21,6 +21,9 @@ efd::Layout monta() {
     l.recurso(efd316::k0460UmaLinhaPorObservacao);
     // 0150: a note's participant's CNPJ or CPF by its type alone.
     l.recurso(efd316::k0150DocumentoDaNota, false);
+    // 0210 names every component by its material ("M" and the code), and its pass puts each under
+    // the materials' key.
+    l.recurso(efd316::k0210ComponentePorMaterial);
     efd316::ReconstroiFontes(l);
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");

@@ -859,6 +859,95 @@ std::string SqlCodigoItemDaLinha(const std::string& v, const std::string& pm) {
     return "coalesce(" + SqlProdutoDaLinha(v, pm) + ", 'M' || CAST(" + SqlMaterialDaLinha(v) + " AS varchar))";
 }
 
+std::string SqlComponentesDaFicha(const std::string& produto) {
+    // The material of an item given as a product is that product's.
+    const auto componente = [](const std::string& i) {
+        return "SELECT " + i + ".id_ficha_tecnica_item, coalesce(" + i +
+               ".codigo_material, (SELECT pi.codigo_material FROM norda_ven.produto pi"
+               " WHERE pi.codigo_produto = " + i + ".codigo_produto)) AS codigo_material, " + i +
+               ".quantidade, " + i + ".unidade_medida";
+    };
+    return "SELECT c.id_ficha_tecnica_item, c.codigo_material,"
+           "       CASE WHEN c.unidade_medida <> coalesce(p.unidade_medida, pm.unidade_medida)"
+           "                 AND coalesce(p.peso_liquido, 0) <> 0"
+           "            THEN c.quantidade / p.peso_liquido ELSE c.quantidade END AS quantidade"
+           "  FROM norda_ven.produto p"
+           "  LEFT JOIN norda_mat.material pm ON pm.codigo_material = p.codigo_material"
+           "  JOIN (" + componente("fi") + ", fi.id_ficha_tecnica FROM norda_pcp.ficha_tecnica_item fi"
+           "         WHERE fi.id_ficha_tecnica_componente IS NULL AND coalesce(fi.tipo, ' ') <> 'G'"
+           "        UNION ALL " + componente("fc") + ", fi.id_ficha_tecnica FROM norda_pcp.ficha_tecnica_item fi"
+           "          JOIN norda_pcp.ficha_tecnica_item fc ON fc.id_ficha_tecnica = fi.id_ficha_tecnica_componente"
+           "         WHERE coalesce(fi.tipo, ' ') <> 'G' AND coalesce(fc.tipo, ' ') <> 'G') c"
+           "    ON c.id_ficha_tecnica = p.id_ficha_tecnica"
+           " WHERE p.codigo_produto = " + produto + " AND c.codigo_material IS NOT NULL";
+}
+
+std::string SqlCodigoDoComponente(const efd::Layout& l, const std::string& material) {
+    const std::string codigoMaterial = "'M' || CAST(" + material + " AS varchar)";
+    if (l.temRecurso(k0210ComponentePorMaterial)) return codigoMaterial;
+    return "coalesce((SELECT pm.codigo_produto FROM " + SqlProdutosPrincipais() + " pm WHERE pm.codigo_material = " +
+           material + "), " + codigoMaterial + ")";
+}
+
+// One line per component code, so a material with several products is one component and one
+// without a product is its "M" code; TIPO_MATERIAL says which key the pass puts it under.
+std::string SqlRegistro0210(const efd::Layout& l) {
+    return "SELECT '0210' AS reg, k.cod_item_comp, sum(k.quantidade) AS qtd_comp, 0 AS perda,"
+           "       k.codigo_material, k.codigo_unidade_medida,"
+           "       CASE WHEN k.cod_item_comp = 'M' || CAST(k.codigo_material AS varchar) THEN 'M' ELSE 'P' END"
+           "         AS tipo_material"
+           "  FROM (SELECT " + SqlCodigoDoComponente(l, "m.codigo_material") + " AS cod_item_comp,"
+           "               m.codigo_material, m.unidade_medida AS codigo_unidade_medida, c.quantidade"
+           "          FROM (" + SqlComponentesDaFicha("CAST(:codigo_produto AS varchar)") + ") c"
+           "          JOIN norda_mat.material m ON m.codigo_material = c.codigo_material) k"
+           " GROUP BY k.cod_item_comp, k.codigo_material, k.codigo_unidade_medida"
+           " ORDER BY k.cod_item_comp COLLATE ucs_basic";
+}
+
+namespace {
+
+// Block K asked for in its complete form, with production: what the technical sheets are for.
+bool producaoCompleta(efd::Execucao& e) {
+    return e.Coluna("Q_Registro0000", "GERA_BLOCO_K").toInt() == 1 &&
+           e.Coluna("Q_Registro0000", "BLOCO_K_COMPLETO").toInt() == 0;
+}
+
+// A product in process or finished (the items block K produces).
+bool itemProduzido(efd::Execucao& e) {
+    const std::string tipo = texto(e.Coluna("Q_Registro0200", "TIPO_ITEM"));
+    return tipo == "03" || tipo == "04";
+}
+
+} // namespace
+
+Registro Registro0210(const efd::Layout& l) {
+    Registro r = Registro::de(
+        "0210", "Q_Registro0210", SqlRegistro0210(l),
+        Campos::formatados({F::text(), F::text(60), F::decimal(6, text::Rounding::HalfAwayFromZero), F::decimal(4)}));
+    r.parametros = {{"codigo_produto", efd::coluna("Q_Registro0200", "COD_ITEM")}};
+    r.condicao = [](efd::Execucao& e) { return producaoCompleta(e) && itemProduzido(e); };
+    return r;
+}
+
+Passo PrePasso0210() {
+    return Passo::trabalho(kPrePasso0210, [](efd::Execucao& e) {
+        if (!producaoCompleta(e)) return;
+        db::Database& banco = e.Banco();
+        e.Percorre("Q_Registro0200", [&](db::Query&) {
+            if (!itemProduzido(e)) return;
+            e.Percorre("Q_Registro0210", [&](db::Query& q) {
+                if (q.FieldByName("TIPO_MATERIAL").AsString() == "M") {
+                    const db::Variant material = q.FieldByName("CODIGO_MATERIAL").AsVariant();
+                    efd::IncluiClausulaIN(banco, 6, db::Variant(material.toString()), material);
+                } else {
+                    efd::IncluiClausulaIN(banco, 10, q.FieldByName("COD_ITEM_COMP").AsVariant(), db::Variant());
+                }
+                efd::IncluiClausulaIN(banco, 11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant(), db::Variant());
+            });
+        });
+    });
+}
+
 std::string SqlBensComCiap(const std::string& b) {
     return b + ".codigo_empresa IN " + SqlGrupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
            ".data_baixa >= CAST(:data_inicial AS timestamp))"

@@ -31,6 +31,9 @@ inline constexpr const char* kPrePasso1601 = "prePasso1601";
 inline constexpr const char* kPrePasso1100 = "prePasso1100";
 inline constexpr const char* kPrePassoC160 = "prePassoC160";
 inline constexpr const char* kPrePassoE113 = "prePassoE113";
+// The layouts with record 0210 (2016 to 2021): the components of the technical sheets of the
+// produced items 0200 lists, right before 0190 (PrePasso0210).
+inline constexpr const char* kPrePasso0210 = "prePasso0210";
 
 // Options of the form the block-0 and block-H sources read.
 inline constexpr const char* kGeraBlocoH = "gera_bloco_h";                  // CheckBox2: 1 or 0
@@ -85,6 +88,23 @@ std::string SqlProdutosPrincipais();
 std::string SqlJuntaProdutoPrincipal(const std::string& v, const std::string& pm);
 std::string SqlProdutoDaLinha(const std::string& v, const std::string& pm);
 std::string SqlCodigoItemDaLinha(const std::string& v, const std::string& pm);
+
+// The components of the technical sheet of the product `produto` (an SQL expression), one row per
+// sheet item that is a component (tipo other than 'G'): id_ficha_tecnica_item, codigo_material and
+// quantidade. An item that names a component sheet stands for that sheet's items (one level, their
+// quantities as they stand). A quantity is per unit of the product: divided by its net weight when
+// the item is measured in another unit than the product and the weight is known.
+std::string SqlComponentesDaFicha(const std::string& produto);
+// The item code a component material `material` (an SQL expression) is declared under: as blocks C
+// and K name a material, its lowest-code principal product, else "M" and its code; with
+// k0210ComponentePorMaterial always "M" and its code.
+std::string SqlCodigoDoComponente(const efd::Layout& l, const std::string& material);
+// Record 0210 under 0200 (the components of a produced item, per unit) and the pass that puts
+// those components under the scratch keys 0190 and 0200 read (product codes 10, materials 6,
+// units 11).
+std::string SqlRegistro0210(const efd::Layout& l);
+efd::Registro Registro0210(const efd::Layout& l);
+efd::Passo PrePasso0210();
 
 // 0000, the file's header, from the assessment row `a`: its COD_VER is the SQL expression `codVer`
 // (kCodVerDoLeiaute: the layout's own, Layout::codVer, bound as :cod_ver).

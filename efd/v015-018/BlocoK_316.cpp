@@ -318,8 +318,23 @@ std::string grupoDoProduto(const std::string& produto) {
     return "(SELECT pg.codigo_grupo FROM norda_ven.produto pg WHERE pg.codigo_produto = " + produto + ")";
 }
 
+// A product has a technical sheet when it names one or a sheet's item names it as the product it
+// gives the inputs of.
 std::string temFicha(const std::string& produto) {
-    return "EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft WHERE ft.codigo_produto_ficha = " + produto + ")";
+    return "(EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft WHERE ft.codigo_produto_ficha = " + produto +
+           ") OR EXISTS (SELECT 1 FROM norda_ven.produto pf WHERE pf.codigo_produto = " + produto +
+           " AND pf.id_ficha_tecnica IS NOT NULL))";
+}
+
+// COD_INS_SUBST of a consumed material (an SQL expression) in the production of :codigo_produto:
+// the greatest code of the sheet's components it substitutes, blank when none or the layout names
+// none.
+std::string substituto(const efd::Layout& l, const std::string& material) {
+    if (!l.temRecurso(kConsumoSubstitutoDaFicha)) return "' '";
+    return "coalesce((SELECT max(" + SqlCodigoDoComponente(l, "cf.codigo_material") + ")"
+           "            FROM (" + SqlComponentesDaFicha("CAST(:codigo_produto AS varchar)") + ") cf"
+           "            JOIN norda_pcp.ficha_tecnica_item_sub fs ON fs.id_ficha_tecnica_item = cf.id_ficha_tecnica_item"
+           "           WHERE fs.codigo_material = " + material + "), ' ')";
 }
 
 // Deboning consumption: the weighings of the window of non-leftover lots. `conjuntas` picks joint
@@ -380,12 +395,11 @@ std::string tendal(const std::string& reg, bool conjuntas, const std::string& ex
 std::string miudos(const efd::Layout& lay, const std::string& reg, bool k292,
                    const std::string& produto = "CAST(:codigo_produto AS varchar)",
                    const std::string& peso = "CAST(:peso_produzido AS numeric)") {
-    const std::string lotes = k292 ? conjunta("t") + " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
-                                                     " WHERE ft.codigo_produto_ficha = l.codigo_produto)"
-                                   : naoConjunta("t");
-    const std::string pesagens = k292 ? " AND EXISTS (SELECT 1 FROM norda_pcp.ficha_tecnica_item ft"
-                                        " WHERE ft.codigo_produto_ficha = w.codigo_produto)"
-                                      : std::string();
+    // K292's production, and K235's with kK235SoComFicha, is that of the products with a technical sheet.
+    const bool comFicha = k292 || lay.temRecurso(kK235SoComFicha);
+    const std::string lotes =
+        (k292 ? conjunta("t") : naoConjunta("t")) + (comFicha ? " AND " + temFicha("l.codigo_produto") : std::string());
+    const std::string pesagens = comFicha ? " AND " + temFicha("w.codigo_produto") : std::string();
     const std::string manuais =
         k292 && !lay.temRecurso(kK292MiudosManuaisNaoConjuntos) ? std::string("true") : naoConjunta("t");
     const std::string g = grupoDoProduto(produto);
@@ -496,7 +510,7 @@ struct Consumo {
 // The consumption of a parent row from all its sources, one line per key of the record (the layout
 // refuses a repeated key: K235 its day and item, K265 and K292 the item): an item that two sources
 // consume is summed, in the place where its first source writes it; nothing consumed, no line.
-std::string consumido(const std::string& reg, const std::vector<Consumo>& fontes) {
+std::string consumido(const std::string& reg, const std::vector<Consumo>& fontes, const std::string& subst = "' '") {
     const bool k235 = reg == "K235";
     const std::string dia = k235 ? "c.dt_saida, " : "";
     std::string linhas;
@@ -509,7 +523,7 @@ std::string consumido(const std::string& reg, const std::vector<Consumo>& fontes
                   ") FROM (" + fontes[i].sql + ") s";
     }
     return "SELECT '" + reg + "' AS reg, " + dia + "c.cod_item, sum(c.qtd) AS qtd" +
-           (k235 ? ", ' ' AS cod_ins_subst" : "") + (reg == "K265" ? ", '0' AS qtd_ret" : "") +
+           (k235 ? ", " + subst + " AS cod_ins_subst" : "") + (reg == "K265" ? ", '0' AS qtd_ret" : "") +
            ", min(c.tipo_material) AS tipo_material, min(c.codigo_material) AS codigo_material,"
            " min(c.codigo_unidade_medida) AS codigo_unidade_medida"
            "  FROM (" + linhas + ") c(cod_item, " + (k235 ? "dt_saida, " : "") +
@@ -546,12 +560,12 @@ namespace {
 // What the processor's returns of the orders closed on the day consumed (K255 for the item the
 // K250 line made, K302 for a joint order): the incoming notes' items of materials not applied
 // directly, as product or material.
-std::string retornos(const std::string& reg, bool conjuntas) {
+std::string retornos(const efd::Layout& l, const std::string& reg, bool conjuntas) {
     const bool k255 = reg == "K255";
     return "SELECT '" + reg + "' AS reg, " + (k255 ? dia("CAST(:data_consumo AS timestamp)") + " AS dt_cons, " : std::string()) +
            "r.cod_item, sum(r.quantidade) AS qtd" +
-           // The substituted input refers to record 0210, which the layout no longer has: never filled.
-           (k255 ? ", ' ' AS cod_ins_subst" : "") +
+           // The substituted input names a component of record 0210: blank in a layout without it.
+           (k255 ? ", " + substituto(l, "r.codigo_material") + " AS cod_ins_subst" : "") +
            ", r.tipo_material, r.codigo_material, r.codigo_unidade_medida"
            "  FROM (SELECT CASE WHEN m.tipo_material = 'P' AND ie.codigo_produto IS NOT NULL THEN ie.codigo_produto"
            "                    ELSE 'M' || CAST(m.codigo_material AS varchar) END AS cod_item,"
@@ -577,6 +591,10 @@ std::string retornos(const std::string& reg, bool conjuntas) {
 }
 
 } // namespace
+
+std::string SqlRegistroK255(const efd::Layout& l) {
+    return retornos(l, "K255", false);
+}
 
 // K300: one line per day on which joint orders of a processor closed.
 std::string SqlRegistroK300(const efd::Layout&) {
@@ -745,15 +763,21 @@ namespace {
 const char* const kPorItem = "s.cod_item COLLATE ucs_basic";
 } // namespace
 
+// A consumed product's material is the product's; an input's is its own.
 std::string SqlRegistroK235(const efd::Layout& l) {
     const std::string porDia = "s.dt_saida COLLATE ucs_basic, s.cod_item COLLATE ucs_basic";
+    const std::string comFicha =
+        l.temRecurso(kK235SoComFicha) ? " AND " + temFicha("CAST(:codigo_produto AS varchar)") : std::string();
+    const std::string material = "coalesce(min(c.codigo_material), (SELECT pc.codigo_material FROM norda_ven.produto pc"
+                                 " WHERE pc.codigo_produto = c.cod_item))";
     return consumido("K235",
-                     {{desossa("K235", false, "", true), kPorItem},
+                     {{desossa("K235", false, comFicha, true), kPorItem},
                       {tendal("K235", false, ""), kPorItem},
                       {miudos(l, "K235", false), porDia},
                       {insumos("K235", naoConjunta("t") + " AND r.codigo_produto = CAST(:codigo_produto AS varchar) AND " +
-                                           janelaInsumos()),
-                       porDia, true}});
+                                           janelaInsumos() + comFicha),
+                       porDia, true}},
+                     substituto(l, material));
 }
 
 // The deboning reads the document's items as K291 does, with the period beside the window: a joint
@@ -818,7 +842,7 @@ void DeclaraBlocoK(Layout& l) {
                               {F::text(), F::date(), F::text(60), F::decimal(3)}, periodo());
     rK250.filhos = {"Q_RegistroK255"};
     l.com(rK250);
-    l.com(registro("K255", "Q_RegistroK255", retornos("K255", false),
+    l.com(registro("K255", "Q_RegistroK255", SqlRegistroK255(l),
                    {F::text(), F::date(), F::text(60), F::decimal(3), F::text(60)},
                    {{"data_consumo", efd::coluna("Q_RegistroK250", "DATA_ENCERRAMENTO")},
                     {"codigo_produto", efd::coluna("Q_RegistroK250", "CODIGO_PRODUTO")},
@@ -879,7 +903,7 @@ void DeclaraBlocoK(Layout& l) {
                     {"codigo_empresa", efd::empresa()},
                     {"data_inicial", efd::dataInicial()},
                     {"data_final", efd::dataFinal()}}));
-    l.com(registro("K302", "Q_RegistroK302", retornos("K302", true), kCamposK292,
+    l.com(registro("K302", "Q_RegistroK302", retornos(l, "K302", true), kCamposK292,
                    {{"data_consumo", efd::coluna("Q_RegistroK300", "DATA_ENCERRAMENTO")},
                     {"codigo_empresa", efd::empresa()}}));
 }

@@ -28,12 +28,21 @@ inline constexpr const char* kK230DatasDaOrdem = "K230.datas_da_ordem";
 // K220 dates a note's items booked as another product by the note's issue, not by its entry.
 inline constexpr const char* kK220NotaPelaEmissao = "K220.nota_pela_emissao";
 
+// K235 and K255 name in COD_INS_SUBST the component of the produced item's technical sheet (as 0210
+// names it) that the consumed item is a registered substitute of; without it the field is blank (a
+// layout without 0210 has no component to name).
+inline constexpr const char* kConsumoSubstitutoDaFicha = "K235.substituto_da_ficha";
+// K235's deboning and requisitions count only for a produced item with a technical sheet, and its
+// offal is shared by the production of the products that have one (the lots and weighings).
+inline constexpr const char* kK235SoComFicha = "K235.so_com_ficha";
+
 // The sources of the block's records, built from the layout's named features (Leiaute316.h).
 std::string SqlRegistroK200(const efd::Layout& l); // the stock at the period's end
 std::string SqlRegistroK220(const efd::Layout& l); // the reclassifications between items
 std::string SqlRegistroK230(const efd::Layout& l); // the items produced, per document and item
 std::string SqlRegistroK235(const efd::Layout& l); // what a K230 line consumed, from all its sources
 std::string SqlRegistroK250(const efd::Layout& l); // the items produced by third parties
+std::string SqlRegistroK255(const efd::Layout& l); // what a processor's returns consumed
 std::string SqlRegistroK260(const efd::Layout& l); // reprocessing and repair
 std::string SqlRegistroK290(const efd::Layout& l); // the documents of joint production
 std::string SqlRegistroK291(const efd::Layout& l); // a joint document's items

@@ -71,6 +71,14 @@ void declaraBloco0(efd::Layout& l) {
         .recurso(efd316::k0220UnidadesDasLinhas, false);
 }
 
+// 0210: under a produced item of 0200 (types 03 and 04) the components of its technical sheet, when
+// block K is asked for in its complete form; their codes and units are put in the keys before 0190,
+// after every other pass has brought in its items.
+void declaraFichaTecnica(efd::Layout& l) {
+    l.antes("Q_Registro0220", efd316::Registro0210(l));
+    l.antes("Q_Registro0190", efd316::PrePasso0210());
+}
+
 // Block C: C113 lists the notes a note gives back whatever company issued or received them; C170
 // truncates its amounts and rates; C197 writes a purchase's rate difference (by its category's
 // adjustment code) and the FUNDERSUL of a sale, and no presumed credit; C500 leaves out every bill
@@ -106,10 +114,15 @@ void declaraBlocoE(efd::Layout& l) {
 }
 
 // Block K: the orders' own days in K230 (and so the span its consumption reads), a note's items
-// booked as another product dated by its issue in K220; no reprocessing (K260, K265), whose key
-// pass block 0 then leaves out.
+// booked as another product dated by its issue in K220; K235's deboning, requisitions and offal
+// only of products with a technical sheet, and K235 and K255 name the sheet's component a consumed
+// item substitutes (0210 lists them); no reprocessing (K260, K265), whose key pass block 0 then
+// leaves out.
 void declaraBlocoK(efd::Layout& l) {
-    l.recurso(efd316::kK230DatasDaOrdem).recurso(efd316::kK220NotaPelaEmissao);
+    l.recurso(efd316::kK230DatasDaOrdem)
+        .recurso(efd316::kK220NotaPelaEmissao)
+        .recurso(efd316::kK235SoComFicha)
+        .recurso(efd316::kConsumoSubstitutoDaFicha);
 }
 void semReprocessamento(efd::Layout& l) {
     l.sem("Q_RegistroK260").sem("Q_RegistroK265");
@@ -144,6 +157,7 @@ efd::Layout monta() {
     declaraBlocoD(l);
     declaraBlocoE(l);
     declaraBlocoK(l);
+    declaraFichaTecnica(l);
     // The sources whose text the features change, built again by the parent's builders.
     efd316::ReconstroiFontes(l);
     declaraCampos(l);

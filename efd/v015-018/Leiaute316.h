@@ -116,6 +116,10 @@ inline constexpr const char* kCteOs = "D.cte_os";
 inline constexpr const char* k0150InscricaoProdutorDaNota = "0150.inscricao_produtor_da_nota";
 // 0200's UNID_INV is the line's unit when the item has no material (else the material's alone).
 inline constexpr const char* k0200UnidadeDaLinha = "0200.unidade_da_linha";
+// 0210 names every component "M" and its material code, and so its pass puts every component
+// under the materials' key (else a component with a principal product is named by it, as blocks C
+// and K name it).
+inline constexpr const char* k0210ComponentePorMaterial = "0210.componente_por_material";
 // 0220 lists every unit the material's lines use besides its own, factor 1 without a conversion
 // (else only the units of its conversions, with their factor as stored).
 inline constexpr const char* k0220UnidadesDasLinhas = "0220.unidades_das_linhas";

@@ -166,8 +166,15 @@ public:
         const std::string sal = valor("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
         exec("INSERT INTO norda_mat.item_requisicao VALUES (1, 1, " + std::to_string(p.embalagem) + ", 12), (2, 2, " + sal +
              ", 5), (3, 3, " + std::to_string(p.embalagem) + ", 4), (4, 4, " + std::to_string(p.embalagem) + ", 2)");
-        exec("INSERT INTO norda_pcp.ficha_tecnica_item VALUES (1, " + q(p.contra) + ", " + q(p.traseiro) + "), (2, " +
-             q(p.charque) + ", " + q(p.dianteiro) + ")");
+        // The technical sheets: the striploin's hind quarter, the jerked beef's fore quarter and salt.
+        exec("INSERT INTO norda_pcp.ficha_tecnica VALUES (1, 'CONTRA FILE'), (2, 'CHARQUE') ON CONFLICT DO NOTHING");
+        exec("UPDATE norda_ven.produto SET id_ficha_tecnica = CASE codigo_produto WHEN " + q(p.contra) +
+             " THEN 1 ELSE 2 END WHERE codigo_produto IN (" + q(p.contra) + ", " + q(p.charque) + ")");
+        exec("INSERT INTO norda_pcp.ficha_tecnica_item (id_ficha_tecnica_item, codigo_produto_ficha, codigo_produto,"
+             " id_ficha_tecnica, codigo_material, quantidade, unidade_medida, tipo) VALUES"
+             " (1, " + q(p.contra) + ", " + q(p.traseiro) + ", 1, NULL, 1.25, 'KG', 'I'),"
+             " (2, " + q(p.charque) + ", " + q(p.dianteiro) + ", 2, NULL, 1.4, 'KG', 'I'),"
+             " (10, " + q(p.charque) + ", NULL, 2, " + sal + ", 0.08, 'KG', 'I')");
         p.nota = fx.notaEntrada({.empresa = 1, .emissao = dia("20")}).item({.produto = p.traseiro, .quantidade = "100"}).id();
         exec("INSERT INTO norda_pcp.tabela_pcp_ret_beneficiamento VALUES (105, " + std::to_string(p.nota) + ", 'A')");
         // The joint order's return: the fore quarters it used.

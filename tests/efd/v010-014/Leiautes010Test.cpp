@@ -33,10 +33,10 @@ using Codigos = std::set<std::string>;
 
 // The records of the 2016 layout as the file lists them, without the block closers the run writes
 // itself and block 9; with the IPI adjustments (E530), which every published layout has and whose
-// sums E520 carries, so that E520 always has its lines. The item's components (0210), which the
-// layouts from 2022 on have not, come back with block 0's differences.
+// sums E520 carries, so that E520 always has its lines; with the item's components (0210), which the
+// layouts from 2022 on have not.
 Codigos registros218() {
-    return {"0000", "0001", "0005", "0015", "0100", "0150", "0190", "0200", "0300", "0305", "0400",
+    return {"0000", "0001", "0005", "0015", "0100", "0150", "0190", "0200", "0210", "0300", "0305", "0400",
             "0450", "0460", "0500", "0600", "C001", "C100", "C101", "C110", "C113", "C114", "C115", "C120",
             "C130", "C140", "C141", "C160", "C170", "C172", "C190", "C195", "C400", "C405", "C410", "C420",
             "C460", "C470", "C490", "C500", "C510", "C590", "C800", "C850", "C860", "C890", "D001", "D100",
@@ -95,8 +95,8 @@ TEST(Leiautes010a014, TheRecordsEachLayoutWrites) {
     const Codigos r011 = mais(r010, {"0220", "C116", "C197"});
     const Codigos r013 = mais(r011, {"B001", "C191"});
     const Codigos r014 = mais(r013, {"0002", "0205", "D197", "E112", "E113", "E115", "1110"});
-    // Less E530, with 0210, the seven closers the run writes (K990 is a record) and block 9: 111.
-    EXPECT_EQ(r010.size() - 1 + 1 + 7 + 4, 111u);
+    // Less E530, with the seven closers the run writes (K990 is a record) and block 9: 111.
+    EXPECT_EQ(r010.size() - 1 + 7 + 4, 111u);
     const std::vector<std::pair<const efd::Layout*, Codigos>> casos = {
         {&efd218::Leiaute218(), r010}, {&efd219::Leiaute219(), r011}, {&efd221::Leiaute221(), r011},
         {&efd301::Leiaute301(), r013}, {&efd303::Leiaute303(), r014}};

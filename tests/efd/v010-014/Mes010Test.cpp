@@ -117,6 +117,10 @@ Textos itens2016(bool comCest) {
     const std::string fim = comCest ? "|" : "";
     Textos t = {"0200|M10|SAL GROSSO|||CX|01|25010019||25|||", "0200|M16|CARCACA BOVINA|||KG|03|02013000||02|||",
                 "0200|M17|BOI EM PE|||KG|01|02013000||02|||", "0200|M2|SAL GROSSO|||KG|01|25010019||25||17,00|"};
+    // 2.0.18 names the technical sheets' quarters by their materials, which its component pass declares
+    if (!comCest)
+        t.insert(t.begin() + 1, {"0200|M14|QUARTO TRASEIRO|||KG|03|02013000||02|||",
+                                 "0200|M15|QUARTO DIANTEIRO|||KG|03|02013000||02|||"});
     if (comCest) {
         for (auto& l : t)
             l += fim;
@@ -137,8 +141,15 @@ Textos itens2016(bool comCest) {
           "0200|P00015|QUARTO DIANTEIRO|||KG|03|02013000||02||17,00|",
           "0200|P00016|CARCACA BOVINA|||KG|03|02013000||02|||", "0200|P00017|BOI EM PE|||KG|01|02013000||02||17,00|",
           "0200|P00018|ACEM|||KG|04|02013000||02|||", "0200|P00019|PICANHA|||KG|04|02013000||02|||",
-          "0200|P00020|MAMINHA|||KG|04|02013000||02|||", "0200|P00021|CHARQUE|||KG|04|02013000||02|||"})
+          "0200|P00020|MAMINHA|||KG|04|02013000||02|||", "0200|P00021|CHARQUE|||KG|04|02013000||02|||"}) {
         t.push_back(l + fim);
+        // the quarters of the striploin's and the jerked beef's sheets, by material in 2.0.18 and by
+        // product from 2.0.19 (the salt of the jerked beef's is alike in both)
+        const std::string item(l);
+        const std::string quarto = comCest ? "P000" : "M";
+        if (item.rfind("0200|P00013|", 0) == 0) t.push_back("0210|" + quarto + "14|1,250000|0,0000|");
+        if (item.rfind("0200|P00021|", 0) == 0) t.push_back("0210|" + quarto + "15|1,400000|0,0000|");
+    }
     return t;
 }
 

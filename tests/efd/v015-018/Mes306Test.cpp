@@ -243,6 +243,8 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            // 0220 of the conversions alone, without bar code: the boxes, not the pieces nor the cattle's
            // head (units without a conversion)
            "0220|CX|18,5|",
+           // 0210: the components of the striploin's and the jerked beef's technical sheets
+           "0210|P00011|1,250000|0,0000|", "0210|M7|0,080000|0,0000|", "0210|P00012|1,400000|0,0000|",
            // C500 ends at COD_CTA
            "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
            "79,53|366,32|3|08|||||||",
@@ -281,6 +283,8 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "K200|31122021|P00004|2277,750|0||", "K230|05122021|05122021|3-202112|P00013|484,000|",
            "K230|05122021|06122021|7-202112|P00010|50,000|", "K230|05122021|05122021|7-202112|P00011|200,000|",
            "K230|28122021||7-202112|P00015|28,500|",
+           // the salt requisitioned for the chuck, which has no technical sheet: no consumption of 015's
+           "K235|30122021|M7|5,000||",
            // the reprocessing order, which 015 has not
            "K260|108|P00010|26122021|10,000|27122021|10,000|", "K265|P00011|10,000|0|", "K265|M20|2,000|0|",
            "1601|1014||100|0|0|"}));
