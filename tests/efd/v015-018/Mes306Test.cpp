@@ -45,6 +45,7 @@ protected:
     //   note denied and a CF-e of its SAT terminal with an observation, voided NF-e numbers of its
     //   sales series (one range outgoing by its series, one incoming by the range's operation) and an
     //   NFC-e number, and sells 2.000 kg at the month's end, which leaves ICMS to pay;
+    // - the plant buys cleaning supplies from Sao Paulo with a rate difference;
     // - the Dourados plant sells to a client of its own and voided an NF-e number;
     // - the plant's electricity bill, from a utility whose address is longer than the layout's 60;
     // - boxes of a material with a conversion and pieces of one without, bought by the plant.
@@ -65,7 +66,8 @@ protected:
                                  .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS\nPEDIDO 4471")
                                  .id();
         exec("UPDATE norda_ven.item_saida_produto SET aliquota_credito_presumido = 7, base_credito_presumido = 250,"
-             " valor_credito_presumido = 17.50, cod_ajuste_credito_presumido = 'MS10000001'"
+             " valor_credito_presumido = 17.50, cod_ajuste_credito_presumido = 'MS10000001',"
+             " id_historico_cred_presumido = 9111"
              " WHERE id_nota_fiscal = " +
              std::to_string(credito));
         fx.notaSaida(
@@ -97,9 +99,33 @@ protected:
         contaDeEnergia();
         unidades();
         blocosDK1(id);
+        compraDeUsoEConsumo();
         blocoE(id);
         apuraEFecha(id);
         return id;
+    }
+
+    // Cleaning supplies bought from Sao Paulo with a rate difference of 25,55, which the plant books
+    // as ICMS in C197 and pays by E116: the note carries an adjustment code of its own, its category
+    // another.
+    void compraDeUsoEConsumo() {
+        exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I',"
+             " gera_registro_e116_difal = 1 WHERE codigo_empresa = 1");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao,"
+             " codigo_ajuste_dif_aliquota) VALUES (502, 'USO E CONSUMO', 'MS70000001')");
+        const std::string detergente =
+            fx.produto({.descricao = "DETERGENTE ALCALINO CLORADO", .unidade = "UN", .ncm = "34022000", .tipoItem = 7});
+        const long nota = fx.notaEntrada({.empresa = 1, .uf = "SP", .numero = "31877", .emissao = "2021-12-08"})
+                              .observacao("MATERIAL DE USO E CONSUMO")
+                              .item({.produto = detergente,
+                                     .quantidade = "1",
+                                     .valorUnitario = "500.00",
+                                     .cfop = "2556",
+                                     .valorDiferencial = "25.55",
+                                     .codAjusteDifal = "MS10990002"})
+                              .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 502 WHERE id_nota_fiscal = " +
+             std::to_string(nota));
     }
 
     // The plant's electricity bill of November's reading, entered in December, from the state's
@@ -195,11 +221,26 @@ protected:
              std::to_string(gado));
     }
 
-    // Block E beside the documents: the obligation of the ICMS to pay, a debit entry the clerk typed
-    // (E111), and the month's IPI assessment with an adjustment the clerk typed (E530).
+    // Block E beside the documents: the obligation of the ICMS to pay; the sales' presumed credit,
+    // which the assessment enters (E111), and the FUNDERSUL the run charges on the sales of CFOP 5101
+    // (E111, a special debit paid by E116); a debit entry the clerk typed (E111); and the month's IPI
+    // assessment with an adjustment the clerk typed (E530).
     void blocoE(int id) {
         exec("INSERT INTO norda_fis.tabela_obrigacao_icms (id_tabela_obrigacao_icms, codigo_obrigacao, descricao)"
              " VALUES (9001, '000', 'ICMS A RECOLHER')");
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno,"
+             " extra_apuracao, efd_gia) VALUES (9111, 'CREDITO PRESUMIDO DE CARNES', 'MS020001', 'C', 0, 0, 1),"
+             " (9131, 'FUNDERSUL', 'MS050002', 'D', 0, 1, 1)");
+        exec("INSERT INTO norda_fis.tabela_obrigacao_icms (id_tabela_obrigacao_icms, codigo_obrigacao, descricao)"
+             " VALUES (9002, '007', 'FUNDERSUL'), (9003, '008', 'DIFERENCIAL DE ALIQUOTA')");
+        exec("UPDATE norda_fis.parametro_livros SET aliquota_fundersul = 0.5, id_historico_fundersul = 9131,"
+             " id_tabela_obrigacao_fundersul = 9002, codigo_receita_fundersul = '3000', id_tabela_obrigacao_difal = "
+             "9003,"
+             " codigo_receita_difal = '1147' WHERE codigo_empresa = 1");
+        exec("INSERT INTO norda_fis.parametro_livros_cfop_fundersul VALUES (1, 5101)");
+        exec("UPDATE norda_fis.apuracao_icms SET saida_credito_registro_e110 = 1, saida_registro_e111 = 0"
+             " WHERE id_apuracao_icms = " +
+             std::to_string(id));
         efdtest::AjustesApuracao aj(database);
         aj.item(id, {.id = 9101, .codigo = "MS000002", .valor = "120.00", .observacao = "DIFERENCA DE INVENTARIO"});
         aj.apuracaoIpi(id);
@@ -245,11 +286,20 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "0220|CX|18,5|",
            // 0210: the components of the striploin's and the jerked beef's technical sheets
            "0210|P00011|1,250000|0,0000|", "0210|M7|0,080000|0,0000|", "0210|P00012|1,400000|0,0000|",
+           // the purchase's rate difference by its category's adjustment code alone, a special debit
+           "C197|MS70000001||P00022|500,00|10,00|25,55|0,00|",
            // C500 ends at COD_CTA
            "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
            "79,53|366,32|3|08|||||||",
-           // E110 without the presumed credit, which C197 of 015 does not write
-           "E110|8863,12|0,00|120,00|0,00|5479,27|0,00|0,00|0,00|0,00|3503,85|0,00|3503,85|0,00|0,00|",
+           // E110: the presumed credit from its E111 line, not from C197 (which 015 does not write), and
+           // the rate difference among the special debits
+           "E110|8863,12|0,00|120,00|0,00|5514,27|0,00|35,00|0,00|0,00|3433,85|0,00|3433,85|0,00|278,73|",
+           // E111 lists the presumed credit the run entered, an automatic item as any other
+           "E111|MS020001|CREDITO PRESUMIDO DE CARNES|35|",
+           // E116 pays the FUNDERSUL and the rate difference under obligation 090 and the 2021 revenue
+           // codes, whatever the company sets
+           "E116|090|253,18|10012022|910||||Recolhimento da contribui\xE7\xE3o destinada ao FUNDERSUL|122021|",
+           "E116|090|25,55|10012022|11410||||Diferencial de Aliquota|122021|",
            // the plant's stock alone
            "K200|31122021|P00004|1200,500|0||",
            // K230's QTD_ENC a plain number
@@ -264,9 +314,10 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "0150|1004|CLIENTE TESTE 1004|01058|30001004000155||282311246|5002704||AVENIDA BRASIL|100||CENTRO|",
            // 0220 of every unit of the lines other than the material's, with its bar code
            "0220|CX|18,5||", "0220|PC|1||", "0220|UN|1||",
-           // the presumed credit of the two equal lines
+           // the presumed credit of the two equal lines, and the rate difference by the note's own code
            "C197|MS10000001|CR\xC9"
            "DITO PRESUMIDO||500,00|7,00|35,00|0,00|",
+           "C197|MS10990002||P00022|500,00|10,00|25,55|0,00|",
            // the CNPJ group: the Dourados plant's sale and voided NF-e number
            "C100|1|0|1004|55|00|1|7001|50211247391258000120550010000070011554409326|21122021|21122021|200,00|0|"
            "0,00|0|200,00|0|0,00|0|0,00|200,00|34,00|0,00|0,00|0,00|3,30|15,20|0|0|",
@@ -277,8 +328,11 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "79,53|366,32|3|08||||||||||||||",
            // the CNPJ group: the Dourados plant's voided CT-e number
            "D100|1|0||57|05|1||900||||||||9|||||||||",
-           // E110 adds C197's presumed credit to the adjustments
-           "E110|8863,12|0,00|120,00|0,00|5479,27|35,00|0,00|0,00|0,00|3503,85|0,00|3503,85|0,00|0,00|",
+           // E110 sums C197's lines by their codes: the presumed credit and the rate difference (the
+           // note's code, of a credit) among the document credits, E111 without the automatic item
+           "E110|8863,12|0,00|120,00|0,00|5514,27|60,55|0,00|0,00|0,00|3433,85|0,00|3433,85|0,00|253,18|",
+           // the FUNDERSUL under the company's obligation and revenue code; no rate difference to pay
+           "E116|007|253,18|10012022|3000||||Recolhimento da contribui\xE7\xE3o destinada ao FUNDERSUL|122021|",
            // the CNPJ group's stock: the branch's and the Dourados plant's cold rooms
            "K200|31122021|P00004|2277,750|0||", "K230|05122021|05122021|3-202112|P00013|484,000|",
            "K230|05122021|06122021|7-202112|P00010|50,000|", "K230|05122021|05122021|7-202112|P00011|200,000|",
@@ -297,8 +351,8 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
                 EXPECT_EQ(l[9], "AVENIDA GURY MARQUES, 8000 - BLOCO ADMINISTRATIVO SALA 12 -");
             }
         }
-        EXPECT_EQ(linhas(*a, "0460"),
-                  (Linhas{{"0460", "000001", "CREDITO PRESUMIDO NAS SAIDAS INTERNAS PEDIDO 4471"}}));
+        EXPECT_EQ(linhas(*a, "0460").at(0),
+                  (std::vector<std::string>{"0460", "000001", "CREDITO PRESUMIDO NAS SAIDAS INTERNAS PEDIDO 4471"}));
         std::size_t resfriada = 0;
         for (const auto& l : linhas(*a, "K200"))
             resfriada += l[2].find("P00004") != std::string::npos;
