@@ -204,6 +204,20 @@ protected:
         f->Release();
         return out;
     }
+    // The lines of the report's first page over the keys as they stand.
+    template <class F> std::vector<std::string> relatorio(int id) {
+        auto* f = ui::CreateForm<F>(nullptr, 1, id, 0, *text::strToDateTime(inicio()), *text::strToDateTime(fim()),
+                                    (pasta / "EFD.txt").string(), db::Variant());
+        f->Q_Inscricao.Close();
+        f->Q_Inscricao.ParamByName("codigo_empresa").AsInteger(1);
+        f->Q_Inscricao.ParamByName("data_inicial").AsDateTime(*text::strToDateTime(inicio()));
+        f->Q_Inscricao.ParamByName("data_final").AsDateTime(*text::strToDateTime(fim()));
+        f->Q_Inscricao.Open();
+        const auto paginas = report::layOut(f->RB_Inscricao);
+        f->Q_Inscricao.Close();
+        f->Release();
+        return paginas.pageCount() == 0 ? std::vector<std::string>{} : paginas.pages[0].lines();
+    }
     // A click as the clerk makes it: through the button's widget, the guard and the dispatcher.
     static void clica(ui::SpeedButton* b) { static_cast<QToolButton*>(b)->click(); }
 
@@ -246,7 +260,7 @@ TEST_F(Leiautes010Test, EachCodeOpensItsWindowAndWritesItsFile) {
 
 // The report's lists, byte for byte: an entity met twice is one line counted twice; the ECF note
 // and the incoming note with their numbers and series; the sections in the order of their code
-// column's caption. 2.0.18 has no list of rate differences.
+// column's caption. 2.0.18 has no list of rate differences. The report prints them so.
 TEST_F(Leiautes010Test, TheInconsistencyLists) {
     usaLeiaute(efd303::Leiaute303(), "2020-03-01");
     empresaPrincipal();
@@ -276,6 +290,25 @@ TEST_F(Leiautes010Test, TheInconsistencyLists) {
     EXPECT_EQ(inconsistencias<TF_ExportacaoEFD303>(id), (std::vector<L>{inscricao, entrada, saida}));
     EXPECT_EQ(inconsistencias<TF_ExportacaoEFD219>(id), (std::vector<L>{inscricao, entrada, saida}));
     EXPECT_EQ(inconsistencias<TF_ExportacaoEFD218>(id), (std::vector<L>{inscricao, saida}));
+    // The report as it prints: the entity met twice is one line, its section counting 2; 2.0.18 has
+    // no section of rate differences.
+    const std::vector<std::string> inscricoes = {"Inconsistências Inscrição Estadual", "Código Nome Inscrição UF",
+                                                 std::to_string(codigo) + " FRIGORIFICO PAULISTA LTDA 110042490114 SP",
+                                                 "Numero de inconsistências encontradas:  2"};
+    const std::vector<std::string> diferencas = {
+        "Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o Código de Ajuste",
+        "Nota Entrada Serie Nota Categoria Entrada  ", "88120 3 501  ", "Numero de inconsistências encontradas:  1"};
+    const std::vector<std::string> ecfs = {
+        "Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF",
+        "Número Nota Saída Serie Nota     ", "4471 ECF9  ", "Numero de inconsistências encontradas:  1"};
+    auto juntas = [](std::initializer_list<std::vector<std::string>> secoes) {
+        std::vector<std::string> out;
+        for (const auto& s : secoes)
+            out.insert(out.end(), s.begin(), s.end());
+        return out;
+    };
+    EXPECT_EQ(relatorio<TF_ExportacaoEFD218>(id), juntas({inscricoes, ecfs}));
+    EXPECT_EQ(relatorio<TF_ExportacaoEFD219>(id), juntas({inscricoes, diferencas, ecfs}));
 }
 
 // A run that finds an ECF note without its device offers the list; No ends the run at once, Yes
