@@ -10,6 +10,7 @@
 #include "platform/text/Strings.h"
 
 #include <algorithm>
+#include <set>
 
 namespace efd316 {
 
@@ -890,16 +891,21 @@ std::string SqlCodigoDoComponente(const efd::Layout& l, const std::string& mater
 }
 
 // One line per component code, so a material with several products is one component and one
-// without a product is its "M" code; TIPO_MATERIAL says which key the pass puts it under.
+// without a product is its "M" code; TIPO_MATERIAL says which key the pass puts it under and
+// TIPO_ITEM_COMP whether the component is a produced item too.
 std::string SqlRegistro0210(const efd::Layout& l) {
     return "SELECT '0210' AS reg, k.cod_item_comp, sum(k.quantidade) AS qtd_comp, 0 AS perda,"
            "       k.codigo_material, k.codigo_unidade_medida,"
            "       CASE WHEN k.cod_item_comp = 'M' || CAST(k.codigo_material AS varchar) THEN 'M' ELSE 'P' END"
-           "         AS tipo_material"
+           "         AS tipo_material,"
+           "       coalesce(min(t.codigo), CASE WHEN k.cod_item_comp = 'M' || CAST(k.codigo_material AS varchar)"
+           "                                    THEN '07' ELSE '04' END) AS tipo_item_comp"
            "  FROM (SELECT " + SqlCodigoDoComponente(l, "m.codigo_material") + " AS cod_item_comp,"
-           "               m.codigo_material, m.unidade_medida AS codigo_unidade_medida, c.quantidade"
+           "               m.codigo_material, m.unidade_medida AS codigo_unidade_medida, m.id_tipo_item_efd,"
+           "               c.quantidade"
            "          FROM (" + SqlComponentesDaFicha("CAST(:codigo_produto AS varchar)") + ") c"
            "          JOIN norda_mat.material m ON m.codigo_material = c.codigo_material) k"
+           "  LEFT JOIN norda_fis.tipo_item_efd t ON t.id_tipo_item_efd = k.id_tipo_item_efd"
            " GROUP BY k.cod_item_comp, k.codigo_material, k.codigo_unidade_medida"
            " ORDER BY k.cod_item_comp COLLATE ucs_basic";
 }
@@ -929,22 +935,33 @@ Registro Registro0210(const efd::Layout& l) {
     return r;
 }
 
+// A component that is itself a produced item gets its own 0210 lines under its 0200 line, so its
+// components are declared too: 0200 is walked again while a walk brings in a produced item (its
+// type as 0200 gives it) not walked before.
 Passo PrePasso0210() {
     return Passo::trabalho(kPrePasso0210, [](efd::Execucao& e) {
         if (!producaoCompleta(e)) return;
         db::Database& banco = e.Banco();
-        e.Percorre("Q_Registro0200", [&](db::Query&) {
-            if (!itemProduzido(e)) return;
-            e.Percorre("Q_Registro0210", [&](db::Query& q) {
-                if (q.FieldByName("TIPO_MATERIAL").AsString() == "M") {
-                    const db::Variant material = q.FieldByName("CODIGO_MATERIAL").AsVariant();
-                    efd::IncluiClausulaIN(banco, 6, db::Variant(material.toString()), material);
-                } else {
-                    efd::IncluiClausulaIN(banco, 10, q.FieldByName("COD_ITEM_COMP").AsVariant(), db::Variant());
-                }
-                efd::IncluiClausulaIN(banco, 11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant(), db::Variant());
+        std::set<std::string> produzidos, componentes;
+        for (bool novos = true; novos;) {
+            novos = false;
+            e.Percorre("Q_Registro0200", [&](db::Query& item) {
+                if (!itemProduzido(e) || !produzidos.insert(item.FieldByName("COD_ITEM").AsString()).second) return;
+                e.Percorre("Q_Registro0210", [&](db::Query& q) {
+                    const std::string codigo = q.FieldByName("COD_ITEM_COMP").AsString();
+                    if (!componentes.insert(codigo).second) return;
+                    const std::string tipo = q.FieldByName("TIPO_ITEM_COMP").AsString();
+                    if (tipo == "03" || tipo == "04") novos = true;
+                    if (q.FieldByName("TIPO_MATERIAL").AsString() == "M") {
+                        const db::Variant material = q.FieldByName("CODIGO_MATERIAL").AsVariant();
+                        efd::IncluiClausulaIN(banco, 6, db::Variant(material.toString()), material);
+                    } else {
+                        efd::IncluiClausulaIN(banco, 10, db::Variant(codigo), db::Variant());
+                    }
+                    efd::IncluiClausulaIN(banco, 11, q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsVariant(), db::Variant());
+                });
             });
-        });
+        }
     });
 }
 

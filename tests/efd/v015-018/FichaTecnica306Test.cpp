@@ -94,6 +94,33 @@ TEST_F(FichaTecnica306Test, TheComponentsOfTheSheetAndTheirPass) {
     EXPECT_FALSE(tem(campo(b, "0190", 1), "CX"));
 }
 
+// A component that is itself produced, with a sheet of its own (the seasoning mixed in the plant),
+// is declared with its 0210 lines, and what they name is declared too: the pass walks the items
+// again while it brings in a produced one.
+TEST_F(FichaTecnica306Test, AComponentWithASheetOfItsOwn) {
+    empresaPrincipal();
+    const int id = insereApuracao(1);
+    const efdtest::FichaTecnica f =
+        efdtest::FichaDoCharque(fx, [&](const std::string& sql) { exec(sql); }, "2021-12");
+    const std::string tempero = fx.produto({.descricao = "TEMPERO PARA CHARQUE", .tipoItem = 3});
+    const long pimenta = fx.material({.descricao = "PIMENTA DO REINO", .ncm = "09041100", .tipoItem = 1});
+    exec("UPDATE norda_mat.material SET tipo_material = 'M' WHERE codigo_material = " + std::to_string(pimenta));
+    exec("INSERT INTO norda_pcp.ficha_tecnica VALUES (3, 'TEMPERO PARA CHARQUE')");
+    exec("UPDATE norda_ven.produto SET id_ficha_tecnica = 3 WHERE codigo_produto = '" + tempero + "'");
+    exec("INSERT INTO norda_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, codigo_material,"
+         " quantidade, unidade_medida, tipo) VALUES"
+         " (105, 1, (SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + tempero +
+         "'), 0.004, 'KG', 'I'), (301, 3, " + std::to_string(pimenta) + ", 0.25, 'KG', 'I')");
+    const std::string a = arquivo(id);
+    const std::string daPimenta = "M" + std::to_string(pimenta);
+    EXPECT_TRUE(tem(campo(a, "0200", 1), tempero));
+    EXPECT_EQ(componentes(a, tempero), (Linhas{{"0210", daPimenta, "0,250000", "0,0000"}}));
+    EXPECT_TRUE(tem(campo(a, "0200", 1), daPimenta));
+    bool temTempero = false;
+    for (const auto& l : componentes(a, f.charque)) temTempero = temTempero || l[1] == tempero;
+    EXPECT_TRUE(temTempero);
+}
+
 // The sheet counts only for a produced item (types 03 and 04) of a month with block K asked for in
 // its complete form: otherwise no 0210 and no component in 0200.
 TEST_F(FichaTecnica306Test, WhenTheSheetIsWritten) {
@@ -204,6 +231,37 @@ TEST_F(FichaTecnica306Test, TheSubstitutesOfBlockK) {
     for (const std::string& c : {p.traseiro, p.dianteiro, embalagem}) EXPECT_FALSE(tem(semFicha, c)) << c;
     const auto semFicha308 = itens(daContra(arquivo(id, efd308::Leiaute308())));
     for (const std::string& c : {p.traseiro, p.dianteiro, embalagem}) EXPECT_TRUE(tem(semFicha308, c)) << c;
+}
+
+// An order started before the period consumes over its own days in 015: its deboning of the last
+// day of November shares the striploin's 50 kg with those of December; 016's window starts with the
+// period.
+TEST_F(FichaTecnica306Test, TheConsumptionOfAnOrderStartedBeforeThePeriod) {
+    empresaPrincipal();
+    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+    fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+    const int id = insereApuracao(1);
+    efdtest::MesDosBlocos dezembro(database, fx, "2021-12");
+    dezembro.estoque();
+    const efdtest::Producao p = dezembro.producao();
+    exec("UPDATE norda_pcp.tabela_pcp SET data_programacao = '2021-11-29 07:00' WHERE id_tabela_pcp = 101");
+    exec("INSERT INTO norda_pec.pesagem_desossa VALUES (9, 101, NULL, '" + p.traseiro +
+         "', 1, '2021-11-30 09:00', 10, 1)");
+    const auto desossa = [&](const std::string& a) {
+        Linhas out;
+        bool sob = false;
+        for (const auto& l : efdtest::Linhas(a)) {
+            if (l.empty()) continue;
+            if (l[0] == "K230") sob = l[4] == p.contra;
+            else if (sob && l[0] == "K235" && (l[2] == p.traseiro || l[2] == p.dianteiro))
+                out.push_back({l[1], l[2], l[3]});
+            else if (l[0] != "K235") sob = false;
+        }
+        return out;
+    };
+    EXPECT_EQ(desossa(arquivo(id)), (Linhas{{"05122021", p.traseiro, "31,818"}, {"06122021", p.dianteiro, "18,181"}}));
+    EXPECT_EQ(desossa(arquivo(id, efd308::Leiaute308())),
+              (Linhas{{"05122021", p.traseiro, "30,000"}, {"06122021", p.dianteiro, "20,000"}}));
 }
 
 } // namespace
