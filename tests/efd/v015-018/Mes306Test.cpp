@@ -28,7 +28,7 @@ protected:
                      " norda_pec.especie, norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
                      " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pdv.cartao_operadora,"
                      " norda_mat.categoria_nota_entrada, norda_fis.parametro_livros, norda_fis.historico_icms,"
-                     " norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms",
+                     " norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms, norda_pcp.ficha_tecnica",
                      {"norda_fis.sq_observacao_livro", "norda_fis.sq_apuracao_icms_st"}) {}
 
     void SetUp() override {
@@ -100,6 +100,7 @@ protected:
         unidades();
         blocosDK1(id);
         compraDeUsoEConsumo();
+        fichaDoContraFile(producao_);
         blocoE(id);
         apuraEFecha(id);
         return id;
@@ -169,7 +170,8 @@ protected:
     // - a CT-e the plant issued, and CT-e numbers voided by the plant and by the Dourados plant;
     // - the stock at the month's end, the branch's and the Dourados plant's cold rooms among it, the
     //   chilled beef's material with a second product, and the production month
-    //   (tests/efd/support/MesDosBlocos.h), the striploin with its technical sheet;
+    //   (tests/efd/support/MesDosBlocos.h), the striploin and the jerked beef with their technical
+    //   sheets;
     // - NFC-e of the plant paid by credit and debit cards of one operator;
     // - the value added: cattle of a producer of Dourados bought in two units.
     void blocosDK1(int id) {
@@ -186,7 +188,7 @@ protected:
         exec("INSERT INTO norda_ven.produto (codigo_produto, codigo_material, descricao, principal)"
              " SELECT 'R' || codigo_produto, codigo_material, 'CARNE BOVINA RESFRIADA A VACUO', 0"
              "   FROM norda_ven.produto WHERE descricao = 'CARNE BOVINA RESFRIADA'");
-        mes.producao();
+        producao_ = mes.producao();
 
         const long credpag = fx.entidade({.nome = "CREDPAG INSTITUICAO DE PAGAMENTO S.A."});
         exec("INSERT INTO norda_pdv.cartao_operadora VALUES (1, 'CREDPAG', " + std::to_string(credpag) + ")");
@@ -221,6 +223,23 @@ protected:
              std::to_string(gado));
     }
 
+    // The striploin's technical sheet (the production month's) also packs each kilogram in 0,02 roll
+    // of vacuum film, a material nothing else in the month names, measured in a unit nothing else uses,
+    // and takes the fore quarter as a registered substitute of its hind quarter, which the deboning
+    // of order 101 consumed.
+    void fichaDoContraFile(const efdtest::Producao& p) {
+        exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('RL', 'ROLO')"
+             " ON CONFLICT DO NOTHING");
+        const long filme =
+            fx.material({.descricao = "FILME PLASTICO PARA VACUO", .unidade = "RL", .ncm = "39201099", .tipoItem = 2});
+        exec("INSERT INTO norda_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, codigo_material,"
+             " quantidade, unidade_medida, tipo) VALUES (11, 1, " +
+             std::to_string(filme) + ", 0.02, 'RL', 'I')");
+        exec("INSERT INTO norda_pcp.ficha_tecnica_item_sub SELECT 1, codigo_material FROM norda_ven.produto"
+             " WHERE codigo_produto = '" +
+             p.dianteiro + "'");
+    }
+
     // Block E beside the documents: the obligation of the ICMS to pay; the sales' presumed credit,
     // which the assessment enters (E111), and the FUNDERSUL the run charges on the sales of CFOP 5101
     // (E111, a special debit paid by E116); a debit entry the clerk typed (E111); and the month's IPI
@@ -250,6 +269,8 @@ protected:
                         .valor = "7.00",
                         .observacao = "Ressarcimento de IPI"});
     }
+
+    efdtest::Producao producao_;
 
     // "&Apurar" the day after the month, the clerk's payment data, and "Fechar".
     void apuraEFecha(int id) {
@@ -281,11 +302,14 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
         efdtest::SoEm(de306, de308),
         (L{// the layout's code
            "0000|015|0|01122021|31122021|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
+           // the striploin sheet's vacuum film and its unit, which only 0210's pass declares
+           "0190|RL|ROLO|", "0200|M23|FILME PLASTICO PARA VACUO|||RL|02|39201099||39||||",
            // 0220 of the conversions alone, without bar code: the boxes, not the pieces nor the cattle's
            // head (units without a conversion)
            "0220|CX|18,5|",
            // 0210: the components of the striploin's and the jerked beef's technical sheets
-           "0210|P00011|1,250000|0,0000|", "0210|M7|0,080000|0,0000|", "0210|P00012|1,400000|0,0000|",
+           "0210|M23|0,020000|0,0000|", "0210|P00011|1,250000|0,0000|", "0210|M7|0,080000|0,0000|",
+           "0210|P00012|1,400000|0,0000|",
            // the purchase's rate difference by its category's adjustment code alone, a special debit
            "C197|MS70000001||P00022|500,00|10,00|25,55|0,00|",
            // C500 ends at COD_CTA
@@ -304,7 +328,9 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "K200|31122021|P00004|1200,500|0||",
            // K230's QTD_ENC a plain number
            "K230|05122021|05122021|3-202112|P00013|484|", "K230|05122021|06122021|7-202112|P00010|50|",
-           "K230|05122021|05122021|7-202112|P00011|200|", "K230|28122021||7-202112|P00015|28,5|",
+           // the deboned fore quarter, a registered substitute of the striploin sheet's hind quarter
+           "K235|06122021|P00012|20,000|P00011|", "K230|05122021|05122021|7-202112|P00011|200|",
+           "K230|28122021||7-202112|P00015|28,5|",
            // 1600 of the card receipts by the fee's type in place of 1601
            "1600|1014|60,00|40,00|"}));
     EXPECT_EQ(
@@ -335,8 +361,8 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "E116|007|253,18|10012022|3000||||Recolhimento da contribui\xE7\xE3o destinada ao FUNDERSUL|122021|",
            // the CNPJ group's stock: the branch's and the Dourados plant's cold rooms
            "K200|31122021|P00004|2277,750|0||", "K230|05122021|05122021|3-202112|P00013|484,000|",
-           "K230|05122021|06122021|7-202112|P00010|50,000|", "K230|05122021|05122021|7-202112|P00011|200,000|",
-           "K230|28122021||7-202112|P00015|28,500|",
+           "K230|05122021|06122021|7-202112|P00010|50,000|", "K235|06122021|P00012|20,000||",
+           "K230|05122021|05122021|7-202112|P00011|200,000|", "K230|28122021||7-202112|P00015|28,500|",
            // the salt requisitioned for the chuck, which has no technical sheet: no consumption of 015's
            "K235|30122021|M7|5,000||",
            // the reprocessing order, which 015 has not
