@@ -45,7 +45,7 @@ protected:
                      " norda_fis.conta_contabil, norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada,"
                      " norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
-                     " norda_pcp.grupo_produto, norda_ven.item_pedido",
+                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica",
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -67,8 +67,8 @@ protected:
     //   same cost object written off in the month, two observations whose codes share their last six
     //   digits and an NFC-e with an observation;
     // - the stock at the month's end and the production month (tests/efd/support/MesDosBlocos.h),
-    //   whose striploin and jerky are made by technical sheet; a company of another group keeps stock
-    //   of its own.
+    //   whose striploin and jerky are made by technical sheet (a product, a material, and for the
+    //   jerky a sheet of its own); a company of another group keeps stock of its own.
     // The assessment's main activity is 0 (industrial).
     int mes(const std::string& mes) {
         efdtest::MesDoBloco0 bloco0(database, fx, mes);
@@ -80,6 +80,14 @@ protected:
         efdtest::MesDosBlocos blocos(database, fx, mes);
         blocos.estoque();
         blocos.producao();
+        // The jerked beef's sheet takes its cure from a sheet of its own: curing salt, a material
+        // without product.
+        const long cura =
+            fx.material({.descricao = "SAL DE CURA NITRITADO", .unidade = "KG", .ncm = "25010019", .tipoItem = 1});
+        exec("INSERT INTO norda_pcp.ficha_tecnica VALUES (3, 'CURA DO CHARQUE')");
+        exec("INSERT INTO norda_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, codigo_material,"
+             " quantidade, unidade_medida, tipo, id_ficha_tecnica_componente) VALUES (11, 3, " +
+             std::to_string(cura) + ", 0.0025, 'KG', 'I', NULL), (12, 2, NULL, 1, 'KG', 'I', 3)");
         return insereApuracao(1);
     }
 };
@@ -129,6 +137,7 @@ Textos itens2016(bool comCest) {
     }
     for (const char* l :
          {"0200|M23|EMBALAGEM VACUO 5KG|||PC|02|39232190||39|||",
+          "0200|M24|SAL DE CURA NITRITADO|||KG|01|25010019||25|||",
           "0200|M5|CAMARA FRIGORIFICA 40M3|||UN|08|84186999||84||17,00|",
           "0200|M6|COMPRESSOR PARAFUSO 60HP|||UN|08|84143019||84||17,00|",
           "0200|P00001|MIUDOS BOVINOS TEMPERADOS|||KG|04|I1||||17,00|",
@@ -144,7 +153,8 @@ Textos itens2016(bool comCest) {
           "0200|P00020|MAMINHA|||KG|04|02013000||02|||", "0200|P00021|CHARQUE|||KG|04|02013000||02|||"}) {
         t.push_back(l + fim);
         // the quarters of the striploin's and the jerked beef's sheets, by material in 2.0.18 and by
-        // product from 2.0.19 (the salt of the jerked beef's is alike in both)
+        // product from 2.0.19 (the salt of the jerked beef's and the curing salt of its cure's sheet are
+        // alike in both)
         const std::string item(l);
         const std::string quarto = comCest ? "P000" : "M";
         if (item.rfind("0200|P00013|", 0) == 0) t.push_back("0210|" + quarto + "14|1,250000|0,0000|");
