@@ -53,6 +53,8 @@ $$;
 --     date, outgoing by issue date), under each observation with text, summed as D197 sums them (the
 --     note-wide lines of C197 the run has already: the presumed credit is its own entry, the rate
 --     difference is paid by E116 from the notes).
+-- The CAT 66 lines only for a month whose file carries them: the layouts before 017 (3.1.2) write no
+-- CAT 66 adjustment under C195 or D195, so their months count none.
 CREATE FUNCTION pkg_apuracao_icms.linhas_ajuste_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
                                                            p_data_final timestamp)
 RETURNS TABLE (registro varchar, id_nota_fiscal numeric, tipo varchar, cod_aj varchar, vl_icms numeric)
@@ -62,6 +64,8 @@ LANGUAGE sql STABLE AS $$
           FROM norda_fis.empresa e
           JOIN norda_fis.empresa g ON trim(g.cgc) = trim(e.cgc) AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual)
          WHERE e.codigo_empresa = p_codigo_empresa
+    ), leiaute AS (
+        SELECT coalesce(pkg_apuracao_icms.buscaversaoefdfiscal(p_data_inicial), '') >= '017' AS cat66
     ), linhas AS (
         SELECT v.*
           FROM norda_fis.v_nota_item_icms v
@@ -108,7 +112,7 @@ LANGUAGE sql STABLE AS $$
                greatest(sum(a.outros_valores), 0)
           FROM norda_nfe.nota_fiscal_ajuste a
           JOIN observacoes o ON o.id_nota_fiscal = a.id_nota_fiscal AND o.id_observacao_livro = a.id_observacao_livro
-         WHERE a.tipo_ajuste = 'PC'
+         WHERE a.tipo_ajuste = 'PC' AND (SELECT l.cat66 FROM leiaute l)
          GROUP BY a.id_nota_fiscal, a.id_observacao_livro, a.cod_ajuste, a.decricao
     ), notas_c AS (
         SELECT DISTINCT v.id_nota_fiscal
@@ -123,7 +127,8 @@ LANGUAGE sql STABLE AS $$
           FROM norda_nfe.nota_fiscal_ajuste a
           JOIN norda_fis.observacao_livro ol ON ol.id_observacao_livro = a.id_observacao_livro
                                              AND ol.id_nota_fiscal = a.id_nota_fiscal
-         WHERE a.tipo_ajuste = 'PC' AND a.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM notas_c n)
+         WHERE a.tipo_ajuste = 'PC' AND (SELECT l.cat66 FROM leiaute l)
+           AND a.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM notas_c n)
            AND nullif(trim(ol.descricao), '') IS NOT NULL
          GROUP BY a.id_nota_fiscal, a.id_observacao_livro, a.cod_ajuste, a.decricao
     )

@@ -2,9 +2,12 @@
 // months of December 2021, each written through 3.0.6 and through its parent 3.0.8: E116's fixed codes
 // and the rate differences by the category's code, E111's items of any kind, C170 truncated where 3.0.8
 // rounds, the voided CT-e numbers; and a month assessed and closed by the run whose block E (E110 and
-// E111, E116, E520 and E530 with an IPI adjustment) ties with its documents by the guide's rules.
+// E111, E116, E520 and E530 with an IPI adjustment) ties with its documents by the guide's rules;
+// and the CAT 66 adjustments of a month of each year from 2021 to 2024, through the run.
 #include "efd/v015-018/Leiaute306.h"
 #include "efd/v015-018/Leiaute308.h"
+#include "efd/v015-018/Leiaute312.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "tests/efd/support/AjustesApuracao.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/RegrasBlocoE.h"
@@ -358,5 +361,62 @@ TEST_F(BlocoE306Test, TheAssessedMonthTiesWithItsDocuments) {
     EXPECT_EQ(linhas(de306, "E520").at(0).at(4), "2,00");
     EXPECT_EQ(linhas(de306, "E520").at(0).at(5), "7,50");
 }
+
+} // namespace
+
+namespace {
+
+// The CAT 66 adjustments of a sale (a credit) and of a CT-e bought (a debit): the run counts them in
+// the assessment of a month whose layout writes them under C195 and D195 (3.1.2 on), and only there,
+// so each month's block E ties with its documents.
+struct CasoCat66 {
+    const char* nome;
+    const efd::Layout& (*leiaute)();
+    const char* mes; // its first day
+    bool escreveCat66; // the layout's C197 and D197 carry the adjustments
+};
+void PrintTo(const CasoCat66& c, std::ostream* os) { *os << c.nome; }
+class Cat66Test : public BlocoE306Test, public ::testing::WithParamInterface<CasoCat66> {};
+
+const CasoCat66 kCasosCat66[] = {
+    {"Of2021", efd306::Leiaute306, "2021-12-01", false},
+    {"Of2022", efd308::Leiaute308, "2022-12-01", false},
+    {"Of2023", efd312::Leiaute312, "2023-12-01", true},
+    {"Of2024", efd316::Leiaute316, "2024-03-01", true},
+};
+
+TEST_P(Cat66Test, TheRunCountsTheAdjustmentsTheMonthsFileWrites) {
+    const auto& c = GetParam();
+    usaLeiaute(c.leiaute(), c.mes);
+    const std::string m = std::string(c.mes).substr(0, 8);
+    const int id = apuracaoDoMes();
+    const std::string a = std::to_string(id);
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " data_vencimento_recolher = data_final + interval '10 days' WHERE id_apuracao_icms = " + a);
+    fx.notaSaida({.emissao = m + "06"}).observacao("VENDA INTERNA").item({.quantidade = "40", .valorUnitario = "30.00"});
+    const long venda = fx.notaSaida({.emissao = m + "07"}).observacao("CAT 66 DA VENDA")
+                           .item({.quantidade = "20", .valorUnitario = "50.00"}).id();
+    const long frete = fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = m + "09"})
+                           .item({.quantidade = "1", .valorUnitario = "420.00"})
+                           .observacao("CAT 66 DO FRETE")
+                           .id();
+    exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro, tipo_ajuste,"
+         " cod_ajuste, decricao, aliquota_icms, base_calculo_icms, valor_icms, outros_valores)"
+         " SELECT " + a + ", o.id_nota_fiscal, o.id_observacao_livro, 'PC', x.c, 'CAT 66', 17, x.b, x.v, 0"
+         " FROM norda_fis.observacao_livro o JOIN (VALUES ('CAT 66 DA VENDA', 'MS10000002', 100, 17),"
+         " ('CAT 66 DO FRETE', 'MS40000002', 50, 8.5)) x(d, c, b, v) ON x.d = o.descricao"
+         " WHERE o.id_nota_fiscal IN (" + std::to_string(venda) + ", " + std::to_string(frete) + ")");
+    value("SELECT demo.apura_mes(" + a + ", timestamp '" + m + "28 09:00')");
+    value("SELECT demo.fecha_mes(" + a + ", timestamp '" + m + "28 16:00')");
+    const std::string arquivo = gera(id);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    EXPECT_EQ(linhas(arquivo, "C197").size() + linhas(arquivo, "D197").size(), c.escreveCat66 ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Cat66Test, ::testing::ValuesIn(kCasosCat66),
+                         [](const ::testing::TestParamInfo<CasoCat66>& i) { return std::string(i.param.nome); });
 
 } // namespace
