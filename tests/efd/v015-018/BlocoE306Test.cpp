@@ -3,7 +3,8 @@
 // and the rate differences by the category's code, E111's items of any kind, C170 truncated where 3.0.8
 // rounds, the voided CT-e numbers; and a month assessed and closed by the run whose block E (E110 and
 // E111, E116, E520 and E530 with an IPI adjustment) ties with its documents by the guide's rules;
-// and the CAT 66 adjustments of a month of each year from 2021 to 2024, through the run.
+// the sales' presumed credit under the assessment's switches, and the CAT 66 adjustments of a month
+// of each year from 2021 to 2024, through the run.
 #include "efd/v015-018/Leiaute306.h"
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute312.h"
@@ -361,6 +362,96 @@ TEST_F(BlocoE306Test, TheAssessedMonthTiesWithItsDocuments) {
     EXPECT_EQ(linhas(de306, "E520").at(0).at(4), "2,00");
     EXPECT_EQ(linhas(de306, "E520").at(0).at(5), "7,50");
 }
+
+} // namespace
+
+namespace {
+
+// The presumed credit of the sales under the assessment's three switches: the run enters it as an
+// automatic credit item when asked to ("Outros Créditos" of E110), E111 lists that item when the
+// switch of E111 says so (3.0.6 lists every item), and C197 carries the credit per note when the
+// assessment writes C197 and the note's line has its document adjustment code (from 3.0.8 on).
+struct CasoCredito {
+    const char* nome;
+    int c197, e110, e111;
+    bool codigoDaNota;
+    // The switches report the credit the run entered exactly once (and none it did not), so the files
+    // of 3.0.8 and of the later layouts tie with the assessment too; 3.0.6's always do.
+    bool umaVez;
+};
+void PrintTo(const CasoCredito& c, std::ostream* os) { *os << c.nome; }
+class CreditoPresumidoTest : public BlocoE306Test, public ::testing::WithParamInterface<CasoCredito> {};
+
+const CasoCredito kCasosCredito[] = {
+    {"EnteredAndWrittenByC197", 1, 1, 0, true, true},
+    {"EnteredAndListedByE111", 0, 1, 1, true, true},
+    {"EnteredAndListedByE111NoteWithoutCode", 1, 1, 1, false, true},
+    {"NeitherEnteredNorWritten", 0, 0, 0, true, true},
+    {"NotEnteredNoteWithoutCode", 1, 0, 0, false, true},
+    // Reported twice, not at all, or without the item: only 3.0.6, whose E111 lists every item and
+    // whose C197 has no presumed credit, ties.
+    {"EnteredAndReportedTwice", 1, 1, 1, true, false},
+    {"EnteredNoteWithoutCodeE111Off", 1, 1, 0, false, false},
+    {"EnteredWithoutC197AndE111", 0, 1, 0, true, false},
+    {"WrittenByC197NotEntered", 1, 0, 0, true, false},
+};
+
+// A month of 2021 with a sale carrying the presumed credit, assessed and closed by the run, written
+// through 3.0.6, 3.0.8 and 3.1.6 (whose builders 3.0.8 shares): block E ties with the documents
+// where the case says, the credit under E111 or C197 as the switches send it.
+TEST_P(CreditoPresumidoTest, BlockETiesWhereTheSwitchesReportTheCreditOnce) {
+    const auto& c = GetParam();
+    const int id = apuracaoDoMes();
+    const std::string a = std::to_string(id);
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno,"
+         " extra_apuracao, efd_gia) VALUES (11, 'CREDITO PRESUMIDO DE CARNES', 'MS020001', 'C', 0, 0, 1)");
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    fx.notaSaida({.emissao = "2021-12-06"}).observacao("VENDA INTERNA").item({.quantidade = "40", .valorUnitario = "30.00"});
+    const long comCredito = fx.notaSaida({.emissao = "2021-12-07"})
+                                .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS")
+                                .item({.quantidade = "20", .valorUnitario = "50.00"})
+                                .id();
+    exec("UPDATE norda_ven.item_saida_produto SET id_historico_cred_presumido = 11, aliquota_credito_presumido = 7,"
+         " base_credito_presumido = base_calculo_icms, valor_credito_presumido = round(base_calculo_icms * 0.07, 2)" +
+         std::string(c.codigoDaNota ? ", cod_ajuste_credito_presumido = 'MS10000001'" : "") +
+         " WHERE id_nota_fiscal = " + std::to_string(comCredito));
+    exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = " + std::to_string(c.c197) +
+         ", saida_credito_registro_e110 = " + std::to_string(c.e110) + ", saida_registro_e111 = " +
+         std::to_string(c.e111) + ", id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " data_vencimento_recolher = '2022-01-10' WHERE id_apuracao_icms = " + a);
+    value("SELECT demo.apura_mes(" + a + ", timestamp '2022-01-03 09:00')");
+    value("SELECT demo.fecha_mes(" + a + ", timestamp '2022-01-05 16:00')");
+    ASSERT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_historico_icms = 11"), c.e110 ? "1" : "0");
+
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    usaLeiaute(efd316::Leiaute316(), inicio());
+    const std::string de316 = gera(id);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(de316));
+    const auto listado = [](const std::string& arquivo) {
+        int n = 0;
+        for (const auto& l : linhas(arquivo, "E111")) n += l[1] == "MS020001";
+        return n;
+    };
+    const auto porNota = [](const std::string& arquivo) {
+        int n = 0;
+        for (const auto& l : linhas(arquivo, "C197")) n += l[1] == "MS10000001";
+        return n;
+    };
+    EXPECT_EQ(listado(de306), c.e110);
+    EXPECT_EQ(porNota(de306), 0);
+    for (const auto& [nome, arquivo] : {std::pair{"3.0.6", &de306}, {"3.0.8", &de308}, {"3.1.6", &de316}}) {
+        if (arquivo != &de306) {
+            EXPECT_EQ(listado(*arquivo), c.e110 * c.e111) << nome;
+            EXPECT_EQ(porNota(*arquivo), c.c197 && c.codigoDaNota ? 1 : 0) << nome;
+            if (!c.umaVez) continue;
+        }
+        const auto regras = efdtest::RegrasBlocoE(*arquivo);
+        EXPECT_TRUE(efdtest::TodasIguais(regras)) << nome << "\n" << efdtest::TabelaRegras(regras);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CreditoPresumidoTest, ::testing::ValuesIn(kCasosCredito),
+                         [](const ::testing::TestParamInfo<CasoCredito>& i) { return std::string(i.param.nome); });
 
 } // namespace
 
