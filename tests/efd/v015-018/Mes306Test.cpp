@@ -41,7 +41,8 @@ protected:
     // December 2021 of the plant (1), with its deboning branch (2, same CNPJ and state registration)
     // and its Dourados plant (3, same CNPJ, a registration of its own), the month of the 3.0.8 file
     // a year earlier:
-    // - the plant sells two equal lines of a presumed credit under an observation of two lines, has a
+    // - the plant sells two equal lines of a presumed credit under an observation of two lines and a
+    //   CAT 66 one (a plain observation in 015, whose month the run assesses without it), has a
     //   note denied and a CF-e of its SAT terminal with an observation, voided NF-e numbers of its
     //   sales series (one range outgoing by its series, one incoming by the range's operation) and an
     //   NFC-e number, and sells 2.000 kg at the month's end, which leaves ICMS to pay;
@@ -64,12 +65,14 @@ protected:
                                  .item({.quantidade = "10", .valorUnitario = "25.00"})
                                  .item({.quantidade = "10", .valorUnitario = "25.00"})
                                  .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS\nPEDIDO 4471")
+                                 .observacao("CAT 66 AJUSTE DA VENDA")
                                  .id();
         exec("UPDATE norda_ven.item_saida_produto SET aliquota_credito_presumido = 7, base_credito_presumido = 250,"
              " valor_credito_presumido = 17.50, cod_ajuste_credito_presumido = 'MS10000001',"
              " id_historico_cred_presumido = 9111"
              " WHERE id_nota_fiscal = " +
              std::to_string(credito));
+        dezembro().ajustes(id, credito, "PC", "CAT 66");
         fx.notaSaida(
               {.empresa = 1, .numero = "5102", .emissao = "2021-12-08", .situacao = testsupport::Situacao::Denegada})
             .item()
