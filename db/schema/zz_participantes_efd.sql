@@ -22,7 +22,7 @@ CREATE TABLE norda_nfe.temp_inscricao_estadual_0150_sessao (
     nome_dest               varchar(100),
     codigo_pais_dest        varchar(5),
     cnpj_dest               varchar(14),
-    cpf_dest                varchar(11),
+    cpf_dest                varchar(14),
     codigo_municipio_dest   varchar(7),
     suframa_dest            varchar(9),
     logradouro_dest         varchar(60),

@@ -2,6 +2,8 @@
 
 #include "efd/v015-018/Leiaute316.h"
 
+#include <vector>
+
 namespace efd218 {
 
 namespace {
@@ -24,9 +26,26 @@ efd::Layout monta() {
     // 0210 names every component by its material ("M" and the code), and its pass puts each under
     // the materials' key.
     l.recurso(efd316::k0210ComponentePorMaterial);
+    // 0200: without C197 no item of a purchase's rate-difference adjustment; UNID_INV the unit of
+    // the item's earliest line, else its material's principal product's, else the material's;
+    // COD_GEN the NCM's first two digits alone.
+    l.recurso(efd316::k0200AjustesDifalC197, false)
+        .recurso(efd316::k0200UnidadeDaPrimeiraLinha)
+        .recurso(efd316::k0200GeneroDoMaterial, false);
+    // 0190 declares the units the lines use, not their materials' own besides (the assets written
+    // off in the period stay: 0200 lists their items, so their units are declared).
+    l.recurso(efd316::k0190UnidadeDoMaterial, false);
+    // E310: one balance of the rate difference and the poverty fund (the 2017 layout set them apart).
+    l.recurso(efd316::kE310FcpApartado, false);
     efd316::ReconstroiFontes(l);
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");
+    // E310's 14 fields: its indicator, eleven amounts and the special debit.
+    using F = text::FieldFormat;
+    std::vector<F> e310(2, F::text());
+    e310.insert(e310.end(), 11, F::money());
+    e310.push_back(F::plain());
+    l.campos("Q_RegistroE310", efd::Campos::formatados(e310));
     return l;
 }
 

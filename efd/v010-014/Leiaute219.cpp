@@ -13,6 +13,8 @@ efd::Layout monta() {
     // 0460: one line per observation code and text.
     l.recurso(efd316::k0460UmaLinhaPorCodigo, false);
     efd316::ReconstroiFontes(l);
+    // The published 2017 layout's K220 ends at the origin's quantity (QTD_DEST came in 2018).
+    l.semCampo("Q_RegistroK220", "QTD_DEST");
     return l;
 }
 

@@ -1,5 +1,7 @@
 #include "efd/v010-014/Leiautes.h"
 
+#include "efd/v015-018/Leiaute316.h"
+
 namespace efd221 {
 
 namespace {
@@ -10,6 +12,13 @@ efd::Layout monta() {
     l.codVer("012");
     // No block B (it came in 2019) and no poverty fund under C190 (C191).
     l.semBloco("B").sem("Q_RegistroB001").sem("Q_RegistroC191");
+    // 0200 declares no item of a sale's FUNDERSUL adjustment (C197).
+    l.recurso(efd316::k0200AjustesFundersulC197, false);
+    efd316::ReconstroiFontes(l);
+    // The published 2018 layout's shape of records whose fields 2019 added at their end: C170 without
+    // VL_ABAT_NT, 1010 without IND_GIAF1, IND_GIAF3 and IND_GIAF4.
+    l.semCampo("Q_RegistroC170", "VL_ABAT_NT");
+    for (const char* campo : {"IND_GIAF1", "IND_GIAF3", "IND_GIAF4"}) l.semCampo("Q_Registro1010", campo);
     return l;
 }
 

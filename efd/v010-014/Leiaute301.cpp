@@ -25,7 +25,17 @@ efd::Layout monta() {
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     // 0150: a note's participant other than a legal person has no registration, incoming or outgoing.
     l.recurso(efd316::k0150ProdutorDaEntrada, false);
+    // 0200: without D197 no item of a D100 note's adjusted observations.
+    l.recurso(efd316::k0200AjustesD197, false);
     efd316::ReconstroiFontes(l);
+    // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
+    // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without
+    // IND_REST_RESSARC_COMPL_ICMS.
+    l.semCampo("Q_RegistroG130", "NUM_DA");
+    for (const char* campo : {"QTDE", "UNID", "VL_ICMS_OP_APLICADO", "VL_ICMS_ST_APLICADO", "VL_ICMS_FRT_APLICADO",
+                              "VL_ICMS_DIF_APLICADO"})
+        l.semCampo("Q_RegistroG140", campo);
+    l.semCampo("Q_Registro1010", "IND_REST_RESSARC_COMPL_ICMS");
     return l;
 }
 

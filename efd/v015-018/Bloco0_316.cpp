@@ -274,12 +274,20 @@ std::string produtoDeclarado() {
     return "CASE WHEN v.registro_efd = 'C100' THEN " + SqlProdutoDaLinha("v", "pm") + " ELSE v.codigo_produto END";
 }
 
+// The date of a row `v` of the note view that puts its note in a month (kDataNota's).
+std::string dataDaLinha(const std::string& v) {
+    return "CASE " + v + ".tipo_documento WHEN 0 THEN greatest(" + v + ".data_saida_entrada, " + v +
+           ".data_emissao) ELSE " + v + ".data_emissao END";
+}
+
 // The item lines of the company group's notes of the period whose items the file lists (incoming
-// by entry date, outgoing by issue date).
+// by entry date, outgoing by issue date), with their note's date.
 std::string linhasDoPeriodo() {
     return "SELECT v.id_nota_fiscal, " + produtoDeclarado() + " AS codigo_produto, " + SqlMaterialDaLinha("v") +
            " AS codigo_material,"
-           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin, " +
+           dataDaLinha("v") +
+           " AS data"
            "  FROM pg_temp.efd_nota_item_mes v" +
            SqlJuntaProdutoPrincipal("v", "pm") +
            " WHERE v.codigo_empresa IN " +
@@ -295,7 +303,9 @@ std::string linhasDoPeriodo() {
 // The lines of the incoming notes the CIAP assets came in.
 std::string linhasDosBens() {
     return "SELECT i.id_nota_fiscal, i.codigo_produto, i.codigo_material, i.descricao, i.unidade_medida, i.codigo_ncm,"
-           "       i.aliquota_icms, i.codigo_cest, i.codigo_gtin"
+           "       i.aliquota_icms, i.codigo_cest, i.codigo_gtin,"
+           "       (SELECT greatest(n.data_saida_entrada, n.data_emissao) FROM norda_nfe.nota_fiscal n"
+           "         WHERE n.id_nota_fiscal = i.id_nota_fiscal)"
            "  FROM norda_fis.bem b JOIN norda_mat.item_entrada i ON i.id_item_nota = b.sequencial_item_entrada"
            " WHERE " +
            SqlBensComCiap("b");
@@ -304,14 +314,30 @@ std::string linhasDosBens() {
 // The lines of the notes whose book observations C197 and D197 declare: incoming C100 notes with a
 // rate difference and outgoing ones with a FUNDERSUL amount (companies with C197 on), incoming C100
 // electricity bills of a category with book observations, D100 notes both ways (companies with
-// D197 on).
+// D197 on); of these, the kinds the layout has (empty when it has none).
 std::string linhasDasObservacoes(const efd::Layout& l) {
+    std::vector<std::string> tipos;
+    if (l.temRecurso(k0200AjustesDifalC197))
+        tipos.push_back("(v.registro_efd = 'C100' AND e.gerar_registro_c197 = 1"
+                        " AND v.tipo_documento = 0 AND v.valor_icms_diferencial > 0)");
+    if (l.temRecurso(k0200AjustesFundersulC197))
+        tipos.push_back("(v.registro_efd = 'C100' AND e.gerar_registro_c197 = 1"
+                        " AND v.tipo_documento = 1 AND v.valor_fundersul > 0)");
+    if (l.temRecurso(kAjustesDeEnergia))
+        tipos.push_back("(v.registro_efd = 'C100' AND v.tipo_documento = 0 AND c.energia_eletrica = 1"
+                        " AND c.gera_observacao_livro = 1)");
+    if (l.temRecurso(k0200AjustesD197)) tipos.push_back("(v.registro_efd = 'D100' AND e.gerar_registro_d197 = 1)");
+    if (tipos.empty()) return std::string();
+    std::string algum;
+    for (const auto& t : tipos) algum += (algum.empty() ? "" : " OR ") + t;
     return "SELECT v.id_nota_fiscal, " + produtoDeclarado() +
            " AS codigo_produto,"
            "       CASE WHEN v.registro_efd = 'C100' THEN " +
            SqlMaterialDaLinha("v") +
-           " ELSE v.codigo_material END,"
-           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin"
+           " ELSE v.codigo_material END AS codigo_material,"
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin, " +
+           dataDaLinha("v") +
+           " AS data"
            "  FROM pg_temp.efd_nota_item_mes v" +
            SqlJuntaProdutoPrincipal("v", "pm") +
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
@@ -324,20 +350,14 @@ std::string linhasDasObservacoes(const efd::Layout& l) {
            "   AND CASE v.tipo_documento WHEN 0 THEN " +
            SqlNoPeriodo("v.data_saida_entrada") + " ELSE " + SqlNoPeriodo("v.data_emissao") +
            " END"
-           "   AND ((v.registro_efd = 'C100' AND e.gerar_registro_c197 = 1"
-           "         AND ((v.tipo_documento = 0 AND v.valor_icms_diferencial > 0)"
-           "           OR (v.tipo_documento = 1 AND v.valor_fundersul > 0)))" +
-           std::string(l.temRecurso(kAjustesDeEnergia)
-                           ? "     OR (v.registro_efd = 'C100' AND v.tipo_documento = 0 AND c.energia_eletrica = 1"
-                             "         AND c.gera_observacao_livro = 1)"
-                           : "") +
-           "     OR (v.registro_efd = 'D100' AND e.gerar_registro_d197 = 1))";
+           "   AND (" +
+           algum + ")";
 }
 
 // The products of the electric-energy adjustments of the period's C100 notes: C197 names them
 // under the adjustment's observation, and they need not be on any of the note's lines.
 std::string produtosDosAjustesDeEnergia() {
-    return "SELECT a.id_nota_fiscal, a.codigo_produto, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+    return "SELECT a.id_nota_fiscal, a.codigo_produto, NULL, NULL, NULL, NULL, NULL, NULL, NULL, CAST(NULL AS timestamp)"
            "  FROM norda_nfe.nota_fiscal_ajuste a"
            " WHERE a.tipo_ajuste = 'EE' AND a.codigo_produto IS NOT NULL"
            "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_item_mes v"
@@ -351,18 +371,20 @@ std::string produtosDosAjustesDeEnergia() {
 // Every item line block 0 declares, with the item's code ("M" and the material code for a material
 // without product), its material, and the product and material rows.
 std::string linhasDosItens(const efd::Layout& l) {
+    const std::string observacoes = linhasDasObservacoes(l);
     return "SELECT coalesce(l.codigo_produto, 'M' || CAST(l.codigo_material AS varchar)) AS cod_item,"
            "       l.id_nota_fiscal, l.codigo_produto, coalesce(l.codigo_material, p.codigo_material) AS "
            "codigo_material,"
-           "       l.descricao, l.unidade_medida, l.codigo_ncm, l.aliquota_icms, l.codigo_cest, l.codigo_gtin"
+           "       l.descricao, l.unidade_medida, l.codigo_ncm, l.aliquota_icms, l.codigo_cest, l.codigo_gtin, l.data"
            "  FROM (" +
-           linhasDoPeriodo() + " UNION ALL " + linhasDosBens() + " UNION ALL " + linhasDasObservacoes(l) +
+           linhasDoPeriodo() + " UNION ALL " + linhasDosBens() +
+           (observacoes.empty() ? std::string() : " UNION ALL " + observacoes) +
            (l.temRecurso(kAjustesDeEnergia) ? " UNION ALL " + produtosDosAjustesDeEnergia() : std::string()) +
            "        UNION ALL"
-           "        SELECT NULL, NULL, c.numero, NULL, NULL, NULL, NULL, NULL, NULL"
+           "        SELECT NULL, NULL, c.numero, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
            "          FROM norda.clausula_in c WHERE c.chave = 6 AND c.numero IS NOT NULL"
            "        UNION ALL"
-           "        SELECT NULL, c.caracter, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+           "        SELECT NULL, c.caracter, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
            "          FROM norda.clausula_in c WHERE c.chave = 10 AND c.caracter IS NOT NULL) l"
            "  LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
            " WHERE coalesce(l.codigo_produto, CAST(l.codigo_material AS varchar)) IS NOT NULL";
@@ -393,6 +415,19 @@ std::string unidadesDeEnergia() {
            "          JOIN norda_mat.material m ON m.codigo_material = p.codigo_material";
 }
 
+// The units 0200 declares the items of the adjusted observations' lines under (lines C170 does not
+// write, so no other source of 0190 reads them): their material's, else the line's.
+std::string unidadesDasObservacoes(const efd::Layout& l) {
+    const std::string observacoes = linhasDasObservacoes(l);
+    if (observacoes.empty()) return std::string();
+    return "        UNION"
+           "        SELECT coalesce(m.unidade_medida, l.unidade_medida) FROM (" +
+           observacoes +
+           ") l"
+           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)";
+}
+
 } // namespace
 
 std::string SqlRegistro0190(const efd::Layout& l) {
@@ -403,23 +438,37 @@ std::string SqlRegistro0190(const efd::Layout& l) {
            ") l"
            "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
            "          LEFT JOIN norda_mat.material m"
-           "                 ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)"
-           "        UNION"
-           // the material's own unit where the line uses another
-           "        SELECT m.unidade_medida"
-           "          FROM (" +
-           linhasDoPeriodo() +
-           ") l"
-           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
-           "          JOIN norda_mat.material m ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)"
-           "         WHERE m.unidade_medida <> l.unidade_medida"
+           "                 ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)" +
+           (l.temRecurso(k0190UnidadeDoMaterial)
+                ? "        UNION"
+                  // the material's own unit where the line uses another
+                  "        SELECT m.unidade_medida"
+                  "          FROM (" +
+                      linhasDoPeriodo() +
+                      ") l"
+                      "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+                      "          JOIN norda_mat.material m ON m.codigo_material = coalesce(l.codigo_material, "
+                      "p.codigo_material)"
+                      "         WHERE m.unidade_medida <> l.unidade_medida"
+                : std::string()) +
            "        UNION"
            // the lines the CIAP assets came in
            "        SELECT coalesce(l.unidade_medida, m.unidade_medida) FROM (" +
            linhasDosBens() +
            ") l"
            "          LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material" +
+           // and their material's own where the line uses another: 0200 declares the asset's item
+           // under it
+           (l.temRecurso(k0190UnidadeDoMaterial)
+                ? "        UNION"
+                  "        SELECT m.unidade_medida FROM (" +
+                      linhasDosBens() +
+                      ") l"
+                      "          JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
+                      "         WHERE m.unidade_medida <> l.unidade_medida"
+                : std::string()) +
            (l.temRecurso(kAjustesDeEnergia) ? unidadesDeEnergia() : std::string()) +
+           unidadesDasObservacoes(l) +
            "        UNION"
            // the outgoing notes of a transport that starts in Mato Grosso
            "        SELECT coalesce(v.unidade_medida, p.unidade_medida, m.unidade_medida)"
@@ -467,10 +516,18 @@ std::string SqlRegistro0190(const efd::Layout& l) {
 // so that the file shows what is missing; marca_ncm tells the run to list it.
 std::string SqlRegistro0200(const efd::Layout& l) {
     const bool linhasSemConversao = l.temRecurso(k0220UnidadesDasLinhas);
+    const bool primeiraLinha = l.temRecurso(k0200UnidadeDaPrimeiraLinha);
+    // The inventory unit: the material's, or the line's for an item without material; or the unit
+    // of the item's earliest line (by date, then note id), else the material's principal product's,
+    // else the material's.
+    const std::string unidInv = primeiraLinha ? "coalesce(g.primeira_unidade, upp.unidade_medida, m.unidade_medida)"
+                                : l.temRecurso(k0200UnidadeDaLinha) ? "coalesce(m.unidade_medida, g.unidade_linha)"
+                                                                    : "m.unidade_medida";
     return "WITH linhas AS (" + linhasDosItens(l) +
            "),"
            " itens AS ("
-           "  SELECT l.cod_item, l.codigo_material, l.codigo_produto, l.descricao, l.unidade_medida,"
+           "  SELECT l.cod_item, l.codigo_material, l.codigo_produto, l.descricao, l.unidade_medida, l.data,"
+           "         l.id_nota_fiscal,"
            "         coalesce(nullif(norda.so_numero(l.codigo_ncm), ''), nullif(norda.so_numero(cp.codigo_ncm), ''),"
            "                  nullif(norda.so_numero(cm.codigo_ncm), '')) AS ncm,"
            "         coalesce(m.aliquota_icms_interna, l.aliquota_icms) AS aliquota,"
@@ -504,29 +561,40 @@ std::string SqlRegistro0200(const efd::Layout& l) {
            " g AS ("
            "  SELECT cod_item, min(codigo_produto) AS codigo_produto, min(codigo_material) AS codigo_material,"
            "         max(descricao) AS descricao_linha, max(unidade_medida) AS unidade_linha,"
-           "         max(lpad(ncm, 8, '0')) AS ncm, max(aliquota) AS aliquota, max(cest) AS cest"
+           "         max(lpad(ncm, 8, '0')) AS ncm, max(aliquota) AS aliquota, max(cest) AS cest" +
+           std::string(primeiraLinha ? ", (array_agg(unidade_medida ORDER BY data NULLS LAST, id_nota_fiscal NULLS LAST)"
+                                       "          FILTER (WHERE nullif(trim(unidade_medida), '') IS NOT NULL))[1]"
+                                       "    AS primeira_unidade"
+                                     : "") +
            "    FROM itens GROUP BY cod_item),"
            " x AS ("
            "  SELECT g.*,"
            "         trim(norda.tira_acento(regexp_replace(coalesce(p.descricao, m.nome, g.descricao_linha),"
            "                                               '[\\r\\n\\t]', '', 'g'))) AS descr_item,"
            "         p.codigo_barras, " +
-           std::string(l.temRecurso(k0200UnidadeDaLinha) ? "coalesce(m.unidade_medida, g.unidade_linha)"
-                                                          : "m.unidade_medida") +
+           unidInv +
            " AS unid_inv,"
            "         coalesce(t.codigo, CASE WHEN g.codigo_produto IS NULL THEN '07' ELSE '04' END) AS tipo_item,"
            "         nullif(g.ncm, '99999999') AS ncm_item, m.ex_ipi, m.codigo_genero, m.codigo_servico"
            "    FROM g"
            "    LEFT JOIN norda_ven.produto p ON p.codigo_produto = g.codigo_produto"
            "    LEFT JOIN norda_mat.material m ON m.codigo_material = g.codigo_material"
-           "    LEFT JOIN norda_fis.tipo_item_efd t ON t.id_tipo_item_efd = m.id_tipo_item_efd)"
+           "    LEFT JOIN norda_fis.tipo_item_efd t ON t.id_tipo_item_efd = m.id_tipo_item_efd" +
+           std::string(primeiraLinha ? "    LEFT JOIN " + SqlProdutosPrincipais() +
+                                           " ppm ON ppm.codigo_material = g.codigo_material"
+                                           "    LEFT JOIN norda_ven.produto upp ON upp.codigo_produto = ppm.codigo_produto"
+                                     : std::string()) +
+           ")"
            " SELECT '0200' AS reg, x.cod_item, substr(x.descr_item, 1, 250) AS descr_item,"
            "        substr(x.codigo_barras, 1, 250) AS cod_barra, CAST(NULL AS varchar) AS cod_ant_item,"
            "        substr(x.unid_inv, 1, 6) AS unid_inv, x.tipo_item,"
            "        CASE WHEN x.ncm_item IS NULL AND x.tipo_item NOT IN ('07', '08', '09', '10', '99')"
            "             THEN substr('I' || coalesce(CAST(x.codigo_material AS varchar), x.descr_item), 1, 8)"
            "             ELSE x.ncm_item END AS cod_ncm,"
-           "        substr(x.ex_ipi, 1, 3) AS ex_ipi, coalesce(x.codigo_genero, substr(x.ncm_item, 1, 2)) AS cod_gen,"
+           "        substr(x.ex_ipi, 1, 3) AS ex_ipi, " +
+           std::string(l.temRecurso(k0200GeneroDoMaterial) ? "coalesce(x.codigo_genero, substr(x.ncm_item, 1, 2))"
+                                                            : "substr(x.ncm_item, 1, 2)") +
+           " AS cod_gen,"
            "        substr(x.codigo_servico, 1, 4) AS cod_lst, x.aliquota AS aliq_icms,"
            "        CASE WHEN CAST(:data_inicial AS timestamp) >= (SELECT c.inicio_vigencia_codigo_cest"
            "                                                          FROM norda.config_norda c)"

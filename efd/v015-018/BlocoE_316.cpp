@@ -457,10 +457,33 @@ SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
 // the returns of its rows (the run counts both); a balance of credits is a credit to carry, never a
 // negative amount to pay. The exits are summed over every row of the state. A state without rows
 // gets the zero line: nothing moved.
-std::string SqlRegistroE310(const efd::Layout&) {
-    return "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
-           "             FROM norda_fis.apuracao_difal d"
-           "            WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar))"
+std::string SqlRegistroE310(const efd::Layout& l) {
+    const std::string linhas = "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
+                               "             FROM norda_fis.apuracao_difal d"
+                               "            WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar))";
+    // The 2016 record: one balance of the rate difference and the poverty fund together, so its
+    // amounts sum the state's rows of both origins; the totals it shares with the later record
+    // (debits, and credits, of each) are theirs.
+    if (!l.temRecurso(kE310FcpApartado))
+        return linhas +
+               " SELECT 'E310' AS reg, '1' AS ind_mov_difal,"
+               "        coalesce(sum(d.saldo_credor_periodo_anterior), 0) AS vl_sld_cred_ant_difal,"
+               "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
+               "        coalesce(sum(d.debitos + coalesce(d.estorno_credito, 0)), 0) AS vl_out_deb_difal,"
+               "        coalesce(sum(d.valor_saida_fcp), 0) AS vl_tot_deb_fcp,"
+               "        " DE("D", "coalesce(d.valor_entrada_difal, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_creditos_difal,"
+               "        " DE("F", "coalesce(d.valor_entrada_fcp, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_cred_fcp,"
+               "        coalesce(sum(d.creditos + coalesce(d.estorno_debito, 0)), 0) AS vl_out_cred_difal,"
+               "        coalesce(sum(d.saldo_devedor), 0) AS vl_sld_dev_ant_difal,"
+               "        coalesce(sum(d.deducao), 0) AS vl_deducoes_difal,"
+               "        coalesce(sum(greatest(d.imposto_recolher, 0)), 0) AS vl_recol,"
+               "        coalesce(sum(d.saldo_credor_transportar), 0) AS vl_sld_cred_transportar,"
+               "        0 AS deb_esp_difal, d.uf"
+               "   FROM d GROUP BY d.uf"
+               " UNION ALL"
+               " SELECT 'E310', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CAST(:uf AS varchar)"
+               "  WHERE NOT EXISTS (SELECT 1 FROM d)";
+    return linhas +
            " SELECT 'E310' AS reg, '1' AS ind_mov_fcp_difal,"
            "        " DE("D", "d.saldo_credor_periodo_anterior") " AS vl_sld_cred_ant_difal,"
            "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
@@ -736,7 +759,9 @@ void DeclaraBlocoE(efd::Layout& l) {
     Registro e300 = deApuracao("E300", SqlRegistroE300(l), {t, F::text(2), F::date(), F::date()});
     e300.filhos = {"Q_RegistroE310"};
     l.com(e300);
-    Registro e310 = deApuracao("E310", SqlRegistroE310(l), junta({{t, t}, dinheiro(9), {n}, dinheiro(9), {n}}));
+    Registro e310 = deApuracao("E310", SqlRegistroE310(l),
+                               l.temRecurso(kE310FcpApartado) ? junta({{t, t}, dinheiro(9), {n}, dinheiro(9), {n}})
+                                                              : junta({{t, t}, dinheiro(11), {n}}));
     e310.parametros.push_back({"uf", efd::coluna("Q_RegistroE300", "UF")});
     e310.filhos = {"Q_RegistroE311", "Q_RegistroE316"};
     l.com(e310);

@@ -58,6 +58,9 @@ inline constexpr const char* k1400EntradasComDipam = "1400.entradas_com_dipam";
 // E210's special debit (DEB_ESP_ST) is the state's extra-assessment ST, and the state's E250
 // obligations pay it beside the tax to pay; without it both leave that amount out.
 inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";
+// E310 writes the rate difference and the poverty fund apart, each with its balance (22 fields); without
+// it the 2016 record, one balance of both (14 fields).
+inline constexpr const char* kE310FcpApartado = "E310.fcp_apartado";
 // E111 takes the automatic items by their kind: those of kinds DI, EC, RE and EP, the DIFAL ones (DA)
 // that are not extra-assessment and the reversals of the ICMS on cattle bought live (EG), and the
 // returns the assessment's switches send it only of the other kinds; without it no automatic item but
@@ -120,6 +123,21 @@ inline constexpr const char* k0200UnidadeDaLinha = "0200.unidade_da_linha";
 // under the materials' key (else a component with a principal product is named by it, as blocks C
 // and K name it).
 inline constexpr const char* k0210ComponentePorMaterial = "0210.componente_por_material";
+// 0200 declares the items of the notes whose observations C197 adjusts for a purchase's rate
+// difference (incoming C100 notes with one), for a sale's FUNDERSUL (outgoing C100 notes with one)
+// and those of the D100 notes whose observations D197 adjusts; without one of them 0200 reads no
+// such lines.
+inline constexpr const char* k0200AjustesDifalC197 = "0200.ajustes_difal_c197";
+inline constexpr const char* k0200AjustesFundersulC197 = "0200.ajustes_fundersul_c197";
+inline constexpr const char* k0200AjustesD197 = "0200.ajustes_d197";
+// 0200's UNID_INV is the unit of the item's earliest line (by the note's date, then its id), else
+// the unit of its material's principal product, else the material's (else as k0200UnidadeDaLinha says).
+inline constexpr const char* k0200UnidadeDaPrimeiraLinha = "0200.unidade_da_primeira_linha";
+// 0200's COD_GEN is the material's genre, else the NCM's first two digits (else those digits alone).
+inline constexpr const char* k0200GeneroDoMaterial = "0200.genero_do_material";
+// 0190 declares a material's own unit where its lines use another (else only the units the lines
+// use).
+inline constexpr const char* k0190UnidadeDoMaterial = "0190.unidade_do_material";
 // 0220 lists every unit the material's lines use besides its own, factor 1 without a conversion
 // (else only the units of its conversions, with their factor as stored).
 inline constexpr const char* k0220UnidadesDasLinhas = "0220.unidades_das_linhas";

@@ -73,10 +73,62 @@ Tabela leiaute015() {
     return t;
 }
 
+// Layout 014 (2020): 015 changed none of the records above (it added C181 and C186).
+Tabela leiaute014() { return leiaute015(); }
+
+// Layout 013 (2019): 014 added the establishment's class (0002), the transport documents' adjustments
+// (D197), C500's six fields after COD_GRUPO_TENSAO (CHV_DOCe to COD_CTA), G130's NUM_DA, G140's
+// quantities and ICMS values, and 1010's IND_REST_RESSARC_COMPL_ICMS.
+Tabela leiaute013() {
+    Tabela t = leiaute014();
+    t.erase("0002");
+    t.erase("D197");
+    t["C500"] = 27;
+    t["G130"] = 8;
+    t["G140"] = 3;
+    t["1010"] = 13;
+    return t;
+}
+
+// Layout 012 (2018): 013 added block B, C191 (the poverty fund of C190), C170's VL_ABAT_NT, the joint
+// production of block K (K290 to K302) and 1010's IND_GIAF1, IND_GIAF3 and IND_GIAF4.
+Tabela leiaute012() {
+    Tabela t = leiaute013();
+    for (const char* r : {"B001", "B990", "C191", "K290", "K291", "K292", "K300", "K301", "K302"}) t.erase(r);
+    t["C170"] = 37;
+    t["1010"] = 10;
+    return t;
+}
+
+// Layout 011 (2017): 012 added D100's cities of origin and destination and K220's QTD_DEST.
+Tabela leiaute011() {
+    Tabela t = leiaute012();
+    t["D100"] = 23;
+    t["K220"] = 5;
+    return t;
+}
+
+// Layout 010 (2016): 011 added 0200's CEST, the access key of C113's and E113's documents (CHV_DOCe),
+// E310's split of the poverty fund from the rate difference (14 fields before) and the reprocessing
+// of block K (K260, K265).
+Tabela leiaute010() {
+    Tabela t = leiaute011();
+    t.erase("K260");
+    t.erase("K265");
+    t["0200"] = 12;
+    t["C113"] = 9;
+    t["E113"] = 9;
+    t["E310"] = 14;
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
-    static const std::map<std::string, Tabela> tabelas = {{"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
+    static const std::map<std::string, Tabela> tabelas = {
+        {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()}, {"013", leiaute013()},
+        {"014", leiaute014()}, {"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()},
+        {"018", leiaute018()}};
     static const Tabela nenhuma;
     auto it = tabelas.find(codVer);
     return it == tabelas.end() ? nenhuma : it->second;

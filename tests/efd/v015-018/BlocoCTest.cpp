@@ -5,6 +5,7 @@
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -40,33 +41,6 @@ protected:
         for (const auto& n : ns)
             if (n.c100[9] == dia) return n;
         throw std::runtime_error("no note of " + dia);
-    }
-
-    // What block C names that block 0 does not declare, as "record code": participants (0150),
-    // units (0190), items (0200), complementary information (0450) and observations (0460); and
-    // the units of 0200 that 0190 does not declare.
-    static std::vector<std::string> naoDeclarados(const std::string& arquivo) {
-        struct Uso {
-            const char* registro;
-            std::size_t campo;
-            const char* cadastro;
-        };
-        static const Uso usos[] = {{"C100", 3, "0150"}, {"C113", 3, "0150"}, {"C160", 1, "0150"}, {"C500", 3, "0150"},
-                                   {"C510", 17, "0150"}, {"C170", 2, "0200"}, {"C197", 3, "0200"}, {"C470", 1, "0200"},
-                                   {"C510", 2, "0200"},  {"C110", 1, "0450"}, {"C500", 22, "0450"}, {"C195", 1, "0460"},
-                                   {"C855", 1, "0460"},  {"C895", 1, "0460"},  {"C170", 5, "0190"}, {"C470", 4, "0190"},
-                                   {"C510", 5, "0190"},  {"0200", 5, "0190"}};
-        const auto todas = efdtest::Linhas(arquivo);
-        std::map<std::string, std::set<std::string>> declarados;
-        for (const auto& l : todas)
-            if (l.size() > 1) declarados[l[0]].insert(l[1]);
-        std::vector<std::string> faltam;
-        for (const auto& l : todas)
-            for (const auto& u : usos)
-                if (!l.empty() && l[0] == u.registro && l.size() > u.campo && !l[u.campo].empty() &&
-                    !declarados[u.cadastro].count(l[u.campo]))
-                    faltam.push_back(l[0] + " " + l[u.campo]);
-        return faltam;
     }
 
     // The fixture month: a purchase with a material without product and an item of quantity 0, a
@@ -187,7 +161,7 @@ TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocoC.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
-    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
 }
 
 // The sources read for the month (gera compares the whole file with the reads per note): each one
@@ -407,7 +381,7 @@ TEST_F(BlocoCTest, ACancelledNoteHasNoLinesUnderIt) {
         EXPECT_EQ(n.c100[5], "02");
         EXPECT_TRUE(n.filhos.empty());
     }
-    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
 }
 
 // A purchase of an earlier month given back: its supplier has no document of the month, but C113
@@ -428,7 +402,7 @@ TEST_F(BlocoCTest, TheSupplierOfAPurchaseOfAnEarlierMonthGivenBackIsDeclared) {
     ASSERT_EQ(c113.size(), 1u);
     EXPECT_EQ(c113[0][3], fornecedor);
     EXPECT_EQ(c113[0][8], "10022024");
-    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
@@ -501,7 +475,7 @@ TEST_F(BlocoCTest, TheDocumentsOfSettlementsAndTerminalsANoteRefersTo) {
     for (const auto& [registro, n] : std::map<std::string, std::size_t>{{"C113", 10}, {"C114", 6}, {"C116", 6}})
         for (const auto& l : linhas(arquivo, registro))
             EXPECT_EQ(l.size(), n) << registro;
-    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 
     // A terminal whose model is not recorded still gives its coupon, under the fiscal printer's model.
@@ -544,7 +518,7 @@ TEST_F(BlocoCTest, AnElectricEnergyAdjustmentTakesItsOwnLines) {
                        {"C197", "MS40000001", longa.substr(0, 247), carne, "150,00", "0,00", "25,50", "1,00"},
                        {"C195", "000002", "OBSERVACAO GERAL"},
                        {"C197", "MS10000001", "", carne, "250,00", "5,00", "10,00", "0,00"}}));
-    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
@@ -609,7 +583,7 @@ TEST_F(BlocoCTest, AMaterialsLineIsDeclaredAsItsPrincipalProduct) {
     for (const auto& l : linhas(arquivo, "0200"))
         declarados.push_back(l[1]);
     EXPECT_EQ(declarados, (std::vector<std::string>{"A0001", m, b, milho}));
-    EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
@@ -671,7 +645,7 @@ TEST_F(BlocoCTest, TheCfeOfProfileAAgainstProfilesBAndC) {
         const std::string arquivo = gera(id);
         EXPECT_EQ(linhas(arquivo, "C001")[0][1], "0");
         // The observations of C855 and C895 are those 0460 declares.
-        EXPECT_EQ(naoDeclarados(arquivo), std::vector<std::string>{});
+        EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
         if (std::string(perfil) == "A") {
             EXPECT_EQ(linhas(arquivo, "C800").size(), 2u);
             EXPECT_EQ(linhas(arquivo, "C855").size(), 2u);
