@@ -8,6 +8,7 @@
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDoBloco0.h"
 #include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/Referencias.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestDatabase.h"
@@ -98,17 +99,11 @@ TEST_P(Mes010CadaLeiaute, TheMonthWholeAndThroughItsParent) {
     const Caso& c = GetParam();
     usaLeiaute(c.leiaute(), std::string(c.mes) + "-01");
     const int id = mes(c.mes);
-    const std::string deste = gera(id);
-    usaLeiaute(c.pai(), std::string(c.mes) + "-01");
-    const std::string doPai = gera(id);
-    for (const std::string* arquivo : {&deste, &doPai}) {
-        EXPECT_TRUE(efdtest::Bloco9Consistente(*arquivo));
-        // The published field counts of a COD_VER, once its table is in.
-        const std::string codVer = linhas(*arquivo, "0000")[0][1];
-        if (!efdtest::CamposPublicados(codVer).empty()) {
-            EXPECT_TRUE(efdtest::CamposDoLeiaute(*arquivo)) << codVer;
-        }
-    }
+    // Both files pass the block-9 check and their COD_VER's published field counts, and declare in
+    // block 0 every participant, unit, item, information, observation and cost centre they name.
+    const auto [deste, doPai] = geraTambemPor(id, c.pai());
+    EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
+    EXPECT_EQ(efdtest::NaoDeclarados(doPai), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, std::string("efd/v010-014/golden/") + c.golden));
     EXPECT_EQ(linhas(deste, "0000")[0][1], c.codVer);
     EXPECT_EQ(efdtest::SoEm(deste, doPai), c.soNeste);
