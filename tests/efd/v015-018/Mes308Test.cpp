@@ -120,24 +120,7 @@ protected:
              std::to_string(nfce) + ", 1)");
         exec("INSERT INTO norda_pdv.cupom_recebimento VALUES (11, 1, 11, 100.00)");
 
-        exec("UPDATE norda_fin.cidade SET codigo_gia = CAST(id_cidade AS varchar) WHERE uf = 'MS'");
-        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_1400 = 1 WHERE id_apuracao_icms = " + std::to_string(id));
-        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa) VALUES (1) ON CONFLICT DO NOTHING");
-        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
-             " (41, 'COMPRA DE GADO DE PRODUTOR')");
-        exec("INSERT INTO norda_fis.parametro_dipam VALUES (1, 1, 41, NULL, 'MS000101')");
-        const std::string boi = fx.produto({.descricao = "BOI GORDO", .unidade = "KG"});
-        const long produtor = fx.entidade({.tipo = 'F', .nome = "JOAO PEDRO DE ALMEIDA"});
-        exec("UPDATE norda_ven.entidade SET id_cidade = 2 WHERE codigo_entidade = " + std::to_string(produtor));
-        const long gado = fx.notaEntrada({.empresa = 1, .entidade = produtor, .emissao = "2022-12-06"})
-                              .item({.produto = boi, .quantidade = "450", .valorUnitario = "10.00"})
-                              .item({.produto = boi, .quantidade = "1", .valorUnitario = "4200.00"})
-                              .id();
-        exec("UPDATE norda_nfe.item_nota SET unidade_medida = 'UN' WHERE id_nota_fiscal = " + std::to_string(gado) +
-             " AND numero_item = 2");
-        exec("UPDATE norda_nfe.nota_fiscal SET origem = 'FE', sequencial_categoria_entrada = 41 WHERE id_nota_fiscal "
-             "= " +
-             std::to_string(gado));
+        gadoDoProdutor(id, "2022-12-06");
     }
 };
 
