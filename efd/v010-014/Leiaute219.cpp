@@ -12,9 +12,14 @@ efd::Layout monta() {
     l.codVer("011");
     // 0460: one line per observation code and text.
     l.recurso(efd316::k0460UmaLinhaPorCodigo, false);
+    // E300: the states of the month's DIFAL rows, or the company's own; a substitute registration in
+    // another state (0015) adds none.
+    l.recurso(efd316::kE300EstadosDo0015, false);
     efd316::ReconstroiFontes(l);
-    // The published 2017 layout's K220 ends at the origin's quantity (QTD_DEST came in 2018).
+    // The published 2017 layout's K220 ends at the origin's quantity (QTD_DEST came in 2018), and its
+    // D100 at COD_CTA (the cities of origin and destination came in 2018 too).
     l.semCampo("Q_RegistroK220", "QTD_DEST");
+    l.semCampo("Q_RegistroD100", "COD_MUN_ORIG").semCampo("Q_RegistroD100", "COD_MUN_DEST");
     return l;
 }
 

@@ -421,8 +421,8 @@ SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or, g.vl_or, g.data_vencimento_r
 
 // E300: the states of the assessment's DIFAL rows, or the company's own state when it has none, and the
 // states block 0 declared a substitute registration for (record 0015's work table).
-std::string SqlRegistroE300(const efd::Layout&) {
-    return R"(
+std::string SqlRegistroE300(const efd::Layout& l) {
+    std::string sql = R"(
 SELECT 'E300' AS reg, d.uf, a.data_inicial AS dt_ini, a.data_final AS dt_fin, a.id_apuracao_icms
   FROM norda_fis.apuracao_icms a
   JOIN norda_fis.apuracao_difal d ON d.id_apuracao_icms = a.id_apuracao_icms
@@ -432,15 +432,16 @@ SELECT 'E300', e.uf, a.data_inicial, a.data_final, a.id_apuracao_icms
   FROM norda_fis.apuracao_icms a
   JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
  WHERE a.id_apuracao_icms = :id_apuracao_icms
-   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = a.id_apuracao_icms)
+   AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = a.id_apuracao_icms))";
+    if (l.temRecurso(kE300EstadosDo0015))
+        sql += R"(
 UNION
 SELECT 'E300', t.uf_dest, a.data_inicial, a.data_final, a.id_apuracao_icms
   FROM norda_fis.apuracao_icms a, norda_nfe.temp_inscricao_estadual_0015 t
  WHERE a.id_apuracao_icms = :id_apuracao_icms
    AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_difal d
-                    WHERE d.id_apuracao_icms = a.id_apuracao_icms AND d.uf = t.uf_dest)
- ORDER BY 2
-)";
+                    WHERE d.id_apuracao_icms = a.id_apuracao_icms AND d.uf = t.uf_dest))";
+    return sql + "\n ORDER BY 2\n";
 }
 
 // The items of one DIFAL row, of one history kind, that are no reversal.
@@ -461,9 +462,9 @@ std::string SqlRegistroE310(const efd::Layout& l) {
     const std::string linhas = "WITH d AS (SELECT d.*, " ITENS_DIFAL("D") " AS debitos, " ITENS_DIFAL("C") " AS creditos"
                                "             FROM norda_fis.apuracao_difal d"
                                "            WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar))";
-    // The 2016 record: one balance of the rate difference and the poverty fund together, so its
-    // amounts sum the state's rows of both origins; the totals it shares with the later record
-    // (debits, and credits, of each) are theirs.
+    // The 2016 record: one balance of the rate difference and the poverty fund together, so each
+    // amount sums the state's rows whatever their origin. The returns stay with their own kind's
+    // credits (a row's returns are of its origin), as the run takes them off each row's balance.
     if (!l.temRecurso(kE310FcpApartado))
         return linhas +
                " SELECT 'E310' AS reg, '1' AS ind_mov_difal,"
@@ -471,8 +472,10 @@ std::string SqlRegistroE310(const efd::Layout& l) {
                "        coalesce(sum(d.valor_saida_difal), 0) AS vl_tot_debitos_difal,"
                "        coalesce(sum(d.debitos + coalesce(d.estorno_credito, 0)), 0) AS vl_out_deb_difal,"
                "        coalesce(sum(d.valor_saida_fcp), 0) AS vl_tot_deb_fcp,"
-               "        " DE("D", "coalesce(d.valor_entrada_difal, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_creditos_difal,"
-               "        " DE("F", "coalesce(d.valor_entrada_fcp, 0) + coalesce(d.valor_devolucao_difal, 0)") " AS vl_tot_cred_fcp,"
+               "        coalesce(sum(d.valor_entrada_difal), 0)"
+               "        + " DE("D", "d.valor_devolucao_difal") " AS vl_tot_creditos_difal,"
+               "        coalesce(sum(d.valor_entrada_fcp), 0)"
+               "        + " DE("F", "d.valor_devolucao_difal") " AS vl_tot_cred_fcp,"
                "        coalesce(sum(d.creditos + coalesce(d.estorno_debito, 0)), 0) AS vl_out_cred_difal,"
                "        coalesce(sum(d.saldo_devedor), 0) AS vl_sld_dev_ant_difal,"
                "        coalesce(sum(d.deducao), 0) AS vl_deducoes_difal,"

@@ -61,6 +61,10 @@ inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";
 // E310 writes the rate difference and the poverty fund apart, each with its balance (22 fields); without
 // it the 2016 record, one balance of both (14 fields).
 inline constexpr const char* kE310FcpApartado = "E310.fcp_apartado";
+// E300 lists, besides the states of the DIFAL rows (or the company's own), the states block 0 declared a
+// substitute registration for (0015); without it only the former: the files of 2016 and 2017 write no
+// DIFAL group for a state the month has no rate difference with.
+inline constexpr const char* kE300EstadosDo0015 = "E300.estados_do_0015";
 // E111 takes the automatic items by their kind: those of kinds DI, EC, RE and EP, the DIFAL ones (DA)
 // that are not extra-assessment and the reversals of the ICMS on cattle bought live (EG), and the
 // returns the assessment's switches send it only of the other kinds; without it no automatic item but

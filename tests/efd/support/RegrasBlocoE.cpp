@@ -337,7 +337,26 @@ private:
             }
             auto f = [&](std::size_t i) { return centavos(campo(g.apuracao, i)); };
             Centavos recolher = 0;
-            for (int k = 0; k < 2; ++k) {
+            // The 2016 record (14 fields): one balance of the rate difference and the poverty fund,
+            // whose adjustments count whatever their fifth character.
+            if (g.apuracao.size() == 14) {
+                const std::string p = "E310 " + uf + " DIFAL e FCP ";
+                auto ambos = [&](int c4) { return aj[0][c4] + aj[1][c4]; };
+                regra(p + "total de débitos do DIFAL = C101/D101 das saídas", f(3), d.difalDeb);
+                regra(p + "outros débitos = E311 x20/x21", f(4), ambos(0) + ambos(1));
+                regra(p + "total de débitos do FCP = C101/D101 das saídas", f(5), d.fcpDeb);
+                regra(p + "total de créditos do DIFAL = C101/D101 das entradas", f(6), d.difalCred);
+                regra(p + "total de créditos do FCP = C101/D101 das entradas", f(7), d.fcpCred);
+                regra(p + "outros créditos = E311 x22/x23", f(8), ambos(2) + ambos(3));
+                const Centavos saldo = f(3) + f(4) + f(5) - (f(2) + f(6) + f(7) + f(8));
+                regra(p + "saldo devedor = débitos - créditos, se positivo", f(9), positivo(saldo));
+                regra(p + "deduções = E311 x24", f(10), ambos(4));
+                regra(p + "a recolher = saldo devedor - deduções", f(11), f(9) - f(10));
+                regra(p + "saldo credor a transportar = créditos - débitos, se positivo", f(12), positivo(-saldo));
+                regra(p + "débitos especiais = E311 x25", f(13), ambos(5));
+                recolher = f(11) + f(13);
+            }
+            for (int k = 0; k < 2 && g.apuracao.size() != 14; ++k) {
                 const std::size_t b = k == 0 ? 2 : 12; // VL_SLD_CRED_ANT of the kind
                 const std::string p = "E310 " + uf + (k == 0 ? " DIFAL " : " FCP ");
                 regra(p + "total de débitos = C101/D101 das saídas", f(b + 1), k == 0 ? d.difalDeb : d.fcpDeb);
