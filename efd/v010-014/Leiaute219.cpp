@@ -15,6 +15,8 @@ efd::Layout monta() {
     // E300: the states of the month's DIFAL rows, or the company's own; a substitute registration in
     // another state (0015) adds none.
     l.recurso(efd316::kE300EstadosDo0015, false);
+    // D100 and D500 leave COD_CTA blank.
+    l.recurso(efd316::kD100D500Conta, false);
     efd316::ReconstroiFontes(l);
     // The published 2017 layout's K220 ends at the origin's quantity (QTD_DEST came in 2018), and its
     // D100 at COD_CTA (the cities of origin and destination came in 2018 too).

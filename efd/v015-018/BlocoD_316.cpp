@@ -186,7 +186,8 @@ SELECT 'D100' AS reg,
        CASE WHEN NOT d.cancelada THEN CASE d.tipo_documento WHEN 1 THEN d.vl_isentas ELSE 0 END END AS vl_nt,
        CASE WHEN NOT d.cancelada AND nullif(trim(d.observacoes), '') IS NOT NULL
             THEN lpad(right(CAST(d.id_nota_fiscal AS varchar), 6), 6, '0') END AS cod_inf,
-       CASE WHEN NOT d.cancelada THEN d.cod_cta END AS cod_cta,
+       )" + std::string(l.temRecurso(kD100D500Conta) ? "CASE WHEN NOT d.cancelada THEN d.cod_cta END"
+                                                      : "CAST(NULL AS varchar)") + R"( AS cod_cta,
        CASE WHEN NOT d.cancelada THEN d.mun_orig END AS cod_mun_orig,
        CASE WHEN NOT d.cancelada THEN d.mun_dest END AS cod_mun_dest,
        d.id_nota_fiscal, d.uf, d.cancelada
@@ -469,7 +470,7 @@ SELECT 'D500' AS reg,
             THEN lpad(right(CAST(d.id_nota_fiscal AS varchar), 6), 6, '0') END AS cod_inf,
        CASE WHEN NOT d.cancelada THEN d.vl_pis END AS vl_pis,
        CASE WHEN NOT d.cancelada THEN d.vl_cofins END AS vl_cofins,
-       d.cod_cta,
+       )" + std::string(l.temRecurso(kD100D500Conta) ? "d.cod_cta" : "CAST(NULL AS varchar) AS cod_cta") + R"(,
        CASE WHEN d.situacao_nfe NOT IN ('C', 'G') THEN '1' END AS tp_assinante,
        d.id_nota_fiscal
   FROM d

@@ -65,6 +65,9 @@ inline constexpr const char* kE310FcpApartado = "E310.fcp_apartado";
 // substitute registration for (0015); without it only the former: the files of 2016 and 2017 write no
 // DIFAL group for a state the month has no rate difference with.
 inline constexpr const char* kE300EstadosDo0015 = "E300.estados_do_0015";
+// D100 and D500 write the account of the document's items (COD_CTA); without it the field is blank, as
+// the files of 2017 and before write it.
+inline constexpr const char* kD100D500Conta = "D100.conta";
 // E111 takes the automatic items by their kind: those of kinds DI, EC, RE and EP, the DIFAL ones (DA)
 // that are not extra-assessment and the reversals of the ICMS on cattle bought live (EG), and the
 // returns the assessment's switches send it only of the other kinds; without it no automatic item but

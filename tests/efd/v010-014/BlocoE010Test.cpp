@@ -1,8 +1,9 @@
-// Blocks D and E of the layouts of 2016 to 2018 (COD_VER 010 to 012): D100's fields, and the DIFAL groups of a month assessed
-// and closed by the run, with a rate difference and a poverty fund to one state and a substitute
-// registration in another. D100 has the cities from 2018 on. 2016 writes the state's one balance of both (14 fields), 2017 on two
-// (22); 2016 and 2017 write no group for the state of the registration alone. Each file ties with
-// its documents by the guide's rules.
+// Blocks D and E of the layouts of 2016 to 2018 (COD_VER 010 to 012) on a month assessed and closed
+// by the run: a CT-e and a telephone bill booked to accounts, a rate difference and a poverty fund to
+// one state and a substitute registration in another. D100 has the cities, and D100 and D500 the
+// account, from 2018 on. 2016 writes the state's one balance of both (14 fields), 2017 on two (22);
+// 2016 and 2017 write no group for the state of the registration alone. Each file ties with its
+// documents by the guide's rules.
 #include "efd/v010-014/Leiautes.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/LeiautePublicado.h"
@@ -28,6 +29,7 @@ struct Caso {
     std::vector<std::string> estados;
     std::vector<std::string> e310Go;
     std::size_t camposD100; // the CT-e's D100, REG included
+    const char* contaD100;  // its COD_CTA (the telephone bill's D500 has one where this has)
 };
 void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.codVer;
@@ -61,9 +63,16 @@ TEST_P(BlocoE010Test, TheStatesRateDifferenceAndPovertyFund) {
     fx.notaSaida({.uf = "SP", .emissao = mes + "-08"})
         .item({.quantidade = "10", .valorUnitario = "50.00", .cfop = "6401", .cst = "010", .baseSt = "700",
                .aliquotaSt = "18"});
-    // A CT-e bought from SP.
-    fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = mes + "-15"})
-        .item({.quantidade = "1", .valorUnitario = "300.00"});
+    // A CT-e bought from SP, its item booked to an account.
+    const long cte = fx.notaEntrada({.uf = "SP", .modelo = "57", .numero = "88121", .emissao = mes + "-15"})
+                         .item({.quantidade = "1", .valorUnitario = "300.00"})
+                         .id();
+    exec("UPDATE norda_nfe.item_nota SET cod_cta_item = '3.1.02.001' WHERE id_nota_fiscal = " + std::to_string(cte));
+    // A telephone bill.
+    const long telefone = fx.notaEntrada({.modelo = "22", .serie = "UN", .numero = "1234567", .emissao = mes + "-08"})
+                              .item({.quantidade = "1", .valorUnitario = "250.00", .cfop = "1303"})
+                              .id();
+    exec("UPDATE norda_nfe.item_nota SET cod_cta_item = '3.2.05.001' WHERE id_nota_fiscal = " + std::to_string(telefone));
     const std::string vencimento = mes + "-10";
     exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
          " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
@@ -86,6 +95,10 @@ TEST_P(BlocoE010Test, TheStatesRateDifferenceAndPovertyFund) {
     const Linhas d100 = linhas(arquivo, "D100");
     ASSERT_EQ(d100.size(), 1u);
     EXPECT_EQ(d100[0].size(), c.camposD100);
+    EXPECT_EQ(d100[0].at(22), c.contaD100);
+    const Linhas d500 = linhas(arquivo, "D500");
+    ASSERT_EQ(d500.size(), 1u);
+    EXPECT_EQ(d500[0].at(22), *c.contaD100 ? "3.2.05.001" : "");
     const Linhas e310 = linhas(arquivo, "E310");
     ASSERT_EQ(e310.size(), c.estados.size());
     EXPECT_EQ(e310.at(0), c.e310Go);
@@ -104,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One balance: DIFAL 13,00 and FCP 5,00 of the two rows, 18,00 to pay.
         Caso{"010", efd218::Leiaute218, "2016-03", {"GO"},
-             {"E310", "1", z, "13,00", z, "5,00", z, z, z, "18,00", z, "18,00", z, "0"}, 23},
+             {"E310", "1", z, "13,00", z, "5,00", z, z, z, "18,00", z, "18,00", z, "0"}, 23, ""},
         Caso{"011", efd219::Leiaute219, "2017-03", {"GO"},
              {"E310", "1", z, "13,00", z, z, z, "13,00", z, "13,00", z, "0", z, "5,00", z, z, z, "5,00", z, "5,00",
-              z, "0"}, 23},
+              z, "0"}, 23, ""},
         // From 2018 the registration's state has its zero group.
         Caso{"012", efd221::Leiaute221, "2018-03", {"GO", "SP"},
              {"E310", "1", z, "13,00", z, z, z, "13,00", z, "13,00", z, "0", z, "5,00", z, z, z, "5,00", z, "5,00",
-              z, "0"}, 25}),
+              z, "0"}, 25, "3.1.02.001"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string("COD_VER_") + i.param.codVer; });
 
 } // namespace
