@@ -37,6 +37,8 @@ efd::Layout monta() {
     l.recurso(efd316::k0190UnidadeDoMaterial, false);
     // E310: one balance of the rate difference and the poverty fund (the 2017 layout set them apart).
     l.recurso(efd316::kE310FcpApartado, false);
+    // E311: each item of the state's rows with its own value.
+    l.recurso(efd316::kE311PorCodigo, false);
     efd316::ReconstroiFontes(l);
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");

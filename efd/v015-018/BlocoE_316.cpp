@@ -517,8 +517,18 @@ std::string SqlRegistroE310(const efd::Layout& l) {
 #undef DE
 #undef ITENS_DIFAL
 
-// E311: the state's DIFAL items per code and description.
-std::string SqlRegistroE311(const efd::Layout&) {
+// E311: the state's DIFAL items per code and description (kE311PorCodigo), or each item apart.
+std::string SqlRegistroE311(const efd::Layout& l) {
+    if (!l.temRecurso(kE311PorCodigo))
+        return R"(
+SELECT 'E311' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj,
+       trunc(i.valor, 2) AS vl_aj_apur
+  FROM norda_fis.apuracao_difal d
+  JOIN norda_fis.apuracao_difal_item i ON i.id_apuracao_difal = d.id_apuracao_difal
+  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+ WHERE d.id_apuracao_icms = :id_apuracao_icms AND d.uf = CAST(:uf AS varchar)
+ ORDER BY d.origem, i.id_apuracao_difal_item
+)";
     return R"(
 SELECT 'E311' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj,
        sum(trunc(i.valor, 2)) AS vl_aj_apur

@@ -199,7 +199,7 @@ Layout monta() {
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
     l.recurso(kD100InutilizacoesTodas);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);
-    l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta);
+    l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta).recurso(kE311PorCodigo);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 
@@ -342,6 +342,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroE250", SqlRegistroE250},
         {"Q_RegistroE300", SqlRegistroE300},
         {"Q_RegistroE310", SqlRegistroE310},
+        {"Q_RegistroE311", SqlRegistroE311},
         {"Q_RegistroK220", SqlRegistroK220},
         {"Q_RegistroK230", SqlRegistroK230},
         {"Q_RegistroK235", SqlRegistroK235},

@@ -68,6 +68,9 @@ inline constexpr const char* kE300EstadosDo0015 = "E300.estados_do_0015";
 // D100 and D500 write the account of the document's items (COD_CTA); without it the field is blank, as
 // the files of 2017 and before write it.
 inline constexpr const char* kD100D500Conta = "D100.conta";
+// E311 writes one line per adjustment code and description of the state's items, their values summed;
+// without it one line per item with its own value, as the 2016 file lists them.
+inline constexpr const char* kE311PorCodigo = "E311.por_codigo";
 // E111 takes the automatic items by their kind: those of kinds DI, EC, RE and EP, the DIFAL ones (DA)
 // that are not extra-assessment and the reversals of the ICMS on cattle bought live (EG), and the
 // returns the assessment's switches send it only of the other kinds; without it no automatic item but

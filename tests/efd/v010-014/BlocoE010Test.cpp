@@ -1,7 +1,8 @@
 // Blocks D and E of the layouts of 2016 to 2018 (COD_VER 010 to 012) on a month assessed and closed
 // by the run: a CT-e and a telephone bill booked to accounts, a rate difference and a poverty fund to
 // one state and a substitute registration in another. D100 has the cities, and D100 and D500 the
-// account, from 2018 on. 2016 writes the state's one balance of both (14 fields), 2017 on two (22);
+// account, from 2018 on. 2016 writes the state's one balance of both (14 fields) and each adjustment
+// item apart, 2017 on two balances (22) and the items per code;
 // 2016 and 2017 write no group for the state of the registration alone. Each file ties with its
 // documents by the guide's rules.
 #include "efd/v010-014/Leiautes.h"
@@ -30,6 +31,7 @@ struct Caso {
     std::vector<std::string> e310Go;
     std::size_t camposD100; // the CT-e's D100, REG included
     const char* contaD100;  // its COD_CTA (the telephone bill's D500 has one where this has)
+    std::vector<std::string> e311Valores; // GO's E311 lines' values
 };
 void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.codVer;
@@ -37,7 +39,7 @@ void PrintTo(const Caso& c, std::ostream* os) {
 
 class BlocoE010Test : public efdtest::Mes316Test, public ::testing::WithParamInterface<Caso> {
 protected:
-    BlocoE010Test() : Mes316Test("efd010_blocoe_", ", norda_fis.tabela_obrigacao_icms, norda_fis.substituto_tributario") {}
+    BlocoE010Test() : Mes316Test("efd010_blocoe_", ", norda_fis.tabela_obrigacao_icms, norda_fis.substituto_tributario, norda_fis.historico_icms") {}
 };
 
 // Two sales to consumers in GO, each with a rate difference of 5,00 and a poverty fund of 2,00 of that
@@ -77,6 +79,13 @@ TEST_P(BlocoE010Test, TheStatesRateDifferenceAndPovertyFund) {
     exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
          " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
     value("SELECT demo.apura_mes(" + a + ", timestamp '" + vencimento + " 09:00' + interval '25 days')");
+    // Two other debits of 1,00 of one code on GO's DIFAL row, and the month assessed again with them.
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+         " VALUES (61, 'OUTROS DEBITOS DIFAL', 'D', 0, 0, 1)");
+    exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
+         " codigo_ajuste, valor) SELECT k, d.id_apuracao_difal, 61, 'GO200001', 1.00 FROM norda_fis.apuracao_difal d,"
+         " generate_series(1, 2) k WHERE d.id_apuracao_icms = " + a + " AND d.origem = 'D'");
+    value("SELECT demo.apura_mes(" + a + ", timestamp '" + vencimento + " 10:00' + interval '25 days')");
     exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 3, codigo_receita_efd = '100102',"
          " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
     exec("UPDATE norda_fis.apuracao_icms_st SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '100099',"
@@ -84,7 +93,7 @@ TEST_P(BlocoE010Test, TheStatesRateDifferenceAndPovertyFund) {
     value("SELECT demo.fecha_mes(" + a + ", timestamp '" + vencimento + " 16:00' + interval '26 days')");
     EXPECT_EQ(value("SELECT string_agg(uf || origem || ' ' || (valor_saida_difal + valor_saida_fcp) || ' ' ||"
                     " imposto_recolher, ' ' ORDER BY origem) FROM norda_fis.apuracao_difal WHERE id_apuracao_icms = " + a),
-              "GOD 13.00 13.00 GOF 5.00 5.00");
+              "GOD 13.00 15.00 GOF 5.00 5.00");
 
     const std::string arquivo = gera(id);
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
@@ -103,10 +112,13 @@ TEST_P(BlocoE010Test, TheStatesRateDifferenceAndPovertyFund) {
     ASSERT_EQ(e310.size(), c.estados.size());
     EXPECT_EQ(e310.at(0), c.e310Go);
     for (std::size_t i = 1; i < e310.size(); ++i) EXPECT_EQ(e310[i].at(1), "0") << i;
+    std::vector<std::string> e311;
+    for (const auto& l : linhas(arquivo, "E311")) e311.push_back(l.at(3));
+    EXPECT_EQ(e311, c.e311Valores);
     // GO's one guide (both rows are due on one day under one revenue code) pays what the line leaves.
     std::vector<std::string> guias;
     for (const auto& l : linhas(arquivo, "E316")) guias.push_back(l.at(2));
-    EXPECT_EQ(guias, (std::vector<std::string>{"18,00"}));
+    EXPECT_EQ(guias, (std::vector<std::string>{"20,00"}));
     const auto regras = efdtest::RegrasBlocoE(arquivo);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
 }
@@ -115,16 +127,17 @@ const std::string z = "0,00";
 INSTANTIATE_TEST_SUITE_P(
     Leiautes, BlocoE010Test,
     ::testing::Values(
-        // One balance: DIFAL 13,00 and FCP 5,00 of the two rows, 18,00 to pay.
+        // One balance: DIFAL 13,00 and 2,00 of other debits, FCP 5,00, of the two rows, 20,00 to pay;
+        // each item its own E311 line.
         Caso{"010", efd218::Leiaute218, "2016-03", {"GO"},
-             {"E310", "1", z, "13,00", z, "5,00", z, z, z, "18,00", z, "18,00", z, "0"}, 23, ""},
+             {"E310", "1", z, "13,00", "2,00", "5,00", z, z, z, "20,00", z, "20,00", z, "0"}, 23, "", {"1,00", "1,00"}},
         Caso{"011", efd219::Leiaute219, "2017-03", {"GO"},
-             {"E310", "1", z, "13,00", z, z, z, "13,00", z, "13,00", z, "0", z, "5,00", z, z, z, "5,00", z, "5,00",
-              z, "0"}, 23, ""},
+             {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, "0", z, "5,00", z, z, z, "5,00", z,
+              "5,00", z, "0"}, 23, "", {"2,00"}},
         // From 2018 the registration's state has its zero group.
         Caso{"012", efd221::Leiaute221, "2018-03", {"GO", "SP"},
-             {"E310", "1", z, "13,00", z, z, z, "13,00", z, "13,00", z, "0", z, "5,00", z, z, z, "5,00", z, "5,00",
-              z, "0"}, 25, "3.1.02.001"}),
+             {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, "0", z, "5,00", z, z, z, "5,00", z,
+              "5,00", z, "0"}, 25, "3.1.02.001", {"2,00"}}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string("COD_VER_") + i.param.codVer; });
 
 } // namespace
