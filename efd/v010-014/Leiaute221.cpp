@@ -14,6 +14,12 @@ efd::Layout monta() {
     l.semBloco("B").sem("Q_RegistroB001").sem("Q_RegistroC191");
     // 0200 declares no item of a sale's FUNDERSUL adjustment (C197).
     l.recurso(efd316::k0200AjustesFundersulC197, false);
+    // C197 has a purchase's rate differences alone, each item row a line and its value as ICMS.
+    l.recurso(efd316::kC197Fundersul, false)
+        .recurso(efd316::kC197DifalEmOutros, false)
+        .recurso(efd316::kC197DifalSomado, false);
+    // C100: a note of situation 08 is blank from DT_E_S to VL_COFINS_ST, as a cancelled one.
+    l.recurso(efd316::kC100RegimeEspecialSemValores);
     efd316::ReconstroiFontes(l);
     // The published 2018 layout's shape of records whose fields 2019 added at their end: C170 without
     // VL_ABAT_NT, 1010 without IND_GIAF1, IND_GIAF3 and IND_GIAF4.

@@ -27,6 +27,8 @@ efd::Layout monta() {
     l.recurso(efd316::k0150ProdutorDaEntrada, false);
     // 0200: without D197 no item of a D100 note's adjusted observations.
     l.recurso(efd316::k0200AjustesD197, false);
+    // C197: a purchase's rate difference is always other values, whatever the company counts it as.
+    l.recurso(efd316::kC197DifalPelaEmpresa, false).recurso(efd316::kC197DifalEmOutros);
     efd316::ReconstroiFontes(l);
     // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
     // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without

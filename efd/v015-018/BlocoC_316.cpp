@@ -113,6 +113,18 @@ std::string inutilizadas() {
            "\n WHERE i.codigo_empresa IN (" + grupo + ")";
 }
 
+// The branches of C100's IND_FRT that recode the freight mode of the notes whose direction the
+// layout names (kC100FreteRecodificaSaidas, kC100FreteRecodificaEntradas); none for the others.
+std::string freteC100(const efd::Layout& l) {
+    std::string tipos;
+    if (l.temRecurso(kC100FreteRecodificaEntradas)) tipos = "0";
+    if (l.temRecurso(kC100FreteRecodificaSaidas)) tipos += tipos.empty() ? "1" : ", 1";
+    if (tipos.empty()) return {};
+    return "\n                 WHEN n.tipo_documento IN (" + tipos + ") THEN"
+           "\n                      CASE n.modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0'"
+           "\n                           ELSE CAST(n.modalidade_frete AS varchar) END";
+}
+
 } // namespace
 
 // C100: one line per note (denied and voided numbers left out unless kDenegadasInutilizadas writes
@@ -121,6 +133,10 @@ std::string inutilizadas() {
 // of CST 090 under a special regime with exempted ICMS declares the sum of its rows' accounting
 // values as its total, once for the whole note (kC100TotalRegimeEspecial).
 std::string SqlRegistroC100(const efd::Layout& l) {
+    // From DT_E_S to VL_COFINS_ST a note is blank when cancelled, and under
+    // kC100RegimeEspecialSemValores also when of situation 08 (its participant and date stay).
+    const std::string semValoresC100 =
+        l.temRecurso(kC100RegimeEspecialSemValores) ? "(n.cancelada OR n.cod_sit = '08')" : "n.cancelada";
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
@@ -157,36 +173,37 @@ SELECT 'C100' AS reg,
                  AND (CAST(:data_inicial AS timestamp) >= TIMESTAMP '2012-04-01' OR n.emitente = 0)
             THEN n.chave_acesso END AS chv_nfe,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS dt_doc,
-       CASE WHEN NOT n.cancelada THEN
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN
             CASE n.tipo_documento WHEN 0 THEN greatest(n.data_saida_entrada, n.data_emissao) ELSE n.data_emissao END
        END AS dt_e_s,
-       CASE WHEN NOT n.cancelada THEN CASE WHEN n.regime_especial THEN n.valor_contabil ELSE n.valor_total END
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN CASE WHEN n.regime_especial THEN n.valor_contabil ELSE n.valor_total END
        END AS vl_doc,
-       CASE WHEN NOT n.cancelada THEN CAST(n.forma_pagamento AS varchar) END AS ind_pgto,
-       CASE WHEN NOT n.cancelada THEN n.vl_desc END AS vl_desc,
-       CASE WHEN NOT n.cancelada THEN '0' END AS vl_abat_nt,
-       CASE WHEN NOT n.cancelada THEN
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN CAST(n.forma_pagamento AS varchar) END AS ind_pgto,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_desc END AS vl_desc,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN '0' END AS vl_abat_nt,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN
             CASE WHEN n.tipo_documento = 1 THEN n.total_item
                  WHEN n.origem IN ('FE', 'ES', 'DS') AND n.total_item <> n.valor_total THEN n.total_produtos
                  ELSE n.valor_total END
        END AS vl_merc,
-       CASE WHEN NOT n.cancelada THEN
-            CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9' ELSE CAST(n.modalidade_frete AS varchar) END
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN
+            CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9')" + freteC100(l) + R"(
+                 ELSE CAST(n.modalidade_frete AS varchar) END
        END AS ind_frt,
-       CASE WHEN NOT n.cancelada THEN n.vl_frt END AS vl_frt,
-       CASE WHEN NOT n.cancelada THEN '0' END AS vl_seg,
-       CASE WHEN NOT n.cancelada THEN n.vl_out_da END AS vl_out_da,
-       CASE WHEN NOT n.cancelada THEN n.vl_bc_icms END AS vl_bc_icms,
-       CASE WHEN NOT n.cancelada THEN n.vl_icms END AS vl_icms,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN n.vl_bc_icms_st END AS vl_bc_icms_st,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_frt END AS vl_frt,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN '0' END AS vl_seg,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_out_da END AS vl_out_da,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_bc_icms END AS vl_bc_icms,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_icms END AS vl_icms,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_bc_icms_st END AS vl_bc_icms_st,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN
             CASE WHEN n.vl_bc_icms_st = 0 THEN 0 ELSE n.vl_icms_st END
        END AS vl_icms_st,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN n.vl_ipi END AS vl_ipi,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN n.vl_pis END AS vl_pis,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN n.vl_cofins END AS vl_cofins,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN '0' END AS vl_pis_st,
-       CASE WHEN NOT n.cancelada AND n.cod_mod <> '65' THEN '0' END AS vl_cofins_st,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_ipi END AS vl_ipi,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_pis END AS vl_pis,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_cofins END AS vl_cofins,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN '0' END AS vl_pis_st,
+       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN '0' END AS vl_cofins_st,
        n.valor_total, n.total_item, n.id_nota_fiscal, n.id_entidade, n.uf,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS data_documento,
        n.geraregistroitem, n.total_fundo_combate_pobreza, n.cancelada AS cancelada,
@@ -761,6 +778,32 @@ std::string ajustesDaObservacao(const std::string& tipo) {
 
 } // namespace
 
+namespace {
+
+// The amounts of C197's rate-difference line of a purchase's items `n`: its base, its rate, and
+// its value as ICMS or as other values, as the company counts it (kC197DifalPelaEmpresa), else
+// always as other values (kC197DifalEmOutros) or always as ICMS; summed per code, item and rate
+// (kC197DifalSomado).
+std::string difalC197(const efd::Layout& l) {
+    const bool soma = l.temRecurso(kC197DifalSomado);
+    const auto total = [&](const std::string& v) { return soma ? "sum(" + v + ")" : v; };
+    std::string icms, outros;
+    if (l.temRecurso(kC197DifalPelaEmpresa)) {
+        icms = "CASE WHEN n.cons_dif_aliquota_c197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END";
+        outros = "CASE WHEN n.cons_dif_aliquota_c197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END";
+    } else if (l.temRecurso(kC197DifalEmOutros)) {
+        icms = "0";
+        outros = "n.valor_icms_diferencial";
+    } else {
+        icms = "n.valor_icms_diferencial";
+        outros = "0";
+    }
+    return total("n.base_calculo_icms_diferencial") + " AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,\n           " +
+           total(icms) + " AS vl_icms,\n           " + total(outros) + " AS vl_outros";
+}
+
+} // namespace
+
 // C197: the adjustments under a C195 line. A plain observation takes the note-wide ones (the
 // rate difference and presumed credit of purchases, FUNDERSUL, presumed credit and exempted ICMS),
 // an adjustment's observation only its own adjustments. A CAT 66 adjustment's amounts stand for the
@@ -802,12 +845,16 @@ std::string SqlRegistroC197(const efd::Layout& l) {
        AND NOT (v.tipo_documento = 0 AND v.cod_sit IN ('02', '03', '04', '05'))
 ), ajustes AS (
     SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
-           n.base_calculo_icms_diferencial AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
-           CASE WHEN n.cons_dif_aliquota_c197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
-           CASE WHEN n.cons_dif_aliquota_c197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
+           )" + difalC197(l) + R"(
       FROM nota n
      WHERE n.geral AND n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_c197 = 1
-       AND n.cod_difal IS NOT NULL
+       AND n.cod_difal IS NOT NULL)";
+    // Equal item rows of one note are one row of the union: summed, none is lost.
+    if (l.temRecurso(kC197DifalSomado))
+        t += R"(
+     GROUP BY )" + linha("n") + R"(substr(n.cod_difal, 1, 10), n.cod_item, n.diferencial_aliquota_icms)";
+    if (l.temRecurso(kC197Fundersul))
+        t += R"(
     UNION
     SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
       FROM nota n

@@ -198,6 +198,7 @@ Layout monta() {
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
     l.recurso(kD100InutilizacoesTodas);
+    l.recurso(kC197Fundersul).recurso(kC197DifalPelaEmpresa).recurso(kC197DifalSomado);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);
     l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta).recurso(kE311PorCodigo);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
