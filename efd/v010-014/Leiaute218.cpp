@@ -23,8 +23,6 @@ efd::Layout monta() {
     l.recurso(efd316::k0460UmaLinhaPorObservacao);
     // 0150: a note's participant's CNPJ or CPF by its type alone.
     l.recurso(efd316::k0150DocumentoDaNota, false);
-    // C100: an entry's IND_FRT recodes its freight mode too, as an exit's.
-    l.recurso(efd316::kC100FreteRecodificaEntradas);
     // 0210 names every component by its material ("M" and the code), and its pass puts each under
     // the materials' key.
     l.recurso(efd316::k0210ComponentePorMaterial);

@@ -49,8 +49,9 @@ protected:
     }
 };
 
-// IND_FRT of a note of each freight mode: 2.0.18 recodes the mode of entries and exits (0 "1", 1
-// "2", 2 "0"), 2.0.19 of exits alone; 2.0.21 on write the mode as it is.
+// IND_FRT of a note of each freight mode: every layout writes the mode as it is (0 the sender's, 1
+// the addressee's, 2 a third party's: the NF-e's own code, which the published table of every year
+// from 2012 on shares), entries and exits alike.
 TEST_F(BlocoC010Test, TheFreightIndicatorOfEachLayout) {
     struct Caso {
         const char* codVer;
@@ -58,7 +59,7 @@ TEST_F(BlocoC010Test, TheFreightIndicatorOfEachLayout) {
         const char* saidas;   // and of the exits
     };
     const std::vector<Caso> casos = {
-        {"010", "120", "120"}, {"011", "012", "120"}, {"012", "012", "012"},
+        {"010", "012", "012"}, {"011", "012", "012"}, {"012", "012", "012"},
         {"013", "012", "012"}, {"014", "012", "012"},
     };
     empresaPrincipal();
