@@ -4,6 +4,7 @@
 // inventory's units as H010 chooses them, the units of the assets written off in the period, a
 // person with a 14-digit document). Every file names nothing block 0 does not declare.
 #include "efd/v010-014/Leiautes.h"
+#include "tests/efd/v010-014/LeiautesDoAno.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/Mes316Test.h"
@@ -21,26 +22,9 @@ namespace {
 
 using Conjunto = std::set<std::string>;
 
-struct Leiaute {
-    const char* codVer;
-    const efd::Layout& (*leiaute)();
-    const char* mes; // March of the layout's year
-};
-
-const std::vector<Leiaute>& leiautes() {
-    static const std::vector<Leiaute> v = {
-        {"010", efd218::Leiaute218, "2016-03"}, {"011", efd219::Leiaute219, "2017-03"},
-        {"012", efd221::Leiaute221, "2018-03"}, {"013", efd301::Leiaute301, "2019-03"},
-        {"014", efd303::Leiaute303, "2020-03"},
-    };
-    return v;
-}
-
-const Leiaute& de(const std::string& codVer) {
-    for (const auto& l : leiautes())
-        if (codVer == l.codVer) return l;
-    throw std::out_of_range(codVer);
-}
+using efd010test::de;
+using efd010test::Leiaute;
+using efd010test::leiautes;
 
 class Bloco0010Test : public efdtest::Mes316Test {
 protected:

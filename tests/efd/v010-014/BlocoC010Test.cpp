@@ -1,6 +1,7 @@
 // Block C of the layouts of 2016 to 2020 (COD_VER 010 to 014): what each layout's C100 writes
 // differently from the next newer one's.
 #include "efd/v010-014/Leiautes.h"
+#include "tests/efd/v010-014/LeiautesDoAno.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/Referencias.h"
 
@@ -13,26 +14,9 @@
 
 namespace {
 
-struct Leiaute {
-    const char* codVer;
-    const efd::Layout& (*leiaute)();
-    const char* mes; // March of the layout's year
-};
-
-const std::vector<Leiaute>& leiautes() {
-    static const std::vector<Leiaute> v = {
-        {"010", efd218::Leiaute218, "2016-03"}, {"011", efd219::Leiaute219, "2017-03"},
-        {"012", efd221::Leiaute221, "2018-03"}, {"013", efd301::Leiaute301, "2019-03"},
-        {"014", efd303::Leiaute303, "2020-03"},
-    };
-    return v;
-}
-
-const Leiaute& de(const std::string& codVer) {
-    for (const auto& l : leiautes())
-        if (codVer == l.codVer) return l;
-    throw std::out_of_range(codVer);
-}
+using efd010test::de;
+using efd010test::Leiaute;
+using efd010test::leiautes;
 
 class BlocoC010Test : public efdtest::Mes316Test {
 protected:
