@@ -113,18 +113,6 @@ std::string inutilizadas() {
            "\n WHERE i.codigo_empresa IN (" + grupo + ")";
 }
 
-// The branches of C100's IND_FRT that recode the freight mode of the notes whose direction the
-// layout names (kC100FreteRecodificaSaidas, kC100FreteRecodificaEntradas); none for the others.
-std::string freteC100(const efd::Layout& l) {
-    std::string tipos;
-    if (l.temRecurso(kC100FreteRecodificaEntradas)) tipos = "0";
-    if (l.temRecurso(kC100FreteRecodificaSaidas)) tipos += tipos.empty() ? "1" : ", 1";
-    if (tipos.empty()) return {};
-    return "\n                 WHEN n.tipo_documento IN (" + tipos + ") THEN"
-           "\n                      CASE n.modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0'"
-           "\n                           ELSE CAST(n.modalidade_frete AS varchar) END";
-}
-
 } // namespace
 
 // C100: one line per note (denied and voided numbers left out unless kDenegadasInutilizadas writes
@@ -187,7 +175,7 @@ SELECT 'C100' AS reg,
                  ELSE n.valor_total END
        END AS vl_merc,
        CASE WHEN NOT )" + semValoresC100 + R"( THEN
-            CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9')" + freteC100(l) + R"(
+            CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9'
                  ELSE CAST(n.modalidade_frete AS varchar) END
        END AS ind_frt,
        CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_frt END AS vl_frt,

@@ -167,11 +167,6 @@ inline constexpr const char* kD100InutilizacoesTodas = "D100.inutilizacoes_todas
 // D100's cities of origin and destination are written for every outgoing document too (else only
 // for models 57, 63 and 67).
 inline constexpr const char* kD100MunicipiosDasSaidas = "D100.municipios_das_saidas";
-// C100's IND_FRT recodes the note's freight mode for exits (kC100FreteRecodificaSaidas) or entries
-// (kC100FreteRecodificaEntradas): 0 gives "1", 1 gives "2", 2 gives "0", any other its text (an
-// NFC-e's exit still "9"); without them the freight mode as text.
-inline constexpr const char* kC100FreteRecodificaSaidas = "C100.frete_recodifica_saidas";
-inline constexpr const char* kC100FreteRecodificaEntradas = "C100.frete_recodifica_entradas";
 // C100 writes a note of situation 08 (special regime) blank from DT_E_S to VL_COFINS_ST, as a
 // cancelled one, its participant, date and key kept (else with its date and values).
 inline constexpr const char* kC100RegimeEspecialSemValores = "C100.regime_especial_sem_valores";
