@@ -32,8 +32,11 @@ efd::Layout monta() {
     efd316::ReconstroiFontes(l);
     // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
     // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without
-    // IND_REST_RESSARC_COMPL_ICMS.
+    // IND_REST_RESSARC_COMPL_ICMS, C500 up to COD_GRUPO_TENSAO (without the electronic bill's key,
+    // purpose and reference, the destination and the account).
     l.semCampo("Q_RegistroG130", "NUM_DA");
+    for (const char* campo : {"CHV_DOCE", "FIN_DOCE", "CHV_DOCE_REF", "IND_DEST", "COD_MUN_DEST", "COD_CTA"})
+        l.semCampo("Q_RegistroC500", campo);
     for (const char* campo : {"QTDE", "UNID", "VL_ICMS_OP_APLICADO", "VL_ICMS_ST_APLICADO", "VL_ICMS_FRT_APLICADO",
                               "VL_ICMS_DIF_APLICADO"})
         l.semCampo("Q_RegistroG140", campo);

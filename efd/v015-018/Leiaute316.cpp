@@ -197,6 +197,7 @@ Layout monta() {
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
+    l.recurso(kC800AnuladoSemValores);
     l.recurso(kD100InutilizacoesTodas);
     l.recurso(kC197Fundersul).recurso(kC197DifalPelaEmpresa).recurso(kC197DifalSomado);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);

@@ -181,6 +181,9 @@ inline constexpr const char* kC197DifalSomado = "C197.difal_somado";
 // C500 leaves out only the company's own bills of models 06, 28 and 29 when its profile is not A
 // (else every bill the company issued when its profile is B).
 inline constexpr const char* kC500SaidasPorModelo = "C500.saidas_por_modelo";
+// C800 writes a CF-e the authority annulled (situacao_nfe "C") without date and values, its fields up
+// to the number and its equipment and key kept (else by its situation code alone, as any other).
+inline constexpr const char* kC800AnuladoSemValores = "C800.anulado_sem_valores";
 
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's

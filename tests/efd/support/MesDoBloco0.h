@@ -12,6 +12,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace efdtest {
@@ -155,6 +156,53 @@ public:
              " FROM norda_fis.observacao_livro WHERE id_nota_fiscal = " +
              std::to_string(a) + " GROUP BY id_nota_fiscal");
         return a;
+    }
+
+    // The other groups of block C:
+    // - the butcher shop's fiscal printer, of no document model (C400 declares it "2D"), with three Z
+    //   reductions on the 15th (COO 100, 200 and 300) and coupons 50, 150, 250 and 350 of its series:
+    //   the first reduction takes 50, the second 150, the last 250 and 350;
+    // - an electricity bill bought, and a cancelled one of the same supplier;
+    // - the SAT equipment with a CF-e and one the authority annulled (the company's profile is A).
+    void cuponsContasECfe() {
+        auto& fx = fx_;
+        exec("INSERT INTO norda_fis.tipo_totalizador_ecf (id_tipo_totalizador_ecf, codigo, descricao,"
+             " possui_carga_tributaria) VALUES (1, '01T1700', 'TRIBUTADO ICMS 17%', 1), (2, 'F1', 'SUBSTITUICAO TRIBUTARIA', 0)");
+        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao, serie_nota, id_modelo_documento_efd,"
+             " modelo_ecf, numero_serie, codigo_pdv, sat_numero_serie_equipamento) VALUES"
+             " (1, 1, 'CAIXA DO ACOUGUE', 'ECF1', NULL, 'ECF-IF MP-4000 TH FI', 'BE091010100011200456', '001', NULL),"
+             " (2, 1, 'CAIXA SAT DO ACOUGUE', NULL, 26, NULL, NULL, '002', '900001234')");
+        exec("INSERT INTO norda_fis.reducao_z (id_reducao_z, codigo_empresa, sequencial_pdv, data, cro, crz, numero_coo,"
+             " grande_total, venda_bruta) VALUES (1, 1, 1, '" + dia("15 12:00") + "', 1, 31, 100, 150060.00, 60.00),"
+             " (2, 1, 1, '" + dia("15 16:00") + "', 1, 32, 200, 150120.00, 60.00),"
+             " (3, 1, 1, '" + dia("15 21:00") + "', 1, 33, 300, 150240.00, 120.00)");
+        exec("INSERT INTO norda_fis.reducao_z_item (id_reducao_z_item, id_reducao_z, id_tipo_totalizador_ecf,"
+             " valor_acumulado) VALUES (1, 1, 1, 60.00), (2, 2, 1, 60.00), (3, 3, 1, 100.00), (4, 3, 2, 20.00)");
+        for (const char* numero : {"50", "150", "250", "350"})
+            fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF1", .numero = numero, .emissao = dia("15")})
+                .item({.quantidade = "2", .valorUnitario = "30.00"});
+
+        const long energia = fx.entidade({.nome = "DISTRIBUIDORA DE ENERGIA DO PANTANAL S/A"});
+        const long conta = fx.notaEntrada({.empresa = 1, .entidade = energia, .modelo = "06", .serie = "U",
+                                           .numero = "4471203", .emissao = dia("04"), .entrada = dia("06")})
+                               .item({.quantidade = "1", .valorUnitario = "380.00", .cfop = "1252"})
+                               .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET tipo_ligacao = 3, cod_grupo_tensao = '8' WHERE id_nota_fiscal = " +
+             std::to_string(conta));
+        fx.notaEntrada({.empresa = 1, .entidade = energia, .modelo = "06", .serie = "U", .numero = "4471204",
+                        .emissao = dia("20"), .situacao = testsupport::Situacao::Cancelada})
+            .item({.quantidade = "1", .valorUnitario = "120.00", .cfop = "1252"});
+
+        for (const auto& [numero, d, situacao] :
+             {std::tuple{"101", "18", testsupport::Situacao::Autorizada},
+              std::tuple{"102", "19", testsupport::Situacao::Cancelada}}) {
+            const long cfe = fx.notaSaida({.empresa = 1, .modelo = "59", .numero = numero, .emissao = dia(d),
+                                           .situacao = situacao})
+                                 .item({.quantidade = "3", .valorUnitario = "12.00"})
+                                 .id();
+            exec("INSERT INTO norda_pdv.cupom (id_cupom, id_nota_fiscal, sequencial_pdv) VALUES (" + std::to_string(cfe) +
+                 ", " + std::to_string(cfe) + ", 2)");
+        }
     }
 
     // A cold-room compressor on the CIAP of the chamber's cost object, bought the year before and

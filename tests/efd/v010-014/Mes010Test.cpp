@@ -46,7 +46,8 @@ protected:
                      " norda_fis.conta_contabil, norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada,"
                      " norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
-                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica",
+                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica, norda_fin.pdv,"
+                     " norda_fis.tipo_totalizador_ecf",
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -66,7 +67,9 @@ protected:
     //   choice, a sale with ICMS-ST where the company is a registered substitute, an item without
     //   NCM, one renamed twice, one bought in boxes, a CIAP asset with its cost object and one of the
     //   same cost object written off in the month, two observations whose codes share their last six
-    //   digits and an NFC-e with an observation;
+    //   digits and an NFC-e with an observation; and block C's other groups: a fiscal printer without
+    //   a model with three Z reductions on one day, an electricity bill and a cancelled one, a CF-e
+    //   and an annulled one;
     // - the stock at the month's end and the production month (tests/efd/support/MesDosBlocos.h),
     //   whose striploin and jerky are made by technical sheet (a product, a material, and for the
     //   jerky a sheet of its own); a company of another group keeps stock of its own.
@@ -89,6 +92,7 @@ protected:
         exec("INSERT INTO norda_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, codigo_material,"
              " quantidade, unidade_medida, tipo, id_ficha_tecnica_componente) VALUES (11, 3, " +
              std::to_string(cura) + ", 0.0025, 'KG', 'I', NULL), (12, 2, NULL, 1, 'KG', 'I', 3)");
+        bloco0.cuponsContasECfe();
         return insereApuracao(1);
     }
 };
@@ -180,14 +184,15 @@ const Caso kCasos[] = {
       "K302|M15|60,000|"}},
     // 3.0.3 adds the establishment's class (0002, the main activity being industrial) and the item's
     // former description (0205, the one it had between its two renamings); its G130 has NUM_DA, its
-    // G140 the item's quantity, unit and ICMS values, its 1010 IND_REST_RESSARC_COMPL_ICMS.
+    // G140 the item's quantity, unit and ICMS values, its 1010 IND_REST_RESSARC_COMPL_ICMS, its C500
+    // the six fields after COD_GRUPO_TENSAO.
     {"013",
      efd301::Leiaute301,
      efd303::Leiaute303,
      "2019-03",
      "EFD-301.txt",
-     mais({l0000("013", "2019")}, {"G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018|", "G140|1|M5|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|"}),
-     mais({l0000("014", "2019"), "0002|00|", "0205|FRALDINHA BOVINA|05032019|20032019||"}, {"G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018||", "G140|1|M5|1,00000|UN|11520,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|0,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|5040,00|0,00|0,00|0,00|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"})},
+     mais({l0000("013", "2019"), "C500|0|1|1020|06|00|U|||4471203|04032019|06032019|380,00|0,00|380,00|0|0|0,00|380,00|64,60|0|0||6,27|28,88|3|08|", "C500|0|1||06|02|U|||4471204|20032019|||||||||||||||||"}, {"G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018|", "G140|1|M5|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|"}),
+     mais({l0000("014", "2019"), "0002|00|", "0205|FRALDINHA BOVINA|05032019|20032019||", "C500|0|1|1020|06|00|U|||4471203|04032019|06032019|380,00|0,00|380,00|0|0|0,00|380,00|64,60|0|0||6,27|28,88|3|08|||||||", "C500|0|1||06|02|U|||4471204|20032019|||||||||||||||||||||||"}, {"G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018||", "G140|1|M5|1,00000|UN|11520,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|0,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|5040,00|0,00|0,00|0,00|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"})},
     // 3.0.1 adds block B, empty, C170's VL_ABAT_NT and 1010's IND_GIAF1, IND_GIAF3 and IND_GIAF4.
     {"012",
      efd221::Leiaute221,
@@ -208,10 +213,11 @@ const Caso kCasos[] = {
      mais({l0000("012", "2017"), "E300|SP|01032017|31032017|", "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}, {"K220|07032017|M17|M16|2,000|2,000|", "K220|08032017|P00017|P00016|3,000|3,000|", "K220|15032017|P00018|P00013|8,000|8,000|", "K220|25032017|P00020|P00019|5,000|5,000|"})},
     // 2.0.18 writes 0200 without CEST and no 0220, UNID_INV the unit of the item's earliest line (the
     // salt bought in boxes), 0460 per note and observation of any model (the NFC-e's too) and E310 as
-    // one balance of the rate difference and the poverty fund (of its own state alone, as 2.0.19).
+    // one balance of the rate difference and the poverty fund (of its own state alone, as 2.0.19); its
+    // C800 of the CF-e the authority annulled has VL_PIS_ST and VL_COFINS_ST "0", as a cancelled one.
     {"010", efd218::Leiaute218, efd219::Leiaute219, "2016-03", "EFD-218.txt",
-     mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0460|000004|ICMS DIFERIDO|"}), {"E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}),
-     mais(mais({l0000("011", "2016")}, itens2016(true)), {"E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"})},
+     mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0460|000004|ICMS DIFERIDO|", "C800|59|02|102||||||900001234|50160347391258000120590010000001021008077519|||||0|0|"}), {"E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}),
+     mais(mais({l0000("011", "2016")}, itens2016(true)), {"C800|59|02|102||||||900001234|50160347391258000120590010000001021008077519|||||||", "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Leiautes, Mes010CadaLeiaute, ::testing::ValuesIn(kCasos),
