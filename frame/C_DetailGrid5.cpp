@@ -309,6 +309,14 @@ void TF_DetailGrid5::Sair1Click(ui::Object*) {
     B_Sair->Click();
 }
 
+void TF_DetailGrid5::DoShow() {
+    ui::Form::DoShow();
+    // Not left to the activation: the desktop activates a new window when it sees fit (a window it
+    // keeps inactive, at the clerk's first click, which reaches the window too), and until then the
+    // row the clerk may only see could be typed into and saved.
+    if (SaveObjectsNow) EntraSomenteLeitura();
+}
+
 void TF_DetailGrid5::FormActivate(ui::Object*) {
     if (SaveObjectsNow) EntraSomenteLeitura();
 }

@@ -105,6 +105,8 @@ public:
     virtual void CliqueTitulo(ui::Column* Column);
 
 protected:
+    // A viewer locks once the show handler has run, before its window appears.
+    void DoShow() override;
     // Reads the user's insert, change and delete permissions.
     void LePermissoes();
     // The family's translation table and the text of its two questions ("IDS_0": delete, "IDS_1":

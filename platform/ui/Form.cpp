@@ -779,6 +779,10 @@ void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || destroyed_) return;
     detail::realignTree(this);
+    DoShow();
+}
+
+void Form::DoShow() {
     dispatchEvent(this, OnShow, this);
 }
 

@@ -148,6 +148,9 @@ public:
 
 protected:
     void BeforeDestruction() override;
+    // The show step, before the window appears: runs OnShow. A base that overrides it runs it as a
+    // step and may finish the window's state there, before the user can reach the window.
+    virtual void DoShow();
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -278,6 +278,48 @@ TEST_F(DetailGridTest, WithoutUpdatePermissionTheDialogIsAViewerAndSavesNothing)
     EXPECT_EQ(f->mostras, mostras + 1);
 }
 
+// The viewer is locked as it shows: when the desktop first activates its window (late under load,
+// or only at the clerk's first click), nothing there can be typed into or saved any more.
+TEST_F(DetailGridTest, AViewerIsLockedBeforeItsWindowIsActivated) {
+    permissoes(0, 1, 0);
+    clientes->Locate("CODIGO", db::Variant(3));
+    // What the window holds when the activation reaches it, before any handler of the activation runs.
+    struct NaAtivacao : QObject {
+        TF_EditaCliente* f = nullptr;
+        bool vista = false, grava = true, menuGrava = true, nomeSomenteLeitura = false, gradeSomenteLeitura = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::WindowActivate && !vista) {
+                vista = true;
+                grava = f->B_Grava->Enabled();
+                menuGrava = f->Grava1->Enabled();
+                nomeSomenteLeitura = f->edtNome->ReadOnly();
+                gradeSomenteLeitura = f->grdVendas->ReadOnly();
+            }
+            return false;
+        }
+    } ativacao;
+    ativacao.f = f;
+    f->installEventFilter(&ativacao);
+    uitest::whenModal([&] { clica(f->B_Sair); });
+    f->AlteraRegistro(*clientes);
+    f->removeEventFilter(&ativacao);
+    ASSERT_TRUE(ativacao.vista);
+    EXPECT_FALSE(ativacao.grava);
+    EXPECT_FALSE(ativacao.menuGrava);
+    EXPECT_TRUE(ativacao.nomeSomenteLeitura);
+    EXPECT_TRUE(ativacao.gradeSomenteLeitura);
+    // Its show handler ran, and runs again when the next row may change.
+    EXPECT_EQ(f->mostras, 1);
+    permissoes(0, 0, 0);
+    uitest::whenModal([&] {
+        EXPECT_TRUE(f->B_Grava->Enabled());
+        EXPECT_FALSE(f->edtNome->ReadOnly());
+        clica(f->B_Sair);
+    });
+    f->AlteraRegistro(*clientes);
+    EXPECT_EQ(f->mostras, 2);
+}
+
 TEST_F(DetailGridTest, ViewingARowDisablesSavingAndGivesTheStatesBack) {
     uitest::whenModal([&] {
         EXPECT_FALSE(f->B_Grava->Enabled());
