@@ -6,42 +6,23 @@
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute312.h"
 #include "tests/efd/support/AjustesApuracao.h"
-#include "tests/efd/support/LeiautePublicado.h"
-#include "tests/efd/support/Mes316Test.h"
-#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/v015-018/CasosBlocoE.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Linhas = std::vector<std::vector<std::string>>;
-
 class BlocoE308Test;
+using Caso = efdtest::CasoBlocoE<BlocoE308Test>;
 
-struct Caso {
-    const char* nome;
-    // Fills the month; the assessment's id.
-    std::function<int(BlocoE308Test&)> prepara;
-    // The records compared and their lines in file order.
-    std::set<std::string> registros;
-    Linhas esperado;
-    // How 3.1.2 writes those lines of the same month, where it differs ({{}}: none of them).
-    Linhas doPai = {};
-};
-
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
-
-class BlocoE308Test : public efdtest::Mes316Test, public ::testing::WithParamInterface<Caso> {
+class BlocoE308Test : public efdtest::BlocoEComOPai<BlocoE308Test> {
 public:
     BlocoE308Test()
-        : Mes316Test("efd308_blocoe_",
-                     ", norda_fis.historico_icms, norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms") {}
+        : BlocoEComOPai("efd308_blocoe_",
+                        ", norda_fis.historico_icms, norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -58,13 +39,6 @@ public:
     int apuracaoEm(const std::string& uf) {
         fx.empresa({.codigo = 1, .uf = uf, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA", .cnpj = "47391258000120"});
         return insereApuracao();
-    }
-
-    static Linhas de(const std::string& arquivo, const std::set<std::string>& registros) {
-        Linhas out;
-        for (const auto& l : efdtest::Linhas(arquivo))
-            if (!l.empty() && registros.count(l[0]) > 0) out.push_back(l);
-        return out;
     }
 };
 
@@ -169,20 +143,7 @@ const Caso kCasos[] = {
 };
 
 TEST_P(BlocoE308Test, WritesTheCase) {
-    const Caso& c = GetParam();
-    const int id = c.prepara(*this);
-    const std::string arquivo = gera(id);
-    EXPECT_EQ(de(arquivo, c.registros), c.esperado);
-    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
-    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
-    ASSERT_EQ(linhas(arquivo, "0000").size(), 1u);
-    EXPECT_EQ(linhas(arquivo, "0000")[0].at(1), "016");
-
-    const std::string doPai = efdtest::GeraNasDuasLeituras(efd312::Leiaute312(), database, parametros(id));
-    Linhas pai = c.doPai;
-    if (pai.size() == 1 && pai[0].empty()) pai.clear(); // 3.1.2 writes none of those lines
-    else if (pai.empty()) pai = c.esperado;
-    EXPECT_EQ(de(doPai, c.registros), pai);
+    escreveOCaso("016", efd312::Leiaute312());
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, BlocoE308Test, ::testing::ValuesIn(kCasos),

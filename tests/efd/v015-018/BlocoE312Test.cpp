@@ -6,44 +6,23 @@
 #include "efd/v015-018/Leiaute312.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "tests/efd/support/AjustesApuracao.h"
-#include "tests/efd/support/LeiautePublicado.h"
-#include "tests/efd/support/Mes316Test.h"
-#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/v015-018/CasosBlocoE.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Linhas = std::vector<std::vector<std::string>>;
-
 class BlocoE312Test;
+using Caso = efdtest::CasoBlocoE<BlocoE312Test>;
 
-struct Caso {
-    const char* nome;
-    // Fills the month; the assessment's id.
-    std::function<int(BlocoE312Test&)> prepara;
-    // The records compared (empty: every line of block E) and their lines in file order.
-    std::set<std::string> registros;
-    Linhas esperado;
-    // How 3.1.6 writes those lines of the same month, where it differs.
-    Linhas doPai = {};
-    // What else the file must hold.
-    std::function<void(const std::string& arquivo)> alemDisso = {};
-};
-
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
-
-class BlocoE312Test : public efdtest::Mes316Test, public ::testing::WithParamInterface<Caso> {
+class BlocoE312Test : public efdtest::BlocoEComOPai<BlocoE312Test> {
 public:
     BlocoE312Test()
-        : Mes316Test("efd312_blocoe_",
-                     ", norda_fis.historico_icms, norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms") {}
+        : BlocoEComOPai("efd312_blocoe_",
+                        ", norda_fis.historico_icms, norda_fis.historico_ipi, norda_fis.tabela_obrigacao_icms") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -58,16 +37,6 @@ public:
 
     efdtest::AjustesApuracao aj{database};
 
-    // The lines of the records `registros` (every block-E record when empty), in file order.
-    static Linhas de(const std::string& arquivo, const std::set<std::string>& registros) {
-        Linhas out;
-        for (const auto& l : efdtest::Linhas(arquivo)) {
-            if (l.empty()) continue;
-            if (registros.empty() ? (l[0].size() == 4 && l[0][0] == 'E') : registros.count(l[0]) > 0)
-                out.push_back(l);
-        }
-        return out;
-    }
     // The first field after REG of each line of a record.
     static std::vector<std::string> codigos(const std::string& arquivo, const std::string& registro) {
         std::vector<std::string> out;
@@ -211,18 +180,7 @@ const Caso kCasos[] = {
 };
 
 TEST_P(BlocoE312Test, WritesTheCase) {
-    const Caso& c = GetParam();
-    const int id = c.prepara(*this);
-    const std::string arquivo = gera(id);
-    EXPECT_EQ(de(arquivo, c.registros), c.esperado);
-    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
-    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
-    ASSERT_EQ(linhas(arquivo, "0000").size(), 1u);
-    EXPECT_EQ(linhas(arquivo, "0000")[0].at(1), "017");
-    if (c.alemDisso) c.alemDisso(arquivo);
-
-    const std::string doPai = efdtest::GeraNasDuasLeituras(efd316::Leiaute316(), database, parametros(id));
-    EXPECT_EQ(de(doPai, c.registros), c.doPai.empty() ? c.esperado : c.doPai);
+    escreveOCaso("017", efd316::Leiaute316());
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, BlocoE312Test, ::testing::ValuesIn(kCasos),
