@@ -107,6 +107,10 @@ std::vector<std::string> e116(const std::string& cod, const std::string& valor, 
     return {"E116", cod, valor, vencimento, receita, "", "", "", texto, "122021"};
 }
 
+// The rate difference of 25,55 paid under 090: by 3.0.6's fixed revenue code, and by 3.0.8's default.
+const std::vector<std::string> kDifal306 = e116("090", "25,55", "10012022", "11410", kDifal);
+const std::vector<std::string> kDifal308 = e116("090", "25,55", "10012022", "1141", kDifal);
+
 struct CasoE116 {
     const char* nome;
     std::function<int(BlocoE306Test&)> prepara;
@@ -118,78 +122,57 @@ void PrintTo(const CasoE116& c, std::ostream* os) { *os << c.nome; }
 
 class E116Test : public BlocoE306Test, public ::testing::WithParamInterface<CasoE116> {};
 
+// The month's funds and a purchase whose category's code is a special debit's, the company's own
+// codes set or not.
+std::function<int(BlocoE306Test&)> fundosECompra(bool codigosDaEmpresa) {
+    return [codigosDaEmpresa](BlocoE306Test& t) {
+        const int id = t.apuracaoDoMes();
+        if (codigosDaEmpresa) t.codigosDaEmpresa();
+        t.fundos(id);
+        t.compraComDiferencial("", "MS70000001");
+        return id;
+    };
+}
+
+// The month of one purchase with a rate difference (BlocoE306Test::compraComDiferencial); for a CT-e
+// (model 57) the company writes D197 of the rate differences as ICMS.
+std::function<int(BlocoE306Test&)> compra(const std::string& daNota, const std::string& daCategoria,
+                                          const std::string& modelo = "55") {
+    return [daNota, daCategoria, modelo](BlocoE306Test& t) {
+        const int id = t.apuracaoDoMes();
+        if (modelo == "57")
+            t.exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'");
+        t.compraComDiferencial(daNota, daCategoria, modelo);
+        return id;
+    };
+}
+
 const CasoE116 kCasosE116[] = {
     // 3.0.6 pays the funds and the rate differences under 090 and its fixed revenue codes, whatever the
     // company sets; 3.0.8 under the company's codes.
-    {"TheCompanysCodesAreNotRead",
-     [](BlocoE306Test& t) {
-         const int id = t.apuracaoDoMes();
-         t.codigosDaEmpresa();
-         t.fundos(id);
-         t.compraComDiferencial("", "MS70000001");
-         return id;
-     },
-     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul),
-      e116("090", "25,55", "10012022", "11410", kDifal)},
+    {"TheCompanysCodesAreNotRead", fundosECompra(true),
+     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal306},
      {e116("006", "35,4", "05012022", "2917", kFeef), e116("007", "12,34", "10012022", "3000", kFundersul),
       e116("008", "25,55", "10012022", "1147", kDifal)}},
 
     // Without codes of the company's own the two layouts differ in the rate differences' revenue
     // code alone: 11410 in 3.0.6, 3.0.8's default 1141.
-    {"WithoutTheCompanysCodes",
-     [](BlocoE306Test& t) {
-         const int id = t.apuracaoDoMes();
-         t.fundos(id);
-         t.compraComDiferencial("", "MS70000001");
-         return id;
-     },
-     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul),
-      e116("090", "25,55", "10012022", "11410", kDifal)},
-     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul),
-      e116("090", "25,55", "10012022", "1141", kDifal)}},
+    {"WithoutTheCompanysCodes", fundosECompra(false),
+     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal306},
+     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal308}},
 
     // A purchase whose special-debit code is the note's own, its category having none: 3.0.6 reads the
     // category's code alone, so neither C197 nor E116 has its rate difference.
-    {"TheNotesOwnCodeIsNotRead",
-     [](BlocoE306Test& t) {
-         const int id = t.apuracaoDoMes();
-         t.compraComDiferencial("MS70000001", "");
-         return id;
-     },
-     {},
-     {e116("090", "25,55", "10012022", "1141", kDifal)}},
+    {"TheNotesOwnCodeIsNotRead", compra("MS70000001", ""), {}, {kDifal308}},
 
     // The note's code is a credit's, its category's a special debit's: 3.0.6 pays the rate difference
     // by the category's code, 3.0.8 takes the note's and pays nothing.
-    {"TheCategorysCodeOverTheNotes",
-     [](BlocoE306Test& t) {
-         const int id = t.apuracaoDoMes();
-         t.compraComDiferencial("MS10990002", "MS70000001");
-         return id;
-     },
-     {e116("090", "25,55", "10012022", "11410", kDifal)},
-     {}},
+    {"TheCategorysCodeOverTheNotes", compra("MS10990002", "MS70000001"), {kDifal306}, {}},
 
     // The same two for a CT-e bought (its D197 line, as the run counts it): 3.0.6 pays by the
     // category's code alone.
-    {"ATransportDocumentsOwnCodeIsNotRead",
-     [](BlocoE306Test& t) {
-         const int id = t.apuracaoDoMes();
-         t.exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'");
-         t.compraComDiferencial("MS70000001", "", "57");
-         return id;
-     },
-     {},
-     {e116("090", "25,55", "10012022", "1141", kDifal)}},
-    {"ATransportDocumentsCategorysCodeOverItsOwn",
-     [](BlocoE306Test& t) {
-         const int id = t.apuracaoDoMes();
-         t.exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I'");
-         t.compraComDiferencial("MS10990002", "MS70000001", "57");
-         return id;
-     },
-     {e116("090", "25,55", "10012022", "11410", kDifal)},
-     {}},
+    {"ATransportDocumentsOwnCodeIsNotRead", compra("MS70000001", "", "57"), {}, {kDifal308}},
+    {"ATransportDocumentsCategorysCodeOverItsOwn", compra("MS10990002", "MS70000001", "57"), {kDifal306}, {}},
 };
 
 // The E116 lines of the month through 3.0.6 and 3.0.8; in both files they add up to E110's amount to
