@@ -4,8 +4,8 @@
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute312.h"
 #include "tests/efd/support/Diferencas.h"
-#include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/v015-018/MesDaPlanta.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +15,9 @@
 
 namespace {
 
-class Mes308Test : public efdtest::Mes316Test {
+class Mes308Test : public efdtest::MesDaPlanta {
 protected:
-    Mes308Test()
-        : Mes316Test("efd308_mes_",
-                     ", norda_fin.pdv, norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote,"
-                     " norda_pec.especie, norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
-                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pdv.cartao_operadora,"
-                     " norda_mat.categoria_nota_entrada, norda_fis.parametro_livros",
-                     {"norda_fis.sq_observacao_livro"}) {}
+    Mes308Test() : MesDaPlanta("efd308_mes_") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -39,47 +33,7 @@ protected:
     // - the branch buys from a supplier;
     // - the Dourados plant sells to a client of its own and voided an NF-e number.
     int mes() {
-        empresaPrincipal();
-        const int id = insereApuracao(1);
-        fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
-        fx.empresa(
-            {.codigo = 3, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DOURADOS", .cnpj = "47391258000120"});
-        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
-             std::to_string(id));
-
-        const long credito = fx.notaSaida({.empresa = 1, .numero = "5101", .emissao = "2022-12-05"})
-                                 .item({.quantidade = "10", .valorUnitario = "25.00"})
-                                 .item({.quantidade = "10", .valorUnitario = "25.00"})
-                                 .observacao("CREDITO PRESUMIDO NAS SAIDAS INTERNAS")
-                                 .observacao("CAT 66 AJUSTE DA VENDA")
-                                 .id();
-        exec("UPDATE norda_ven.item_saida_produto SET aliquota_credito_presumido = 7, base_credito_presumido = 250,"
-             " valor_credito_presumido = 17.50, cod_ajuste_credito_presumido = 'MS10000001'"
-             " WHERE id_nota_fiscal = " +
-             std::to_string(credito));
-        efdtest::MesDosBlocos(database, fx, "2022-12").ajustes(id, credito, "PC", "CAT 66");
-        fx.notaSaida(
-              {.empresa = 1, .numero = "5102", .emissao = "2022-12-08", .situacao = testsupport::Situacao::Denegada})
-            .item()
-            .observacao("NOTA DENEGADA");
-
-        exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao, serie_nota, id_modelo_documento_efd,"
-             " modelo_ecf, numero_serie, codigo_pdv, sat_numero_serie_equipamento) VALUES"
-             " (2, 1, 'CAIXA SAT 1', NULL, 26, NULL, NULL, '002', '900001234')");
-        auto cfe = fx.notaSaida({.empresa = 1, .modelo = "59", .numero = "101", .emissao = "2022-12-20"});
-        cfe.item({.quantidade = "3", .valorUnitario = "12.00"}).observacao("PROGRAMA DE FIDELIDADE");
-        exec("INSERT INTO norda_pdv.cupom VALUES (" + std::to_string(cfe.id()) + ", " + std::to_string(cfe.id()) +
-             ", 2)");
-
-        exec(
-            "INSERT INTO norda_ven.parametros (codigo_empresa, serie, serie_devolucao_entrada, serie_dev_materia_prima,"
-            " serie_nfse, serie_materia_prima, serie_devolucao_saida) VALUES (1, '1', '5', '6', '7', '2', '3')");
-        exec("INSERT INTO norda_mat.inutilizacao_nfe (id_inutilizacao_nfe, codigo_empresa, serie, numero_inicial,"
-             " numero_final, data_criacao, indicador_operacao) VALUES"
-             " (1, 1, '1', 5110, 5111, '2022-12-14', NULL), (2, 1, '2', 801, 801, '2022-12-15', 0),"
-             " (3, 3, '1', 7010, 7010, '2022-12-16', NULL)");
-        exec("INSERT INTO norda_pdv.inutilizacao_nfce VALUES (1, 1, '4', 31, 31, '2022-12-17')");
-
+        const int id = vendasDoMes("CREDITO PRESUMIDO NAS SAIDAS INTERNAS");
         fx.notaEntrada({.empresa = 2, .numero = "88001", .emissao = "2022-12-09", .entrada = "2022-12-12"})
             .item({.quantidade = "40", .valorUnitario = "19.90"});
         fx.notaSaida({.empresa = 3, .numero = "7001", .emissao = "2022-12-21"}).item({.quantidade = "8"});
@@ -95,17 +49,9 @@ protected:
     // - an NFC-e of the branch, which does not switch 1601 on, paid by card;
     // - the value added: cattle of a producer of Dourados bought in two units.
     void blocosDK1(int id) {
-        efdtest::MesDosBlocos dezembro(database, fx, "2022-12");
-        const long cte = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3101", .emissao = "2022-12-05"})
-                             .item({.quantidade = "1", .valorUnitario = "1500.00", .servico = true})
-                             .id();
-        exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2 WHERE id_nota_fiscal = " + std::to_string(cte));
-        dezembro.cte(cte, "2", "3");
-        exec("INSERT INTO norda_fis.inutilizacao_cte VALUES (1, '1', '003102', '2022-12-06 10:00'),"
-             " (3, '1', '000900', '2022-12-10 09:00')");
-
-        dezembro.estoque();
-        dezembro.producao();
+        efdtest::MesDosBlocos mes = dezembro();
+        ctesEEstoque(mes);
+        mes.producao();
 
         exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = CASE codigo_empresa WHEN 2 THEN 0 ELSE 1 END");
         const long credpag = fx.entidade({.nome = "CREDPAG INSTITUICAO DE PAGAMENTO S.A."});
