@@ -29,6 +29,11 @@ efd::Layout monta() {
     l.recurso(efd316::k0200AjustesD197, false);
     // C197: a purchase's rate difference is always other values, whatever the company counts it as.
     l.recurso(efd316::kC197DifalPelaEmpresa, false).recurso(efd316::kC197DifalEmOutros);
+    // E111 lists every adjustment item of the assessment in the order of their histories, whatever
+    // their reporting flag, the funds' among them (no E115); E110 sums those lines, and E116 pays
+    // every fund item they list. The rate differences C197 books as other values are no special
+    // debit, so E116 pays none of them.
+    l.recurso(efd316::kE111ItensReportados, false).recurso(efd316::kE116FundosReportados, false);
     efd316::ReconstroiFontes(l);
     // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
     // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without

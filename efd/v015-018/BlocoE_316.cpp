@@ -30,7 +30,7 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
 // The assessment's adjustment items with their history's flags (missing counted as 0, a missing
 // origin as "M") and the third and fourth characters of the trimmed code, which classify it.
 #define ITENS_DA_APURACAO                                                                                          \
-    "SELECT i.id_apuracao_icms_item, i.codigo_ajuste, i.valor, i.observacao, coalesce(i.origem, 'M') AS origem,"   \
+    "SELECT i.id_apuracao_icms_item, i.id_historico_icms, i.codigo_ajuste, i.valor, i.observacao, coalesce(i.origem, 'M') AS origem,"   \
     "       coalesce(i.automatico, 0) AS automatico, i.tipo_ajuste, i.data_vencimento, h.tipo AS tipo_historico,"  \
     "       coalesce(h.estorno, 0) AS estorno, coalesce(h.extra_apuracao, 0) AS extra,"                           \
     "       coalesce(h.efd_gia, 0) AS efd_gia, h.descricao AS descricao_historico,"                               \
@@ -62,8 +62,13 @@ static std::string difalDasNotas(const efd::Layout& l) {
     "             JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa"                              \
     "            WHERE a.id_apuracao_icms = :id_apuracao_icms), it AS (" ITENS_DA_APURACAO ")"
 
-#define DESCRICAO_DO_AJUSTE \
-    "CASE WHEN it.origem = 'F' THEN trim(it.observacao) ELSE trim(it.descricao_historico) END"
+// The description of an item: a FEEF item's own observation where the layout describes it so
+// (kE111DescricaoDoFeef), else its history's.
+static std::string descricaoDoAjuste(const efd::Layout& l) {
+    return l.temRecurso(kE111DescricaoDoFeef)
+               ? "CASE WHEN it.origem = 'F' THEN trim(it.observacao) ELSE trim(it.descricao_historico) END"
+               : "trim(it.descricao_historico)";
+}
 
 // E111's last branch and order: in the states without E115, the fund debits (FEEF, FUNDERSUL),
 // manual or automatic.
@@ -82,10 +87,19 @@ static std::string restoDoE111() {
 // FUNDERSUL), manual or automatic: E110's DEB_ESP and the E116 lines that pay them are checked against
 // E111's special debits. The FUNDEINFRA items are left out where they stand apart (kFundeinfraAParte).
 std::string SqlRegistroE111(const efd::Layout& l) {
+    // Every item the assessment holds, as the run counts them all, the funds' among them: E110's sums
+    // and special debits, and E116's guides of the funds, are those of these lines.
+    if (!l.temRecurso(kE111ItensReportados))
+        return APURACAO_E_UF R"(
+SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
+       it.valor AS vl_aj_apur, it.id_apuracao_icms_item
+  FROM it
+ ORDER BY it.id_historico_icms, it.id_apuracao_icms_item
+)";
     const bool porTipo = l.temRecurso(kE111AutomaticosPorTipo);
     const std::string origens = l.temRecurso(kFundeinfraAParte) ? "('F', 'U', 'I')" : "('F', 'U')";
     std::string t = APURACAO_E_UF R"(
-SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" DESCRICAO_DO_AJUSTE R"( AS descr_compl_aj,
+SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
  WHERE it.efd_gia = 1
@@ -206,7 +220,7 @@ std::string SqlRegistroE115(const efd::Layout& l) {
     const std::string fundeinfra =
         l.temRecurso(kFundeinfraAParte) ? " OR (it.origem = 'I' AND it.tipo_historico = 'T')" : "";
     return APURACAO_E_UF R"(
-SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic, )" DESCRICAO_DO_AJUSTE R"(
+SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic, )" + descricaoDoAjuste(l) + R"(
        AS descr_compl_aj
   FROM it, a
  WHERE coalesce(a.uf_empresa, '') IN )" ESTADOS_E115 R"(
@@ -247,6 +261,15 @@ std::string SqlRegistroE116(const efd::Layout& l) {
                       "    JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada"
                       "   WHERE n.id_nota_fiscal = d.id_nota_fiscal) ELSE d.cod_aj END AS cod_aj) x";
     const std::string cod = difalDaNota ? "d.cod_aj" : "x.cod_aj";
+    // The funds' items it pays: those of reported histories (kE116FundosReportados), else all, as E111
+    // lists them.
+    const std::string reportados = l.temRecurso(kE116FundosReportados) ? " AND it.efd_gia = 1" : "";
+    // The notes' rate differences it pays are the special debits C197 writes of them (E110's DEB_ESP):
+    // where C197 books them as ICMS, by the company's choice or always; none where the layout has no
+    // C197 or books them as other values. The transport documents' ones, where D197 writes them.
+    const bool difalC197 = l.tem("Q_RegistroC197") &&
+                           (l.temRecurso(kC197DifalPelaEmpresa) || !l.temRecurso(kC197DifalEmOutros));
+    const bool difalD197 = l.tem("Q_RegistroD197");
     return R"(
 WITH a AS (
 SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
@@ -264,13 +287,15 @@ SELECT d.tipo, d.vl_icms AS valor
            codigoD197 + R"(
  WHERE d.registro = 'D197' AND substr()" + cod + R"(, 3, 1) = '7' AND substr()" + cod + R"(, 4, 1) = '0' AND d.vl_icms > 0
 ), fundersul AS (
-SELECT it.valor, it.data_vencimento FROM it WHERE it.origem = 'U' AND it.efd_gia = 1
+SELECT it.valor, it.data_vencimento FROM it WHERE it.origem = 'U')" + reportados + R"(
 UNION ALL
-SELECT dd.valor, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a, dd WHERE dd.tipo = 'FUNDERSUL'
+SELECT dd.valor, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a, dd
+ WHERE dd.tipo = 'FUNDERSUL' AND )" + (difalD197 ? "TRUE" : "FALSE") + R"(
 ), difal AS (
 SELECT dn.valor FROM a, dn WHERE dn.c3 = '7' AND dn.c4 = '0' AND coalesce(dn.registro_efd, '') <> 'D100' AND a.c197 = 1
+   AND )" + (difalC197 ? "TRUE" : "FALSE") + R"(
 UNION ALL
-SELECT dd.valor FROM dd WHERE dd.tipo = 'DIFAL'
+SELECT dd.valor FROM dd WHERE dd.tipo = 'DIFAL' AND )" + (difalD197 ? "TRUE" : "FALSE") + R"(
 ), o AS (
 SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or, a.data_vencimento_recolher AS dt_vcto,
        a.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS txt_compl
@@ -280,7 +305,7 @@ UNION ALL
 SELECT 2, )" + obrigacao("t") + R"(, sum(it.valor),
        date_trunc('month', a.data_final) + interval '1 month 4 days', )" + receita("a.codigo_receita_feef", "9800", "9800") + R"(,
        'Fundo Estadual de Equilíbrio Fiscal de Mato Grosso - FEEF/MT'
-  FROM a JOIN it ON it.origem = 'F' AND it.efd_gia = 1
+  FROM a JOIN it ON it.origem = 'F')" + reportados + R"(
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_feef
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_feef
 UNION ALL
@@ -658,7 +683,6 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
 }
 
 #undef AJUSTES_IPI
-#undef DESCRICAO_DO_AJUSTE
 #undef DO_AJUSTE
 #undef APURACAO_E_UF
 #undef ITENS_DA_APURACAO

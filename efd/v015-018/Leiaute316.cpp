@@ -190,7 +190,10 @@ Layout monta() {
         .recurso(kE111AutomaticosPorTipo)
         .recurso(kFundeinfraAParte)
         .recurso(kE116DifalPelaEmpresa)
-        .recurso(kE116CodigosDaEmpresa);
+        .recurso(kE116CodigosDaEmpresa)
+        .recurso(kE111ItensReportados)
+        .recurso(kE111DescricaoDoFeef)
+        .recurso(kE116FundosReportados);
     l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
     l.recurso(k0460UmaLinhaPorCodigo).recurso(k0150ProdutorDaEntrada).recurso(k0150DocumentoDaNota);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);

@@ -86,6 +86,16 @@ inline constexpr const char* kE116DifalPelaEmpresa = "E116.difal_pela_empresa";
 // manual ones, whatever their kind (else the manual items and the automatic ones that the features
 // above name).
 inline constexpr const char* kE111TodosOsItens = "E111.todos_os_itens";
+// E111 takes the items of the histories the file reports (efd_gia) as the features above choose them;
+// without it every adjustment item of the assessment, whatever its history's kind, reporting flag or
+// origin, in the order of their histories, as the files of 2019 and before list them.
+inline constexpr const char* kE111ItensReportados = "E111.itens_reportados";
+// E111 describes a FEEF item by its own observation (every other item by its history); without it
+// every item by its history.
+inline constexpr const char* kE111DescricaoDoFeef = "E111.descricao_do_feef";
+// E116 pays the FEEF and FUNDERSUL items of the histories the file reports (efd_gia) alone; without it
+// every one, as E111 then lists them all.
+inline constexpr const char* kE116FundosReportados = "E116.fundos_reportados";
 // E116's obligation and revenue codes of FEEF, FUNDERSUL and the rate differences are those the
 // company sets (parametro_livros), 090 and 9800, 910 and 1141 where it sets none; without it always 090
 // and 9800, 910 and 11410.

@@ -1,18 +1,25 @@
-// Blocks D and E of the layouts of 2016 to 2018 (COD_VER 010 to 012) on a month assessed and closed
-// by the run: a CT-e and a telephone bill booked to accounts, a rate difference and a poverty fund to
-// one state and a substitute registration in another. D100 has the cities, and D100 and D500 the
-// account, from 2018 on. 2016 writes the state's one balance of both (14 fields) and each adjustment
-// item apart, 2017 on two balances (22) and the items per code;
-// 2016 and 2017 write no group for the state of the registration alone. Each file ties with its
-// documents by the guide's rules.
+// Blocks D and E of the layouts of 2016 to 2020 (COD_VER 010 to 014) on months assessed and closed
+// by the run. A CT-e and a telephone bill booked to accounts, a rate difference and a poverty fund to
+// one state and a substitute registration in another: D100 has the cities, and D100 and D500 the
+// account, from 2018 on; 2016 writes the state's one balance of both (14 fields) and each adjustment
+// item apart, 2017 on two balances (22) and the items per code; 2016 and 2017 write no group for the
+// state of the registration alone. The month's assessment items (a debit without origin with its
+// process and document, FEEF, FUNDERSUL, a purchase's rate difference) and its IPI: E111 to E116 per
+// layout, E112 and E113 only from 2020, E510 counting each note once; the funds in E111 or E115 by the
+// company's state; a month without rate differences. Each file ties with its documents by the guide's
+// rules.
 #include "efd/v010-014/Leiautes.h"
+#include "tests/efd/support/AjustesApuracao.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/Referencias.h"
+#include "tests/efd/v010-014/LeiautesDoAno.h"
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/VerificaBloco9.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -139,5 +146,301 @@ INSTANTIATE_TEST_SUITE_P(
              {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, "0", z, "5,00", z, z, z, "5,00", z,
               "5,00", z, "0"}, 25, "3.1.02.001", {"2,00"}}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string("COD_VER_") + i.param.codVer; });
+
+
+// The assessment items of a month, assessed and closed by the run, beside its documents: a debit the
+// clerk typed without origin, with its process and a document of one item; the FEEF the run charges on
+// the sales' presumed credit and the FUNDERSUL of the sales of CFOP 5101 (from March 2019 the run's,
+// before the clerk's, due on the 15th); a purchase's rate difference whose category's code is a
+// special debit; the rate difference and poverty fund of GO, an ST sale to SP, where the company is
+// registered as substitute; and the IPI of two sales of equal totals in CFOP 5101, a purchase's, and
+// an IPI debit and credit the clerk typed.
+class ItensDoMes : public efdtest::Mes316Test {
+protected:
+    ItensDoMes()
+        : Mes316Test("efd010_itens_", ", norda_fis.tabela_obrigacao_icms, norda_fis.substituto_tributario,"
+                                      " norda_fis.historico_icms, norda_fis.historico_ipi,"
+                                      " norda_mat.categoria_nota_entrada") {}
+
+    efdtest::AjustesApuracao aj{database};
+
+    // The month of `l` for a company of the state `uf`, assessed and closed by the run.
+    int mes(const efd010test::Leiaute& l, const std::string& uf = "MS") {
+        const std::string m = l.mes;
+        usaLeiaute(l.leiaute(), m + "-01");
+        empresaPrincipal();
+        exec("UPDATE norda_fis.empresa SET uf = '" + uf + "', gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
+        const int id = insereApuracao();
+        const std::string a = std::to_string(id);
+        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 0"
+             " WHERE id_apuracao_icms = " + a);
+        exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+             " VALUES (1, 'SP', '135792465469') ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER'), (3, '003', 'DIFAL')");
+
+        // The funds: FEEF of 10% of the sales' presumed credit, FUNDERSUL of 0,5% of the sales of 5101,
+        // both debits paid outside the assessment.
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno,"
+             " extra_apuracao, efd_gia) VALUES (71, 'FEEF', '" + uf + "050001', 'D', 0, 1, 1),"
+             " (72, 'FUNDERSUL', '" + uf + "050002', 'D', 0, 1, 1), (61, 'OUTROS DEBITOS DIFAL', NULL, 'D', 0, 0, 1)");
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, aliquota_feef, id_historico_feef,"
+             " aliquota_fundersul, id_historico_fundersul) VALUES (1, 10, 71, 0.5, 72)");
+        exec("INSERT INTO norda_fis.parametro_livros_cfop_fundersul VALUES (1, 5101)");
+
+        // Two sales of equal totals with IPI, the first with a presumed credit of 17,50.
+        for (const char* dia : {"03", "05"})
+            fx.notaSaida({.emissao = m + "-" + dia}).item({.quantidade = "10", .valorUnitario = "25.00",
+                                                           .cfop = "5101", .aliquotaIpi = "10"});
+        exec("UPDATE norda_ven.item_saida_produto SET valor_credito_presumido = 17.50, base_credito_presumido = 250,"
+             " aliquota_credito_presumido = 7 WHERE id_nota_fiscal = (SELECT min(id_nota_fiscal)"
+             " FROM norda_nfe.nota_fiscal)");
+        // A purchase with IPI, and one of consumables from SP with a rate difference of 25,55.
+        fx.notaEntrada({.emissao = m + "-06"}).item({.quantidade = "4", .valorUnitario = "25.00", .aliquotaIpi = "10"});
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao,"
+             " codigo_ajuste_dif_aliquota) VALUES (502, 'USO E CONSUMO', 'MS70000001')");
+        const long consumo = fx.notaEntrada({.uf = "SP", .numero = "31877", .emissao = m + "-09"})
+                                 .observacao("MATERIAL DE USO E CONSUMO")
+                                 .item({.quantidade = "1", .valorUnitario = "500.00", .cfop = "2556",
+                                        .valorDiferencial = "25.55"})
+                                 .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 502 WHERE id_nota_fiscal = " +
+             std::to_string(consumo));
+        // GO's rate difference and poverty fund, and the ST sale to SP.
+        for (const auto& [dia, difal, fcp] : {std::tuple{"04", "5.00", "2.00"}, std::tuple{"11", "3.00", "1.00"}})
+            fx.notaSaida({.uf = "GO", .emissao = m + "-" + dia})
+                .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "6107", .valorFcp = fcp,
+                       .difalDestino = difal, .aliquotaInternaDestino = "19"});
+        exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total"
+             " WHERE valor_icms_inter_uf_destino > 0");
+        fx.notaSaida({.uf = "SP", .emissao = m + "-08"})
+            .item({.quantidade = "10", .valorUnitario = "50.00", .cfop = "6401", .cst = "010", .baseSt = "700",
+                   .aliquotaSt = "18"});
+
+        // The clerk's debit without origin, with its process and the document it adjusts.
+        aj.item(id, {.id = 901, .codigo = uf + "000010", .valor = "40.00", .origem = ""});
+        aj.processo(901, 1, {.documentoArrecadacao = "GNRE1234", .numero = "0801234", .origem = "0",
+                           .descricao = "AUTO DE INFRACAO", .complemento = "PARCELA UNICA"});
+        const long fornecedor = fx.entidade({.nome = "FORNECEDOR DO AJUSTE LTDA"});
+        const std::string sal = fx.produto({.descricao = "SAL GROSSO", .unidade = "KG"});
+        aj.documento(901, {.id = 1, .emitente = fornecedor, .modelo = 1, .serie = "1", .subserie = "2",
+                         .numero = "4471", .emissao = m + "-02", .produto = sal, .valor = "40.00"});
+        // The IPI the clerk typed: a debit of 7,00 and a credit of 2,50.
+        aj.apuracaoIpi(id);
+        aj.itemIpi(id, {.id = 1, .tipoHistorico = 'D', .codigoHistorico = "199", .valor = "7.00",
+                        .observacao = "Ressarcimento de IPI"});
+        aj.itemIpi(id, {.id = 2, .tipoHistorico = 'C', .codigoHistorico = "099", .valor = "2.50",
+                        .observacao = "Credito extemporaneo"});
+
+        const std::string vencimento = m + "-10";
+        exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+             " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
+        value("SELECT demo.apura_mes(" + a + ", timestamp '" + vencimento + " 09:00' + interval '25 days')");
+        // The FUNDERSUL due on the 15th: the clerk's item before 2019, the run's one's date changed after.
+        if (value("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE origem = 'U'") == "0") {
+            exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
+                 " codigo_ajuste, valor, observacao, origem, automatico) VALUES (902, " + a +
+                 ", 72, '" + uf + "050002', 2.50, 'FUNDERSUL DO MES', 'U', 0)");
+        }
+        exec("UPDATE norda_fis.apuracao_icms_item SET data_vencimento = DATE '" + vencimento + "' + 36"
+             " WHERE origem = 'U'");
+        // Two other debits of 1,00 of one code on GO's rate difference.
+        exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
+             " codigo_ajuste, valor) SELECT 900 + k, d.id_apuracao_difal, 61, 'GO200001', 1.00 FROM norda_fis.apuracao_difal d,"
+             " generate_series(1, 2) k WHERE d.id_apuracao_icms = " + a + " AND d.origem = 'D'");
+        value("SELECT demo.apura_mes(" + a + ", timestamp '" + vencimento + " 10:00' + interval '25 days')");
+        exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 3, codigo_receita_efd = '100102',"
+             " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
+        exec("UPDATE norda_fis.apuracao_icms_st SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '100099',"
+             " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
+        value("SELECT demo.fecha_mes(" + a + ", timestamp '" + vencimento + " 16:00' + interval '26 days')");
+        return id;
+    }
+};
+
+const std::string kFeef = "Fundo Estadual de Equil\xED" "brio Fiscal de Mato Grosso - FEEF/MT";
+const std::string kFundersul = "Recolhimento da contribui\xE7\xE3" "o destinada ao FUNDERSUL";
+
+struct CasoItens {
+    const char* codVer;
+    Linhas ajustes; // the lines from the first E111 to the first E116
+    Linhas e116;
+    std::vector<std::string> e300; // the states of E300
+};
+void PrintTo(const CasoItens& c, std::ostream* os) {
+    *os << c.codVer;
+}
+
+class ItensDoMesCadaLeiaute : public ItensDoMes, public ::testing::WithParamInterface<CasoItens> {};
+
+// Each layout lists the items, pays them and writes the IPI as its own rules say, and its block E
+// ties with its documents and the run's assessment by the guide's rules. The sums are the run's:
+// debits 169,00 (the sales' ICMS) and the clerk's 40,00, credits 52,00, 157,00 to pay; FEEF 1,75 (10%
+// of 17,50), FUNDERSUL 2,50 typed by the clerk before 2019 and from then 0,5% of the two sales of 5101
+// (2,75 with their IPI); the rate difference 25,55.
+TEST_P(ItensDoMesCadaLeiaute, TheMonthsItemsPaymentsAndIpi) {
+    const CasoItens& c = GetParam();
+    const std::string arquivo = gera(mes(efd010test::de(c.codVer)));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
+    Linhas ajustes;
+    bool dentro = false;
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        if (l.empty()) continue;
+        if (l[0] == "E111") dentro = true;
+        if (l[0] == "E116") break;
+        if (dentro) ajustes.push_back(l);
+    }
+    EXPECT_EQ(ajustes, c.ajustes);
+    EXPECT_EQ(linhas(arquivo, "E116"), c.e116);
+    std::vector<std::string> e300;
+    for (const auto& l : linhas(arquivo, "E300")) e300.push_back(l.at(1));
+    EXPECT_EQ(e300, c.e300);
+    // Each sale of 5101 counts its total once, though both have the same.
+    EXPECT_EQ(linhas(arquivo, "E510"),
+              (Linhas{{"E510", "1101", "00", "110", "100", "10"}, {"E510", "5101", "50", "550", "500", "50"}}));
+    EXPECT_EQ(linhas(arquivo, "E520"), (Linhas{{"E520", "0,00", "50,00", "10,00", "7,00", "2,50", "0,00", "44,50"}}));
+    EXPECT_EQ(linhas(arquivo, "E530"), (Linhas{{"E530", "0", "7,00", "199", "9", "", "Ressarcimento de IPI"},
+                                               {"E530", "1", "2,50", "099", "9", "", "Credito extemporaneo"}}));
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+}
+
+Linhas e116(const std::string& ano, const std::string& fundersul, bool difal) {
+    Linhas l = {{"E116", "000", "157", "1004" + ano, "310", "", "", "", "", "03" + ano},
+                {"E116", "090", "1,75", "0504" + ano, "9800", "", "", "", kFeef, "03" + ano},
+                {"E116", "090", fundersul, "1504" + ano, "910", "", "", "", kFundersul, "03" + ano}};
+    if (difal) l.push_back({"E116", "090", "25,55", "1004" + ano, "11410", "", "", "", "Diferencial de Aliquota", "03" + ano});
+    return l;
+}
+
+const std::string kFeefDaObservacao = "FEEF 10.0000% SOBRE O CREDITO PRESUMIDO DAS SAIDAS";
+
+INSTANTIATE_TEST_SUITE_P(
+    Leiautes, ItensDoMesCadaLeiaute,
+    ::testing::Values(
+        // 2016: every item in the order of their histories, each described by its history; no C197, so
+        // no rate difference is a special debit to pay.
+        CasoItens{"010",
+                  {{"E111", "MS050001", "FEEF", "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,5"},
+                   {"E111", "MS000010", "HISTORICO 901", "40"}},
+                  e116("2016", "2,5", false), {"GO"}},
+        // 2017: C197 books the purchase's rate difference as ICMS, a special debit E116 pays.
+        CasoItens{"011",
+                  {{"E111", "MS050001", "FEEF", "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,5"},
+                   {"E111", "MS000010", "HISTORICO 901", "40"}},
+                  e116("2017", "2,5", true), {"GO"}},
+        // 2018: the FEEF item described by its own observation; the registration's state has its group.
+        CasoItens{"012",
+                  {{"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,5"},
+                   {"E111", "MS000010", "HISTORICO 901", "40"}},
+                  e116("2018", "2,5", true), {"GO", "SP"}},
+        // 2019: C197 books the rate difference as other values, so E116 pays none; the run's FUNDERSUL.
+        CasoItens{"013",
+                  {{"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,75"},
+                   {"E111", "MS000010", "HISTORICO 901", "40"}},
+                  e116("2019", "2,75", false), {"GO", "SP"}},
+        // 2020: the items of reported histories by their code, the clerk's without origin with its
+        // process (E112) and document (E113: the issuer, model 01 with its sub-series, the item's
+        // product), both declared in block 0; the rate difference under 11410.
+        CasoItens{"014",
+                  {{"E111", "MS000010", "HISTORICO 901", "40"},
+                   {"E112", "GNRE1234", "0801234", "0", "AUTO DE INFRACAO", "PARCELA UNICA"},
+                   {"E113", "1008", "01", "1", "2", "4471", "02032020", "P00002", "40", ""},
+                   {"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,75"}},
+                  e116("2020", "2,75", true), {"GO", "SP"}}),
+    [](const ::testing::TestParamInfo<CasoItens>& i) { return std::string("COD_VER_") + i.param.codVer; });
+
+// The funds' items by the company's state: a company of MS (no E115) lists them in E111, one of MT in
+// E115 from 2020 on (E111 before: the 2019 layout has no E115). E116 pays them either way. For MT in
+// 2020 the guide's check of E116 against E110 then differs by those E115 items, which E110's special
+// debits leave out so that they stay those of the E111 lines; every other rule ties.
+struct CasoFundos {
+    const char* codVer;
+    const char* uf;
+    std::vector<std::string> e111; // their codes
+    std::vector<std::string> e115;
+};
+void PrintTo(const CasoFundos& c, std::ostream* os) {
+    *os << c.codVer << " " << c.uf;
+}
+
+class FundosPorEstado : public ItensDoMes, public ::testing::WithParamInterface<CasoFundos> {};
+
+TEST_P(FundosPorEstado, E111OrE115) {
+    const CasoFundos& c = GetParam();
+    const std::string arquivo = gera(mes(efd010test::de(c.codVer), c.uf));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    std::vector<std::string> e111, e115;
+    for (const auto& l : linhas(arquivo, "E111")) e111.push_back(l.at(1));
+    for (const auto& l : linhas(arquivo, "E115")) e115.push_back(l.at(1));
+    EXPECT_EQ(e111, c.e111);
+    EXPECT_EQ(e115, c.e115);
+    // The tax, FEEF, FUNDERSUL and, where C197 books it as ICMS, the rate difference.
+    std::vector<std::string> pagos;
+    for (const auto& l : linhas(arquivo, "E116")) pagos.push_back(l.at(4));
+    std::vector<std::string> receitas = {"310", "9800", "910"};
+    if (c.codVer == std::string("014")) receitas.push_back("11410");
+    EXPECT_EQ(pagos, receitas);
+    efdtest::RegraBlocoE e116{};
+    std::vector<efdtest::RegraBlocoE> outras;
+    for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+        (r.regra.rfind("E116", 0) == 0 ? e116 : outras.emplace_back()) = r;
+    EXPECT_TRUE(efdtest::TodasIguais(outras)) << efdtest::TabelaRegras(outras);
+    // ICMS 157,00 to pay, FEEF 1,75, FUNDERSUL 2,75 and in 2020 the rate difference 25,55.
+    EXPECT_EQ(e116.noArquivo, c.codVer == std::string("014") ? "187,05" : "161,50");
+    EXPECT_EQ(e116.pelosDocumentos, c.e115.empty() ? e116.noArquivo : "182,55");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estados, FundosPorEstado,
+    ::testing::Values(CasoFundos{"014", "MS", {"MS000010", "MS050001", "MS050002"}, {}},
+                      CasoFundos{"014", "MT", {"MT000010"}, {"MT050001", "MT050002"}},
+                      CasoFundos{"013", "MT", {"MT050001", "MT050002", "MT000010"}, {}}),
+    [](const ::testing::TestParamInfo<CasoFundos>& i) {
+        return std::string("COD_VER_") + i.param.codVer + "_" + i.param.uf;
+    });
+
+// A month without rate differences, of a company registered in no other state, assessed and closed
+// by the run: one E300, of the company's own state, with the zero E310 of the layout's shape (14
+// fields in 2016, 22 from 2017) and no E311 or E316.
+class SemDifal : public ItensDoMes, public ::testing::WithParamInterface<efd010test::Leiaute> {};
+
+TEST_P(SemDifal, TheOwnStatesZeroGroup) {
+    const auto& l = GetParam();
+    usaLeiaute(l.leiaute(), std::string(l.mes) + "-01");
+    empresaPrincipal();
+    const std::string a = std::to_string(insereApuracao());
+    fx.notaSaida({.emissao = std::string(l.mes) + "-10"}).item();
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
+    exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " data_vencimento_recolher = DATE '" + std::string(l.mes) + "-10' + 31 WHERE id_apuracao_icms = " + a);
+    value("SELECT demo.apura_mes(" + a + ", timestamp '" + l.mes + "-10 09:00' + interval '25 days')");
+    value("SELECT demo.fecha_mes(" + a + ", timestamp '" + l.mes + "-10 16:00' + interval '26 days')");
+    const std::string arquivo = gera(std::stoi(a));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    const Linhas e300 = linhas(arquivo, "E300");
+    ASSERT_EQ(e300.size(), 1u);
+    EXPECT_EQ(e300[0].at(1), "MS");
+    const Linhas e310 = linhas(arquivo, "E310");
+    ASSERT_EQ(e310.size(), 1u);
+    const bool de2016 = l.codVer == std::string("010");
+    std::vector<std::string> zero(de2016 ? 14 : 22, "0,00");
+    zero[0] = "E310";
+    zero[1] = "0";
+    zero[de2016 ? 13 : 11] = "0";
+    if (!de2016) zero[21] = "0";
+    EXPECT_EQ(e310[0], zero);
+    EXPECT_TRUE(linhas(arquivo, "E311").empty());
+    EXPECT_TRUE(linhas(arquivo, "E316").empty());
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, SemDifal, ::testing::ValuesIn(efd010test::leiautes()),
+                         [](const ::testing::TestParamInfo<efd010test::Leiaute>& i) {
+                             return std::string("COD_VER_") + i.param.codVer;
+                         });
 
 } // namespace
