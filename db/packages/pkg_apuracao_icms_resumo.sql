@@ -342,7 +342,8 @@ $$;
 
 -- DIFAL (p_origem D) or the poverty fund (F) per state of the assessment; the amounts to pay are the
 -- ones the run stored, never below 0: a balance of the credits over the debits is the credit carried
--- to the next month (the closing stores 0 to pay with it).
+-- to the next month (the closing stores 0 to pay with it); in 2016 the credit the run left the row
+-- once it netted the state's rows.
 CREATE FUNCTION pkg_apuracao_difal.resumo_difal(p_id_apuracao_icms numeric, p_origem varchar)
 RETURNS TABLE (id_apuracao_difal numeric, uf char(2), codigo_receita_efd varchar, id_tabela_obrigacao_icms numeric,
                data_vencimento_recolher timestamp, saldo_devedor numeric, imposto_recolher numeric,
@@ -356,7 +357,12 @@ RETURNS TABLE (id_apuracao_difal numeric, uf char(2), codigo_receita_efd varchar
 LANGUAGE sql STABLE AS $$
     SELECT x.*, greatest(x.imposto_recolher, 0),
            CASE WHEN x.imposto_recolher > 0 THEN x.saldo_devedor ELSE 0 END,
-           CASE WHEN x.imposto_recolher > 0 THEN 0 ELSE greatest(x.total_credito - x.total_debito, 0) END
+           CASE WHEN x.imposto_recolher > 0 THEN 0
+                -- 2016's one balance per state: the credit is what the run left the row after netting
+                -- the state's rows (its negative amount to pay; once closed, the credit it stored).
+                WHEN z.um_saldo THEN CASE WHEN x.imposto_recolher < 0 THEN -x.imposto_recolher
+                                          WHEN z.fechada THEN coalesce(z.saldo_credor_transportar, 0) ELSE 0 END
+                ELSE greatest(x.total_credito - x.total_debito, 0) END
       FROM (SELECT r.id_apuracao_difal, r.uf, r.codigo_receita_efd, r.id_tabela_obrigacao_icms,
                    r.data_vencimento_recolher, coalesce(r.saldo_devedor, 0) AS saldo_devedor,
                    coalesce(r.imposto_recolher, 0) AS imposto_recolher,
@@ -389,5 +395,10 @@ LANGUAGE sql STABLE AS $$
                                                                             h.extra_apuracao) s
                           GROUP BY i.id_apuracao_difal) j ON j.id_apuracao_difal = r.id_apuracao_difal
              WHERE r.id_apuracao_icms = p_id_apuracao_icms AND r.origem = p_origem) x
+     CROSS JOIN LATERAL (SELECT pkg_apuracao_icms.buscaversaoefdfiscal(ap.data_inicial) = '010' AS um_saldo,
+                                ap.data_fechamento IS NOT NULL AS fechada, r.saldo_credor_transportar
+                           FROM norda_fis.apuracao_difal r
+                           JOIN norda_fis.apuracao_icms ap ON ap.id_apuracao_icms = r.id_apuracao_icms
+                          WHERE r.id_apuracao_difal = x.id_apuracao_difal) z
      ORDER BY x.uf
 $$;

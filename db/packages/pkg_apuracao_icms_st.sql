@@ -99,6 +99,7 @@ $$;
 --   saldo = debits - credits; saldo_devedor = saldo when positive, else 0;
 --   imposto_recolher = saldo_devedor - deductions, floored at 0, or the (negative) saldo itself when
 --   the credits exceed the debits (its absolute value is the credit carried to next month).
+-- In 2016 a state's rows are then netted into its one balance (below).
 CREATE FUNCTION pkg_apuracao_difal.apurar_difal(p_id_apuracao_icms numeric)
 RETURNS void
 LANGUAGE plpgsql AS $$
@@ -172,5 +173,35 @@ BEGIN
                           GROUP BY i.id_apuracao_difal) j ON j.id_apuracao_difal = d.id_apuracao_difal
              WHERE d.id_apuracao_icms = a.id_apuracao_icms) c
      WHERE t.id_apuracao_difal = c.id_apuracao_difal;
+
+    -- The 2016 file (layout 010) has one balance of a state's DIFAL and poverty fund: the credit of one
+    -- of the state's rows is taken off the debt of the others (the DIFAL row's first, then the poverty
+    -- fund's), so each row keeps its own guide and what the rows owe and carry adds up to the one
+    -- balance. What is left of the credit stays with the rows that had it, in the same order.
+    IF pkg_apuracao_icms.buscaversaoefdfiscal(a.data_inicial) = '010' THEN
+        UPDATE norda_fis.apuracao_difal t
+           SET saldo_devedor = greatest(n.saldo, 0),
+               imposto_recolher = CASE WHEN n.saldo > 0 THEN greatest(n.saldo - n.deducao, 0) ELSE n.saldo END
+          FROM (SELECT x.id_apuracao_difal, x.deducao,
+                       CASE WHEN x.saldo > 0 THEN x.saldo - least(x.saldo, greatest(x.credito - x.debito_antes, 0))
+                            ELSE x.saldo + least(-x.saldo, greatest(x.absorvido - x.credito_antes, 0)) END AS saldo
+                  FROM (SELECT y.*,
+                               sum(greatest(-y.saldo, 0)) OVER (PARTITION BY y.uf) AS credito,
+                               least(sum(greatest(y.saldo, 0)) OVER (PARTITION BY y.uf),
+                                     sum(greatest(-y.saldo, 0)) OVER (PARTITION BY y.uf)) AS absorvido,
+                               coalesce(sum(greatest(y.saldo, 0)) OVER (PARTITION BY y.uf ORDER BY y.origem,
+                                   y.id_apuracao_difal ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS debito_antes,
+                               coalesce(sum(greatest(-y.saldo, 0)) OVER (PARTITION BY y.uf ORDER BY y.origem,
+                                   y.id_apuracao_difal ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS credito_antes
+                          FROM (SELECT d.id_apuracao_difal, d.uf, d.origem,
+                                       CASE WHEN d.saldo_devedor > 0 THEN d.saldo_devedor ELSE d.imposto_recolher END AS saldo,
+                                       coalesce((SELECT sum(i.valor) FROM norda_fis.apuracao_difal_item i
+                                                   JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+                                                  WHERE i.id_apuracao_difal = d.id_apuracao_difal AND h.tipo = 'E'
+                                                    AND coalesce(h.estorno, 0) = 0), 0) AS deducao
+                                  FROM norda_fis.apuracao_difal d
+                                 WHERE d.id_apuracao_icms = a.id_apuracao_icms) y) x) n
+         WHERE t.id_apuracao_difal = n.id_apuracao_difal;
+    END IF;
 END;
 $$;

@@ -443,4 +443,71 @@ INSTANTIATE_TEST_SUITE_P(Leiautes, SemDifal, ::testing::ValuesIn(efd010test::lei
                              return std::string("COD_VER_") + i.param.codVer;
                          });
 
+// A state whose rate difference owes and whose poverty fund carries a credit: GO's sales give 8,00 of
+// DIFAL and 3,00 of fund, and the clerk credits 8,00 to the fund's row. The 2016 file has one balance
+// of both, so the run nets the state's rows in 2016: the DIFAL row pays the 3,00 left and the fund's
+// row carries nothing; from 2017 each row keeps its own, 8,00 to pay and 5,00 carried. Each file ties
+// with what the run stored and with the guide's rules.
+struct CasoSaldo {
+    const char* codVer;
+    const char* linhas; // the state's rows as the run stored them
+    std::vector<std::string> e310;
+    std::vector<std::string> e316;
+};
+void PrintTo(const CasoSaldo& c, std::ostream* os) {
+    *os << c.codVer;
+}
+
+class SaldoDoEstado : public ItensDoMes, public ::testing::WithParamInterface<CasoSaldo> {};
+
+TEST_P(SaldoDoEstado, DifalOwesAndThePovertyFundHasACredit) {
+    const CasoSaldo& c = GetParam();
+    const auto& l = efd010test::de(c.codVer);
+    const std::string m = l.mes;
+    usaLeiaute(l.leiaute(), m + "-01");
+    empresaPrincipal();
+    const std::string a = std::to_string(insereApuracao());
+    for (const auto& [dia, difal, fcp] : {std::tuple{"04", "5.00", "2.00"}, std::tuple{"11", "3.00", "1.00"}})
+        fx.notaSaida({.uf = "GO", .emissao = m + "-" + dia})
+            .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "6107", .valorFcp = fcp,
+                   .difalDestino = difal, .aliquotaInternaDestino = "19"});
+    exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total");
+    exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER'), (3, '003', 'DIFAL')");
+    exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " data_vencimento_recolher = DATE '" + m + "-10' + 31 WHERE id_apuracao_icms = " + a);
+    value("SELECT demo.apura_mes(" + a + ", timestamp '" + m + "-10 09:00' + interval '25 days')");
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+         " VALUES (62, 'OUTROS CREDITOS FCP', 'C', 0, 0, 1)");
+    exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
+         " codigo_ajuste, valor) SELECT 901, d.id_apuracao_difal, 62, 'GO221001', 8.00 FROM norda_fis.apuracao_difal d"
+         " WHERE d.id_apuracao_icms = " + a + " AND d.origem = 'F'");
+    value("SELECT demo.apura_mes(" + a + ", timestamp '" + m + "-10 10:00' + interval '25 days')");
+    exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 3, codigo_receita_efd = '100102',"
+         " data_vencimento_recolher = DATE '" + m + "-10' + 31 WHERE id_apuracao_icms = " + a);
+    value("SELECT demo.fecha_mes(" + a + ", timestamp '" + m + "-10 16:00' + interval '26 days')");
+    EXPECT_EQ(value("SELECT string_agg(uf || origem || ' ' || saldo_devedor || ' ' || imposto_recolher || ' ' ||"
+                    " saldo_credor_transportar, ' ' ORDER BY origem) FROM norda_fis.apuracao_difal"
+                    " WHERE id_apuracao_icms = " + a),
+              c.linhas);
+    const std::string arquivo = gera(std::stoi(a));
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    EXPECT_EQ(linhas(arquivo, "E310"), Linhas{c.e310});
+    std::vector<std::string> guias;
+    for (const auto& g : linhas(arquivo, "E316")) guias.push_back(g.at(2));
+    EXPECT_EQ(guias, c.e316);
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leiautes, SaldoDoEstado,
+    ::testing::Values(
+        CasoSaldo{"010", "GOD 3.00 3.00 0.00 GOF 0.00 0.00 0.00",
+                  {"E310", "1", z, "8,00", z, "3,00", z, z, "8,00", "3,00", z, "3,00", z, "0"}, {"3,00"}},
+        CasoSaldo{"011", "GOD 8.00 8.00 0.00 GOF 0.00 0.00 5.00",
+                  {"E310", "1", z, "8,00", z, z, z, "8,00", z, "8,00", z, "0", z, "3,00", z, z, "8,00", z, z, z,
+                   "5,00", "0"},
+                  {"8,00"}}),
+    [](const ::testing::TestParamInfo<CasoSaldo>& i) { return std::string("COD_VER_") + i.param.codVer; });
+
 } // namespace
