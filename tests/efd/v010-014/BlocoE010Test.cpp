@@ -223,7 +223,11 @@ protected:
         const long fornecedor = fx.entidade({.nome = "FORNECEDOR DO AJUSTE LTDA"});
         const std::string sal = fx.produto({.descricao = "SAL GROSSO", .unidade = "KG"});
         aj.documento(901, {.id = 1, .emitente = fornecedor, .modelo = 1, .serie = "1", .subserie = "2",
-                         .numero = "4471", .emissao = m + "-02", .produto = sal, .valor = "40.00"});
+                         .numero = "4471", .emissao = m + "-02", .produto = sal, .valor = "30.00"});
+        // A second document whose model was not recorded: its participant, sub-series and item stay.
+        aj.documento(901, {.id = 2, .emitente = fornecedor, .modelo = 1, .serie = "1", .subserie = "2",
+                         .numero = "4502", .emissao = m + "-03", .produto = sal, .valor = "10.00"});
+        exec("UPDATE norda_fis.historico_icms_doc SET modelo = NULL WHERE id_historico_icms_doc = 2");
         // The IPI the clerk typed: a debit of 7,00 and a credit of 2,50.
         aj.apuracaoIpi(id);
         aj.itemIpi(id, {.id = 1, .tipoHistorico = 'D', .codigoHistorico = "199", .valor = "7.00",
@@ -341,12 +345,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E111", "MS000010", "HISTORICO 901", "40"}},
                   e116("2019", "2,75", false), {"GO", "SP"}},
         // 2020: the items of reported histories by their code, the clerk's without origin with its
-        // process (E112) and document (E113: the issuer, model 01 with its sub-series, the item's
-        // product), both declared in block 0; the rate difference under 11410.
+        // process (E112) and documents (E113: the issuer, model 01 or none recorded, the sub-series,
+        // the item's product), both declared in block 0; the rate difference under 11410.
         CasoItens{"014",
                   {{"E111", "MS000010", "HISTORICO 901", "40"},
                    {"E112", "GNRE1234", "0801234", "0", "AUTO DE INFRACAO", "PARCELA UNICA"},
-                   {"E113", "1008", "01", "1", "2", "4471", "02032020", "P00002", "40", ""},
+                   {"E113", "1008", "01", "1", "2", "4471", "02032020", "P00002", "30", ""},
+                   {"E113", "1008", "", "1", "2", "4502", "03032020", "P00002", "10", ""},
                    {"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,75"}},
                   e116("2020", "2,75", true), {"GO", "SP"}}),
     [](const ::testing::TestParamInfo<CasoItens>& i) { return std::string("COD_VER_") + i.param.codVer; });
