@@ -126,6 +126,36 @@ TEST_F(CuponsContasCfe010Test, ThreeReductionsOfADayListEachCouponOnce) {
     }
 }
 
+// Which terminal a coupon is of: a coupon of a series no terminal has is written in no record and
+// listed for the report (key 12); one of the printer's series on a day it has no Z reduction is
+// neither; one the printer issued itself (its exit names it) is written under its reduction
+// whatever its series, and listed too when no terminal has that series.
+TEST_F(CuponsContasCfe010Test, TheTerminalOfEachCoupon) {
+    for (const Leiaute& l : leiautes()) {
+        SCOPED_TRACE(l.codVer);
+        const int id = mesDe(l);
+        terminais();
+        reducoes({100});
+        cupom("50");
+        const long semTerminal = fx.notaSaida({.modelo = "2D", .serie = "XX9", .numero = "60", .emissao = dia("15")})
+                                     .item()
+                                     .id();
+        fx.notaSaida({.modelo = "2D", .serie = "ECF1", .numero = "70", .emissao = dia("16")}).item();
+        const long doTerminal = fx.notaSaida({.modelo = "2D", .serie = "YY1", .numero = "80", .emissao = dia("15")})
+                                    .item()
+                                    .id();
+        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, sequencial_pdv) VALUES (" + std::to_string(doTerminal) +
+             ", 1)");
+        const std::string a = gera(id);
+        Textos cupons;
+        for (const auto& c460 : linhas(a, "C460")) cupons.push_back(c460[3]);
+        EXPECT_EQ(cupons, (Textos{"50", "80"}));
+        EXPECT_EQ(value("SELECT string_agg(CAST(numero AS varchar), ' ' ORDER BY numero) FROM norda.clausula_in"
+                        " WHERE chave = 12"),
+                  std::to_string(semTerminal) + " " + std::to_string(doTerminal));
+    }
+}
+
 // The bills: COD_PART, DT_E_S and the values of a cancelled one are empty, and nothing is written
 // under it (the layout admits no line under a cancelled document); 3.0.3 writes C500's 33 fields, the layouts before it the 27 up to
 // COD_GRUPO_TENSAO. The company's own bills list their items in C510, numbered per bill, and C510
