@@ -47,14 +47,16 @@ $$;
 --     outgoing by issue date, incoming by the later of entry and issue date) that has an observation
 --     with text: under its first observation the rate difference of its purchase lines (their own or
 --     their category's code, when the company generates D197; the value as ICMS when the company books
---     it so) and the FUNDERSUL of its sale lines (from March 2019), under each observation its CAT 66
---     adjustments summed per code and description, none below zero;
+--     it so) and the FUNDERSUL of its sale lines (from March 2019), each summed per code, item and
+--     rate as D197 sums them, under each observation its CAT 66 adjustments summed per code and
+--     description, none below zero;
 --   * C197, the CAT 66 adjustments of a C100 note in force that is not cancelled (incoming by entry
 --     date, outgoing by issue date), under each observation with text, summed as D197 sums them (the
 --     note-wide lines of C197 the run has already: the presumed credit is its own entry, the rate
 --     difference is paid by E116 from the notes).
 -- The CAT 66 lines only for a month whose file carries them: the layouts before 017 (3.1.2) write no
--- CAT 66 adjustment under C195 or D195, so their months count none.
+-- CAT 66 adjustment under C195 or D195, so their months count none. The rate difference and
+-- FUNDERSUL of D197 likewise only from 014 (3.0.3): the files before it have no D197.
 CREATE FUNCTION pkg_apuracao_icms.linhas_ajuste_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
                                                            p_data_final timestamp)
 RETURNS TABLE (registro varchar, id_nota_fiscal numeric, tipo varchar, cod_aj varchar, vl_icms numeric)
@@ -65,7 +67,8 @@ LANGUAGE sql STABLE AS $$
           JOIN norda_fis.empresa g ON trim(g.cgc) = trim(e.cgc) AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual)
          WHERE e.codigo_empresa = p_codigo_empresa
     ), leiaute AS (
-        SELECT coalesce(pkg_apuracao_icms.buscaversaoefdfiscal(p_data_inicial), '') >= '017' AS cat66
+        SELECT coalesce(pkg_apuracao_icms.buscaversaoefdfiscal(p_data_inicial), '') >= '017' AS cat66,
+               coalesce(pkg_apuracao_icms.buscaversaoefdfiscal(p_data_inicial), '') >= '014' AS d197
     ), linhas AS (
         SELECT v.*
           FROM norda_fis.v_nota_item_icms v
@@ -95,17 +98,20 @@ LANGUAGE sql STABLE AS $$
            AND EXISTS (SELECT 1 FROM observacoes o WHERE o.id_nota_fiscal = l.id_nota_fiscal)
     ), ajustes AS (
         SELECT n.id_nota_fiscal, 0 AS id_observacao_livro, 'DIFAL' AS tipo, substr(n.cod_difal, 1, 10) AS cod_aj,
-               CAST(NULL AS varchar) AS descricao, n.cod_item, n.base_calculo_icms_diferencial AS base,
+               CAST(NULL AS varchar) AS descricao, n.cod_item, sum(n.base_calculo_icms_diferencial) AS base,
                n.diferencial_aliquota_icms AS aliquota,
-               CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
-               CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
+               sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_icms,
+               sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros
           FROM nota n
          WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_d197 = 1
-           AND n.cod_difal IS NOT NULL
+           AND n.cod_difal IS NOT NULL AND (SELECT l.d197 FROM leiaute l)
+         GROUP BY n.id_nota_fiscal, substr(n.cod_difal, 1, 10), n.cod_item, n.diferencial_aliquota_icms
         UNION
-        SELECT n.id_nota_fiscal, 0, 'FUNDERSUL', 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+        SELECT n.id_nota_fiscal, 0, 'FUNDERSUL', 'MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0
           FROM nota n
          WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+           AND (SELECT l.d197 FROM leiaute l)
+         GROUP BY n.id_nota_fiscal, n.cod_item
         UNION
         SELECT a.id_nota_fiscal, a.id_observacao_livro, 'CAT66', a.cod_ajuste, a.decricao, NULL,
                greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms), greatest(sum(a.valor_icms), 0),

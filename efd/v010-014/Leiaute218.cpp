@@ -37,6 +37,8 @@ efd::Layout monta() {
     // 0190 declares the units the lines use, not their materials' own besides (the assets written
     // off in the period stay: 0200 lists their items, so their units are declared).
     l.recurso(efd316::k0190UnidadeDoMaterial, false);
+    // D101: the shares of the transports the company issued alone.
+    l.recurso(efd316::kD101Entradas, false);
     // E310: one balance of the rate difference and the poverty fund (the 2017 layout set them apart).
     l.recurso(efd316::kE310FcpApartado, false);
     // E311: each item of the state's rows with its own value.

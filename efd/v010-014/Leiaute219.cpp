@@ -15,6 +15,8 @@ efd::Layout monta() {
     // E300: the states of the month's DIFAL rows, or the company's own; a substitute registration in
     // another state (0015) adds none.
     l.recurso(efd316::kE300EstadosDo0015, false);
+    // D195 trims an observation before it cuts it.
+    l.recurso(efd316::kD195TextoAparado);
     // D100 and D500 leave COD_CTA blank.
     l.recurso(efd316::kD100D500Conta, false);
     // E111 describes every item by its history, the FEEF ones too.

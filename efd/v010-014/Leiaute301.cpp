@@ -27,6 +27,8 @@ efd::Layout monta() {
     l.recurso(efd316::k0150ProdutorDaEntrada, false);
     // 0200: without D197 no item of a D100 note's adjusted observations.
     l.recurso(efd316::k0200AjustesD197, false);
+    // D100: an outgoing document's cities are the company's and the note's, whatever its CT-e says.
+    l.recurso(efd316::kD100MunicipiosDoCte, false);
     // C197: a purchase's rate difference is always other values, whatever the company counts it as.
     l.recurso(efd316::kC197DifalPelaEmpresa, false).recurso(efd316::kC197DifalEmOutros);
     // E111 lists every adjustment item of the assessment in the order of their histories, whatever

@@ -1,6 +1,7 @@
 #include "efd/v010-014/Leiautes.h"
 
 #include "efd/v015-018/Leiaute306.h"
+#include "efd/v015-018/Leiaute316.h"
 
 namespace efd303 {
 
@@ -17,6 +18,13 @@ efd::Layout monta() {
         l.sem(fonte);
     // Nothing reads key 92 before 2021.
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77});
+    // D100 goes by its numbers, the CT-e numbers voided in the period among the documents and blank
+    // but for their number (no IND_FRT), and D195 cuts an observation as it stands (leading blanks
+    // and all) to 247 characters.
+    l.recurso(efd316::kD100InutilizadasAoFim, false)
+        .recurso(efd316::kD100FreteDasInutilizadas, false)
+        .recurso(efd316::kD195TextoAparado, false);
+    efd316::ReconstroiFontes(l);
     return l;
 }
 

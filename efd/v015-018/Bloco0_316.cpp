@@ -297,7 +297,18 @@ std::string linhasDoPeriodo() {
            SqlNoPeriodo("v.data_saida_entrada") +
            ")"
            "     OR (v.tipo_documento = 1 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D100', 'D500') AND " +
-           SqlNoPeriodo("v.data_emissao") + "))";
+           SqlNoPeriodo("v.data_emissao") + "))" +
+           // The services D110 lists under a transport note (07) the company issued are items too,
+           // though the view gives a transport document's lines no item record.
+           " UNION ALL "
+           "SELECT v.id_nota_fiscal, v.codigo_produto, " + SqlMaterialDaLinha("v") + ","
+           "       v.descricao, v.unidade_medida, v.codigo_ncm, v.aliquota_icms, v.codigo_cest, v.codigo_gtin, " +
+           dataDaLinha("v") +
+           "  FROM pg_temp.efd_nota_item_mes v"
+           " WHERE v.codigo_empresa IN " + SqlGrupo() +
+           "   AND v.id_item_nota IS NOT NULL AND v.tipo_documento = 1 AND v.registro_efd = 'D100'"
+           "   AND trim(v.modelo) = '07' AND v.situacao_nfe NOT IN ('C', 'G')"
+           "   AND v.cod_sit NOT IN ('02', '03', '04', '05') AND " + SqlNoPeriodo("v.data_emissao");
 }
 
 // The lines of the incoming notes the CIAP assets came in.

@@ -94,17 +94,25 @@ std::string cteInutilizados(const efd::Layout& l) {
            SqlEscopo() + ")";
 }
 
+// A voided number of the rows `a` as the documents' own numbers are written: the host keeps it
+// zero-padded.
+std::string numeroInutilizado(const std::string& a) {
+    return "regexp_replace(" + a + ".documento, '^0+(?=[0-9])', '')";
+}
+
 } // namespace
 
 // D100: one line per transport document of the company group (denied and voided numbers left out
 // unless kDenegadasInutilizadas writes them, with the CT-e numbers voided in the period after the
-// documents), outgoing ones by issue date, incoming ones by the later of entry and issue date. A
+// documents, or under kD100InutilizadasAoFim off among them by number), outgoing ones by issue date,
+// incoming ones by the later of entry and issue date; the document's account is its rows' largest. A
 // company whose postal code names no city has no documents here: its own city is the origin of its
 // outgoing services. Cancelled documents (02, 03, and where they are written denied and voided
 // ones) keep their number and key only.
 std::string SqlRegistroD100(const efd::Layout& l) {
     const bool denegadas = l.temRecurso(kDenegadasInutilizadas);
     const std::string cte = modelosCte(l);
+    const bool doCte = l.temRecurso(kD100MunicipiosDoCte);
     const std::string municipios = l.temRecurso(kD100MunicipiosDasSaidas)
                                        ? "n.cod_mod IN ('57', '63', '67') OR n.tipo_documento = 1"
                                        : "n.cod_mod IN ('57', '63', '67')";
@@ -138,11 +146,13 @@ SELECT n.*,
             END
        END AS chv_cte,
        CASE WHEN )" + municipios + R"( THEN
-            CASE WHEN n.tipo_documento = 1 THEN coalesce(ci.codigo_municipio_ibge, n.municipio_empresa)
+            CASE WHEN n.tipo_documento = 1 THEN )" + (doCte ? "coalesce(ci.codigo_municipio_ibge, n.municipio_empresa)"
+                                                             : "n.municipio_empresa") + R"(
                  ELSE co.codigo_municipio_ibge END
        END AS mun_orig,
        CASE WHEN )" + municipios + R"( THEN
-            CASE WHEN n.tipo_documento = 1 THEN coalesce(cf.codigo_municipio_ibge, n.codigo_municipio)
+            CASE WHEN n.tipo_documento = 1 THEN )" + (doCte ? "coalesce(cf.codigo_municipio_ibge, n.codigo_municipio)"
+                                                             : "n.codigo_municipio") + R"(
                  ELSE cd.codigo_municipio_ibge END
        END AS mun_dest
   FROM n
@@ -162,10 +172,7 @@ SELECT 'D100' AS reg,
        d.cod_sit,
        substr(trim(d.serie), 1, 3) AS ser,
        CAST(NULL AS varchar) AS sub,
-       -- The voided numbers are kept zero-padded as the host records them; the file writes them as
-       -- the documents' own numbers are written.
-       substr(CASE WHEN d.inutilizada THEN regexp_replace(d.documento, '^0+(?=[0-9])', '') ELSE d.documento END,
-              1, 9) AS num_doc,
+       substr(CASE WHEN d.inutilizada THEN )" + numeroInutilizado("d") + R"( ELSE d.documento END, 1, 9) AS num_doc,
        d.chv_cte,
        CASE WHEN NOT d.cancelada THEN d.data_emissao END AS dt_doc,
        CASE WHEN NOT d.cancelada THEN
@@ -175,8 +182,8 @@ SELECT 'D100' AS reg,
        CAST(NULL AS varchar) AS chv_cte_ref,
        CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_doc,
        CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
-       CASE WHEN d.inutilizada THEN '9'
-            WHEN NOT d.cancelada THEN
+       CASE )" + std::string(l.temRecurso(kD100FreteDasInutilizadas) ? "WHEN d.inutilizada THEN '9'\n            " : "") +
+           R"(WHEN NOT d.cancelada THEN
             CASE d.modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0'
                  ELSE CAST(d.modalidade_frete AS varchar) END
        END AS ind_frt,
@@ -192,15 +199,18 @@ SELECT 'D100' AS reg,
        CASE WHEN NOT d.cancelada THEN d.mun_dest END AS cod_mun_dest,
        d.id_nota_fiscal, d.uf, d.cancelada
   FROM d
- ORDER BY d.inutilizada, CASE WHEN d.inutilizada THEN d.serie END, )" + ordemD100("d") + R"(
+ ORDER BY )" + (l.temRecurso(kD100InutilizadasAoFim)
+                    ? "d.inutilizada, CASE WHEN d.inutilizada THEN d.serie END, " + ordemD100("d")
+                    : "CASE WHEN d.inutilizada THEN " + numeroInutilizado("d") + " ELSE d.documento END, d.data_emissao, "
+                      "d.serie, d.id_nota_fiscal") + R"(
 )";
 }
 
-namespace {
-
 // D101: the states' shares of an interstate transport to a consumer: one line per distinct
 // combination of the three amounts; on an incoming document the sender's share is the other state's.
-const char* const kD101 = R"(
+// Without kD101Entradas the documents the company issued alone have them.
+std::string SqlRegistroD101(const efd::Layout& l) {
+    return R"(
 SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
        CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,
        CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem
@@ -209,10 +219,14 @@ SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
           FROM pg_temp.efd_nota_item_mes v
          WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
            AND v.situacao_nfe NOT IN ('C', 'G') AND v.uf IS DISTINCT FROM v.uf_empresa
-           AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0
+           AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)" +
+           std::string(l.temRecurso(kD101Entradas) ? "" : "\n           AND v.tipo_documento = 1") + R"(
          GROUP BY v.tipo_documento) t
  ORDER BY 2, 3, 4
 )";
+}
+
+namespace {
 
 // The freight bills behind the outgoing transport documents `onde` picks (over the document's view
 // rows `s`) the authority has not cancelled or denied, with the IBGE codes of their collection and
@@ -226,17 +240,21 @@ std::string fretesDosDocumentos(const std::string& onde) {
            " WHERE " + onde + " AND n.tipo_documento = 1";
 }
 
-// D110: the service rows of a transport note (07) the company issued, numbered.
-const char* const kD110 = R"(
-SELECT 'D110' AS reg, row_number() OVER (ORDER BY v.numero_item, v.id_item_nota) AS num_item,
-       v.codigo_produto AS cod_item, v.valor_contabil AS vl_serv, '0' AS vl_out
-  FROM pg_temp.efd_nota_item_mes v
- WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL
-   AND v.tipo_documento = 1 AND v.situacao_nfe NOT IN ('C', 'G')
- ORDER BY v.numero_item, v.id_item_nota
-)";
-
 } // namespace
+
+// D110: the service rows of each transport note (07) the company issued, numbered per note.
+std::string SqlRegistroD110(const efd::Layout&) {
+    const DocumentoD100 doc = documentoD100("v", "v", {"07"});
+    return R"(
+SELECT 'D110' AS reg,
+       row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.numero_item, v.id_item_nota) AS num_item,
+       v.codigo_produto AS cod_item, v.valor_contabil AS vl_serv, '0' AS vl_out)" + doc.chave + R"(
+  FROM pg_temp.efd_nota_item_mes v
+ WHERE )" + doc.onde + R"( AND v.id_item_nota IS NOT NULL
+   AND v.tipo_documento = 1 AND v.situacao_nfe NOT IN ('C', 'G')
+ ORDER BY )" + doc.ordem + R"(v.numero_item, v.id_item_nota
+)";
+}
 
 // D120: the collection and delivery cities and the vehicle of each freight bill of a transport note
 // (07); a CT-e has none.
@@ -339,16 +357,16 @@ SELECT 'D190' AS reg, r.cst AS cst_icms, CAST(r.cfop AS varchar) AS cfop, r.aliq
 )";
 }
 
-// D195: the document's book observations: plain ones, trimmed, and, where presumed-credit (CAT 66)
-// adjustments have observations of their own (kAjustesCat66), those of its adjustments as they
-// stand, apart from the plain ones. Its key column is the document's id it carries anyway.
+// D195: the document's book observations: plain ones, trimmed where the layout trims them
+// (kD195TextoAparado), and, where presumed-credit (CAT 66) adjustments have observations of their
+// own (kAjustesCat66), those of its adjustments as they stand, apart from the plain ones. Its key column is the document's id it carries anyway.
 std::string SqlRegistroD195(const efd::Layout& l) {
     const DocumentoD100 doc = documentoD100("v", "o");
     const bool cat66 = l.temRecurso(kAjustesCat66);
     return R"(
 WITH o AS (
     SELECT DISTINCT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, ol.id_observacao_livro,
-           trim(ol.descricao) AS descricao
+           )" + std::string(l.temRecurso(kD195TextoAparado) ? "trim(ol.descricao)" : "ol.descricao") + R"( AS descricao
       FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal
      WHERE )" + doc.onde + R"( AND v.cod_sit NOT IN ('02', '03', '04', '05'))" +
@@ -374,7 +392,8 @@ SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, 
 }
 
 // D197: under the document's first observation the adjustments of the whole document (the rate
-// difference of a purchase with its adjustment code, FUNDERSUL of a sale), and, where the layout has
+// difference of a purchase with its adjustment code, FUNDERSUL of a sale, each summed per code, item
+// and rate, so equal item rows are not one), and, where the layout has
 // them (kD197AjustesDaObservacao), under each observation of a CAT 66 adjustment that adjustment's
 // sums, none below zero (as C197).
 std::string SqlRegistroD197(const efd::Layout& l) {
@@ -392,16 +411,18 @@ WITH nota AS (
        AND CAST(:PRIMEIRA_OBSERVACAO AS integer) = 1
 ), ajustes AS (
     SELECT substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
-           n.base_calculo_icms_diferencial AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
-           CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END AS vl_icms,
-           CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END AS vl_outros
+           sum(n.base_calculo_icms_diferencial) AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
+           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_icms,
+           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros
       FROM nota n
      WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.cod_sit NOT IN ('02', '03', '04', '05')
        AND n.gerar_registro_d197 = 1 AND n.cod_difal IS NOT NULL
+     GROUP BY substr(n.cod_difal, 1, 10), n.cod_item, n.diferencial_aliquota_icms
     UNION
-    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0
       FROM nota n
-     WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0)" +
+     WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+     GROUP BY n.cod_item)" +
            std::string(l.temRecurso(kD197AjustesDaObservacao) ? R"(
     UNION
     SELECT a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
@@ -579,7 +600,7 @@ void DeclaraBlocoD(efd::Layout& l) {
     l.com(d100);
 
     // A CT-e or transport note of another state than the company's (no state is the company's).
-    l.com(filho("D101", kD101, Campos::formatados({F::text(), m, m, m}), [](efd::Execucao& e) {
+    l.com(filho("D101", SqlRegistroD101(l), Campos::formatados({F::text(), m, m, m}), [](efd::Execucao& e) {
         if (!modeloUmDe({"07", "57"})(e)) return false;
         const db::Variant uf = e.Coluna("Q_RegistroD100", "UF");
         const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
@@ -590,7 +611,8 @@ void DeclaraBlocoD(efd::Layout& l) {
     const auto d08 = modeloUmDe({"08", "8B"});
     const auto carga = modeloUmDe({"08", "8B", "09", "10", "11", "26", "27"});
     // A CT-e (57) has no service rows of its own in the file.
-    l.com(filho("D110", kD110, Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}), d07));
+    l.com(doMes(filho("D110", SqlRegistroD110(l), Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}),
+                      d07)));
     l.com(doMes(filho("D120", SqlRegistroD120(l),
                       Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757)));
     l.com(filho("D130", SqlRegistroD130(l),

@@ -11,9 +11,11 @@
 
 namespace efd316 {
 
-// The sources of the block's records, built from the layout's named features (Leiaute316.h); D120,
-// D190 and D195 are their month's reads (efd::LeituraDoMes), keyed by the document.
+// The sources of the block's records, built from the layout's named features (Leiaute316.h); D110,
+// D120, D190 and D195 are their month's reads (efd::LeituraDoMes), keyed by the document.
 std::string SqlRegistroD100(const efd::Layout& l); // one line per transport document of the month
+std::string SqlRegistroD101(const efd::Layout& l); // the states' shares of an interstate transport
+std::string SqlRegistroD110(const efd::Layout& l); // the services of a transport note
 std::string SqlRegistroD120(const efd::Layout& l); // the cities and vehicle of a transport note's freight bills
 std::string SqlRegistroD130(const efd::Layout& l); // the freight bill of a road consignment note
 std::string SqlRegistroD190(const efd::Layout& l); // the document's totals per CST, CFOP and rate

@@ -201,7 +201,9 @@ Layout monta() {
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
     l.recurso(kC800AnuladoSemValores);
-    l.recurso(kD100InutilizacoesTodas);
+    l.recurso(kD100InutilizacoesTodas).recurso(kD100MunicipiosDoCte).recurso(kD100InutilizadasAoFim);
+    l.recurso(kD100FreteDasInutilizadas);
+    l.recurso(kD101Entradas).recurso(kD195TextoAparado);
     l.recurso(kC197Fundersul).recurso(kC197DifalPelaEmpresa).recurso(kC197DifalSomado);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);
     l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta).recurso(kE311PorCodigo);
@@ -335,6 +337,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroC590", SqlRegistroC590},
         {"Q_RegistroC800", SqlRegistroC800},
         {"Q_RegistroD100", SqlRegistroD100},
+        {"Q_RegistroD101", SqlRegistroD101},
         {"Q_RegistroD190", SqlRegistroD190},
         {"Q_RegistroD195", SqlRegistroD195},
         {"Q_RegistroD197", SqlRegistroD197},

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of a fixture month that the block tests of every layout share, each written for the
 // month `mes` ("2024-03") of company 1: the stock at the month's end and the production month of
-// block K, the bank credits and the value added of block 1, the CT-e row of a transport note, a
-// CIAP asset of block G and the adjustments of a note's observations. Rows go through the test's own session (`banco`), documents through the
+// block K, the bank credits and the value added of block 1, the CT-e row of a transport note, the
+// transport and communication documents of block D, a CIAP asset of block G and the adjustments of a note's observations. Rows go through the test's own session (`banco`), documents through the
 // fixture's builders.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -340,6 +340,92 @@ public:
         exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso, id_cidade_inicio, id_cidade_fim)"
              " SELECT " + std::to_string(nota) + ", n.id_nota_fiscal, n.chave_acesso, " + inicio + ", " + fim +
              " FROM norda_nfe.nota_fiscal n WHERE n.id_nota_fiscal = " + std::to_string(nota));
+    }
+
+    // The month's transport and communication documents, of company 1 in Campo Grande, which books a
+    // transport document's rate difference as ICMS (D197):
+    // - a CT-e issued to a consumer in SP (the destination's share), carried from Dourados to Campinas;
+    // - the CT-e number 3102 voided in the month;
+    // - a CT-e issued in the state with FUNDERSUL on two equal rows and two observations;
+    // - a road consignment note (08) with its freight bill, which carries the sale `carregada`;
+    // - a transport note (07) of two services with its freight bill;
+    // - a CT-e bought from SP with a rate difference on two equal rows, its category's code a
+    //   special debit;
+    // - a CT-e bought whose two rows carry two accounts, with an observation of three leading blanks
+    //   and 250 characters;
+    // - a telephone bill of two accounts.
+    void transportes(long carregada) {
+        auto& fx = fx_;
+        exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1, cons_dif_aliquota_d197 = 'I' WHERE codigo_empresa = 1");
+        const long consumidor = fx.entidade({.uf = "SP", .tipo = 'F', .nome = "MARIANA COSTA PRADO"});
+        const long interestadual =
+            fx.notaSaida({.empresa = 1, .entidade = consumidor, .modelo = "57", .numero = "3101", .emissao = dia("05")})
+                .item({.quantidade = "1", .valorUnitario = "1500.00", .difalDestino = "60.00", .aliquotaInternaDestino = "18",
+                       .servico = true})
+                .id();
+        cte(interestadual, "2", "7");
+        exec("INSERT INTO norda_fis.inutilizacao_cte VALUES (1, '1', '003102', '" + dia("06 10:00") + "')");
+        const long fundersul = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3103", .emissao = dia("09")})
+                                   .item({.quantidade = "1", .valorUnitario = "400.00", .servico = true})
+                                   .item({.quantidade = "1", .valorUnitario = "400.00", .servico = true})
+                                   .observacao("Recolhimento da contribuição destinada ao FUNDERSUL")
+                                   .observacao("CARGA DE GADO EM PE")
+                                   .id();
+        exec("UPDATE norda_nfe.item_nota SET valor_fundersul = 6.17 WHERE id_nota_fiscal = " + std::to_string(fundersul));
+        cte(fundersul, "2", "3");
+
+        const long conhecimento =
+            fx.notaSaida({.empresa = 1, .modelo = "08", .serie = "U", .numero = "77", .emissao = dia("07")})
+                .item({.quantidade = "1", .valorUnitario = "350.00", .cfop = "5353", .servico = true})
+                .id();
+        const long remetente = fx.entidade({.tipo = 'F', .nome = "ANTONIO CARLOS RIBEIRO"});
+        const long destinatario = fx.entidade({.nome = "FRIGORIFICO TRES LAGOAS LTDA"});
+        exec("UPDATE norda_ven.entidade SET cep = '79800000' WHERE codigo_entidade = " + std::to_string(remetente));
+        exec("UPDATE norda_ven.entidade SET cep = '79600000' WHERE codigo_entidade = " + std::to_string(destinatario));
+        exec("UPDATE norda_nfe.nota_fiscal SET quantidade_volumes = 18, peso_bruto = 8450.5, peso_liquido = 8400"
+             " WHERE id_nota_fiscal = " + std::to_string(carregada));
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, id_cidade_coleta,"
+             " data_emissao, valor_frete, sequencial_nota_saida, id_entidade_remetente, id_entidade_destinatario,"
+             " id_cidade_entrega, placa, uf_placa, quempaga, valor_total, valor_sec_cat, valor_despacho, valor_pedagio,"
+             " valor_outros) VALUES (1, " + std::to_string(conhecimento) + ", 77, 2, '" + dia("07") + "', 350, " +
+             std::to_string(carregada) + ", " + std::to_string(remetente) + ", " + std::to_string(destinatario) +
+             ", 3, 'HRT4J21', 'MS', 0, 350, 5, 10, 12.5, 2.5)");
+        const std::string frete = fx.produto({.descricao = "FRETE RODOVIARIO", .unidade = "UN"});
+        const long transporte = fx.notaSaida({.empresa = 1, .modelo = "07", .numero = "950", .emissao = dia("08")})
+                                    .item({.produto = frete, .quantidade = "1", .valorUnitario = "300.00",
+                                           .cfop = "5353", .servico = true})
+                                    .item({.produto = frete, .quantidade = "1", .valorUnitario = "120.00",
+                                           .cfop = "5353", .servico = true})
+                                    .id();
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc,"
+             " id_cidade_coleta, id_cidade_entrega, placa, uf_placa, data_emissao, valor_frete) VALUES (2, " +
+             std::to_string(transporte) + ", 950, 4, 1, 'QWE9R87', 'MS', '" + dia("08") + "', 420)");
+
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao,"
+             " codigo_ajuste_dif_aliquota) VALUES (57, 'FRETE SOBRE COMPRAS', 'MS70000001')");
+        const long transportadora = fx.entidade({.uf = "SP", .nome = "TRANSPORTES BANDEIRANTES LTDA"});
+        const long difal =
+            fx.notaEntrada({.empresa = 1, .entidade = transportadora, .modelo = "57", .numero = "88120", .emissao = dia("10")})
+                .item({.quantidade = "1", .valorUnitario = "300.00", .valorDiferencial = "15.00"})
+                .item({.quantidade = "1", .valorUnitario = "300.00", .valorDiferencial = "15.00"})
+                .observacao("Dif. Aliquota no vr de R$ 30,00")
+                .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 57 WHERE id_nota_fiscal = " +
+             std::to_string(difal));
+        const long contas = fx.notaEntrada({.empresa = 1, .modelo = "57", .numero = "88121", .emissao = dia("12")})
+                                .item({.quantidade = "1", .valorUnitario = "200.00"})
+                                .item({.quantidade = "1", .valorUnitario = "100.00"})
+                                .observacao("   " + std::string(250, 'X'))
+                                .id();
+        exec("UPDATE norda_nfe.item_nota SET cod_cta_item = CASE numero_item WHEN 1 THEN '3.1.02.001' ELSE '3.1.02.009'"
+             " END WHERE id_nota_fiscal = " + std::to_string(contas));
+        const long telefone =
+            fx.notaEntrada({.empresa = 1, .modelo = "22", .serie = "UN", .numero = "1234567", .emissao = dia("08")})
+                .item({.quantidade = "1", .valorUnitario = "250.00", .cfop = "1303"})
+                .item({.quantidade = "1", .valorUnitario = "80.00", .cfop = "1303"})
+                .id();
+        exec("UPDATE norda_nfe.item_nota SET cod_cta_item = CASE numero_item WHEN 1 THEN '3.2.05.001' ELSE '3.2.05.004'"
+             " END WHERE id_nota_fiscal = " + std::to_string(telefone));
     }
 
     // An asset of the CIAP bought from `fornecedor` with its own note, with the month's instalment.

@@ -175,7 +175,9 @@ private:
             if (reg == "C101" || reg == "D101") {
                 const Centavos fcp = centavos(campo(l, 1)), destino = centavos(campo(l, 2)),
                                remetente = centavos(campo(l, 3));
-                const std::string uf = reg == "D101" ? ufDoMunicipio(campo(pai, 24)) : ufPai;
+                // A D100 of 23 fields (2016, 2017) has no destination city: the participant's state.
+                const std::string uf =
+                    reg != "D101" ? ufPai : pai.size() > 24 ? ufDoMunicipio(campo(pai, 24)) : ufDoDocumento(pai);
                 if (!uf.empty() && (fcp != 0 || destino != 0)) {
                     PorUf& u = porUf_[uf];
                     (saida ? u.difalDeb : u.difalCred) += destino;

@@ -5,6 +5,7 @@
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -393,6 +394,8 @@ TEST_F(BlocoDTest, TransportNotesWithTheirServicesAndFreightBills) {
     EXPECT_EQ(ds.at("1000").de("D120"), (Linhas{{"D120", "5006606", "5002704", "QWE9R87", "MS"}}));
     EXPECT_EQ(ds.at("1000").de("D190"), (Linhas{{"D190", "000", "5353", "17,00", "420,00", "420,00", "71,40", "0,00", ""}}));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    // The services D110 names are items of 0200.
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), std::vector<std::string>{});
 }
 
 // The sources of block D read for the month (gera compares them with the reads per document), each
@@ -400,7 +403,8 @@ TEST_F(BlocoDTest, TransportNotesWithTheirServicesAndFreightBills) {
 TEST_F(BlocoDTest, EachSourceReadForTheMonthIsOpenedOncePerWalkOfTheDocuments) {
     const int id = mes();
     viagem(notaDeTransporte("950", "2024-03-08", fx.produto({.descricao = "FRETE RODOVIARIO"})), 2, 3, "HRT4J21");
-    verificaLidasDoMes(id, {{"Q_RegistroD120", 1}, {"Q_RegistroD190", 1}, {"Q_RegistroD195", 1}});
+    verificaLidasDoMes(id,
+                       {{"Q_RegistroD110", 1}, {"Q_RegistroD120", 1}, {"Q_RegistroD190", 1}, {"Q_RegistroD195", 1}});
 }
 
 // The observations of a document and their adjustments: FUNDERSUL and the rate difference once,
