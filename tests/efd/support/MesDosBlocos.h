@@ -390,7 +390,7 @@ public:
              " valor_outros) VALUES (1, " + std::to_string(conhecimento) + ", 77, 2, '" + dia("07") + "', 350, " +
              std::to_string(carregada) + ", " + std::to_string(remetente) + ", " + std::to_string(destinatario) +
              ", 3, 'HRT4J21', 'MS', 0, 350, 5, 10, 12.5, 2.5)");
-        const std::string frete = fx.produto({.descricao = "FRETE RODOVIARIO", .unidade = "UN"});
+        const std::string frete = fx.produto({.descricao = "FRETE RODOVIARIO", .unidade = "UN", .ncm = "", .tipoItem = 9});
         const long transporte = fx.notaSaida({.empresa = 1, .modelo = "07", .numero = "950", .emissao = dia("08")})
                                     .item({.produto = frete, .quantidade = "1", .valorUnitario = "300.00",
                                            .cfop = "5353", .servico = true})

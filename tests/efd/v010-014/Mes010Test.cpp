@@ -47,7 +47,7 @@ protected:
                      " norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
                      " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica, norda_fin.pdv,"
-                     " norda_fis.tipo_totalizador_ecf",
+                     " norda_fis.tipo_totalizador_ecf, norda_fis.inutilizacao_cte",
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -72,7 +72,8 @@ protected:
     //   and an annulled one;
     // - the stock at the month's end and the production month (tests/efd/support/MesDosBlocos.h),
     //   whose striploin and jerky are made by technical sheet (a product, a material, and for the
-    //   jerky a sheet of its own); a company of another group keeps stock of its own.
+    //   jerky a sheet of its own); a company of another group keeps stock of its own;
+    // - the transport and communication documents of block D (MesDosBlocos::transportes).
     // The assessment's main activity is 0 (industrial).
     int mes(const std::string& mes) {
         efdtest::MesDoBloco0 bloco0(database, fx, mes);
@@ -93,6 +94,10 @@ protected:
              " quantidade, unidade_medida, tipo, id_ficha_tecnica_componente) VALUES (11, 3, " +
              std::to_string(cura) + ", 0.0025, 'KG', 'I', NULL), (12, 2, NULL, 1, 'KG', 'I', 3)");
         bloco0.cuponsContasECfe();
+        // Block D's transport and communication documents, the road consignment note carrying the
+        // sale to São Paulo.
+        blocos.transportes(std::stol(value("SELECT id_nota_fiscal FROM norda_nfe.nota_fiscal"
+                                           " WHERE observacoes = 'ICMS-ST RECOLHIDO PARA A UF DE DESTINO'")));
         return insereApuracao(1);
     }
 };
@@ -117,6 +122,50 @@ TEST_P(Mes010CadaLeiaute, TheMonthWholeAndThroughItsParent) {
 std::string l0000(const char* codVer, const char* ano) {
     return std::string("0000|") + codVer + "|0|0103" + ano + "|3103" + ano +
            "|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|283746157|5002704|||A|0|";
+}
+
+// The observation of three blanks and 250 characters (MesDosBlocos::transportes) as 0460 or D195
+// writes it: trimmed before the cut to 247 (`aparada`) or cut with its blanks (244 once the line
+// trims them).
+std::string longa(const char* reg, bool aparada) {
+    return std::string(reg) + "|000008|" + std::string(aparada ? 247 : 244, 'X') + "|";
+}
+
+// The transport and communication documents of 2017 through 2.0.19 (D100 of 23 fields, no account)
+// and through 2.0.21 (25 fields: the CT-es' cities, the company's and the consumer's, and the
+// largest accounts of D100 and D500), in the order of the file.
+Textos transportes2017(bool de2018) {
+    const auto d100 = [&](const std::string& ateVlNt, const char* conta, const char* cidades) {
+        return ateVlNt + "||" + (de2018 ? conta : "") + "|" + (de2018 ? cidades : "");
+    };
+    const std::string inutilizada = "D100|1|0||57|05|1||3102|" + std::string(de2018 ? 16 : 14, '|');
+    return {d100("D100|1|0|1023|57|00|1||3101|50170347391258000120570010000031011245568320|05032017|05032017|0||"
+                 "1500,00|0,00|1|1500,00|1500,00|180,00|0,00",
+                 "", "5002704|3550308|"),
+            inutilizada,
+            d100("D100|1|0|1024|57|00|1||3103|50170347391258000120570010000031031245726702|09032017|09032017|0||"
+                 "800,00|0,00|1|800,00|800,00|136,00|0,00",
+                 "", "5002704|5002704|"),
+            d100("D100|1|0|1025|08|00|U||77||07032017|07032017|||350,00|0,00|1|350,00|350,00|59,50|0,00", "", "||"),
+            d100("D100|0|1|1029|57|00|1||88120|35170330001029000159570010000881201978222937|10032017|10032017|0||"
+                 "600,00|0,00|1|600,00|600,00|42,00|0,00",
+                 "", "||"),
+            d100("D100|0|1|1030|57|00|1||88121|50170330001030000183570010000881211978302121|12032017|12032017|0||"
+                 "300,00|0,00|1|300,00|300,00|51,00|0,00",
+                 "3.1.02.009", "||"),
+            longa("D195", !de2018),
+            d100("D100|1|0|1028|07|00|1||950||08032017|08032017|||420,00|0,00|1|420,00|420,00|71,40|0,00", "", "||"),
+            std::string("D500|0|1|1031|22|00|UN||1234567|08032017|08032017|330,00|0,00|330,00|0|0|0|330,00|56,10||5,45|"
+                        "25,08|") + (de2018 ? "3.2.05.004" : "") + "|1|"};
+}
+
+// The CT-es issued in 2019 as 3.0.1 writes them (the company's and the consumer's cities) and as
+// 3.0.3 does (the CT-e's own).
+Textos ctes2019(bool doCte) {
+    return {std::string("D100|1|0|1023|57|00|1||3101|50190347391258000120570010000031011245568324|05032019|05032019|0||"
+                        "1500,00|0,00|1|1500,00|1500,00|180,00|0,00|||") + (doCte ? "5003702|3509502|" : "5002704|3550308|"),
+            std::string("D100|1|0|1024|57|00|1||3103|50190347391258000120570010000031031245726706|09032019|09032019|0||"
+                        "800,00|0,00|1|800,00|800,00|136,00|0,00|||") + (doCte ? "5003702|5008305|" : "5002704|5002704|")};
 }
 
 // The items of 2016 through 2.0.18 (0200 without CEST, the salt bought in boxes declared in them) and
@@ -151,7 +200,8 @@ Textos itens2016(bool comCest) {
           "0200|P00015|QUARTO DIANTEIRO|||KG|03|02013000||02||17,00|",
           "0200|P00016|CARCACA BOVINA|||KG|03|02013000||02|||", "0200|P00017|BOI EM PE|||KG|01|02013000||02||17,00|",
           "0200|P00018|ACEM|||KG|04|02013000||02|||", "0200|P00019|PICANHA|||KG|04|02013000||02|||",
-          "0200|P00020|MAMINHA|||KG|04|02013000||02|||", "0200|P00021|CHARQUE|||KG|04|02013000||02|||"}) {
+          "0200|P00020|MAMINHA|||KG|04|02013000||02|||", "0200|P00021|CHARQUE|||KG|04|02013000||02|||",
+          "0200|P00025|FRETE RODOVIARIO|||UN|09|||||17,00|"}) {
         t.push_back(l + fim);
         // the quarters of the striploin's and the jerked beef's sheets, by material in 2.0.18 and by
         // product from 2.0.19 (the salt of the jerked beef's and the curing salt of its cure's sheet are
@@ -171,28 +221,34 @@ Textos mais(Textos t, const Textos& outros) {
 
 const Caso kCasos[] = {
     // 3.0.6 adds the orders of joint production and of processing by others (K290 to K302), and
-    // declares the items only they name.
+    // declares the items only they name; it writes the voided CT-e number after the documents with
+    // IND_FRT 9 and trims the long observation before it cuts it.
     {"014",
      efd303::Leiaute303,
      efd306::Leiaute306,
      "2020-03",
      "EFD-303.txt",
-     {l0000("014", "2020")},
+     {l0000("014", "2020"), "D100|1|0||57|05|1||3102|||||||||||||||||", longa("D195", false)},
      {l0000("015", "2020"), "0200|M15|QUARTO DIANTEIRO|||KG|03|02013000||02||||",
-      "0200|P00022|CARNE DE SOL|||KG|04|02013000||02||||", "K290|12032020|13032020|7-202003|", "K291|P00019|20|",
+      "0200|P00022|CARNE DE SOL|||KG|04|02013000||02||||", longa("D195", true),
+      "D100|1|0||57|05|1||3102||||||||9|||||||||", "K290|12032020|13032020|7-202003|", "K291|P00019|20|",
       "K291|P00020|15|", "K292|M23|4,000|", "K300|22032020|", "K301|P00021|50,000|", "K301|P00022|30,000|",
       "K302|M15|60,000|"}},
     // 3.0.3 adds the establishment's class (0002, the main activity being industrial) and the item's
     // former description (0205, the one it had between its two renamings); its G130 has NUM_DA, its
     // G140 the item's quantity, unit and ICMS values, its 1010 IND_REST_RESSARC_COMPL_ICMS, its C500
-    // the six fields after COD_GRUPO_TENSAO.
+    // the six fields after COD_GRUPO_TENSAO; its D100 has the CT-e's cities, and its D197 the rate
+    // difference and FUNDERSUL of the CT-es (summed into E110's special debits).
     {"013",
      efd301::Leiaute301,
      efd303::Leiaute303,
      "2019-03",
      "EFD-301.txt",
-     mais({l0000("013", "2019"), "C500|0|1|1020|06|00|U|||4471203|04032019|06032019|380,00|0,00|380,00|0|0|0,00|380,00|64,60|0|0||6,27|28,88|3|08|", "C500|0|1||06|02|U|||4471204|20032019|||||||||||||||||"}, {"G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018|", "G140|1|M5|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|"}),
-     mais({l0000("014", "2019"), "0002|00|", "0205|FRALDINHA BOVINA|05032019|20032019||", "C500|0|1|1020|06|00|U|||4471203|04032019|06032019|380,00|0,00|380,00|0|0|0,00|380,00|64,60|0|0||6,27|28,88|3|08|||||||", "C500|0|1||06|02|U|||4471204|20032019|||||||||||||||||||||||"}, {"G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018||", "G140|1|M5|1,00000|UN|11520,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|0,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|5040,00|0,00|0,00|0,00|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"})},
+     mais(mais({l0000("013", "2019"), "C500|0|1|1020|06|00|U|||4471203|04032019|06032019|380,00|0,00|380,00|0|0|0,00|380,00|64,60|0|0||6,27|28,88|3|08|", "C500|0|1||06|02|U|||4471204|20032019|||||||||||||||||"}, ctes2019(false)),
+          {"E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|", "G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018|", "G140|1|M5|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018|", "G140|1|M6|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|"}),
+     mais(mais({l0000("014", "2019"), "0002|00|", "0205|FRALDINHA BOVINA|05032019|20032019||", "C500|0|1|1020|06|00|U|||4471203|04032019|06032019|380,00|0,00|380,00|0|0|0,00|380,00|64,60|0|0||6,27|28,88|3|08|||||||", "C500|0|1||06|02|U|||4471204|20032019|||||||||||||||||||||||"}, ctes2019(true)),
+          {"D197|MS70000002||P00004|0,00|0,00|12,34|0,00|", "D197|MS70000001||P00004|600,00|10,00|30,00|0,00|",
+           "E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|42,34|", "G130|1|1001|55|1|1013|50181130001001000111550010000010131080219600|20112018||", "G140|1|M5|1,00000|UN|11520,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|0,00|0,00|0,00|0,00|", "G130|1|1010|55|1|1018|50180330001010000102550010000010181080615550|14032018||", "G140|1|M6|1,00000|UN|5040,00|0,00|0,00|0,00|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"})},
     // 3.0.1 adds block B, empty, C170's VL_ABAT_NT and 1010's IND_GIAF1, IND_GIAF3 and IND_GIAF4.
     {"012",
      efd221::Leiaute221,
@@ -203,14 +259,17 @@ const Caso kCasos[] = {
      mais({l0000("013", "2018"), "B001|1|"}, {"C170|1|P00003|FRALDINHA BOVINA RESFRIADA|10,00000|KG|250,00|0,00|1|000|1101|1101|250,00|17,00|42,50|0,00||0,00|0|||0,00||0,00|||1,6500|||4,13|||7,6000|||19,00||0,00|", "C170|1|P00001|MIUDOS BOVINOS TEMPERADOS|10,00000|KG|250,00|0,00|1|000|1101|1101|250,00|17,00|42,50|0,00||0,00|0|||0,00||0,00|||1,6500|||4,13|||7,6000|||19,00||0,00|", "C170|1|P00004|CARNE BOVINA DESOSSADA RESFRIADA|10,00000|KG|250,00|0,00|1|000|1101|1101|250,00|17,00|42,50|0,00||0,00|0|||0,00||0,00|||1,6500|||4,13|||7,6000|||19,00||0,00|", "C170|1|P00004|CARNE BOVINA DESOSSADA RESFRIADA|10,00000|KG|250,00|0,00|1|040|2101|2101|0,00||0,00|0,00||0,00|0|||0,00||0,00|||1,6500|||4,13|||7,6000|||19,00||0,00|", "C170|1|M2|SAL GROSSO|4,00000|CX|250,00|0,00|1|000|1101|1101|250,00|17,00|42,50|0,00||0,00|0|||0,00||0,00|||1,6500|||4,13|||7,6000|||19,00||0,00|", "C170|1|P00017|BOI EM PE|3,00000|KG|75,00|0,00|1|000|1101|1101|75,00|17,00|12,75|0,00||0,00|0|||0,00||0,00|||1,6500|||1,24|||7,6000|||5,70||0,00|", "C170|1|P00014|QUARTO TRASEIRO|100,00000|KG|2500,00|0,00|1|000|1101|1101|2500,00|17,00|425,00|0,00||0,00|0|||0,00||0,00|||1,6500|||41,25|||7,6000|||190,00||0,00|", "C170|1|P00015|QUARTO DIANTEIRO|60,00000|KG|1500,00|0,00|1|000|1101|1101|1500,00|17,00|255,00|0,00||0,00|0|||0,00||0,00|||1,6500|||24,75|||7,6000|||114,00||0,00|", "1010|N|N|N|N|N|N|N|N|N|N|N|N|"})},
     // 2.0.19 writes 0460 per code and text: the observation whose code the sale's first one shares;
     // 2.0.21's K220 has QTD_DEST, and 2.0.21 writes the zero DIFAL group of SP, where the company is a
-    // registered substitute (2.0.19 writes only its own state's).
+    // registered substitute (2.0.19 writes only its own state's); 2.0.19's D100 has 23 fields and no
+    // account, as its D500, and 2.0.19 trims the long observation before it cuts it.
     {"011",
      efd219::Leiaute219,
      efd221::Leiaute221,
      "2017-03",
      "EFD-219.txt",
-     mais({l0000("011", "2017"), "0460|000002|OUTRA OBSERVACAO|"}, {"K220|07032017|M17|M16|2,000|", "K220|08032017|P00017|P00016|3,000|", "K220|15032017|P00018|P00013|8,000|", "K220|25032017|P00020|P00019|5,000|"}),
-     mais({l0000("012", "2017"), "E300|SP|01032017|31032017|", "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}, {"K220|07032017|M17|M16|2,000|2,000|", "K220|08032017|P00017|P00016|3,000|3,000|", "K220|15032017|P00018|P00013|8,000|8,000|", "K220|25032017|P00020|P00019|5,000|5,000|"})},
+     mais(mais({l0000("011", "2017"), "0460|000002|OUTRA OBSERVACAO|", longa("0460", true)}, transportes2017(false)),
+          {"K220|07032017|M17|M16|2,000|", "K220|08032017|P00017|P00016|3,000|", "K220|15032017|P00018|P00013|8,000|", "K220|25032017|P00020|P00019|5,000|"}),
+     mais(mais({l0000("012", "2017"), longa("0460", false)}, transportes2017(true)),
+          {"E300|SP|01032017|31032017|", "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|", "K220|07032017|M17|M16|2,000|2,000|", "K220|08032017|P00017|P00016|3,000|3,000|", "K220|15032017|P00018|P00013|8,000|8,000|", "K220|25032017|P00020|P00019|5,000|5,000|"})},
     // 2.0.18 writes 0200 without CEST and no 0220, UNID_INV the unit of the item's earliest line (the
     // salt bought in boxes), 0460 per note and observation of any model (the NFC-e's too) and E310 as
     // one balance of the rate difference and the poverty fund (of its own state alone, as 2.0.19); its
