@@ -20,6 +20,8 @@ efd::Layout monta() {
         .recurso(efd316::kC197DifalSomado, false);
     // C100: a note of situation 08 is blank from DT_E_S to VL_COFINS_ST, as a cancelled one.
     l.recurso(efd316::kC100RegimeEspecialSemValores);
+    // The stored inventory is one row per item, without ownership, participant or warehouse.
+    l.recurso(efd316::kInventarioCadaAlmoxarifado, false).recurso(efd316::kInventarioSemPropriedade);
     efd316::ReconstroiFontes(l);
     // The published 2018 layout's shape of records whose fields 2019 added at their end: C170 without
     // VL_ABAT_NT, 1010 without IND_GIAF1, IND_GIAF3 and IND_GIAF4.

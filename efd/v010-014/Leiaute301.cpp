@@ -36,6 +36,8 @@ efd::Layout monta() {
     // every fund item they list. The rate differences C197 books as other values are no special
     // debit, so E116 pays none of them.
     l.recurso(efd316::kE111ItensReportados, false).recurso(efd316::kE116FundosReportados, false);
+    // The stored inventory keeps every warehouse of the stock, own ones too, and its ownership as numbers.
+    l.recurso(efd316::kInventarioCadaAlmoxarifado);
     efd316::ReconstroiFontes(l);
     // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
     // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without

@@ -1,5 +1,6 @@
 #include "efd/v010-014/Leiautes.h"
 
+#include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute306.h"
 #include "efd/v015-018/Leiaute316.h"
 
@@ -16,6 +17,8 @@ efd::Layout monta() {
     for (const char* fonte : {"Q_RegistroK290", "Q_RegistroK291", "Q_RegistroK292", "Q_RegistroK300",
                               "Q_RegistroK301", "Q_RegistroK302"})
         l.sem(fonte);
+    // H010's account without one chosen is the installation's setting.
+    l.parametro("Q_RegistroH005_H010", efd316::kContaPadrao, efd316::ContaPadraoConfigurada);
     // Nothing reads key 92 before 2021.
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77});
     // D100 goes by its numbers, the CT-e numbers voided in the period among the documents and blank

@@ -5,6 +5,9 @@
 
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 
+// The 2.0.18 window's inventory panel: 3.0.1's, locked by the assessment's block K.
+efd316::DesenhoInventario DesenhoInventario218();
+
 class TF_ExportacaoEFD218 : public TF_ExportacaoEFD {
 public:
     TF_ExportacaoEFD218(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,

@@ -5,11 +5,19 @@
 
 TF_ExportacaoEFD303* F_ExportacaoEFD303 = nullptr;
 
+efd316::DesenhoInventario DesenhoInventario303() {
+    efd316::DesenhoInventario d;
+    d.valoresUnitarios = {"Custo do Produto            ", "Custo Médio Ponderado     ", "Tabela Preço Estoque",
+                          "Última Entrada        "};
+    d.colunasNaLargura = true;
+    return d;
+}
+
 TF_ExportacaoEFD303::TF_ExportacaoEFD303(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
                                          text::DateTime dataInicial, text::DateTime dataFinal,
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd303::Leiaute303(), "Escrituração Fiscal Digital - V. 3.0.3", "F_ExportacaoEFD303",
-                       CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo,
-                       contaContabil) {
+                       CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo, contaContabil,
+                       DesenhoInventario303()) {
     Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd303::Leiaute303()));
 }

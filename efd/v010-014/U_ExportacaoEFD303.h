@@ -5,6 +5,10 @@
 
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 
+// The 3.0.3 window's inventory panel: the valuation's items padded with blanks as the window shows
+// them, the grid's columns sharing its width.
+efd316::DesenhoInventario DesenhoInventario303();
+
 class TF_ExportacaoEFD303 : public TF_ExportacaoEFD {
 public:
     TF_ExportacaoEFD303(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,

@@ -1,8 +1,10 @@
 #include "efd/v015-018/BlocoGH_316.h"
 
-#include "efd/v015-018/Bloco0_316.h"
-#include "efd/v015-018/Nomes316.h"
 #include "efd/engine/Execucao.h"
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/Nomes316.h"
+#include "frame/U_RotinasBanco.h"
 #include "platform/db/FieldValue.h"
 
 namespace efd316 {
@@ -200,8 +202,8 @@ const char* const kDataBaseSql = "CAST(:data_base AS timestamp)";
 // The inventory grouped per item: the summed quantity, the highest unit value, their product (or
 // the stored value of the clerk's rows), the lowest ownership and participant. One row per item
 // with a positive quantity, each with the inventory's total.
-std::string SqlRegistroH010(const efd::Layout&) {
-    return "WITH l AS (" + SqlLinhasInventario() +
+std::string SqlRegistroH010(const efd::Layout& l) {
+    return "WITH l AS (" + SqlLinhasInventario(l) +
            "),"
            " g AS ("
            "  SELECT l.cod_item, l.descricao, l.unid, l.tipo_material, l.codigo_material, sum(l.qtd) AS qtd,"
@@ -218,9 +220,8 @@ std::string SqlRegistroH010(const efd::Layout&) {
            " SELECT 'H010' AS reg, v.cod_item, v.unid, trunc(v.qtd, 3) AS qtd, v.vl_unit, v.valor_item AS vl_item,"
            "        v.ind_prop, CASE WHEN v.ind_prop = 0 THEN ' ' ELSE CAST(v.cod_part AS varchar) END AS cod_part,"
            "        ' ' AS txt_compl,"
-           "        coalesce(nullif(trim(CAST(:codigo_conta_contabil AS varchar)), ''), '" +
-           std::string(kContaSemConta) +
-           "') AS cod_cta,"
+           "        coalesce(nullif(trim(CAST(:codigo_conta_contabil AS varchar)), ''),"
+           "                 CAST(:conta_padrao AS varchar)) AS cod_cta,"
            "        v.valor_item AS vl_item_ir,"
            "        sum(v.valor_item) OVER () AS vl_inv, " +
            kDataBaseSql +
@@ -239,6 +240,7 @@ std::vector<efd::Parametro> parametrosInventario() {
         p.push_back({o, efd::opcao(o)});
     p.push_back(
         {"empresa", [](efd::Execucao& e) { return db::Variant(std::to_string(e.Parametros().codigoEmpresa)); }});
+    p.push_back({kContaPadrao, [](efd::Execucao&) { return db::Variant(std::string(kContaSemConta)); }});
     return p;
 }
 
@@ -272,7 +274,15 @@ std::string SqlEstoqueInventariado(const std::string& material) {
            " AND " + condicoesEstoque("ie_a", "ie_m", "ie_f") + ")";
 }
 
-std::string SqlLinhasInventario() {
+db::Variant ContaPadraoConfigurada(efd::Execucao&) {
+    const db::Variant v = BuscaConfiguracao(kConfiguracaoContaPadrao);
+    const std::string conta = v.isNull() ? std::string() : v.toString();
+    const auto i = conta.find_first_not_of(' ');
+    if (i == std::string::npos) return db::Variant(std::string(kContaSemConta));
+    return db::Variant(conta.substr(i, conta.find_last_not_of(' ') - i + 1));
+}
+
+std::string SqlLinhasInventario(const efd::Layout& l) {
     const std::string base = kDataBaseSql;
     const std::string sistema = "CAST(:ultimo_processamento AS varchar) = 'N' AND " + condicoesEstoque();
     const std::string estoqueAtual =
@@ -280,6 +290,10 @@ std::string SqlLinhasInventario() {
     const std::string terceiro = "coalesce(a.terceiros, 0) AS ind_prop, a.id_entidade AS cod_part,"
                                  " CASE WHEN a.id_entidade IS NOT NULL THEN CAST(a.codigo_almoxarifado AS varchar) END"
                                  "   AS codigo_almoxarifado";
+    // The stock's rows by every warehouse they lie in, own ones too.
+    const std::string cadaAlmoxarifado = "coalesce(a.terceiros, 0) AS ind_prop, a.id_entidade AS cod_part,"
+                                         " CAST(a.codigo_almoxarifado AS varchar) AS codigo_almoxarifado";
+    const std::string doEstoque = l.temRecurso(kInventarioCadaAlmoxarifado) ? cadaAlmoxarifado : terceiro;
     return
         // the products of the stock, valued by the chosen basis
         "SELECT p.codigo_produto AS cod_item, p.descricao, trim(coalesce(p.unidade_medida, m.unidade_medida)) AS unid,"
@@ -301,7 +315,7 @@ std::string SqlLinhasInventario() {
         base +
         ") END, 0), 2) AS vl_unit,"
         "       CAST(NULL AS numeric) AS vl_item, " +
-        terceiro + estoque() +
+        doEstoque + estoque() +
         " JOIN norda_ven.produto p ON p.codigo_material = m.codigo_material AND p.principal = 1"
         " WHERE m.tipo_material = 'P' AND " +
         sistema +
@@ -316,7 +330,7 @@ std::string SqlLinhasInventario() {
         ", a.codigo_empresa), 0), 0),"
         "                      m.custo_mercado, 0), 6),"
         "       CAST(NULL AS numeric), " +
-        terceiro + estoque() + " WHERE m.tipo_material = 'M' AND " + sistema +
+        doEstoque + estoque() + " WHERE m.tipo_material = 'M' AND " + sistema +
         " UNION ALL "
         // the rows the clerk stored for the base date
         "SELECT i.cod_item, i.descricao, trim(i.unid), CAST(substr(i.cod_item, 1, 1) AS varchar),"

@@ -6,6 +6,7 @@
 // scratch keys 13, 10, 6 and 11 for block 0.
 
 #include "efd/engine/Layout.h"
+#include "platform/db/Variant.h"
 
 #include <string>
 #include <vector>
@@ -17,8 +18,15 @@ inline constexpr const char* kCusto = "custo";                                  
 inline constexpr const char* kSequencialTabelaPreco = "sequencial_tabela_preco"; // the chosen price table, 0 none
 inline constexpr const char* kContaContabil = "codigo_conta_contabil";           // the account's classification
 
-// COD_CTA of an inventory line without a ledger account.
+// COD_CTA of an inventory line without a ledger account: the H010 source's parameter kContaPadrao,
+// kContaSemConta in 3.1.6; the layouts of 2016 to 2020 take it from the installation's setting
+// (ContaPadraoConfigurada).
 inline constexpr const char* kContaSemConta = "246";
+inline constexpr const char* kContaPadrao = "conta_padrao";
+// The column of norda.config_norda that holds the installation's default account.
+inline constexpr const char* kConfiguracaoContaPadrao = "conta_padrao_inventario";
+// The setting's account as text, kContaSemConta when it is empty.
+db::Variant ContaPadraoConfigurada(efd::Execucao& e);
 
 // The stock rows the inventory counts for material `material` (an SQL expression): those in
 // warehouses of the company group whose material's family is printed in the inventory, that are
@@ -28,8 +36,9 @@ std::string SqlEstoqueInventariado(const std::string& material);
 // The inventory's lines before grouping: each stock row valued by the chosen basis (products and
 // materials, "N"), or the rows the clerk stored for the base date ("S"). Columns: cod_item,
 // descricao, unid, tipo_material, codigo_material, qtd, vl_unit, vl_item (stored rows only),
-// ind_prop, cod_part (entity id), codigo_almoxarifado (a warehouse of another party only).
-std::string SqlLinhasInventario();
+// ind_prop, cod_part (entity id), codigo_almoxarifado (a stock row's: a warehouse of another party
+// only, or every one under kInventarioCadaAlmoxarifado).
+std::string SqlLinhasInventario(const efd::Layout& l);
 
 // The inventory's pre-pass: the step named kPrePassoBlocoH of the preparation.
 void PrePassoBlocoH(efd::Execucao& e);

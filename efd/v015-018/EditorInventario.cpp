@@ -1,6 +1,7 @@
 #include "efd/v015-018/EditorInventario.h"
 
 #include "efd/v015-018/BlocoGH_316.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "frame/C_DetailGrid5.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_RotinasBanco.h"
@@ -44,8 +45,24 @@ const char* const kContas = R"(SELECT conta "Conta Contábil", descricao "Descri
 const char* const kTipoEstoque = "CASE coalesce(ind_prop, 0) WHEN 1 THEN 'Próprio Posse de Terceiro'"
                                  " WHEN 2 THEN 'Estoque de Terceiro' ELSE 'Próprio' END";
 
-std::string inventarioSql() {
-    return "WITH l AS (" + SqlLinhasInventario() +
+// The loader: one row per item and warehouse of the layout's stored ownership. Without ownership
+// the rows carry none.
+std::string inventarioSql(const efd::Layout& leiaute) {
+    if (leiaute.temRecurso(kInventarioSemPropriedade))
+        return "WITH l AS (" + SqlLinhasInventario(leiaute) +
+               ")"
+               " SELECT l.cod_item, substr(l.descricao, 1, 200) AS descricao, l.unid, trunc(sum(l.qtd), 3) AS qtd,"
+               "        trunc(max(l.vl_unit), 6) AS vl_unit,"
+               "        CASE WHEN CAST(:ultimo_processamento AS varchar) = 'S' AND count(l.vl_item) > 0"
+               "             THEN sum(l.vl_item)"
+               "             ELSE round(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2) END AS vl_item,"
+               "        CAST(NULL AS numeric) AS ind_prop, CAST(NULL AS numeric) AS cod_part,"
+               "        CAST(NULL AS varchar) AS codigo_almoxarifado"
+               "   FROM l"
+               "  GROUP BY l.cod_item, substr(l.descricao, 1, 200), l.unid"
+               " HAVING sum(l.qtd) > 0"
+               "  ORDER BY l.cod_item COLLATE ucs_basic";
+    return "WITH l AS (" + SqlLinhasInventario(leiaute) +
            ")"
            " SELECT l.cod_item, substr(l.descricao, 1, 200) AS descricao, l.unid, trunc(sum(l.qtd), 3) AS qtd,"
            "        trunc(max(l.vl_unit), 6) AS vl_unit,"
@@ -62,14 +79,17 @@ std::string inventarioSql() {
            "  ORDER BY l.cod_item COLLATE ucs_basic, l.ind_prop, l.cod_part";
 }
 
-std::string inventarioEfdSql() {
+// The stored rows the grid edits, with the kind of stock and the third party's name where the grid
+// shows them.
+std::string inventarioEfdSql(bool terceiros) {
     return "SELECT i.id_inventario_efd, i.empresa, i.data_inicial, i.data_final, i.data_base, i.cod_item,"
            "       i.descricao, i.unid, i.qtd, i.vl_unit, coalesce(i.vl_item, round(i.qtd * i.vl_unit, 2)) AS vl_item,"
-           "       i.ind_prop, i.cod_part, i.codigo_almoxarifado, " +
-           std::string(kTipoEstoque) +
-           " AS tipo_estoque,"
-           "       (SELECT en.nome FROM norda_ven.entidade en"
-           "         WHERE CAST(en.codigo_entidade AS varchar) = i.cod_part) AS nome_entidade"
+           "       i.ind_prop, i.cod_part, i.codigo_almoxarifado" +
+           (terceiros ? ", " + std::string(kTipoEstoque) +
+                            " AS tipo_estoque,"
+                            "       (SELECT en.nome FROM norda_ven.entidade en"
+                            "         WHERE CAST(en.codigo_entidade AS varchar) = i.cod_part) AS nome_entidade"
+                      : std::string()) +
            "  FROM norda_fis.inventario_efd i"
            " WHERE i.empresa = CAST(:empresa AS varchar)"
            "   AND i.data_inicial = date_trunc('day', CAST(:data_inicial AS timestamp))"
@@ -137,8 +157,10 @@ std::optional<text::DateTime> VigenciaBlocoKDaLista() {
 }
 
 EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo,
-                                   const efd::Layout& leiaute)
-    : ui::Component(&form, "EditorInventario"), form_(form), gerar_(gerar), periodo_(periodo) {
+                                   const efd::Layout& leiaute, const DesenhoInventario& desenho)
+    : ui::Component(&form, "EditorInventario"), form_(form), gerar_(gerar), periodo_(periodo), desenho_(desenho),
+      semPropriedade_(leiaute.temRecurso(kInventarioSemPropriedade)),
+      cadaAlmoxarifado_(leiaute.temRecurso(kInventarioCadaAlmoxarifado)) {
     CheckBox2 = new ui::CheckBox(&form, "CheckBox2", "Gerar Bloco H - Inventário Físico");
     CheckBox2->SetBounds(8, 120, 300, 20);
     lblDataBase = new ui::Label(&form, "lblDataBase", "Data Base");
@@ -163,8 +185,7 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     lblValorUnitarioBaseado = new ui::Label(&form, "lblValorUnitarioBaseado", "Valor Unitário Baseado em");
     lblValorUnitarioBaseado->SetBounds(320, 40, 200, 16);
     cxRadioGroup2ValorUnitario = new ui::RadioGroup(&form, "cxRadioGroup2ValorUnitario");
-    cxRadioGroup2ValorUnitario->SetItems(
-        {"Custo do Produto", "Custo Médio Ponderado", "Tabela Preço Estoque", "Última Entrada"});
+    cxRadioGroup2ValorUnitario->SetItems(desenho_.valoresUnitarios);
     cxRadioGroup2ValorUnitario->SetItemIndex(0);
     cxRadioGroup2ValorUnitario->SetBounds(320, 58, 200, 110);
     L_TabelaPreco = new ui::Label(&form, "L_TabelaPreco", "Tabela Preço");
@@ -208,13 +229,16 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     codigo->SetEditor(ui::EditorKind::ButtonEdit);
     codigo->SetFooter(ui::SummaryKind::Count, "0");
     coluna("DESCRICAO", "Descrição Item", 220)->SetReadOnly(true);
-    coluna("TIPO_ESTOQUE", "Tipo Estoque", 150)->SetReadOnly(true);
-    coluna("NOME_ENTIDADE", "Entidade Terceiro", 160)->SetReadOnly(true);
+    if (desenho_.colunasDeTerceiros) {
+        coluna("TIPO_ESTOQUE", "Tipo Estoque", 150)->SetReadOnly(true);
+        coluna("NOME_ENTIDADE", "Entidade Terceiro", 160)->SetReadOnly(true);
+    }
     coluna("UNID", "Unid", 40)->SetReadOnly(true);
     ui::Column* qtd = coluna("QTD", "Qtde", 80);
     ui::Column* unitario = coluna("VL_UNIT", "Valor", 85);
     coluna("VL_ITEM", "Total Item", 95)->SetFooter(ui::SummaryKind::Sum, ",0.00");
     cxGrid1DBTableView1->SetFooterVisible(true);
+    cxGrid1DBTableView1->SetColumnAutoWidth(desenho_.colunasNaLargura);
     PopupMenu4 = new ui::PopupMenu(cxGrid1, "PopupMenu4");
     Adiciona3 = PopupMenu4->Add("Adiciona3", "Adiciona", "Ins");
     Modifica3 = PopupMenu4->Add("Modifica3", "Modifica", "Alt+Enter");
@@ -223,9 +247,9 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
 
     Q_Inventario.Name = "Q_Inventario";
-    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql()));
+    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql(leiaute)));
     Q_InventarioEFD.Name = "Q_InventarioEFD";
-    Q_InventarioEFD.SQL.SetText(inventarioEfdSql());
+    Q_InventarioEFD.SQL.SetText(inventarioEfdSql(desenho_.colunasDeTerceiros));
     Q_InventarioEFD.CachedUpdates = true;
     Q_InventarioEFD.UpdateObject = &Upd_InventarioEFD;
     Upd_InventarioEFD.ModifySQL.SetText(
@@ -240,7 +264,7 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
         "DELETE FROM norda_fis.inventario_efd WHERE id_inventario_efd = :OLD_ID_INVENTARIO_EFD");
 
     ui::on(CheckBox2->OnClick, this, &EditorInventario::CheckBox2Click);
-    ui::on(cxdDataBase->OnExit, this, &EditorInventario::cxdDataBaseExit);
+    if (!desenho_.travaPelaApuracao) ui::on(cxdDataBase->OnExit, this, &EditorInventario::cxdDataBaseExit);
     ui::on(chkRegistroH010->OnClick, this, &EditorInventario::chkRegistroH010Click);
     ui::on(SpeedButton1->OnClick, this, &EditorInventario::SpeedButton1Click);
     ui::on(cxRadioGroup3->OnClick, this, &EditorInventario::cxRadioGroup3Click);
@@ -320,7 +344,7 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
     if (CheckBox2->Checked()) {
         cxdDataBase->SetEnabled(true);
         chkRegistroH010->SetEnabled(true);
-        if (cxdDataBase->IsEmpty()) cxdDataBase->SetDate(periodo_.dataFinal);
+        if (cxdDataBase->IsEmpty() || desenho_.travaPelaApuracao) cxdDataBase->SetDate(periodo_.dataFinal);
         SpeedButton1->SetEnabled(false);
         cxRadioGroup2ValorUnitario->SetVisible(true);
         lblValorUnitarioBaseado->SetVisible(true);
@@ -330,20 +354,25 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
         chkItensInativos->SetEnabled(true);
 
         db::Query q("Data_Base");
-        q.SQL.SetText("SELECT 1 FROM norda_fis.apuracao_icms"
+        q.SQL.SetText("SELECT coalesce(gera_bloco_k, 0) AS gera_bloco_k FROM norda_fis.apuracao_icms"
                       " WHERE id_apuracao_icms = :id_apuracao_icms AND codigo_empresa = :codigo_empresa");
         q.ParamByName("id_apuracao_icms").AsInteger(periodo_.idApuracao);
         q.ParamByName("codigo_empresa").AsInteger(periodo_.empresa);
         q.Open();
         if (q.IsEmpty()) return;
+        const bool geraBlocoK = q.FieldByName("gera_bloco_k").AsInteger() == 1;
         q.Close();
 
-        // From the block-K start date on (the day itself included) the inventory is the system's.
-        const auto vigencia = VigenciaBlocoK ? VigenciaBlocoK() : std::nullopt;
-        const auto base = cxdDataBase->Date();
-        const bool travado =
-            vigencia && base &&
-            std::chrono::floor<std::chrono::days>(*base) >= std::chrono::floor<std::chrono::days>(*vigencia);
+        bool travado = false;
+        if (desenho_.travaPelaApuracao) {
+            travado = geraBlocoK;
+        } else {
+            // From the block-K start date on (the day itself included) the inventory is the system's.
+            const auto vigencia = VigenciaBlocoK ? VigenciaBlocoK() : std::nullopt;
+            const auto base = cxdDataBase->Date();
+            travado = vigencia && base &&
+                      std::chrono::floor<std::chrono::days>(*base) >= std::chrono::floor<std::chrono::days>(*vigencia);
+        }
         if (travado) {
             chkRegistroH010->SetChecked(false);
             chkRegistroH010->SetEnabled(false);
@@ -501,11 +530,25 @@ void EditorInventario::gera_inventario(const std::string& empresa) {
                 insere.ParamByName("data_inicial").AsDateTime(periodo_.dataInicial);
                 insere.ParamByName("data_final").AsDateTime(periodo_.dataFinal);
                 insere.ParamByName("data_base").AsDateTime(*cxdDataBase->Date());
-                for (const char* c : {"cod_item", "descricao", "unid", "qtd", "vl_unit", "vl_item", "ind_prop"})
+                for (const char* c : {"cod_item", "descricao", "unid", "qtd", "vl_unit", "vl_item"})
                     insere.ParamByName(c).AsVariant(campo(c));
-                insere.ParamByName("cod_part").AsVariant(terceiro ? db::Variant(part.toString()) : db::Variant());
-                insere.ParamByName("codigo_almoxarifado")
-                    .AsVariant(terceiro ? campo("codigo_almoxarifado") : db::Variant());
+                if (semPropriedade_) {
+                    for (const char* c : {"ind_prop", "cod_part", "codigo_almoxarifado"})
+                        insere.ParamByName(c).AsVariant(db::Variant());
+                } else if (cadaAlmoxarifado_) {
+                    // Each as a number, an empty one as 0.
+                    auto numero = [&](const char* c) {
+                        const db::Variant v = campo(c);
+                        return db::Variant(v.isNull() || v.toString().empty() ? 0LL : std::stoll(v.toString()));
+                    };
+                    for (const char* c : {"ind_prop", "cod_part", "codigo_almoxarifado"})
+                        insere.ParamByName(c).AsVariant(numero(c));
+                } else {
+                    insere.ParamByName("ind_prop").AsVariant(campo("ind_prop"));
+                    insere.ParamByName("cod_part").AsVariant(terceiro ? db::Variant(part.toString()) : db::Variant());
+                    insere.ParamByName("codigo_almoxarifado")
+                        .AsVariant(terceiro ? campo("codigo_almoxarifado") : db::Variant());
+                }
                 insere.ExecSQL();
             }
         }
@@ -538,8 +581,8 @@ OpcoesInventario EditorInventario::Opcoes() {
                        .semInativos = chkItensInativos->Checked(),
                        .custo = cxRadioGroup2ValorUnitario->ItemIndex(),
                        .tabelaPreco = nSeq_TabelaPreco};
-    // The account goes by the classification of the chosen account, as text.
-    if (!vconta_contabil.isNull()) {
+    // The account goes by the classification of the chosen account, as text; an emptied box is none.
+    if (!vconta_contabil.isNull() && !aparado(DBEdtConta->Text()).empty()) {
         const db::Variant conta =
             BuscaValorTabela("norda_fis.conta_contabil", "conta", "codigo_conta_contabil", "", vconta_contabil);
         if (!conta.isNull()) o.conta = conta.toString();

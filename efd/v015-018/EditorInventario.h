@@ -24,12 +24,30 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace efd316 {
 
 // The block-K start date of the company chosen on the assessment list (none without the list or
 // without a date).
 std::optional<text::DateTime> VigenciaBlocoKDaLista();
+
+// What a layout's window changes in the panel; the defaults are 3.1.6's. What the stored inventory
+// keeps of each row's ownership is the layout's (kInventarioSemPropriedade,
+// kInventarioCadaAlmoxarifado).
+struct DesenhoInventario {
+    // The editor is locked when the assessment generates block K (gera_bloco_k 1), whatever the
+    // dates: checking block H puts the base date at the period's end, and leaving the date tests
+    // nothing (else locked from the company's block-K start date on).
+    bool travaPelaApuracao = false;
+    // The items of the valuation basis, 0 to 3, as the window shows them.
+    std::vector<std::string> valoresUnitarios{"Custo do Produto", "Custo Médio Ponderado", "Tabela Preço Estoque",
+                                              "Última Entrada"};
+    // The grid shows each row's kind of stock and the third party's name.
+    bool colunasDeTerceiros = true;
+    // The grid's columns share its width.
+    bool colunasNaLargura = false;
+};
 
 class EditorInventario : public ui::Component {
 public:
@@ -43,7 +61,8 @@ public:
     // The controls go on `form` (its owner too); `gerar` is the form's generate button, which a
     // load enables. The inventory to load covers the companies of the layout's scope (`leiaute`
     // outlives the panel).
-    EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo, const efd::Layout& leiaute);
+    EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const Periodo& periodo, const efd::Layout& leiaute,
+                     const DesenhoInventario& desenho = {});
 
     ui::CheckBox* CheckBox2;
     ui::Label* lblDataBase;
@@ -139,6 +158,9 @@ private:
     ui::Form& form_;
     ui::SpeedButton* gerar_;
     Periodo periodo_;
+    DesenhoInventario desenho_;
+    bool semPropriedade_;
+    bool cadaAlmoxarifado_;
 };
 
 } // namespace efd316

@@ -351,6 +351,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroE300", SqlRegistroE300},
         {"Q_RegistroE310", SqlRegistroE310},
         {"Q_RegistroE311", SqlRegistroE311},
+        {"Q_RegistroH005_H010", SqlRegistroH010},
         {"Q_RegistroK220", SqlRegistroK220},
         {"Q_RegistroK230", SqlRegistroK230},
         {"Q_RegistroK235", SqlRegistroK235},

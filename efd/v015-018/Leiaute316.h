@@ -210,6 +210,14 @@ inline constexpr const char* kC500SaidasPorModelo = "C500.saidas_por_modelo";
 // to the number and its equipment and key kept (else by its situation code alone, as any other).
 inline constexpr const char* kC800AnuladoSemValores = "C800.anulado_sem_valores";
 
+// The stored inventory (inventario_efd) and its loader: without ownership (kInventarioSemPropriedade)
+// the loader forms one row per item and stores neither ownership, participant nor warehouse; with
+// every warehouse (kInventarioCadaAlmoxarifado) it forms one row per item and warehouse of the stock,
+// its own ones too, and stores ownership, participant and warehouse as numbers, an empty one as 0;
+// with neither, one row per item and warehouse of another party, the own stock of an item one row.
+inline constexpr const char* kInventarioSemPropriedade = "H.inventario_sem_propriedade";
+inline constexpr const char* kInventarioCadaAlmoxarifado = "H.inventario_cada_almoxarifado";
+
 // The sources the layout declares itself, built from its named features: block 0's header records
 // (0002 for an industrial establishment, 0005 the company's data, 0100 the accountant), block 1's
 // indicators 1010 (its IND_EXP, IND_VA, IND_CART and IND_FORM bound by block 1) and the checks

@@ -126,7 +126,8 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
 TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
                                    const std::string& formName, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
                                    text::DateTime dataInicial, text::DateTime dataFinal,
-                                   const std::string& caminhoArquivo, const db::Variant& contaContabil)
+                                   const std::string& caminhoArquivo, const db::Variant& contaContabil,
+                                   const efd316::DesenhoInventario& inventario)
     : TF_Print_Form5(AOwner, formName), Q_Inscricao("Data_Base"), RB_Inscricao("RB_Inscricao"), leiaute_(leiaute),
       linhasInscricao_(Q_Inscricao) {
     SetCaption(caption);
@@ -139,7 +140,8 @@ TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& lei
     cxRadioGroup1->SetItemIndex(0);
     cxRadioGroup1->SetBounds(8, 40, 300, 70);
 
-    Inventario = new efd316::EditorInventario(*this, B_Imprime, {CodigoEmpresa, IdApuracao, dataInicial, dataFinal}, leiaute);
+    Inventario = new efd316::EditorInventario(*this, B_Imprime, {CodigoEmpresa, IdApuracao, dataInicial, dataFinal},
+                                              leiaute, inventario);
     CheckBox2 = Inventario->CheckBox2;
     cxdDataBase = Inventario->cxdDataBase;
     DBEdtConta = Inventario->DBEdtConta;

@@ -33,11 +33,12 @@ inline constexpr const char* kGeradoSemLista =
 
 class TF_ExportacaoEFD : public TF_Print_Form5 {
 public:
-    // The window of `leiaute` (which outlives it), its caption and form name.
+    // The window of `leiaute` (which outlives it), its caption and form name, and what its inventory
+    // panel shows otherwise than 3.1.6's.
     TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
                      const std::string& formName, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
                      text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
-                     const db::Variant& contaContabil);
+                     const db::Variant& contaContabil, const efd316::DesenhoInventario& inventario = {});
     ~TF_ExportacaoEFD() override;
 
     ui::RadioGroup* cxRadioGroup1;
