@@ -2,11 +2,6 @@
 // window's lock, valuation captions and grid columns; the loads with their confirmations, audit row
 // and the rows each layout stores; a load that fails, the clerk's rights, the price table; and block
 // H written from the stored rows, whole per code against its golden copy, with its cases.
-#include "efd/v010-014/U_ExportacaoEFD218.h"
-#include "efd/v010-014/U_ExportacaoEFD219.h"
-#include "efd/v010-014/U_ExportacaoEFD221.h"
-#include "efd/v010-014/U_ExportacaoEFD301.h"
-#include "efd/v010-014/U_ExportacaoEFD303.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
@@ -28,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -43,26 +39,11 @@ const char* const kTrazer = "A Opção de Inclusão escolhida irá trazer os dad
 const char* const kApagar = "A Opção de Inclusão escolhida irá APAGAR os dados do Último Processamento feito para "
                             "esta Empresa e Período. Deseja Continuar?";
 
-template <class F>
-TF_ExportacaoEFD* cria(int id, text::DateTime inicio, text::DateTime fim, const std::string& caminho) {
-    return ui::CreateForm<F>(nullptr, 1, id, 0, inicio, fim, caminho, db::Variant());
-}
-
-struct Janela {
-    const char* codVer;
-    TF_ExportacaoEFD* (*abre)(int, text::DateTime, text::DateTime, const std::string&);
-    const char* golden;
-};
-const Janela kJanelas[] = {{"010", cria<TF_ExportacaoEFD218>, "EFD-218-inventario.txt"},
-                           {"011", cria<TF_ExportacaoEFD219>, "EFD-219-inventario.txt"},
-                           {"012", cria<TF_ExportacaoEFD221>, "EFD-221-inventario.txt"},
-                           {"013", cria<TF_ExportacaoEFD301>, "EFD-301-inventario.txt"},
-                           {"014", cria<TF_ExportacaoEFD303>, "EFD-303-inventario.txt"}};
-
-const Janela& janela(const std::string& codVer) {
-    for (const auto& j : kJanelas)
-        if (codVer == j.codVer) return j;
-    throw std::out_of_range(codVer);
+// The golden copy of each code's file from the stored rows.
+std::string golden(const std::string& codVer) {
+    const std::map<std::string, std::string> nomes = {
+        {"010", "218"}, {"011", "219"}, {"012", "221"}, {"013", "301"}, {"014", "303"}};
+    return "efd/v010-014/golden/EFD-" + nomes.at(codVer) + "-inventario.txt";
 }
 
 class Inventario010Test : public frametest::FrameDbTest, public ::testing::WithParamInterface<const char*> {
@@ -127,7 +108,7 @@ protected:
     // The code's window of March, block H switched on, the block-K start date as given.
     EditorInventario& abre(std::optional<text::DateTime> vigencia = std::nullopt) {
         if (f) f->Free();
-        f = janela(GetParam()).abre(id, dia("01"), dia("31"), (pasta / "EFD-03.txt").string());
+        f = efd010test::de(GetParam()).janela(id, dia("01"), dia("31"), (pasta / "EFD-03.txt").string());
         f->Inventario->VigenciaBlocoK = [vigencia] { return vigencia; };
         f->Show();
         f->CheckBox2->SetChecked(true);
@@ -363,7 +344,7 @@ TEST_P(Inventario010Test, TheFileFromTheStoredRows) {
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
     EXPECT_EQ(efdtest::NaoDeclarados(arquivo), Textos{});
-    EXPECT_TRUE(testsupport::MatchesGolden(arquivo, std::string("efd/v010-014/golden/") + janela(GetParam()).golden));
+    EXPECT_TRUE(testsupport::MatchesGolden(arquivo, golden(GetParam())));
     const std::string a = std::to_string(itens.armazem);
     const auto h010 = linhas(arquivo, "H010");
     ASSERT_EQ(h010.size(), 3u);
