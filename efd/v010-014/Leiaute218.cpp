@@ -43,9 +43,16 @@ efd::Layout monta() {
     l.recurso(efd316::kE310FcpApartado, false);
     // E311: each item of the state's rows with its own value.
     l.recurso(efd316::kE311PorCodigo, false);
+    // C101 of the outgoing notes alone; C113 of the notes given back alone; C140 and C141 without a
+    // supplier's advance apart (the auxiliary document date came in 2017).
+    l.recurso(efd316::kC101Entradas, false)
+        .recurso(efd316::kC113AcertosEConsumidor, false)
+        .recurso(efd316::kC140AdiantamentoAParte, false);
     efd316::ReconstroiFontes(l);
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");
+    // C113's nine fields by count: CHV_DOCE came in 2017.
+    l.campos("Q_RegistroC113", efd::Campos::texto(9));
     // E310's 14 fields: its indicator, eleven amounts and the special debit.
     using F = text::FieldFormat;
     std::vector<F> e310(2, F::text());

@@ -21,6 +21,8 @@ efd::Layout monta() {
     l.recurso(efd316::kD100D500Conta, false);
     // E111 describes every item by its history, the FEEF ones too.
     l.recurso(efd316::kE111DescricaoDoFeef, false);
+    // C170: IND_MOV 1 for every item and COD_CTA blank; C195's text trimmed before its cut.
+    l.recurso(efd316::kC170MovimentoEConta, false).recurso(efd316::kC195TextoAparado);
     efd316::ReconstroiFontes(l);
     // The published 2017 layout's K220 ends at the origin's quantity (QTD_DEST came in 2018), and its
     // D100 at COD_CTA (the cities of origin and destination came in 2018 too).

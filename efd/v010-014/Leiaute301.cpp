@@ -38,6 +38,8 @@ efd::Layout monta() {
     l.recurso(efd316::kE111ItensReportados, false).recurso(efd316::kE116FundosReportados, false);
     // The stored inventory keeps every warehouse of the stock, own ones too, and its ownership as numbers.
     l.recurso(efd316::kInventarioCadaAlmoxarifado);
+    // C113 lists a cattle settlement's producer notes of model 7 too.
+    l.recurso(efd316::kC113ProdutorSemModelo7, false);
     efd316::ReconstroiFontes(l);
     // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
     // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without
@@ -50,6 +52,8 @@ efd::Layout monta() {
                               "VL_ICMS_DIF_APLICADO"})
         l.semCampo("Q_RegistroG140", campo);
     l.semCampo("Q_Registro1010", "IND_REST_RESSARC_COMPL_ICMS");
+    // C195's three fields by count.
+    l.campos("Q_RegistroC195", efd::Campos::texto(3));
     return l;
 }
 

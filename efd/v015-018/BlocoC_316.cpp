@@ -215,9 +215,11 @@ std::string numeroDoItem() {
 
 // C170: the note's items with a quantity, numbered over the items written, each under the item
 // block 0 declares for it: the items of the notes whose model has C170 lines (all but 65; the flag
-// of listing the items is the note's own).
-std::string SqlRegistroC170(const efd::Layout&) {
+// of listing the items is the note's own). IND_MOV and COD_CTA are the item's where the layout has
+// them (kC170MovimentoEConta), else "1" and blank.
+std::string SqlRegistroC170(const efd::Layout& l) {
     const NotaC100 nota;
+    const bool movimentoEConta = l.temRecurso(kC170MovimentoEConta);
     return R"(
 SELECT 'C170' AS reg,
        )" + numeroDoItem() + R"( AS num_item,
@@ -227,7 +229,7 @@ SELECT 'C170' AS reg,
        trim(v.unidade_medida) AS unid,
        CASE v.tipo_documento WHEN 1 THEN v.total_item + v.valor_frete ELSE v.total_item END AS vl_item,
        v.valor_desconto AS vl_desc,
-       CAST(coalesce(v.ind_mov, 1) AS varchar) AS ind_mov,
+       )" + (movimentoEConta ? "CAST(coalesce(v.ind_mov, 1) AS varchar)" : "'1'") + R"( AS ind_mov,
        v.cst_icms,
        v.cfop,
        v.cfop AS cod_nat,
@@ -255,7 +257,7 @@ SELECT 'C170' AS reg,
        CAST(NULL AS numeric) AS quant_bc_cofins,
        CAST(NULL AS numeric) AS aliq_cofins_quant,
        v.valor_cofins AS vl_cofins,
-       v.cod_cta_item AS cod_cta,
+       )" + (movimentoEConta ? "v.cod_cta_item" : "CAST(NULL AS varchar)") + R"( AS cod_cta,
        '0,00' AS vl_abat_nt,
        v.quantidade, v.id_item_nota)" + nota.chave("v") + R"(
   FROM (SELECT v.*, )" + SqlProdutoDaLinha("v", "pm") + " AS produto_item, " + SqlMaterialDaLinha("v") +
@@ -313,8 +315,9 @@ const char* const kPartilhaInterestadual = R"(
 // C101: the note's totals of the poverty fund and of the two states' shares; on an incoming note
 // the sender's share is the other state's. One line per note: its sums are the note's. The text
 // applies the gate of the line too: a note of another state than the company's (a note without a
-// state is of the company's).
-std::string SqlRegistroC101(const efd::Layout&) {
+// state is of the company's). Outgoing notes alone unless the layout declares the incoming ones'
+// shares (kC101Entradas).
+std::string SqlRegistroC101(const efd::Layout& l) {
     const NotaC100 nota;
     return "SELECT 'C101' AS reg, t.vl_fcp_uf_dest,"
            "       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,"
@@ -324,6 +327,7 @@ std::string SqlRegistroC101(const efd::Layout&) {
            "               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem"
            "          FROM pg_temp.efd_nota_item_mes v"
            "         WHERE " + nota.onde() + " AND" + kPartilhaInterestadual +
+           (l.temRecurso(kC101Entradas) ? "" : "   AND v.tipo_documento = 1") +
            "   AND coalesce(CAST(v.uf AS varchar), CAST(:uf_empresa AS varchar))"
            "       IS DISTINCT FROM CAST(:uf_empresa AS varchar)" +
            "         GROUP BY " + nota.colunas("v") + "v.tipo_documento) t"
@@ -391,11 +395,13 @@ std::string sobC110(const efd::Layout& l, const std::string& lista, const std::s
 
 } // namespace
 
-// C113: the documents the note refers to, from five sources; written up to #FIM#, so the dates
-// come formatted. Those of the notes with a C110 line, which C113 follows.
+// C113: the documents the note refers to, from five sources (two, the notes given back, without
+// kC113AcertosEConsumidor); written up to #FIM#, so the dates come formatted. Those of the notes
+// with a C110 line, which C113 follows.
 std::string SqlRegistroC113(const efd::Layout& l) {
     const NotaC100 nota;
     const bool daEmpresa = l.temRecurso(kC113DevolucoesDaEmpresa);
+    const bool acertos = l.temRecurso(kC113AcertosEConsumidor);
     return "WITH atual AS (" + notasComC110(nota, l) + R"(
 ), r AS (
     -- incoming notes this note gives back
@@ -407,7 +413,8 @@ std::string SqlRegistroC113(const efd::Layout& l) {
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
       JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = d.id_nota_fiscal_devolvida)" +
            std::string(daEmpresa ? "\n     WHERE e.codigo_empresa = a.codigo_empresa" : "") + R"(
-    UNION)" + (l.temRecurso(kDocumentosReferenciados) ? documentosReferenciados() : std::string()) + R"(
+    UNION)" + (l.temRecurso(kDocumentosReferenciados) ? documentosReferenciados() : std::string()) +
+           (acertos ? R"(
     -- the purchase notes of the settlement this complement note belongs to
     SELECT DISTINCT CAST(e.tipo_documento AS varchar), CAST(e.emitente AS varchar), e.cod_part,
            coalesce(nullif(trim(e.modelo), ''), '55'), e.serie, e.documento, e.data_emissao,
@@ -433,8 +440,8 @@ std::string SqlRegistroC113(const efd::Layout& l) {
       JOIN norda_pec.ordem_compra_gado og ON og.id_ordem_compra_gado = ac.id_ordem_compra_gado
       JOIN norda_pec.nota_fiscal_produtor p ON p.id_ordem_compra_gado = og.id_ordem_compra_gado
       LEFT JOIN norda_mat.natureza_operacao o ON o.codigo_natureza_operacao = p.cfop
-     WHERE a.tipo_documento = 0 AND coalesce(p.modelo, 0) <> 7
-    UNION
+     WHERE a.tipo_documento = 0)" + std::string(l.temRecurso(kC113ProdutorSemModelo7) ? " AND coalesce(p.modelo, 0) <> 7" : "") + R"(
+    UNION)" : std::string()) + R"(
     -- outgoing notes this note gives back
     SELECT DISTINCT CAST(s.tipo_documento AS varchar), CAST(s.emitente AS varchar), s.cod_part,
            coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao, s.chave_acesso,
@@ -442,7 +449,8 @@ std::string SqlRegistroC113(const efd::Layout& l) {
       FROM atual a
       JOIN norda_nfe.nota_fiscal_devolucao d ON d.id_nota_fiscal = a.id_nota_fiscal
       JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = d.id_nota_fiscal_devolvida
-     WHERE )" + std::string(daEmpresa ? "s.codigo_empresa = a.codigo_empresa AND " : "") + R"(s.modelo NOT IN ('65', '59')
+     WHERE )" + std::string(daEmpresa ? "s.codigo_empresa = a.codigo_empresa AND " : "") +
+           (acertos ? "s.modelo NOT IN ('65', '59')" : "s.modelo <> '65'") + (acertos ? R"(
     UNION
     -- the consumer note (65) a note typed at a terminal stands for
     SELECT DISTINCT CAST(f.tipo_documento AS varchar), CAST(f.emitente AS varchar), CAST(NULL AS varchar),
@@ -451,7 +459,7 @@ std::string SqlRegistroC113(const efd::Layout& l) {
       JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal AND ns.digitada = 1
                                    AND ns.sequencial_pdv IS NOT NULL
       JOIN norda_nfe.nota_fiscal f ON f.id_nota_fiscal = ns.id_nota_fiscal_referenciada AND f.modelo = '65'
-      JOIN norda_fis.modelo_documento_efd md ON md.codigo = f.modelo
+      JOIN norda_fis.modelo_documento_efd md ON md.codigo = f.modelo)" : "") + R"(
 )
 SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(norda.retira_espacos(r.serie), 1, 3) AS ser,
        CAST(NULL AS varchar) AS sub, substr(r.documento, 1, 9) AS num_doc, to_char(r.data_emissao, 'DDMMYYYY') AS dt_doc,
@@ -557,8 +565,10 @@ namespace {
 // payable titles of an incoming one without a supplier's advance (the title's value), and those
 // with one (the due date's own value, due no earlier than the note). Each branch numbers its rows
 // over the whole note: those of the month's model 01 notes (`notas`, with C100's order columns;
-// C140's gate), each row with its note, numbered per note.
-std::string parcelas() {
+// C140's gate), each row with its note, numbered per note. Without a supplier's advance apart
+// (kC140AdiantamentoAParte off) every payable title is of the second branch.
+std::string parcelas(const efd::Layout& l) {
+    const bool adiantamento = l.temRecurso(kC140AdiantamentoAParte);
     const NotaC100 nota;
     const auto daNota = [&](const std::string& tabela) {
         return "  JOIN notas n ON n.id_nota_fiscal = " + tabela + ".id_nota_fiscal";
@@ -580,14 +590,15 @@ std::string parcelas() {
            row_number() OVER ()" + porNota + R"(ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
       FROM norda_mat.vencimentos_nota vn
       JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
-    )" + daNota("vn") + e + R"( NOT EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+    )" + daNota("vn") + (adiantamento ? e + R"( NOT EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
     UNION ALL
     SELECT )" + colunaNota + R"('P', t.numero_titulo, t.sequencial_especie_titulo,
            greatest(vn.data_vencimento, n.data_emissao),
            vn.valor, row_number() OVER ()" + porNota + R"(ORDER BY vn.data_vencimento, vn.id_vencimento_nota)
       FROM norda_mat.vencimentos_nota vn
       JOIN norda_fin.titulo_pagar t ON t.id_titulo_pagar = vn.id_titulo_pagar
-    )" + daNota("vn") + e + R"( EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar)
+    )" + daNota("vn") + e + R"( EXISTS (SELECT 1 FROM norda_fin.adiantamento_fornecedor a WHERE a.id_titulo_pagar = t.id_titulo_pagar))"
+                                       : std::string()) + R"(
 ))";
 }
 
@@ -605,8 +616,8 @@ titulos AS (
 } // namespace
 
 // C140: the first title of each model 01 note.
-std::string SqlRegistroC140(const efd::Layout&) {
-    return "WITH " + parcelas() + ", " + kTitulos + R"(
+std::string SqlRegistroC140(const efd::Layout& l) {
+    return "WITH " + parcelas(l) + ", " + kTitulos + R"(
 SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
        CASE t.codigo_especie WHEN 'DUP' THEN '00' WHEN 'CHQ' THEN '01' ELSE '99' END AS ind_tit,
        t.descricao AS desc_tit, CAST(t.chave AS varchar) AS num_tit, 1 AS qtd_parc, t.valor AS vl_tit,
@@ -620,8 +631,8 @@ SELECT 'C140' AS reg, CASE t.tipo WHEN 'R' THEN '0' ELSE '1' END AS ind_emit,
 
 // C141: the instalments of each model 01 note's first title (the C140 line's), keeping their
 // numbers over the note.
-std::string SqlRegistroC141(const efd::Layout&) {
-    return "WITH " + parcelas() + ", " + kTitulos + R"(
+std::string SqlRegistroC141(const efd::Layout& l) {
+    return "WITH " + parcelas(l) + ", " + kTitulos + R"(
 SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_parc, p.id_nota_fiscal
   FROM parcelas p
   JOIN titulos t ON t.id_nota_fiscal = p.id_nota_fiscal AND t.chave = p.chave AND t.vez = 1
@@ -740,13 +751,15 @@ std::string ordemC195(const std::string& o) {
 
 } // namespace
 
-// C195: the observations with text; the last column but one is the observation's own id on an
-// adjustment's line, 0 on a plain one.
+// C195: the observations with text, cut to 247 characters (kC195TextoAparado: trimmed first); the
+// last column but one is the observation's own id on an adjustment's line, 0 on a plain one.
 std::string SqlRegistroC195(const efd::Layout& l) {
     const NotaC100 nota;
     return "WITH " + observacoesC195(nota, l) + R"(
 SELECT 'C195' AS reg, )" COD_INF("o.id_observacao_livro") R"( AS cod_obs,
-       substr(translate(o.descricao, E'\r\n', '  '), 1, 247) AS txt_compl, '#FIM#' AS fim,
+       )" + (l.temRecurso(kC195TextoAparado) ? "substr(translate(trim(o.descricao), E'\\r', ' '), 1, 247)"
+                                                 : "substr(translate(o.descricao, E'\\r\\n', '  '), 1, 247)") +
+           R"( AS txt_compl, '#FIM#' AS fim,
        o.id_nota_fiscal, o.id_observacao_livro, )" + ordemC195("o") + R"( AS ordem,
        o.ajuste AS id_observacao_fiscal_ajuste
   FROM o

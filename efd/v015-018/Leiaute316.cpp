@@ -205,6 +205,8 @@ Layout monta() {
     l.recurso(kD100FreteDasInutilizadas);
     l.recurso(kD101Entradas).recurso(kD195TextoAparado);
     l.recurso(kC197Fundersul).recurso(kC197DifalPelaEmpresa).recurso(kC197DifalSomado);
+    l.recurso(kC101Entradas).recurso(kC113AcertosEConsumidor).recurso(kC113ProdutorSemModelo7)
+        .recurso(kC140AdiantamentoAParte).recurso(kC170MovimentoEConta);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);
     l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta).recurso(kE311PorCodigo);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
@@ -323,11 +325,15 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_Registro0450", SqlRegistro0450},
         {"Q_Registro0460", SqlRegistro0460},
         {"Q_RegistroC100", SqlRegistroC100},
+        {"Q_RegistroC101", SqlRegistroC101},
         {"Q_RegistroC110", SqlRegistroC110},
         {"Q_RegistroC113", SqlRegistroC113},
         {"Q_RegistroC114", SqlRegistroC114},
         {"Q_RegistroC115", SqlRegistroC115},
         {"Q_RegistroC116", SqlRegistroC116},
+        {"Q_RegistroC140", SqlRegistroC140},
+        {"Q_RegistroC141", SqlRegistroC141},
+        {"Q_RegistroC170", SqlRegistroC170},
         {"Q_RegistroC190", SqlRegistroC190},
         {"Q_RegistroC195", SqlRegistroC195},
         {"Q_RegistroC197", SqlRegistroC197},

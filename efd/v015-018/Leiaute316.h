@@ -192,6 +192,24 @@ inline constexpr const char* kD100InutilizacoesTodas = "D100.inutilizacoes_todas
 // D100's cities of origin and destination are written for every outgoing document too (else only
 // for models 57, 63 and 67).
 inline constexpr const char* kD100MunicipiosDasSaidas = "D100.municipios_das_saidas";
+// C101 declares the shares of the incoming notes too, crosswise (else of the outgoing notes alone).
+inline constexpr const char* kC101Entradas = "C101.entradas";
+// C113 also lists a settlement's purchase notes, the producers' notes of a cattle settlement and the
+// consumer note (65) a note typed at a terminal stands for; without it only the notes the note gives
+// back, incoming ones and outgoing ones of any model but 65.
+inline constexpr const char* kC113AcertosEConsumidor = "C113.acertos_e_consumidor";
+// C113 leaves out the producers' notes of model 7 (else it lists them with the others).
+inline constexpr const char* kC113ProdutorSemModelo7 = "C113.produtor_sem_modelo7";
+// C140 and C141 set apart the payable titles a supplier's advance refers to: the due date's own
+// value, due no earlier than the note; without it every payable title by its own value and due date.
+inline constexpr const char* kC140AdiantamentoAParte = "C140.adiantamento_a_parte";
+// C170 writes the item's IND_MOV (1 when it has none) and its account; without it IND_MOV 1 for every
+// item and COD_CTA blank.
+inline constexpr const char* kC170MovimentoEConta = "C170.movimento_e_conta";
+// C195 trims an observation's text before it cuts it to 247 characters and replaces only its
+// carriage returns (the line writer blanks every other control character, a line feed too); without
+// it the text is cut as stored, carriage returns and line feeds replaced.
+inline constexpr const char* kC195TextoAparado = "C195.texto_aparado";
 // C100 writes a note of situation 08 (special regime) blank from DT_E_S to VL_COFINS_ST, as a
 // cancelled one, its participant, date and key kept (else with its date and values).
 inline constexpr const char* kC100RegimeEspecialSemValores = "C100.regime_especial_sem_valores";
