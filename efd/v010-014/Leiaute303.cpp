@@ -27,6 +27,8 @@ efd::Layout monta() {
     l.recurso(efd316::kD100InutilizadasAoFim, false)
         .recurso(efd316::kD100FreteDasInutilizadas, false)
         .recurso(efd316::kD195TextoAparado, false);
+    // C170 and C172: an item whose quantity truncates to nothing at three decimals has no line.
+    l.recurso(efd316::kC170QuantidadeTruncada);
     efd316::ReconstroiFontes(l);
     return l;
 }

@@ -213,6 +213,16 @@ std::string numeroDoItem() {
 
 } // namespace
 
+namespace {
+
+// The items C170 writes have a quantity: as stored, or truncated to the three decimals it is
+// written with (kC170QuantidadeTruncada), so an item of 0.0004 has no line.
+std::string quantidadeC170(const efd::Layout& l) {
+    return l.temRecurso(kC170QuantidadeTruncada) ? "trunc(v.quantidade, 3) > 0" : "v.quantidade > 0";
+}
+
+} // namespace
+
 // C170: the note's items with a quantity, numbered over the items written, each under the item
 // block 0 declares for it: the items of the notes whose model has C170 lines (all but 65; the flag
 // of listing the items is the note's own). IND_MOV and COD_CTA are the item's where the layout has
@@ -264,7 +274,7 @@ SELECT 'C170' AS reg,
            R"( AS material_item
           FROM pg_temp.efd_nota_item_mes v)" + SqlJuntaProdutoPrincipal("v", "pm") + R"(
          WHERE )" + nota.onde() + " AND " + modeloC100("v") + R"( <> '65'
-           AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
+           AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND )" + quantidadeC170(l) + R"(
            AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
   LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.produto_item
   LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.material_item, p.codigo_material)
@@ -661,13 +671,13 @@ SELECT 'C160' AS reg,
 
 // C172: an outgoing 01 item carries no ISSQN: a line per C170 line of the month's outgoing model 01
 // notes, keyed by the item.
-std::string SqlRegistroC172(const efd::Layout&) {
+std::string SqlRegistroC172(const efd::Layout& l) {
     const NotaC100 nota;
     return R"(
 SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn, v.id_item_nota
   FROM pg_temp.efd_nota_saida_mes v
  WHERE )" + nota.onde() + R"( AND trim(v.modelo) = '01'
-   AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND v.quantidade > 0
+   AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND )" + quantidadeC170(l) + R"(
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
  ORDER BY )" + nota.ordem("v") + R"(v.numero_item, v.id_item_nota
 )";

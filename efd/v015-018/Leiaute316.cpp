@@ -334,6 +334,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroC140", SqlRegistroC140},
         {"Q_RegistroC141", SqlRegistroC141},
         {"Q_RegistroC170", SqlRegistroC170},
+        {"Q_RegistroC172", SqlRegistroC172},
         {"Q_RegistroC190", SqlRegistroC190},
         {"Q_RegistroC195", SqlRegistroC195},
         {"Q_RegistroC197", SqlRegistroC197},

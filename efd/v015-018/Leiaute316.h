@@ -206,6 +206,9 @@ inline constexpr const char* kC140AdiantamentoAParte = "C140.adiantamento_a_part
 // C170 writes the item's IND_MOV (1 when it has none) and its account; without it IND_MOV 1 for every
 // item and COD_CTA blank.
 inline constexpr const char* kC170MovimentoEConta = "C170.movimento_e_conta";
+// C170 and C172 take the items whose quantity truncated to three decimals is above zero (else those
+// whose stored quantity is).
+inline constexpr const char* kC170QuantidadeTruncada = "C170.quantidade_truncada";
 // C195 trims an observation's text before it cuts it to 247 characters and replaces only its
 // carriage returns (the line writer blanks every other control character, a line feed too); without
 // it the text is cut as stored, carriage returns and line feeds replaced.

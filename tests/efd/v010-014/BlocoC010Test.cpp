@@ -210,7 +210,8 @@ TEST_F(BlocoC010Test, TheAdjustmentsOfANoteInEachLayout) {
 // C170 of each layout: 38 fields from 3.0.1 on, 37 before (no VL_ABAT_NT); the item's IND_MOV and
 // account from 2.0.21 on, IND_MOV 1 and no account in 2.0.19 and 2.0.18. C191 from 3.0.1 on, one
 // line under the C190 group whose rows carry the poverty fund. A consumer note (65) has no C170
-// line in any layout, also one received, whose items the view marks as reported.
+// line in any layout, also one received, whose items the view marks as reported; nor an item whose
+// quantity truncates to nothing at the three decimals C170 writes.
 TEST_F(BlocoC010Test, TheItemsAndThePovertyFundOfEachLayout) {
     struct Caso {
         const char* codVer;
@@ -235,6 +236,9 @@ TEST_F(BlocoC010Test, TheItemsAndThePovertyFundOfEachLayout) {
             .item({.valorFcp = "2.50"})
             .item({.cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
         fx.notaEntrada({.modelo = "65", .numero = "503", .emissao = dia(l, "06")}).item({});
+        fx.notaEntrada({.numero = "504", .emissao = dia(l, "07")})
+            .item({.quantidade = "0.0004"})
+            .item({.quantidade = "2.5", .valorUnitario = "40.00"});
         const auto n = sob(geraVerificado());
         const auto c170 = n.at("501").de("C170");
         ASSERT_EQ(c170.size(), 2u);
@@ -244,6 +248,11 @@ TEST_F(BlocoC010Test, TheItemsAndThePovertyFundOfEachLayout) {
         EXPECT_EQ(c170[1].at(8), "1");
         EXPECT_EQ(c170[1].at(36), "");
         EXPECT_TRUE(n.at("503").de("C170").empty());
+        // An item of 0.0004 truncates to nothing at three decimals: no line, and the next item is 1.
+        const auto truncada = n.at("504").de("C170");
+        ASSERT_EQ(truncada.size(), 1u);
+        EXPECT_EQ(truncada[0].at(1), "1");
+        EXPECT_EQ(truncada[0].at(4), "2,50000");
         EXPECT_EQ(n.at("503").de("C190").size(), 1u);
         // The sale's groups in file order, each C191 line after its group.
         std::vector<std::string> venda;
