@@ -122,6 +122,19 @@ TEST_P(Mes010CadaLeiaute, TheMonthWholeAndThroughItsParent) {
     EXPECT_EQ(efdtest::SoEm(doPai, deste), c.soNoPai);
 }
 
+// The month's sources under C100 read for the month (gera, above, compares the whole file with the
+// reads per note): each is opened once for the writer's walk of the notes, C113 twice, as block 0's
+// participants pre-pass reads it too; C191 only where the layout has it.
+TEST_P(Mes010CadaLeiaute, EachSourceUnderTheNotesIsReadOncePerWalk) {
+    const Caso& c = GetParam();
+    usaLeiaute(c.leiaute(), std::string(c.mes) + "-01");
+    std::vector<LidaDoMes> lidas = {{"Q_RegistroC110", 1}, {"Q_RegistroC113", 2}, {"Q_RegistroC140", 1},
+                                    {"Q_RegistroC141", 1}, {"Q_RegistroC170", 1}, {"Q_RegistroC190", 1},
+                                    {"Q_RegistroC195", 1}};
+    if (c.leiaute().tem("Q_RegistroC191")) lidas.push_back({"Q_RegistroC191", 1});
+    verificaLidasDoMes(mes(c.mes), lidas);
+}
+
 std::string l0000(const char* codVer, const char* ano) {
     return std::string("0000|") + codVer + "|0|0103" + ano + "|3103" + ano +
            "|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|283746157|5002704|||A|0|";
