@@ -48,6 +48,8 @@ efd::Layout monta() {
     l.recurso(efd316::kC101Entradas, false)
         .recurso(efd316::kC113AcertosEConsumidor, false)
         .recurso(efd316::kC140AdiantamentoAParte, false);
+    // 1100: IND_DOC 0, NRO_DE the invoice's sales order and DT_DE the bill of lading's date.
+    l.recurso(efd316::k1100DeclaracaoDaInvoice, false);
     efd316::ReconstroiFontes(l);
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");

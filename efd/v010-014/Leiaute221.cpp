@@ -22,6 +22,8 @@ efd::Layout monta() {
     l.recurso(efd316::kC100RegimeEspecialSemValores);
     // The stored inventory is one row per item, without ownership, participant or warehouse.
     l.recurso(efd316::kInventarioCadaAlmoxarifado, false).recurso(efd316::kInventarioSemPropriedade);
+    // 1600: a receipt under its own card operator alone, the note by its day.
+    l.recurso(efd316::k1600OperadoraDoRecebimento);
     efd316::ReconstroiFontes(l);
     // The published 2018 layout's shape of records whose fields 2019 added at their end: C170 without
     // VL_ABAT_NT, 1010 without IND_GIAF1, IND_GIAF3 and IND_GIAF4.

@@ -40,6 +40,10 @@ efd::Layout monta() {
     l.recurso(efd316::kInventarioCadaAlmoxarifado);
     // C113 lists a cattle settlement's producer notes of model 7 too.
     l.recurso(efd316::kC113ProdutorSemModelo7, false);
+    // 1400: a producer's note at the supplier's city alone, by that city's GIA code.
+    l.recurso(efd316::k1400CidadeDaPropriedade, false);
+    // 1100: NAT_EXP 0 and NRO_RE and DT_RE filled, whatever the declaration's type.
+    l.recurso(efd316::k1100NaturezaDaExportacao, false);
     efd316::ReconstroiFontes(l);
     // The published 2019 layout's shape of records whose fields 2020 added at their end: G130 without
     // NUM_DA, G140 without the quantity, unit and ICMS values of the item, 1010 without

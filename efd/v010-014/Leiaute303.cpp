@@ -29,6 +29,10 @@ efd::Layout monta() {
         .recurso(efd316::kD195TextoAparado, false);
     // C170 and C172: an item whose quantity truncates to nothing at three decimals has no line.
     l.recurso(efd316::kC170QuantidadeTruncada);
+    // 1100 by the invoices' dates, then their ids, and 1105 by the notes' access keys, so two runs
+    // write them alike; block 0's pass of 1110 declares the purchases under every 1105 line, an
+    // indirect export's or not.
+    l.recurso(efd316::k1100OrdemPorData).recurso(efd316::k1110PassoSoIndiretas, false);
     efd316::ReconstroiFontes(l);
     return l;
 }

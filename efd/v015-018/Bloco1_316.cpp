@@ -17,15 +17,28 @@ const char* const kCancelada = "('02', '03', '04', '05')";
 } // namespace
 
 // The export invoices of the period (by the bill of lading, or by the clearance when the
-// assessment says so) with a container of a finished order billed on a valid note of the group.
-std::string SqlRegistro1100(const efd::Layout&) {
-    return "SELECT '1100' AS reg, i.tipo_declaracao_exp AS ind_doc, i.numero_declaracao_exp AS nro_de,"
-           "       i.data_declaracao_exp AS dt_de,"
-           "       CASE WHEN EXISTS (SELECT 1 FROM norda_ven.container c"
-           "                          WHERE c.id_invoice = i.id_invoice AND c.exportacao_indireta = 1)"
-           "            THEN 1 ELSE 0 END AS nat_exp,"
-           "       CASE WHEN i.tipo_declaracao_exp = 0 THEN substr(norda.so_numero(i.numero_re), 1, 12) END AS nro_re,"
-           "       CASE WHEN i.tipo_declaracao_exp = 0 THEN i.data_bl END AS dt_re,"
+// assessment says so) with a container of a finished order billed on a valid note of the group:
+// their declaration (k1100DeclaracaoDaInvoice), the nature of the export (k1100NaturezaDaExportacao)
+// and their order (k1100OrdemPorData) as the layout's features say.
+std::string SqlRegistro1100(const efd::Layout& l) {
+    const std::string data = "CASE WHEN coalesce(a.utiliza_data_averbacao_1100, 0) = 1 THEN i.data_averbacao_sd"
+                             " ELSE i.data_bl END";
+    const bool natureza = l.temRecurso(k1100NaturezaDaExportacao);
+    // NRO_RE and DT_RE are those of a declaration of type 0.
+    auto doTipo0 = [natureza](const std::string& valor) {
+        return natureza ? "CASE WHEN i.tipo_declaracao_exp = 0 THEN " + valor + " END" : valor;
+    };
+    const std::string declaracao =
+        l.temRecurso(k1100DeclaracaoDaInvoice)
+            ? "i.tipo_declaracao_exp AS ind_doc, i.numero_declaracao_exp AS nro_de, i.data_declaracao_exp AS dt_de,"
+            : "0 AS ind_doc, CAST(i.id_ordem_venda AS varchar) AS nro_de, i.data_bl AS dt_de,";
+    return "SELECT '1100' AS reg, " + declaracao +
+           (natureza ? "       CASE WHEN EXISTS (SELECT 1 FROM norda_ven.container c"
+                       "                          WHERE c.id_invoice = i.id_invoice AND c.exportacao_indireta = 1)"
+                       "            THEN 1 ELSE 0 END AS nat_exp,"
+                     : "       0 AS nat_exp,") +
+           doTipo0("substr(norda.so_numero(i.numero_re), 1, 12)") + " AS nro_re, " + doTipo0("i.data_bl") +
+           " AS dt_re,"
            "       i.numero_bl AS chc_emb, i.data_bl AS dt_chc, i.data_averbacao_sd AS dt_avb, 10 AS tp_chc,"
            "       coalesce(nullif(trim(p.codigo_siscomex), ''), substr(p.codigo_bacen, 1, 3)) AS pais,"
            "       i.id_invoice"
@@ -34,22 +47,22 @@ std::string SqlRegistro1100(const efd::Layout&) {
            "  LEFT JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = i.id_ordem_venda"
            "  LEFT JOIN norda_fis.pais p ON p.codigo_pais = ov.codigo_pais"
            " WHERE " +
-           SqlNoPeriodo("CASE WHEN coalesce(a.utiliza_data_averbacao_1100, 0) = 1 THEN i.data_averbacao_sd"
-                     " ELSE i.data_bl END") +
+           SqlNoPeriodo(data) +
            "   AND EXISTS (SELECT 1 FROM norda_ven.container c"
            "                 JOIN norda_ven.ordem_venda o ON o.id_ordem_venda = c.id_ordem_venda AND o.situacao = 'F'"
            "                 JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = o.id_nota_fiscal"
            "                WHERE c.id_invoice = i.id_invoice AND v.codigo_empresa IN " +
            SqlGrupo() + " AND v.cod_sit NOT IN " + kCancelada +
            ")"
-           " ORDER BY i.id_invoice";
+           " ORDER BY " +
+           (l.temRecurso(k1100OrdemPorData) ? data + ", " : std::string()) + "i.id_invoice";
 }
 
-namespace {
-
 // The items of the notes of the orders in the invoice's containers; cancelled notes only when the
-// assessment counts them.
-const char* const kRegistro1105 = R"(
+// assessment counts them. By the notes' access keys where k1100OrdemPorData says so.
+std::string SqlRegistro1105(const efd::Layout& l) {
+    const bool porChave = l.temRecurso(k1100OrdemPorData);
+    return std::string(porChave ? "SELECT * FROM (" : "") + R"(
 SELECT DISTINCT '1105' AS reg, coalesce(nullif(trim(v.modelo), ''), '55') AS cod_mod,
        substr(trim(v.serie), 1, 3) AS serie, substr(v.documento, 1, 9) AS num_doc, v.chave_acesso AS chv_nfe,
        v.data_emissao AS dt_doc, v.codigo_produto AS cod_item,
@@ -61,8 +74,12 @@ SELECT DISTINCT '1105' AS reg, coalesce(nullif(trim(v.modelo), ''), '55') AS cod
  WHERE c.id_invoice = CAST(:id_invoice AS numeric)
    AND v.codigo_produto IS NOT NULL
    AND (v.cod_sit NOT IN ('02', '03', '04', '05') OR coalesce(a.considera_nota_cancelada_1100, 0) = 1)
- ORDER BY c.id_container, v.id_nota_fiscal, v.codigo_produto
-)";
+)" + std::string(porChave ? ") x ORDER BY x.chv_nfe COLLATE ucs_basic, x.cod_item COLLATE ucs_basic, x.id_container,"
+                                     " x.id_nota_fiscal, x.unidade_medida COLLATE ucs_basic"
+                                   : " ORDER BY c.id_container, v.id_nota_fiscal, v.codigo_produto");
+}
+
+namespace {
 
 // The purchases of the container's product from the indirect supplier, with the same rule on
 // cancelled notes.
@@ -157,6 +174,35 @@ std::string SqlRegistro1601(const efd::Layout& l) {
 }
 
 
+// The card receipts of the company's point-of-sale notes of the period per card operator (its
+// entity, as 0150 names it), summed by the type of the fee they were paid under: credit, debit.
+// The notes are those 1601 takes: authorised, or denied when issued online. With
+// k1600OperadoraDoRecebimento a receipt counts only under its own operator, and the note by its day.
+std::string SqlRegistro1600(const efd::Layout& l) {
+    const bool doRecebimento = l.temRecurso(k1600OperadoraDoRecebimento);
+    return "SELECT * FROM ("
+           "SELECT '1600' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
+           "       sum(CASE WHEN t.tipo_tarifa = 'C' THEN r.valor ELSE 0 END) AS tot_credito,"
+           "       sum(CASE WHEN t.tipo_tarifa = 'D' THEN r.valor ELSE 0 END) AS tot_debito"
+           "  FROM norda_pdv.cupom cu"
+           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal"
+           "  JOIN norda_pdv.cupom_recebimento r ON r.id_cupom = cu.id_cupom"
+           "  JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa"
+           "  JOIN norda_pdv.cartao_operadora op ON op.id_cartao_operadora = t.id_cartao_operadora"
+           " WHERE n.codigo_empresa IN " +
+           SqlGrupo() + " AND " +
+           (doRecebimento ? std::string("CAST(n.data_emissao AS date) BETWEEN CAST(:data_inicial AS date)"
+                                        " AND CAST(:data_final AS date)"
+                                        "   AND r.id_cartao_operadora = t.id_cartao_operadora")
+                          : SqlNoPeriodo("n.data_emissao")) +
+           "   AND t.tipo_tarifa IN ('C', 'D')"
+           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_saida_mes v"
+           "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
+           "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
+           " GROUP BY op.codigo_entidade) t"
+           " ORDER BY cod_part COLLATE ucs_basic";
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -242,10 +288,10 @@ namespace {
 
 // The values of the DIPAM categories, only when the assessment writes 1400: incoming notes of
 // producers (origin FE, and ES with k1400EntradasDeSuprimentos; of a category with a DIPAM
-// parameter where k1400EntradasComDipam says so; the rural property's city when it has a GIA code,
-// else the supplier's), and outgoing transport notes by their start city and cattle freights by their
-// collection city, each city in the company's state (the outgoing ones of any sales category when
-// the layout lacks k1400SaidasComDipam). The item is the category's DIPAM code, else the product
+// parameter where k1400EntradasComDipam says so; with k1400CidadeDaPropriedade the rural
+// property's city when it has a GIA code, else the supplier's), and outgoing transport notes by
+// their start city and cattle freights by their collection city, each city in the company's state
+// (the outgoing ones of any sales category when the layout lacks k1400SaidasComDipam). The item is the category's DIPAM code, else the product
 // (`codigo_produto` then names it for 0200). With lista_unidade_medida "S" the unit splits the rows
 // (block 0's units pre-pass); with "N" it is empty.
 std::string SqlRegistro1400(const efd::Layout& l) {
@@ -276,13 +322,15 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "  FROM pg_temp.efd_nota_entrada_mes v" +
            dipam(l.temRecurso(k1400EntradasComDipam) ? "JOIN" : "LEFT JOIN") +
            " AND d.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
-           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
-           "  LEFT JOIN norda_pec.propriedade_rural pr ON pr.id_propriedade_rural = n.id_propriedade_rural"
-           "  LEFT JOIN norda_fin.cep pc ON pc.cep = pr.cep"
-           "  LEFT JOIN norda_fin.cidade cp ON cp.id_cidade = pc.id_cidade"
-           "  LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = v.id_entidade"
-           "  JOIN norda_fin.cidade ci ON ci.id_cidade = CASE WHEN nullif(trim(cp.codigo_gia), '') IS NOT NULL"
-           "                                                 THEN cp.id_cidade ELSE en.id_cidade END"
+           "  LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = v.id_entidade" +
+           (l.temRecurso(k1400CidadeDaPropriedade)
+                ? "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = v.id_nota_fiscal"
+                  "  LEFT JOIN norda_pec.propriedade_rural pr ON pr.id_propriedade_rural = n.id_propriedade_rural"
+                  "  LEFT JOIN norda_fin.cep pc ON pc.cep = pr.cep"
+                  "  LEFT JOIN norda_fin.cidade cp ON cp.id_cidade = pc.id_cidade"
+                  "  JOIN norda_fin.cidade ci ON ci.id_cidade = CASE WHEN nullif(trim(cp.codigo_gia), '') IS NOT NULL"
+                  "                                                 THEN cp.id_cidade ELSE en.id_cidade END"
+                : "  JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade") +
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
            "   AND v.origem IN " + origens + " AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
@@ -376,7 +424,7 @@ void DeclaraBloco1(Layout& l) {
     r1100.filhos = {"Q_Registro1105"};
     l.com(r1100);
 
-    Registro r1105 = Registro::de("1105", "Q_Registro1105", kRegistro1105,
+    Registro r1105 = Registro::de("1105", "Q_Registro1105", SqlRegistro1105(l),
                                   Campos::formatados({F::text(), F::text(2), F::text(3), F::text(9), F::text(44),
                                                       F::date(), F::text(60)}));
     r1105.parametros = apur;
@@ -460,7 +508,8 @@ Passo PrePasso1100() {
                 efd::IncluiClausulaIN(banco, 10, q1105.FieldByName("COD_ITEM").AsVariant(), db::Variant());
                 const db::Variant unidade = q1105.FieldByName("UNIDADE_MEDIDA").AsVariant();
                 if (preenchido(unidade)) efd::IncluiClausulaIN(banco, 11, unidade, db::Variant());
-                if (!exportacaoIndireta(e) || !e.layout().tem("Q_Registro1110")) return;
+                if (!e.layout().tem("Q_Registro1110")) return;
+                if (e.layout().temRecurso(k1110PassoSoIndiretas) && !exportacaoIndireta(e)) return;
                 e.Percorre("Q_Registro1110", [&](db::Query& q1110) {
                     const db::Variant parte = q1110.FieldByName("COD_PART").AsVariant();
                     if (!parte.isNull() && parte.toDouble() > 0) efd::IncluiClausulaIN(banco, 13, db::Variant(), parte);

@@ -14,7 +14,9 @@ namespace efd316 {
 
 // The sources of the block's records, built from the layout's named features (Leiaute316.h).
 std::string SqlRegistro1100(const efd::Layout& l); // the export invoices of the period
+std::string SqlRegistro1105(const efd::Layout& l); // the items of an invoice's export notes
 std::string SqlRegistro1400(const efd::Layout& l); // the value added per municipality
+std::string SqlRegistro1600(const efd::Layout& l); // the card receipts by operator and type of fee
 std::string SqlRegistro1601(const efd::Layout& l); // the card and bank receipts
 std::string SqlRegistro1700(const efd::Layout& l); // the ranges of NF-e issued in contingency
 std::string SqlRegistro1710(const efd::Layout& l); // the voided numbers within a range
@@ -24,8 +26,9 @@ void DeclaraBloco1(efd::Layout& l);
 std::vector<efd::Passo> PassosBloco1();
 // Block 0's pre-passes of 1400 (the units of the value-added lines into key 11, the products of
 // those without DIPAM code into key 10), of 1601 (card operators, intermediaries and bank agencies into key 13) and
-// of 1100 to 1110 (the export notes' items into key 10 with their units in key 11, the indirect
-// suppliers into key 13 and the purchase units into key 11).
+// of 1100 to 1110 (the export notes' items into key 10 with their units in key 11, the suppliers of
+// the purchases 1110 reads under them into key 13 and the purchase units into key 11: under an
+// indirect export's notes alone where k1110PassoSoIndiretas says so).
 efd::Passo PrePasso1400();
 efd::Passo PrePasso1601();
 efd::Passo PrePasso1100();

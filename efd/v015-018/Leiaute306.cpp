@@ -2,6 +2,7 @@
 
 #include "efd/engine/Execucao.h"
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute308.h"
@@ -19,33 +20,10 @@ using efd::Passo;
 using efd::Registro;
 using F = text::FieldFormat;
 
-// The card receipts of the company's point-of-sale notes of the period per card operator (its
-// entity, as 0150 names it), summed by the type of the fee they were paid under: credit, debit.
-// The notes are those 1601 takes: authorised, or denied when issued online.
-std::string sqlRegistro1600() {
-    return "SELECT * FROM ("
-           "SELECT '1600' AS reg, CAST(op.codigo_entidade AS varchar) AS cod_part,"
-           "       sum(CASE WHEN t.tipo_tarifa = 'C' THEN r.valor ELSE 0 END) AS tot_credito,"
-           "       sum(CASE WHEN t.tipo_tarifa = 'D' THEN r.valor ELSE 0 END) AS tot_debito"
-           "  FROM norda_pdv.cupom cu"
-           "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = cu.id_nota_fiscal"
-           "  JOIN norda_pdv.cupom_recebimento r ON r.id_cupom = cu.id_cupom"
-           "  JOIN norda_pdv.cartao_tarifa t ON t.id_cartao_tarifa = r.id_cartao_tarifa"
-           "  JOIN norda_pdv.cartao_operadora op ON op.id_cartao_operadora = t.id_cartao_operadora"
-           " WHERE n.codigo_empresa IN " +
-           efd316::SqlGrupo() + " AND " + efd316::SqlNoPeriodo("n.data_emissao") +
-           "   AND t.tipo_tarifa IN ('C', 'D')"
-           "   AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_saida_mes v"
-           "                WHERE v.id_nota_fiscal = n.id_nota_fiscal"
-           "                  AND (v.situacao_nfe = 'A' OR (v.situacao_nfe = 'D' AND cu.tipo_emissao_nfce <> 1)))"
-           " GROUP BY op.codigo_entidade) t"
-           " ORDER BY cod_part COLLATE ucs_basic";
-}
-
 // Block 1: the card receipts by operator and type of fee (1600) in place of 1601's by operator and
 // intermediary, with 1010's IND_CART and block 0's participants from them.
 void declaraBloco1(efd::Layout& l) {
-    Registro r1600 = Registro::de("1600", "Q_Registro1600", sqlRegistro1600(),
+    Registro r1600 = Registro::de("1600", "Q_Registro1600", efd316::SqlRegistro1600(l),
                                   Campos::formatados({F::text(), F::text(60), F::money(), F::money()}));
     r1600.parametros = {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};

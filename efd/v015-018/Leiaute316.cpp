@@ -186,6 +186,10 @@ Layout monta() {
         .recurso(k1601SoEmpresasQueGeram)
         .recurso(k1400EntradasDeSuprimentos)
         .recurso(k1400EntradasComDipam)
+        .recurso(k1400CidadeDaPropriedade)
+        .recurso(k1100DeclaracaoDaInvoice)
+        .recurso(k1100NaturezaDaExportacao)
+        .recurso(k1110PassoSoIndiretas)
         .recurso(kE210DebitoEspecialST)
         .recurso(kE111AutomaticosPorTipo)
         .recurso(kFundeinfraAParte)
@@ -364,7 +368,10 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroK235", SqlRegistroK235},
         {"Q_RegistroK255", SqlRegistroK255},
         {"Q_RegistroK292", SqlRegistroK292},
+        {"Q_Registro1100", SqlRegistro1100},
+        {"Q_Registro1105", SqlRegistro1105},
         {"Q_Registro1400", SqlRegistro1400},
+        {"Q_Registro1600", SqlRegistro1600},
         {"Q_Registro1601", SqlRegistro1601},
     };
     // An older layout may lack some of them.

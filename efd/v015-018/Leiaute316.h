@@ -55,6 +55,25 @@ inline constexpr const char* k1400EntradasDeSuprimentos = "1400.entradas_de_supr
 // 1400 counts an incoming note only when its category has a DIPAM parameter (else every one, named by
 // its category's DIPAM code when there is one, else by its product).
 inline constexpr const char* k1400EntradasComDipam = "1400.entradas_com_dipam";
+// 1400 places a producer's note at its rural property's city when that city has a GIA code (else at
+// the supplier's city alone, as the files of 2019 and before do).
+inline constexpr const char* k1400CidadeDaPropriedade = "1400.cidade_da_propriedade";
+// 1600 takes a card receipt only when the receipt's own operator is its fee's, and the note by its
+// day without the time (the rule of the files of 2018 and before).
+inline constexpr const char* k1600OperadoraDoRecebimento = "1600.operadora_do_recebimento";
+// 1100's IND_DOC, NRO_DE and DT_DE are the invoice's export declaration (else 0, the invoice's sales
+// order and the bill of lading's date, as the 2016 file writes them).
+inline constexpr const char* k1100DeclaracaoDaInvoice = "1100.declaracao_da_invoice";
+// 1100's NAT_EXP is 1 for an invoice with a container bought for export, and NRO_RE and DT_RE are
+// filled for a declaration of type 0 alone (else NAT_EXP 0 and both always filled, as the files of 2019
+// and before write them).
+inline constexpr const char* k1100NaturezaDaExportacao = "1100.natureza_da_exportacao";
+// 1100 comes in the order of the invoices' dates, then their ids, and 1105 in the order of the notes'
+// access keys (else by invoice id, and by container, note and product).
+inline constexpr const char* k1100OrdemPorData = "1100.ordem_por_data";
+// Block 0's pass of 1110 reads the purchases under the notes of an indirect export alone (NAT_EXP 1);
+// without it under every 1105 line, as the 2020 file declares them.
+inline constexpr const char* k1110PassoSoIndiretas = "1110.passo_so_indiretas";
 // E210's special debit (DEB_ESP_ST) is the state's extra-assessment ST, and the state's E250
 // obligations pay it beside the tax to pay; without it both leave that amount out.
 inline constexpr const char* kE210DebitoEspecialST = "E210.debito_especial_st";

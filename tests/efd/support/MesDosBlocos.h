@@ -212,7 +212,8 @@ public:
     // 2nd of the next month, with a container of the company's own goods and a container bought for
     // export from a trading supplier, each with its finished order billed on a note of the month
     // before. The indirect container (unless `indireta` is false) has two purchases of the product,
-    // one in boxes. Returns the trading supplier.
+    // one in boxes. The notes are company 1's, whatever company the fixture made last. Returns the
+    // trading supplier.
     long exportacao(bool indireta = true) {
         auto& fx = fx_;
         const std::string antes = outroMes(-1);
@@ -221,11 +222,11 @@ public:
         const long trading = fx.entidade({.nome = "COMERCIAL EXPORTADORA PANTANAL LTDA"});
         const std::string carne = fx.produto({.descricao = "CARNE BOVINA CONGELADA", .unidade = "KG"});
         const std::string miudo = fx.produto({.descricao = "FIGADO BOVINO CONGELADO", .unidade = "KG"});
-        const long propria = fx.notaSaida({.uf = "SP", .emissao = antes + "-26"})
+        const long propria = fx.notaSaida({.empresa = 1, .uf = "SP", .emissao = antes + "-26"})
                                  .item({.produto = carne, .quantidade = "18000", .valorUnitario = "21.00",
                                         .cfop = "7101"})
                                  .id();
-        const long comprada = fx.notaSaida({.uf = "SP", .emissao = antes + "-27"})
+        const long comprada = fx.notaSaida({.empresa = 1, .uf = "SP", .emissao = antes + "-27"})
                                   .item({.produto = carne, .quantidade = "9000", .valorUnitario = "21.00", .cfop = "7501"})
                                   .item({.produto = miudo, .quantidade = "4000", .valorUnitario = "8.00", .cfop = "7501"})
                                   .id();
@@ -242,11 +243,11 @@ public:
              " codigo_fornecedor_ind) VALUES (61, 51, 71, 'F', 0, NULL), (62, 51, 72, 'F', " +
              std::string(indireta ? "1" : "0") + ", " + std::to_string(trading) + ")");
         if (indireta) {
-            const long compra1 = fx.notaEntrada({.entidade = trading, .emissao = antes + "-20"})
+            const long compra1 = fx.notaEntrada({.empresa = 1, .entidade = trading, .emissao = antes + "-20"})
                                      .item({.produto = carne, .quantidade = "9000", .cfop = "1501"})
                                      .item({.produto = miudo, .quantidade = "4000", .cfop = "1501"})
                                      .id();
-            const long compra2 = fx.notaEntrada({.entidade = trading, .emissao = antes + "-22"}).item({.produto = carne}).id();
+            const long compra2 = fx.notaEntrada({.empresa = 1, .entidade = trading, .emissao = antes + "-22"}).item({.produto = carne}).id();
             exec("INSERT INTO norda_ven.container_export_indireta VALUES"
                  " (1, 62, " + std::to_string(compra1) + ", '" + carne + "', 8500.5, 'KG'),"
                  " (2, 62, " + std::to_string(compra2) + ", '" + carne + "', 25, 'CX'),"
