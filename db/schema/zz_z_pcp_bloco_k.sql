@@ -1,21 +1,26 @@
 -- Block K of the EFD (production and stock control).
 
 -- The stock balance of a material in a warehouse of a company at a day: the host's set-returning
--- function, over the warehouses' stock ledger (one row, PESO the quantity held).
+-- function, over the warehouses' stock ledger (one row, PESO the weight held, QUANTIDADE the count,
+-- the weight where the ledger keeps no count).
+ALTER TABLE norda_mat.saldo_almoxarifado ADD COLUMN IF NOT EXISTS quantidade_unidades numeric(15, 4);
 CREATE SCHEMA IF NOT EXISTS pkg_saldo_estoque;
 CREATE OR REPLACE FUNCTION pkg_saldo_estoque.ppl_saldo_estoque_atual(p_codigo_empresa integer,
                                                                       p_codigo_almoxarifado numeric,
                                                                       p_codigo_material numeric, p_data timestamp)
-RETURNS TABLE (codigo_empresa integer, codigo_almoxarifado numeric, codigo_material numeric, peso numeric)
+RETURNS TABLE (codigo_empresa integer, codigo_almoxarifado numeric, codigo_material numeric, peso numeric,
+               quantidade numeric)
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
     PERFORM norda.falha_simulada('pkg_saldo_estoque.ppl_saldo_estoque_atual');
     RETURN QUERY
-        SELECT p_codigo_empresa, p_codigo_almoxarifado, p_codigo_material,
-               coalesce((SELECT s.quantidade FROM norda_mat.saldo_almoxarifado s
-                          WHERE s.codigo_material = p_codigo_material AND s.codigo_almoxarifado = p_codigo_almoxarifado
-                            AND s.data <= p_data
-                          ORDER BY s.data DESC LIMIT 1), 0);
+        SELECT p_codigo_empresa, p_codigo_almoxarifado, p_codigo_material, coalesce(s.quantidade, 0),
+               coalesce(s.quantidade_unidades, s.quantidade, 0)
+          FROM (SELECT 1) u
+          LEFT JOIN LATERAL (SELECT a.quantidade, a.quantidade_unidades FROM norda_mat.saldo_almoxarifado a
+                              WHERE a.codigo_material = p_codigo_material AND a.codigo_almoxarifado = p_codigo_almoxarifado
+                                AND a.data <= p_data
+                              ORDER BY a.data DESC LIMIT 1) s ON true;
 END;
 $$;
 

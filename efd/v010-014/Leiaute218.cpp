@@ -1,5 +1,7 @@
 #include "efd/v010-014/Leiautes.h"
 
+#include "efd/v015-018/BlocoGH_316.h"
+#include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 #include <vector>
@@ -50,7 +52,18 @@ efd::Layout monta() {
         .recurso(efd316::kC140AdiantamentoAParte, false);
     // 1100: IND_DOC 0, NRO_DE the invoice's sales order and DT_DE the bill of lading's date.
     l.recurso(efd316::k1100DeclaracaoDaInvoice, false);
+    // K220 has no reclassification orders either; G125 takes every instalment of an asset not written
+    // off before the period, BA its last one, and G110 sums its own instalments.
+    l.recurso(efd316::kK220OrdensDeReclassificacao, false);
+    l.recurso(efd316::kCiapParcelasAtivas, false);
+    // Block K: K200 counts what is not kept by weight; K230 takes every line and order; K250 and
+    // K255 come from the processors' return and remittance notes.
+    l.recurso(efd316::kK200QuantidadePelaUnidade)
+        .recurso(efd316::kK230TodasAsLinhas)
+        .recurso(efd316::kK250NotasDeIndustrializacao);
     efd316::ReconstroiFontes(l);
+    // K255 reads the K250 line's order and quantity and the period.
+    l.substitui(efd316::RegistroK255(l));
     // 0200 ends at ALIQ_ICMS: the CEST came in 2017.
     l.semCampo("Q_Registro0200", "CEST");
     // C113's nine fields by count: CHV_DOCE came in 2017.

@@ -1,5 +1,6 @@
 #include "efd/v010-014/Leiautes.h"
 
+#include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 namespace efd221 {
@@ -24,6 +25,8 @@ efd::Layout monta() {
     l.recurso(efd316::kInventarioCadaAlmoxarifado, false).recurso(efd316::kInventarioSemPropriedade);
     // 1600: a receipt under its own card operator alone, the note by its day.
     l.recurso(efd316::k1600OperadoraDoRecebimento);
+    // K220 has no product transformations (they came in 2019).
+    l.recurso(efd316::kK220TransformacoesDeProduto, false);
     efd316::ReconstroiFontes(l);
     // The published 2018 layout's shape of records whose fields 2019 added at their end: C170 without
     // VL_ABAT_NT, 1010 without IND_GIAF1, IND_GIAF3 and IND_GIAF4.

@@ -23,8 +23,11 @@ const char* const kRegistrosDocumento = "('C100', 'C400', 'C500', 'D100', 'D500'
 
 // One row when the company group has CIAP movement in the period: the share of the month's
 // outgoing operations that was taxed or exported, and the instalments' credit at that share. The
-// initial balance and the instalments' sum of the line come from G125.
-std::string SqlRegistroG110(const efd::Layout&) {
+// initial balance and the instalments' sum of the line come from G125 (without kCiapParcelasAtivas
+// the sum is the line's own).
+std::string SqlRegistroG110(const efd::Layout& l) {
+    const std::string somParc =
+        l.temRecurso(kCiapParcelasAtivas) ? "0" : "(SELECT coalesce(sum(c.parcela), 0) FROM ciap c)";
     return "WITH ciap AS ("
            "  SELECT DISTINCT cc.id_bem, cc.data_referencia, cc.tipo_movimento, cc.numero_parcela,"
            "         trunc(cc.valor, 2) AS parcela"
@@ -57,7 +60,7 @@ std::string SqlRegistroG110(const efd::Layout&) {
            "    FROM totais t)"
            " SELECT 'G110' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS "
            "dt_fin,"
-           "        0 AS saldo_in_icms, 0 AS som_parc, i.vl_trib_exp, i.vl_total, i.ind_per_sai,"
+           "        0 AS saldo_in_icms, " + somParc + " AS som_parc, i.vl_trib_exp, i.vl_total, i.ind_per_sai,"
            "        round((SELECT coalesce(sum(c.parcela), 0) FROM ciap c) * i.ind_per_sai, 2) AS icms_aprop,"
            "        0 AS som_icms_oc"
            "   FROM indice i"
@@ -68,16 +71,28 @@ std::string SqlRegistroG110(const efd::Layout&) {
 // The month's movements of each asset: its instalment (SI, or IM when bought in the month), and
 // for an asset written off in the month its end of appropriation (BA, at each ledger date) and its
 // exit (OT, at the write-off). Every row carries the window's initial balance and instalments.
-std::string SqlRegistroG125(const efd::Layout&) {
+// Without kCiapParcelasAtivas the instalments are every one of an asset not written off before the
+// period, BA the asset's last instalment and OT any instalment of an asset written off in it.
+std::string SqlRegistroG125(const efd::Layout& l) {
     const std::string baixadoNoMes = "b.data_baixa IS NOT NULL AND " + SqlNoPeriodo("b.data_baixa");
     const std::string adquiridoNoMes = "b.data_aquisicao IS NOT NULL AND " + SqlNoPeriodo("b.data_aquisicao");
+    const bool ativas = l.temRecurso(kCiapParcelasAtivas);
+    const std::string naoBaixadoAntes = "(r.data_baixa IS NULL OR r.data_baixa >= CAST(:data_inicial AS timestamp))";
+    const std::string parcelas =
+        ativas ? "(r.ativo = 1 AND " + naoBaixadoAntes + ") OR (r.ativo = 0 AND r.baixado)" : naoBaixadoAntes;
+    const std::string fimDaApropriacao = ativas ? std::string("r.baixado") : std::string("r.ultima");
+    const std::string saida = ativas ? std::string("r.baixado AND r.ativo = 1") : std::string("r.baixado");
+    const std::string saldoInicial = ativas ? "('SI', 'CI')" : "('SI')";
     return "WITH razao AS ("
            "  SELECT b.id_bem, b.codigo_bem, b.data_aquisicao, b.data_baixa,"
            "         coalesce(b.valor_original_ciap, 0) AS valor_original, cc.data_referencia, cc.ativo,"
            "         coalesce(cc.numero_parcela, 0) AS numero_parcela, trunc(cc.valor, 2) AS parcela,"
            "         (" +
            adquiridoNoMes + ") AS adquirido, (" + baixadoNoMes +
-           ") AS baixado"
+           ") AS baixado,"
+           "         coalesce(cc.numero_parcela, 0) = (SELECT coalesce(max(u.numero_parcela), 0)"
+           "                                              FROM norda_fis.conta_corrente_ciap u WHERE u.id_bem = b.id_bem)"
+           "             AS ultima"
            "    FROM norda_fis.bem b"
            "    JOIN norda_fis.conta_corrente_ciap cc ON cc.id_bem = b.id_bem"
            "   WHERE b.codigo_empresa IN " +
@@ -89,17 +104,16 @@ std::string SqlRegistroG125(const efd::Layout&) {
            "         CASE WHEN r.adquirido THEN 'IM' ELSE 'SI' END AS tipo_mov,"
            "         sum(r.valor_original) AS vl_imob_icms_op, r.numero_parcela, r.parcela"
            "    FROM razao r"
-           "   WHERE (r.ativo = 1 AND (r.data_baixa IS NULL OR r.data_baixa >= CAST(:data_inicial AS timestamp)))"
-           "      OR (r.ativo = 0 AND r.baixado)"
+           "   WHERE " + parcelas +
            "   GROUP BY r.id_bem, r.codigo_bem, 3, 4, r.numero_parcela, r.parcela"
            "  UNION ALL"
-           "  SELECT r.id_bem, r.codigo_bem, r.data_referencia, 'BA', 0, 0, 0 FROM razao r WHERE r.baixado"
+           "  SELECT r.id_bem, r.codigo_bem, r.data_referencia, 'BA', 0, 0, 0 FROM razao r WHERE " + fimDaApropriacao +
            "  UNION ALL"
-           "  SELECT r.id_bem, r.codigo_bem, r.data_baixa, 'OT', 0, 0, 0 FROM razao r WHERE r.baixado AND r.ativo = 1)"
+           "  SELECT r.id_bem, r.codigo_bem, r.data_baixa, 'OT', 0, 0, 0 FROM razao r WHERE " + saida + ")"
            " SELECT 'G125' AS reg, substr(m.codigo_bem, 1, 15) AS cod_ind_bem, m.dt_mov, m.tipo_mov,"
            "        m.vl_imob_icms_op, 0 AS vl_imob_icms_st, 0 AS vl_imob_icms_frt, 0 AS vl_imob_icms_dif,"
            "        lpad(CAST(m.numero_parcela AS varchar), 3, '0') AS num_parc, m.parcela AS vl_parc_pass,"
-           "        sum(CASE WHEN m.tipo_mov IN ('SI', 'CI') THEN m.vl_imob_icms_op ELSE 0 END) OVER () AS "
+           "        sum(CASE WHEN m.tipo_mov IN " + saldoInicial + " THEN m.vl_imob_icms_op ELSE 0 END) OVER () AS "
            "saldo_in_icms,"
            "        sum(m.parcela) OVER () AS som_parc,"
            "        m.id_bem"
@@ -165,7 +179,10 @@ void escreveG110(efd::Execucao& e) {
         auto total = [&](const char* coluna) {
             return g125.Eof() ? std::string("0,00") : formata(F::money(), g125.FieldByName(coluna).AsVariant());
         };
-        const std::string saldo = total("saldo_in_icms"), parcelas = total("som_parc");
+        const std::string saldo = total("saldo_in_icms");
+        const std::string parcelas = e.layout().temRecurso(kCiapParcelasAtivas)
+                                         ? total("som_parc")
+                                         : formata(F::money(), g110.FieldByName("som_parc").AsVariant());
         auto campo = [&](const char* coluna, const F& formato) {
             return formata(formato, g110.FieldByName(coluna).AsVariant());
         };

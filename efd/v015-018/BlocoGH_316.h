@@ -18,6 +18,15 @@ inline constexpr const char* kCusto = "custo";                                  
 inline constexpr const char* kSequencialTabelaPreco = "sequencial_tabela_preco"; // the chosen price table, 0 none
 inline constexpr const char* kContaContabil = "codigo_conta_contabil";           // the account's classification
 
+// Named feature of block G (efd::Layout::recurso): G125's instalment rows are the active instalments
+// of the assets not written off before the period and the inactive ones of those written off in it,
+// BA one per instalment of an asset written off in the period and OT one per active one, and G110
+// takes its initial balance (SI and CI) and instalments' sum from G125. Without it (the 2016 file)
+// every instalment of the period of an asset not written off before it counts, BA is the asset's last
+// instalment in its ledger, OT any instalment of an asset written off in the period, and G110 sums
+// its own instalments, the initial balance being G125's SI rows alone.
+inline constexpr const char* kCiapParcelasAtivas = "G125.parcelas_ativas";
+
 // COD_CTA of an inventory line without a ledger account: the H010 source's parameter kContaPadrao,
 // kContaSemConta in 3.1.6; the layouts of 2016 to 2020 take it from the installation's setting
 // (ContaPadraoConfigurada).

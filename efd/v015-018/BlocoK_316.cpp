@@ -18,7 +18,11 @@ const char* const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '1
 // principal product, else "M" and the material), holder (the warehouse's IND_EST) and participant
 // (the warehouse's related entity when the stock is not only the company's own), positive totals
 // only.
-std::string SqlRegistroK200(const efd::Layout&) {
+std::string SqlRegistroK200(const efd::Layout& l) {
+    const std::string quantidade = l.temRecurso(kK200QuantidadePelaUnidade)
+                                       ? "CASE WHEN upper(trim(coalesce(p.unidade_medida, m.unidade_medida))) = 'KG'"
+                                         " THEN s.peso ELSE s.quantidade END"
+                                       : std::string("s.peso");
     return "SELECT 'K200' AS reg, CAST(:data_final AS timestamp) AS dt_est, x.cod_item, sum(x.peso) AS qtd,"
            "       CAST(x.ind_est AS varchar) AS ind_est,"
            "       CASE WHEN x.ind_est = 0 THEN ' ' ELSE CAST(x.id_entidade AS varchar) END AS cod_part,"
@@ -28,7 +32,8 @@ std::string SqlRegistroK200(const efd::Layout&) {
            "               CASE WHEN coalesce(a.terceiros, 0) = 0 THEN 0 ELSE coalesce(a.id_entidade, 0) END"
            "                   AS id_entidade,"
            "               m.codigo_material, trim(coalesce(p.unidade_medida, m.unidade_medida)) AS codigo_unidade_medida,"
-           "               CASE WHEN p.codigo_produto IS NULL THEN 'M' ELSE 'P' END AS tipo_material, s.peso"
+           "               CASE WHEN p.codigo_produto IS NULL THEN 'M' ELSE 'P' END AS tipo_material, " + quantidade +
+           " AS peso"
            "          FROM norda_mat.estoque es"
            "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = es.codigo_almoxarifado"
            "          JOIN norda_mat.material m ON m.codigo_material = es.codigo_material"
@@ -113,8 +118,12 @@ const Producao kConjunta{"PRD", "P", true, false};
 // order, order, start and end day, produced quantity and leftover. A leftover is a row of its own
 // order that takes off what the deboning left of the product: taken from the order that weighed
 // it, it is subtracted once, whichever grouping the records use.
-std::string linhasProducao(const Producao& pr) {
+std::string linhasProducao(const Producao& pr, bool todasAsLinhas = false) {
     const std::string conj = pr.conjunta ? conjunta("t") : naoConjunta("t");
+    // A processor's line ("B") and a reclassification order ("C") are not own production, unless
+    // the layout takes every line.
+    const std::string propria = todasAsLinhas ? std::string() : " AND coalesce(ln.tipo_processo, ' ') <> 'B'";
+    const std::string semReclassificacao = todasAsLinhas ? std::string() : " AND coalesce(t.operacao, ' ') <> 'C'";
     const std::string ordem = "coalesce((SELECT f.ordem_custo FROM norda_pcp.familia f"
                               " WHERE f.codigo_familia = t.codigo_familia), 1)";
     const std::string datas = dia("t.data_programacao") + " AS dt_ini, " + dia("t.data_encerramento") + " AS dt_fin";
@@ -129,8 +138,8 @@ std::string linhasProducao(const Producao& pr) {
         "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
         "  JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
         " WHERE l.especie_movimento = '" + pr.especieLote + "' AND " + noPeriodo("l.data_producao") +
-        "   AND a.codigo_empresa IN " + SqlGrupo() + " AND coalesce(t.operacao, ' ') <> 'C'" +
-        "   AND coalesce(p.movimentacao_producao, ' ') <> 'M' AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
+        "   AND a.codigo_empresa IN " + SqlGrupo() + semReclassificacao +
+        "   AND coalesce(p.movimentacao_producao, ' ') <> 'M'" + propria + " AND " + conj +
         " UNION ALL "
         // manual production entries
         "SELECT i.codigo_produto, ln.tipo_processo, " + ordem + ", t.id_tabela_pcp, " + datas + ", " +
@@ -143,8 +152,7 @@ std::string linhasProducao(const Producao& pr) {
         "  JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado"
         "  JOIN norda_ven.produto p ON p.codigo_produto = i.codigo_produto"
         " WHERE " + noPeriodo("c.data_saldo") + " AND a.codigo_empresa IN " + SqlGrupo() +
-        "   AND t.operacao = '" + pr.operacao + "' AND p.movimentacao_producao = 'M'"
-        "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND " + conj +
+        "   AND t.operacao = '" + pr.operacao + "' AND p.movimentacao_producao = 'M'" + propria + " AND " + conj +
         " UNION ALL "
         // carcasses, on the first order of the slaughter day on the cattle purchase's line
         "SELECT e.codigo_produto, ln.tipo_processo,"
@@ -165,7 +173,7 @@ std::string linhasProducao(const Producao& pr) {
         "                 ORDER BY t.data_programacao, t.id_tabela_pcp LIMIT 1) t ON true"
         " WHERE " + noPeriodo("la.data_abate") +
         "   AND la.data_encerramento IS NOT NULL AND la.usuario_encerramento IS NOT NULL"
-        "   AND ln.codigo_empresa IN " + SqlGrupo() + " AND coalesce(ln.tipo_processo, ' ') <> 'B'"
+        "   AND ln.codigo_empresa IN " + SqlGrupo() + propria +
         " UNION ALL "
         // leftovers of the deboning
         "SELECT d.codigo_produto, ln.tipo_processo, " + ordem + ", t.id_tabela_pcp, " + datas + ", 0, " +
@@ -180,14 +188,14 @@ std::string linhasProducao(const Producao& pr) {
         "  LEFT JOIN norda_pcp.grupo_produto g ON g.codigo_grupo = p.codigo_grupo"
         " WHERE pl.origem = 'P' AND pl.rendimento = 1 AND pl.sobra_producao = 1"
         "   AND coalesce(g.apuracao_rendimento, 'P') = 'P' AND " + noPeriodo("t.data_programacao") +
-        "   AND " + (pr.operacao == std::string("R") ? "t.operacao = 'R'" : "coalesce(t.operacao, ' ') <> 'C'") +
-        "   AND coalesce(ln.tipo_processo, ' ') <> 'B' AND a.codigo_empresa IN " + SqlGrupo() + " AND " + conj;
+        (pr.operacao == std::string("R") ? std::string(" AND t.operacao = 'R'") : semReclassificacao) + propria +
+        "   AND a.codigo_empresa IN " + SqlGrupo() + " AND " + conj;
 }
 
 // The production rows with their days as the records write them: a start outside the period is
 // moved into it (own production), an end after it is no end yet, an end before it is its start;
 // and the grouping key: the month, the day or the order.
-std::string producaoAgrupavel(const Producao& pr, bool datasDaOrdem = false) {
+std::string producaoAgrupavel(const Producao& pr, bool datasDaOrdem = false, bool todasAsLinhas = false) {
     const std::string ini = dia("CAST(:data_inicial AS timestamp)"), fim = dia("CAST(:data_final AS timestamp)");
     const std::string dtIni = pr.moveInicio && !datasDaOrdem ? "CASE WHEN r.dt_ini < " + ini + " THEN " + ini +
                                                                    " WHEN r.dt_ini > " + fim + " THEN " + fim +
@@ -200,7 +208,7 @@ std::string producaoAgrupavel(const Producao& pr, bool datasDaOrdem = false) {
            "  FROM (SELECT r.cod_item, r.tipo_processo, r.ordem_custo, r.id_tabela_pcp, r.qtde, r.qtde_sobra, " +
            dtIni + " AS dt_ini, CASE WHEN r.dt_fin > " + fim + " THEN NULL WHEN r.dt_fin < " + ini + " THEN " +
            dtFimAnterior + " ELSE r.dt_fin END AS dt_fin"
-           "          FROM (" + linhasProducao(pr) + ") r"
+           "          FROM (" + linhasProducao(pr, todasAsLinhas) + ") r"
            "         WHERE " + admitido("(SELECT pa.codigo_material FROM norda_ven.produto pa"
                                        " WHERE pa.codigo_produto = r.cod_item)") + ") y";
 }
@@ -254,7 +262,8 @@ std::string SqlRegistroK230(const efd::Layout& l) {
            "  FROM (SELECT " + datasEscritas(false) + ", x.ordem_custo || '-' || x.agrupamento AS cod_doc_op,"
            "               x.cod_item, x.tipo_processo, sum(x.qtde) AS qtde, sum(x.qtde_sobra) AS qtde_sobra,"
            "               x.agrupamento, " + datasJanela() +
-           "          FROM (" + producaoAgrupavel(kPropria, l.temRecurso(kK230DatasDaOrdem)) + ") x"
+           "          FROM (" + producaoAgrupavel(kPropria, l.temRecurso(kK230DatasDaOrdem), l.temRecurso(kK230TodasAsLinhas)) +
+           ") x"
            "         GROUP BY x.cod_item, x.tipo_processo, x.ordem_custo, x.agrupamento" + kAgrupaDatas +
            "        HAVING sum(x.qtde) > 0) g"
            " GROUP BY g.cod_doc_op, g.cod_item"
@@ -547,7 +556,75 @@ std::string terceiros(bool conjuntas) {
 
 } // namespace
 
-std::string SqlRegistroK250(const efd::Layout&) {
+namespace {
+
+// The item a processor's return names: the note line's product, else its material's principal
+// product, else "M" and the material (the material `m`, the line `ie`).
+std::string itemDaLinha(const std::string& ie, const std::string& m) {
+    return "coalesce(" + ie + ".codigo_produto, (SELECT min(pp.codigo_produto) FROM norda_ven.produto pp"
+           " WHERE pp.codigo_material = " + m + ".codigo_material AND coalesce(pp.principal, 1) = 1),"
+           " 'M' || CAST(" + m + ".codigo_material AS varchar))";
+}
+
+// 2016: what the processor returned on the orders of processing lines of the group closed in the
+// period, per closing day, item, material and order; only items of the produced types (03, 04).
+std::string k250DasNotas() {
+    const std::string item = itemDaLinha("ie", "m");
+    return "SELECT 'K250' AS reg, " + dia("t.data_fechamento") + " AS dt_prod, " + item + " AS cod_item,"
+           "       sum(ie.quantidade) AS qtd, " + dia("t.data_fechamento") + " AS data_encerramento, " + item +
+           " AS codigo_produto, t.id_tabela_pcp, sum(ie.quantidade) AS quantidade"
+           "  FROM norda_pcp.tabela_pcp_ret_beneficiamento rb"
+           "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = rb.id_tabela_pcp"
+           "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+           "  JOIN norda_mat.item_entrada ie ON ie.id_nota_fiscal = rb.id_nota_fiscal"
+           "  JOIN norda_mat.material m ON m.codigo_material = coalesce(ie.codigo_material,"
+           "       (SELECT pm.codigo_material FROM norda_ven.produto pm WHERE pm.codigo_produto = ie.codigo_produto))"
+           "  JOIN norda_fis.tipo_item_efd te ON te.id_tipo_item_efd = m.id_tipo_item_efd"
+           " WHERE ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + SqlGrupo() + " AND " +
+           noPeriodo("t.data_fechamento") + " AND te.codigo IN ('03', '04')"
+           " GROUP BY " + dia("t.data_fechamento") + ", 3, m.codigo_material, t.id_tabela_pcp"
+           " ORDER BY " + dia("t.data_fechamento") + ", " + item + " COLLATE ucs_basic, t.id_tabela_pcp";
+}
+
+// 2016: under a K250 line, the raw materials of its item's group (and of the group's family) sent
+// to the processor on the line's order by outgoing notes of the period, each at the item's yield,
+// per day and product. The lines add up to the K250 quantity: the difference goes once, to the line
+// of the latest day with the greatest item.
+std::string k255DasNotas(const efd::Layout& l) {
+    const std::string produto = "CAST(:codigo_produto AS varchar)";
+    const std::string rendimento =
+        "(SELECT CASE WHEN coalesce(pr.rendimento_composto, 0) = 0 THEN coalesce(pr.rendimento_padrao, 0)"
+        " ELSE pr.rendimento_composto END FROM norda_ven.produto pr WHERE pr.codigo_produto = " + produto + ")";
+    return "SELECT 'K255' AS reg, r.dt_cons, r.cod_item,"
+           "       r.qtd + CASE WHEN row_number() OVER (ORDER BY r.dt_cons DESC, r.cod_item COLLATE ucs_basic DESC) = 1"
+           "                    THEN CAST(:quantidade AS numeric) - sum(r.qtd) OVER () ELSE 0 END AS qtd, " +
+           substituto(l, "r.codigo_material") + " AS cod_ins_subst,"
+           "       'P' AS tipo_material, r.codigo_material, r.codigo_unidade_medida"
+           "  FROM (SELECT " + dia("n.data_saida_entrada") + " AS dt_cons, i.codigo_produto AS cod_item,"
+           "               sum(i.quantidade * " + rendimento + " / 100) AS qtd, min(pi.codigo_material) AS codigo_material,"
+           "               min(trim(coalesce(pi.unidade_medida, m.unidade_medida))) AS codigo_unidade_medida"
+           "          FROM norda_pcp.tabela_pcp_rem_beneficiamento rr"
+           "          JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = rr.id_nota_fiscal"
+           "          JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = ns.id_nota_fiscal"
+           "          JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
+           "          JOIN norda_ven.produto pi ON pi.codigo_produto = i.codigo_produto"
+           "          JOIN norda_mat.material m ON m.codigo_material = pi.codigo_material"
+           "          JOIN norda_fis.tipo_item_efd te ON te.id_tipo_item_efd = m.id_tipo_item_efd"
+           "         WHERE rr.id_tabela_pcp = CAST(:id_tabela_pcp AS numeric) AND n.codigo_empresa IN " + SqlGrupo() +
+           "           AND " + noPeriodo("n.data_saida_entrada") + " AND te.codigo IN " + kTiposEstoque +
+           "           AND EXISTS (SELECT 1 FROM norda_pcp.grupo_materia_prima gm"
+           "                         JOIN norda_pcp.grupo_produto g ON g.codigo_grupo = gm.codigo_grupo"
+           "                         JOIN norda_pcp.familia_materia_prima fm ON fm.codigo_familia = g.codigo_familia"
+           "                        WHERE gm.codigo_produto = i.codigo_produto AND fm.codigo_material = pi.codigo_material"
+           "                          AND gm.codigo_grupo = " + grupoDoProduto(produto) + ")"
+           "         GROUP BY 1, 2) r"
+           " ORDER BY r.dt_cons, r.cod_item COLLATE ucs_basic";
+}
+
+} // namespace
+
+std::string SqlRegistroK250(const efd::Layout& l) {
+    if (l.temRecurso(kK250NotasDeIndustrializacao)) return k250DasNotas();
     return "SELECT 'K250' AS reg, " + dia("t.data_encerramento") + " AS dt_prod, i.codigo_produto AS cod_item,"
            "       sum(i.quantidade_produzida) AS qtd, " + dia("t.data_encerramento") + " AS data_encerramento,"
            "       i.codigo_produto" + terceiros(false) +
@@ -593,6 +670,7 @@ std::string retornos(const efd::Layout& l, const std::string& reg, bool conjunta
 } // namespace
 
 std::string SqlRegistroK255(const efd::Layout& l) {
+    if (l.temRecurso(kK250NotasDeIndustrializacao)) return k255DasNotas(l);
     return retornos(l, "K255", false);
 }
 
@@ -616,6 +694,31 @@ std::string SqlRegistroK301(const efd::Layout&) {
 std::string SqlRegistroK220(const efd::Layout& l) {
     const std::string produtos = "'P' AS tipo_material";
     const std::string dataNota = l.temRecurso(kK220NotaPelaEmissao) ? "n.data_emissao" : "n.data_saida_entrada";
+    // Reclassification orders and product transformations, where the layout has them.
+    const std::string reclassificacoes = !l.temRecurso(kK220OrdensDeReclassificacao) ? std::string() :
+           std::string("        UNION ALL"
+           "        SELECT ") + dia("t.data_programacao") + ", o.codigo_produto, i.codigo_produto, l.peso,"
+           "               po.codigo_material, pd.codigo_material, " + produtos + ", 'OP'"
+           "          FROM norda_pcp.ordem_producao o"
+           "          JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = o.id_tabela_pcp"
+           "          JOIN norda_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp"
+           "          JOIN norda_pcp.lote_entrada l ON l.id_item_tabela_pcp = i.id_item_tabela_pcp"
+           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
+           "          JOIN norda_ven.produto po ON po.codigo_produto = o.codigo_produto"
+           "          JOIN norda_ven.produto pd ON pd.codigo_produto = i.codigo_produto"
+           "         WHERE o.operacao = 'C' AND " + noPeriodo("t.data_programacao") +
+           "           AND a.codigo_empresa IN " + SqlGrupo() + " AND " + admitido("po.codigo_material");
+    const std::string transformacoes = !l.temRecurso(kK220TransformacoesDeProduto) ? std::string() :
+           std::string("        UNION ALL"
+           "        SELECT ") + dia("tp.data_fechamento") + ", tp.produto_origem, tp.produto_destino, l.peso,"
+           "               po.codigo_material, pd.codigo_material, " + produtos + ", 'Transformação Produto'"
+           "          FROM norda_pcp.transformacao_produto tp"
+           "          JOIN norda_pcp.lote_entrada l ON l.id_transformacao_produto = tp.id_transformacao_produto"
+           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
+           "          JOIN norda_ven.produto po ON po.codigo_produto = tp.produto_origem"
+           "          JOIN norda_ven.produto pd ON pd.codigo_produto = tp.produto_destino"
+           "         WHERE tp.data_fechamento IS NOT NULL AND " + noPeriodo("tp.data_fechamento") +
+           "           AND a.codigo_empresa IN " + SqlGrupo() + " AND " + admitido("po.codigo_material");
     return "SELECT 'K220' AS reg, k.dt_mov, k.cod_item_ori, k.cod_item_dest, sum(k.qtd) AS qtd_ori, sum(k.qtd) AS qtd_dest,"
            "       min(k.codigo_material_ori) AS codigo_material_ori, min(k.codigo_material_dest) AS codigo_material_dest,"
            "       k.tipo_material, min(k.origem_dados) AS origem_dados"
@@ -661,29 +764,8 @@ std::string SqlRegistroK220(const efd::Layout& l) {
            "          JOIN norda_ven.produto po ON po.codigo_produto = l.codigo_produto"
            "          JOIN norda_ven.produto pd ON pd.codigo_produto = cc.codigo_produto"
            "         WHERE " + noPeriodo("cc.data_saldo") + " AND a.codigo_empresa IN " + SqlGrupo() +
-           "           AND " + admitido("pd.codigo_material") +
-           "        UNION ALL"
-           "        SELECT " + dia("t.data_programacao") + ", o.codigo_produto, i.codigo_produto, l.peso,"
-           "               po.codigo_material, pd.codigo_material, " + produtos + ", 'OP'"
-           "          FROM norda_pcp.ordem_producao o"
-           "          JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = o.id_tabela_pcp"
-           "          JOIN norda_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp"
-           "          JOIN norda_pcp.lote_entrada l ON l.id_item_tabela_pcp = i.id_item_tabela_pcp"
-           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
-           "          JOIN norda_ven.produto po ON po.codigo_produto = o.codigo_produto"
-           "          JOIN norda_ven.produto pd ON pd.codigo_produto = i.codigo_produto"
-           "         WHERE o.operacao = 'C' AND " + noPeriodo("t.data_programacao") +
-           "           AND a.codigo_empresa IN " + SqlGrupo() + " AND " + admitido("po.codigo_material") +
-           "        UNION ALL"
-           "        SELECT " + dia("tp.data_fechamento") + ", tp.produto_origem, tp.produto_destino, l.peso,"
-           "               po.codigo_material, pd.codigo_material, " + produtos + ", 'Transformação Produto'"
-           "          FROM norda_pcp.transformacao_produto tp"
-           "          JOIN norda_pcp.lote_entrada l ON l.id_transformacao_produto = tp.id_transformacao_produto"
-           "          JOIN norda_mat.almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado"
-           "          JOIN norda_ven.produto po ON po.codigo_produto = tp.produto_origem"
-           "          JOIN norda_ven.produto pd ON pd.codigo_produto = tp.produto_destino"
-           "         WHERE tp.data_fechamento IS NOT NULL AND " + noPeriodo("tp.data_fechamento") +
-           "           AND a.codigo_empresa IN " + SqlGrupo() + " AND " + admitido("po.codigo_material") + ") k"
+           "           AND " + admitido("pd.codigo_material") + reclassificacoes + transformacoes +
+           ") k"
            " WHERE k.cod_item_ori <> k.cod_item_dest"
            " GROUP BY k.dt_mov, k.cod_item_ori, k.cod_item_dest, k.tipo_material"
            " ORDER BY k.dt_mov, k.cod_item_ori COLLATE ucs_basic, k.cod_item_dest COLLATE ucs_basic";
@@ -798,6 +880,22 @@ std::string SqlRegistroK292(const efd::Layout& l) {
          {miudosDoDocumento(l), kPorItem}});
 }
 
+Registro RegistroK255(const efd::Layout& l) {
+    std::vector<efd::Parametro> p{{"codigo_produto", efd::coluna("Q_RegistroK250", "CODIGO_PRODUTO")},
+                                  {"codigo_empresa", efd::empresa()}};
+    if (l.temRecurso(kK250NotasDeIndustrializacao)) {
+        // The remittances of the period on the K250 line's order, shared to its quantity.
+        p.push_back({"data_inicial", efd::dataInicial()});
+        p.push_back({"data_final", efd::dataFinal()});
+        p.push_back({"id_tabela_pcp", efd::coluna("Q_RegistroK250", "ID_TABELA_PCP")});
+        p.push_back({"quantidade", efd::coluna("Q_RegistroK250", "QUANTIDADE")});
+    } else {
+        p.push_back({"data_consumo", efd::coluna("Q_RegistroK250", "DATA_ENCERRAMENTO")});
+    }
+    return registro("K255", "Q_RegistroK255", SqlRegistroK255(l),
+                    {F::text(), F::date(), F::text(60), F::decimal(3), F::text(60)}, std::move(p));
+}
+
 void DeclaraBlocoK(Layout& l) {
     Registro rK001 = Registro::de("K001", "Q_RegistroK001",
                                   "SELECT 'K001' AS reg, CASE WHEN CAST(:tem_movimento AS integer) = 1"
@@ -842,11 +940,7 @@ void DeclaraBlocoK(Layout& l) {
                               {F::text(), F::date(), F::text(60), F::decimal(3)}, periodo());
     rK250.filhos = {"Q_RegistroK255"};
     l.com(rK250);
-    l.com(registro("K255", "Q_RegistroK255", SqlRegistroK255(l),
-                   {F::text(), F::date(), F::text(60), F::decimal(3), F::text(60)},
-                   {{"data_consumo", efd::coluna("Q_RegistroK250", "DATA_ENCERRAMENTO")},
-                    {"codigo_produto", efd::coluna("Q_RegistroK250", "CODIGO_PRODUTO")},
-                    {"codigo_empresa", efd::empresa()}}));
+    l.com(RegistroK255(l));
 
     // Reprocessing and its consumption (deboning, carcass, inputs), each limited to the order.
     Registro rK260 = registro("K260", "Q_RegistroK260", SqlRegistroK260(l),
@@ -975,10 +1069,11 @@ Passo PrePassoBlocoK() {
             item(q);
             consumidos("Q_RegistroK235");
         });
-        e.Percorre("Q_RegistroK250", [&](db::Query& q) {
-            chave(10, q.FieldByName("COD_ITEM").AsVariant());
-            e.Percorre("Q_RegistroK255", consumo);
-        });
+        if (!e.layout().temRecurso(kK250NotasDeIndustrializacao))
+            e.Percorre("Q_RegistroK250", [&](db::Query& q) {
+                chave(10, q.FieldByName("COD_ITEM").AsVariant());
+                e.Percorre("Q_RegistroK255", consumo);
+            });
         // Layouts before 2021 have neither the reprocessing nor the joint production.
         if (e.layout().tem("Q_RegistroK260"))
             e.Percorre("Q_RegistroK260", [&](db::Query& q) {

@@ -7,6 +7,7 @@
 // 10, 6, 11 and 13 for block 0.
 
 #include "efd/engine/Layout.h"
+#include "efd/engine/Registro.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,23 @@ inline constexpr const char* kK292MiudosManuaisNaoConjuntos = "K292.miudos_manua
 inline constexpr const char* kK230DatasDaOrdem = "K230.datas_da_ordem";
 // K220 dates a note's items booked as another product by the note's issue, not by its entry.
 inline constexpr const char* kK220NotaPelaEmissao = "K220.nota_pela_emissao";
+
+// Features of layout 3.1.6 that the files of 2018 and before lack: K220 takes the reclassification
+// orders ("OP", lacking in the 2016 file) and the product transformations (lacking from the 2018 file
+// down) besides the notes, the slaughter lots and the shipments.
+inline constexpr const char* kK220OrdensDeReclassificacao = "K220.ordens_de_reclassificacao";
+inline constexpr const char* kK220TransformacoesDeProduto = "K220.transformacoes_de_produto";
+
+// Features of the 2016 file that layout 3.1.6 has not.
+// K200's quantity is the balance's weight for an item measured in KG, else its count.
+inline constexpr const char* kK200QuantidadePelaUnidade = "K200.quantidade_pela_unidade";
+// K230's production takes the processors' lines ("B") and the reclassification orders ("C") as any other.
+inline constexpr const char* kK230TodasAsLinhas = "K230.todas_as_linhas";
+// K250 lists the processor's returns (the incoming notes' items of produced types) per closing day,
+// item and order, and K255, under each, the order's remittances of the item's raw materials at its
+// yield, the difference from the K250 quantity on the line of the latest day and greatest item;
+// block 0's pre-pass reads neither (their items are the notes' own, which block C declares).
+inline constexpr const char* kK250NotasDeIndustrializacao = "K250.notas_de_industrializacao";
 
 // K235 and K255 name in COD_INS_SUBST the component of the produced item's technical sheet (as 0210
 // names it) that the consumed item is a registered substitute of; without it the field is blank (a
@@ -49,6 +67,10 @@ std::string SqlRegistroK291(const efd::Layout& l); // a joint document's items
 std::string SqlRegistroK292(const efd::Layout& l); // what a joint document consumed, from all its sources
 std::string SqlRegistroK300(const efd::Layout& l); // the days joint orders of a processor closed
 std::string SqlRegistroK301(const efd::Layout& l); // a day's joint products
+
+// K255 as the layout's features build it, with the parameters its source reads (a layout that
+// changes its kind of source puts it in place of the inherited one).
+efd::Registro RegistroK255(const efd::Layout& l);
 
 void DeclaraBlocoK(efd::Layout& l);
 // The block's steps in file order, from K001; the closer K990 is the layout's.

@@ -213,6 +213,7 @@ Layout monta() {
         .recurso(kC140AdiantamentoAParte).recurso(kC170MovimentoEConta);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);
     l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta).recurso(kE311PorCodigo);
+    l.recurso(kCiapParcelasAtivas).recurso(kK220OrdensDeReclassificacao).recurso(kK220TransformacoesDeProduto);
     // Key 92 is cleared too: left from earlier runs it made K292 read other runs' joint products.
     l.chavesLimpas = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77, 92};
 
@@ -362,10 +363,14 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroE300", SqlRegistroE300},
         {"Q_RegistroE310", SqlRegistroE310},
         {"Q_RegistroE311", SqlRegistroE311},
+        {"Q_RegistroG110", SqlRegistroG110},
+        {"Q_RegistroG125", SqlRegistroG125},
         {"Q_RegistroH005_H010", SqlRegistroH010},
+        {"Q_RegistroK200", SqlRegistroK200},
         {"Q_RegistroK220", SqlRegistroK220},
         {"Q_RegistroK230", SqlRegistroK230},
         {"Q_RegistroK235", SqlRegistroK235},
+        {"Q_RegistroK250", SqlRegistroK250},
         {"Q_RegistroK255", SqlRegistroK255},
         {"Q_RegistroK292", SqlRegistroK292},
         {"Q_Registro1100", SqlRegistro1100},

@@ -139,6 +139,10 @@ public:
         exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
              " tipo_movimento, numero_parcela, valor) VALUES (1, 501, '" +
              ultimoDia() + "', 'SI', 5, 240.00)");
+        // The ledger holds the instalments to come: the month's is not the chamber's last.
+        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
+             " tipo_movimento, numero_parcela, valor) VALUES (3, 501, DATE '" +
+             ultimoDia() + "' + interval '1 month', 'SI', 6, 240.00)");
     }
 
     // Observations whose codes collide: a sale with observation n (a text with a line feed) and

@@ -136,6 +136,8 @@ public:
              " (105, 1, 3, " + d("18 07:00") + ", " + d("20 10:00") + ", 'P', 'B', 0, 1),"
              " (106, 1, 3, " + d("19 07:00") + ", " + d("22 11:00") + ", 'P', 'B', 1, 1),"
              " (108, 1, 1, " + d("26 07:00") + ", " + d("27 15:00") + ", 'R', 'M', 0, 1)");
+        // The processor's orders are closed on the days of their returns.
+        exec("UPDATE norda_pcp.tabela_pcp SET data_fechamento = data_encerramento WHERE id_tabela_pcp IN (105, 106)");
         exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (1, 101, " + q(p.contra) + ", 50), (2, 102, " + q(p.traseiro) +
              ", 200), (3, 103, " + q(p.acem) + ", 30), (4, 104, " + q(p.picanha) + ", 20), (5, 104, " + q(p.maminha) +
              ", 15), (6, 105, " + q(p.charque) + ", 80), (7, 106, " + q(p.charque) + ", 50), (8, 106, " + q(p.carneSol) +

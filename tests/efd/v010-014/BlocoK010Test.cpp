@@ -1,0 +1,214 @@
+// Block K of the layouts of 2016 to 2020 (COD_VER 010 to 014): its flags, K220's sources and shape
+// per year, and 2016's stock, own production and processing by a third party, in production months
+// assessed and closed by the run.
+#include "efd/v010-014/Leiautes.h"
+#include "tests/efd/v010-014/LeiautesDoAno.h"
+#include "tests/efd/v010-014/MesApurado.h"
+#include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/Referencias.h"
+#include "tests/efd/support/VerificaBloco9.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using efd010test::Leiaute;
+using efd010test::leiautes;
+using Textos = std::vector<std::string>;
+
+} // namespace
+
+namespace efd010test {
+void PrintTo(const Leiaute& l, std::ostream* os) {
+    *os << l.codVer;
+}
+} // namespace efd010test
+
+namespace {
+
+class BlocoK010Test : public efdtest::Mes316Test, public ::testing::WithParamInterface<Leiaute> {
+protected:
+    BlocoK010Test()
+        : Mes316Test("efd010k_",
+                     ", norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
+                     " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
+                     " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica,"
+                     " norda_fis.tabela_obrigacao_icms",
+                     {}) {}
+
+    const Leiaute& l() const { return GetParam(); }
+    bool de2016() const { return std::string(l().codVer) == "010"; }
+    // A day of the month as the file writes it: "07" gives 07032016.
+    std::string data(const std::string& d) const { return d + "03" + std::string(l().mes).substr(0, 4); }
+
+    // The production month of the plant and a company of another group with a warehouse of its own.
+    efdtest::Producao mes(efdtest::MesDosBlocos& m) {
+        usaLeiaute(l().leiaute(), std::string(l().mes) + "-01");
+        empresaPrincipal();
+        fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+        fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+        m.estoque();
+        return m.producao();
+    }
+
+    // The month's assessment with block K asked for, assessed and closed by the run.
+    int apurado() {
+        const int id = insereApuracao(1);
+        efd010test::ApuraEFecha(database, id, l().mes);
+        return id;
+    }
+
+    std::string arquivo(int id) {
+        const std::string a = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
+        EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
+        return a;
+    }
+
+    // The lines of block K (or of one record), each as its fields joined by "|".
+    static Textos bloco(const std::string& arquivo, const std::string& registro = "K") {
+        Textos t;
+        for (const auto& campos : efdtest::Linhas(arquivo)) {
+            if (campos.empty() || campos[0].rfind(registro, 0) != 0) continue;
+            std::string s;
+            for (const auto& c : campos) s += c + "|";
+            t.push_back(s);
+        }
+        return t;
+    }
+
+    // A reclassification order on the 10th: chuck made into striploin, in two lots of 4 and 3.5 kg.
+    void reclassificacao(const efdtest::Producao& p, efdtest::MesDosBlocos& m) {
+        exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+             " data_encerramento, operacao, origem, producao_conjunta, codigo_familia, codigo_produto) VALUES"
+             " (201, 1, 1, '" + m.dia("10 07:00") + "', '" + m.dia("10 15:00") + "', 'C', 'M', 0, 1, '" + p.acem + "')");
+        exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (21, 201, '" + p.contra + "', 7.5)");
+        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
+             " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade) VALUES"
+             " (21, 201, 21, '" + p.contra + "', 1, 1, 'PRD', '" + m.dia("10 11:00") + "', 4, 1),"
+             " (22, 201, 21, '" + p.contra + "', 1, 1, 'PRD', '" + m.dia("10 13:00") + "', 3.5, 1)");
+    }
+};
+
+// gera_bloco_k off: K001 without movement and K990 alone. bloco_k_completo other than 0 (1 and 2):
+// the stock alone under K100. 0: the production besides.
+TEST_P(BlocoK010Test, TheBlocksFlags) {
+    efdtest::MesDosBlocos m(database, fx, l().mes);
+    mes(m);
+    const int id = apurado();
+    exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 0 WHERE id_apuracao_icms = " + std::to_string(id));
+    EXPECT_EQ(bloco(arquivo(id)), (Textos{"K001|1|", "K990|2|"}));
+    for (const char* completo : {"1", "2"}) {
+        SCOPED_TRACE(completo);
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1, bloco_k_completo = " + std::string(completo) +
+             " WHERE id_apuracao_icms = " + std::to_string(id));
+        const Textos k = bloco(arquivo(id));
+        ASSERT_EQ(k.size(), 7u);
+        EXPECT_EQ(k.front(), "K001|0|");
+        EXPECT_EQ(k[1], "K100|" + data("01") + "|" + data("31") + "|");
+        for (std::size_t i = 2; i < 6; ++i) EXPECT_EQ(k[i].substr(0, 5), "K200|");
+        EXPECT_EQ(k.back(), "K990|7|");
+    }
+    exec("UPDATE norda_fis.apuracao_icms SET bloco_k_completo = 0 WHERE id_apuracao_icms = " + std::to_string(id));
+    const std::string a = arquivo(id);
+    EXPECT_FALSE(bloco(a, "K220").empty());
+    EXPECT_FALSE(bloco(a, "K230").empty());
+}
+
+// K220 of each year: 2016 the notes, the slaughter lots and the shipments; 2017 and 2018 the
+// reclassification orders besides; 2019 and 2020 the product transformations too. 2016 and 2017 write
+// five fields (QTD the origin's), 2018 on six. Two movements on one key are one line; another group's
+// warehouse is not the file's.
+TEST_P(BlocoK010Test, TheReclassificationsOfEachYear) {
+    efdtest::MesDosBlocos m(database, fx, l().mes);
+    const efdtest::Producao p = mes(m);
+    reclassificacao(p, m);
+    // The other group's shipment of striploin from chuck, the same day as the plant's.
+    exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
+         " data_saldo, quantidade, quantidade2) VALUES (2, '" + p.contra + "', 5, '" + m.dia("15") + "', 6, 1)");
+    exec("INSERT INTO norda_ven.item_pedido VALUES (2, 2)");
+    exec("INSERT INTO norda_ven.item_pedido_lote VALUES (2, 2, '" + p.acem + "', 6)");
+    const std::string a = arquivo(apurado());
+
+    const std::string cod = l().codVer;
+    const bool seis = cod >= std::string("012");
+    auto linha = [&](const std::string& d, const std::string& ori, const std::string& dest, const std::string& qtd) {
+        return "K220|" + data(d) + "|" + ori + "|" + dest + "|" + qtd + "|" + (seis ? qtd + "|" : "");
+    };
+    const std::string boi = "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + p.boi + "'");
+    const std::string carcaca =
+        "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + p.carcaca + "'");
+    Textos esperado{linha("07", boi, carcaca, "2,000"), linha("08", p.boi, p.carcaca, "3,000")};
+    if (cod != "010") esperado.push_back(linha("10", p.acem, p.contra, "7,500"));
+    esperado.push_back(linha("15", p.acem, p.contra, "8,000"));
+    if (cod >= std::string("013")) esperado.push_back(linha("25", p.maminha, p.picanha, "5,000"));
+    EXPECT_EQ(bloco(a, "K220"), esperado);
+}
+
+// 2016's own stock, production and processing:
+// - K200: an item not kept by weight is written by its count (the hides, 35 of 140 kg);
+// - K230: a processor's line and a reclassification order are production as any other;
+// - K250: what the processor returned on the orders closed in the month, per day and item; K255, under
+//   each, the raw materials sent on that order by the month's remittances at the item's yield (50%),
+//   the difference from the K250 quantity on the latest day's line of the greatest item.
+// The later layouts: the stock by weight, the plant's own lines, the orders' items and their returns.
+TEST_P(BlocoK010Test, TheStockProductionAndProcessingOf2016) {
+    efdtest::MesDosBlocos m(database, fx, l().mes);
+    const efdtest::Producao p = mes(m);
+    reclassificacao(p, m);
+    exec("UPDATE norda_mat.saldo_almoxarifado SET quantidade_unidades = 35 WHERE codigo_almoxarifado = 4");
+    // The processor's order 105 made 80 kg of jerky in a lot of its own.
+    exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
+         " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade) VALUES"
+         " (31, 105, 6, '" + p.charque + "', 1, 1, 'PRD', '" + m.dia("20 09:00") + "', 80, 1)");
+    // The hind quarters' raw materials (cattle and carcasses, of the family of cuts) at 50%, sent to
+    // the processor on order 105 on the 18th and the 19th.
+    exec("UPDATE norda_ven.produto SET rendimento_padrao = 50, rendimento_composto = 0 WHERE codigo_produto = '" +
+         p.traseiro + "'");
+    exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (2, '" + p.boi + "'), (2, '" + p.carcaca + "')");
+    exec("INSERT INTO norda_pcp.familia_materia_prima SELECT 1, codigo_material FROM norda_ven.produto"
+         " WHERE codigo_produto IN ('" + p.boi + "', '" + p.carcaca + "')");
+    const long r1 = fx.notaSaida({.empresa = 1, .emissao = m.dia("18")}).item({.produto = p.boi, .quantidade = "60"}).id();
+    const long r2 = fx.notaSaida({.empresa = 1, .emissao = m.dia("19")})
+                        .item({.produto = p.boi, .quantidade = "50"})
+                        .item({.produto = p.carcaca, .quantidade = "20"})
+                        .id();
+    for (long n : {r1, r2}) {
+        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + std::to_string(n) + ") ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_pcp.tabela_pcp_rem_beneficiamento VALUES (105, " + std::to_string(n) + ")");
+    }
+    const std::string a = arquivo(apurado());
+
+    // The hides, held by the tanner: the stock's last item.
+    EXPECT_EQ(linhas(a, "K200").back().at(3), de2016() ? "35,000" : "140,000");
+    // The documents of cost order 7 as "item|QTD_ENC", in the file's order.
+    Textos k230;
+    for (const auto& k : linhas(a, "K230"))
+        if (k.at(3).rfind("7-", 0) == 0) k230.push_back(k.at(4) + "|" + k.at(5));
+    const Textos k230De2016{p.contra + "|57,5", p.traseiro + "|200", p.charque + "|80", p.acem + "|28,5"};
+    const Textos k230Depois{p.contra + "|50", p.traseiro + "|200", p.acem + "|28,5"};
+    EXPECT_EQ(k230, de2016() ? k230De2016 : k230Depois);
+    Textos k25;
+    for (const auto& k : bloco(a, "K25")) k25.push_back(k);
+    const Textos k25De2016{"K250|" + data("20") + "|" + p.traseiro + "|100,000|",
+                               "K255|" + data("18") + "|" + p.boi + "|30,000||",
+                               "K255|" + data("19") + "|" + p.carcaca + "|10,000||",
+                               "K255|" + data("19") + "|" + p.boi + "|60,000||",
+                               "K250|" + data("22") + "|" + p.dianteiro + "|60,000|"};
+    const Textos k25Depois{"K250|" + data("20") + "|" + p.charque + "|80,000|",
+                           "K255|" + data("20") + "|" + p.traseiro + "|100,000||"};
+    EXPECT_EQ(k25, de2016() ? k25De2016 : k25Depois);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, BlocoK010Test, ::testing::ValuesIn(leiautes()),
+                         [](const ::testing::TestParamInfo<Leiaute>& i) {
+                             return std::string("COD_VER_") + i.param.codVer;
+                         });
+
+} // namespace
