@@ -4,6 +4,7 @@
 #include "efd/v010-014/Leiautes.h"
 #include "tests/efd/v010-014/LeiautesDoAno.h"
 #include "tests/efd/v010-014/MesApurado.h"
+#include "tests/efd/support/LinhasBlocoK.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/Referencias.h"
@@ -204,6 +205,73 @@ TEST_P(BlocoK010Test, TheStockProductionAndProcessingOf2016) {
     const Textos k25Depois{"K250|" + data("20") + "|" + p.charque + "|80,000|",
                            "K255|" + data("20") + "|" + p.traseiro + "|100,000||"};
     EXPECT_EQ(k25, de2016() ? k25De2016 : k25Depois);
+}
+
+// What an order consumed: COD_INS_SUBST names the component of the produced item's sheet that the
+// consumed item substitutes as 0210 names it, by its material in 2016 ("M" and the code) and by its
+// product after. The chuck's order, still open at the month's end, left over more than it made: its
+// K230 line has 0, not a negative quantity, and its consumption runs to the month's last day (the
+// salt requisitioned on the 30th).
+TEST_P(BlocoK010Test, TheSubstitutesAndAnOpenOrdersConsumption) {
+    efdtest::MesDosBlocos m(database, fx, l().mes);
+    const efdtest::Producao p = mes(m);
+    // The vacuum pack registered as a substitute of the striploin sheet's hind quarter.
+    exec("INSERT INTO norda_pcp.ficha_tecnica_item_sub (id_ficha_tecnica_item, codigo_material) VALUES (1, " +
+         std::to_string(p.embalagem) + ")");
+    // The chuck made by the striploin's sheet; 40 kg left over from 30 made.
+    exec("UPDATE norda_ven.produto SET id_ficha_tecnica = 1 WHERE codigo_produto = '" + p.acem + "'");
+    exec("UPDATE norda_pec.pesagem_desossa SET peso = 40 WHERE id_lote_entrada = 7");
+    exec("UPDATE norda_pcp.lote_entrada SET peso = 40 WHERE id_lote_entrada = 7");
+    const std::string a = arquivo(apurado());
+
+    const auto k = efdtest::LinhasBlocoK(a);
+    const std::string traseiro =
+        de2016() ? "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + p.traseiro + "'")
+                 : p.traseiro;
+    const auto contra = efdtest::FilhosDe(k, "K230", p.contra, 4);
+    ASSERT_FALSE(contra.empty());
+    EXPECT_EQ(contra.back(),
+              (std::vector<std::string>{"K235", data("06"), "M" + std::to_string(p.embalagem), "12,000", traseiro}));
+    std::vector<std::string> acem;
+    for (const auto& linha : efdtest::LinhasDe(k, "K230"))
+        if (linha.at(4) == p.acem) acem = linha;
+    ASSERT_FALSE(acem.empty());
+    EXPECT_EQ(acem.at(2), "");
+    EXPECT_EQ(acem.at(5), "0");
+    const std::string sal = value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
+    EXPECT_EQ(efdtest::FilhosDe(k, "K230", p.acem, 4),
+              (efdtest::LinhasK{{"K235", data("30"), "M" + sal, "5,000", ""}}));
+}
+
+// An order's consumption never names the item it made (the striploin weighed on its own deboning,
+// being a raw material of its own group, is left out and the other shares stay), and the quarters
+// another group hung from a carcass into a lot of the hind quarter are not the plant's: K235's
+// carcass stays the 200 kg of the plant's lots.
+TEST_P(BlocoK010Test, AnOrdersConsumptionLeavesOutItsOwnItemAndAnotherGroupsQuarters) {
+    efdtest::MesDosBlocos m(database, fx, l().mes);
+    const efdtest::Producao p = mes(m);
+    exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, '" + p.contra + "')");
+    exec("INSERT INTO norda_pec.pesagem_desossa VALUES (21, 101, NULL, '" + p.contra + "', 1, '" + m.dia("06 09:00") +
+         "', 10, 1)");
+    exec("INSERT INTO norda_pcp.linha_producao (id_linha_producao, descricao, dias_producao, tipo_processo, codigo_empresa)"
+         " VALUES (4, 'DESOSSA OUTRO GRUPO', 1, 'D', 3)");
+    exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+         " data_encerramento, operacao, origem, producao_conjunta, codigo_familia) VALUES"
+         " (301, 3, 4, '" + m.dia("05 06:00") + "', '" + m.dia("05 20:00") + "', 'P', 'M', 0, 1)");
+    exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, codigo_produto, codigo_almoxarifado,"
+         " especie_movimento, data_producao, peso, quantidade) VALUES"
+         " (41, 301, '" + p.traseiro + "', 5, 'PRD', '" + m.dia("05 15:00") + "', 50, 1)");
+    exec("INSERT INTO norda_pcp.quarteio VALUES (2, 2, 41)");
+    const std::string a = arquivo(apurado());
+
+    const auto k = efdtest::LinhasBlocoK(a);
+    const auto contra = efdtest::FilhosDe(k, "K230", p.contra, 4);
+    ASSERT_FALSE(contra.empty());
+    for (const auto& linha : contra) EXPECT_NE(linha.at(2), p.contra);
+    EXPECT_EQ(contra.at(0), (std::vector<std::string>{"K235", data("05"), p.traseiro, "30,000", ""}));
+    EXPECT_EQ(contra.at(1), (std::vector<std::string>{"K235", data("06"), p.dianteiro, "20,000", ""}));
+    EXPECT_EQ(efdtest::FilhosDe(k, "K230", p.traseiro, 4),
+              (efdtest::LinhasK{{"K235", data("05"), p.carcaca, "200,000", ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Leiautes, BlocoK010Test, ::testing::ValuesIn(leiautes()),
