@@ -6,6 +6,7 @@
 #include "efd/v015-018/Nomes316.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/FieldValue.h"
+#include "platform/text/DecimalMath.h"
 
 namespace efd316 {
 
@@ -179,17 +180,26 @@ void escreveG110(efd::Execucao& e) {
         auto total = [&](const char* coluna) {
             return g125.Eof() ? std::string("0,00") : formata(F::money(), g125.FieldByName(coluna).AsVariant());
         };
+        const bool ativas = e.layout().temRecurso(kCiapParcelasAtivas);
         const std::string saldo = total("saldo_in_icms");
-        const std::string parcelas = e.layout().temRecurso(kCiapParcelasAtivas)
-                                         ? total("som_parc")
-                                         : formata(F::money(), g110.FieldByName("som_parc").AsVariant());
+        const std::string parcelas =
+            ativas ? total("som_parc") : formata(F::money(), g110.FieldByName("som_parc").AsVariant());
         auto campo = [&](const char* coluna, const F& formato) {
             return formata(formato, g110.FieldByName(coluna).AsVariant());
         };
+        // The credit appropriated is the instalments the line sums at the month's share: where G125
+        // gives the sum, it leaves out instalments the line's own set counts (an inactive one of an
+        // asset still held), so the credit is taken from G125's sum too.
+        std::string apropriado = campo("icms_aprop", F::money());
+        if (ativas) {
+            const text::Decimal soma =
+                g125.Eof() ? text::Decimal::fromInt(0) : g125.FieldByName("som_parc").AsVariant().toDecimal();
+            const text::Decimal indice = g110.FieldByName("ind_per_sai").AsVariant().toDecimal();
+            apropriado = formata(F::money(), db::Variant(text::round(soma * indice, 2)));
+        }
         e.EscreveLinha("G110", {campo("dt_ini", F::date()), campo("dt_fin", F::date()), saldo, parcelas,
                                 campo("vl_trib_exp", F::money()), campo("vl_total", F::money()),
-                                campo("ind_per_sai", F::decimal(4)), campo("icms_aprop", F::money()),
-                                campo("som_icms_oc", F::money())});
+                                campo("ind_per_sai", F::decimal(4)), apropriado, campo("som_icms_oc", F::money())});
         e.Escreve("Q_RegistroG125");
     }
 }

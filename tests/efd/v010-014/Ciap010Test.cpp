@@ -119,11 +119,11 @@ TEST_F(Ciap010Test, InstalmentsWriteOffsAndSumsOf2016AgainstLaterLayouts) {
         ASSERT_EQ(g110.size(), 1u);
         EXPECT_EQ(g110[0].at(3), c.saldoInicial);
         EXPECT_EQ(g110[0].at(4), c.somaParcelas);
-        // 2.0.18's ICMS_APROP is its own sum at the month's share.
-        if (std::string(c.codVer) == "010") {
-            EXPECT_NEAR(numero(g110[0].at(8)), std::round(numero(c.somaParcelas) * numero(g110[0].at(7)) * 100) / 100,
-                        0.001);
-        }
+        // ICMS_APROP is the line's SOM_PARC at the month's share, in every layout: from 2.0.19 on the
+        // inactive instalment of BEM-B, which G125 leaves out, is no credit either.
+        EXPECT_GT(numero(g110[0].at(7)), 0.0);
+        EXPECT_NEAR(numero(g110[0].at(8)), std::round(numero(c.somaParcelas) * numero(g110[0].at(7)) * 100) / 100,
+                    0.001);
         // A write-off (BA) has no note under it; every other movement its acquisition note.
         const auto ba = std::count_if(c.movimentos.begin(), c.movimentos.end(),
                                       [](const std::string& t) { return t.find("|BA|") != std::string::npos; });
