@@ -558,6 +558,16 @@ std::string terceiros(bool conjuntas) {
 
 namespace {
 
+// A processor's returns: the incoming notes' lines (`ie`) with the processing order (`t`) they
+// return on, its production line (`ln`) and the line's material, or its product's (`m`).
+const char* const kRetornosDoBeneficiador =
+    " FROM norda_pcp.tabela_pcp_ret_beneficiamento rb"
+    " JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = rb.id_tabela_pcp"
+    " JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
+    " JOIN norda_mat.item_entrada ie ON ie.id_nota_fiscal = rb.id_nota_fiscal"
+    " JOIN norda_mat.material m ON m.codigo_material = coalesce(ie.codigo_material,"
+    " (SELECT pm.codigo_material FROM norda_ven.produto pm WHERE pm.codigo_produto = ie.codigo_produto))";
+
 // The item a processor's return names: the note line's product, else its material's principal
 // product, else "M" and the material (the material `m`, the line `ie`).
 std::string itemDaLinha(const std::string& ie, const std::string& m) {
@@ -572,13 +582,7 @@ std::string k250DasNotas() {
     const std::string item = itemDaLinha("ie", "m");
     return "SELECT 'K250' AS reg, " + dia("t.data_fechamento") + " AS dt_prod, " + item + " AS cod_item,"
            "       sum(ie.quantidade) AS qtd, " + dia("t.data_fechamento") + " AS data_encerramento, " + item +
-           " AS codigo_produto, t.id_tabela_pcp, sum(ie.quantidade) AS quantidade"
-           "  FROM norda_pcp.tabela_pcp_ret_beneficiamento rb"
-           "  JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = rb.id_tabela_pcp"
-           "  JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
-           "  JOIN norda_mat.item_entrada ie ON ie.id_nota_fiscal = rb.id_nota_fiscal"
-           "  JOIN norda_mat.material m ON m.codigo_material = coalesce(ie.codigo_material,"
-           "       (SELECT pm.codigo_material FROM norda_ven.produto pm WHERE pm.codigo_produto = ie.codigo_produto))"
+           " AS codigo_produto, t.id_tabela_pcp, sum(ie.quantidade) AS quantidade" + kRetornosDoBeneficiador +
            "  JOIN norda_fis.tipo_item_efd te ON te.id_tipo_item_efd = m.id_tipo_item_efd"
            " WHERE ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + SqlGrupo() + " AND " +
            noPeriodo("t.data_fechamento") + " AND te.codigo IN ('03', '04')"
@@ -648,13 +652,8 @@ std::string retornos(const efd::Layout& l, const std::string& reg, bool conjunta
            "                    ELSE 'M' || CAST(m.codigo_material AS varchar) END AS cod_item,"
            "               CASE WHEN m.tipo_material = 'P' AND ie.codigo_produto IS NOT NULL THEN 'P' ELSE 'M' END"
            "                   AS tipo_material,"
-           "               m.codigo_material, m.unidade_medida AS codigo_unidade_medida, ie.quantidade"
-           "          FROM norda_pcp.tabela_pcp_ret_beneficiamento rb"
-           "          JOIN norda_pcp.tabela_pcp t ON t.id_tabela_pcp = rb.id_tabela_pcp"
-           "          JOIN norda_pcp.linha_producao ln ON ln.id_linha_producao = t.id_linha_producao"
-           "          JOIN norda_mat.item_entrada ie ON ie.id_nota_fiscal = rb.id_nota_fiscal"
-           "          JOIN norda_mat.material m ON m.codigo_material = coalesce(ie.codigo_material,"
-           "               (SELECT pm.codigo_material FROM norda_ven.produto pm WHERE pm.codigo_produto = ie.codigo_produto))"
+           "               m.codigo_material, m.unidade_medida AS codigo_unidade_medida, ie.quantidade" +
+           kRetornosDoBeneficiador +
            "         WHERE rb.tipo_retorno = 'A' AND ln.tipo_processo = 'B' AND ln.codigo_empresa IN " + SqlGrupo() + " AND " +
            (conjuntas ? conjunta("t") : naoConjunta("t")) + " AND coalesce(m.aplicacao_direta, 0) = 0"
            "           AND " + dia("t.data_encerramento") + " = " + dia("CAST(:data_consumo AS timestamp)") +
