@@ -28,6 +28,19 @@ protected:
 
     void usa(const Leiaute& l) { usaLeiaute(l.leiaute(), std::string(l.mes) + "-01"); }
 
+    // The layout's month with nothing in it but company 1: the month's builders and the supplier
+    // every asset is bought from.
+    struct Mes {
+        efdtest::MesDosBlocos m;
+        long fornecedor;
+    };
+    Mes mesDe(const Leiaute& l) {
+        usa(l);
+        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_fis.bem CASCADE");
+        empresaPrincipal();
+        return {efdtest::MesDosBlocos(database, fx, l.mes), fx.entidade({.nome = "METALURGICA PANTANAL LTDA"})};
+    }
+
     // The month assessed and closed by the run, then written.
     std::string geraApurado(const Leiaute& l) {
         const int id = insereApuracao();
@@ -93,11 +106,7 @@ TEST_F(Ciap010Test, InstalmentsWriteOffsAndSumsOf2016AgainstLaterLayouts) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codVer);
         const Leiaute& l = de(c.codVer);
-        usa(l);
-        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_fis.bem CASCADE");
-        empresaPrincipal();
-        efdtest::MesDosBlocos m(database, fx, l.mes);
-        const long fornecedor = fx.entidade({.nome = "METALURGICA PANTANAL LTDA"});
+        auto [m, fornecedor] = mesDe(l);
         const std::string compra = m.outroMes(-12) + "-10";
         m.bem(fornecedor, 601, "BEM-A", compra, "480.00", 10, "10.00");
         parcela(611, 601, 11, "10.00", 1);
@@ -144,11 +153,7 @@ TEST_F(Ciap010Test, NotesAndItemsOfEachLayoutOneLinePerAsset) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codVer);
         const Leiaute& l = de(c.codVer);
-        usa(l);
-        exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_fis.bem CASCADE");
-        empresaPrincipal();
-        efdtest::MesDosBlocos m(database, fx, l.mes);
-        const long fornecedor = fx.entidade({.nome = "METALURGICA PANTANAL LTDA"});
+        auto [m, fornecedor] = mesDe(l);
         m.bem(fornecedor, 701, "BEM-F", m.outroMes(-6) + "-03", "1200.00", 6, "25.00");
         parcela(711, 701, 7, "25.00", 1);
         // A second asset of the same note line.
