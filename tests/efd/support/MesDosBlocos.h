@@ -436,7 +436,7 @@ public:
              int parcela, const std::string& valorParcela, const std::string& baixa = {}) {
         const long material =
             fx_.material({.descricao = "EQUIPAMENTO " + codigo, .unidade = "UN", .ncm = "84186999", .tipoItem = 8});
-        const long nota = fx_.notaEntrada({.entidade = fornecedor, .emissao = compra})
+        const long nota = fx_.notaEntrada({.empresa = 1, .entidade = fornecedor, .emissao = compra})
                               .item({.material = material, .quantidade = "1", .valorUnitario = "1000.00"})
                               .id();
         exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
@@ -449,6 +449,50 @@ public:
              " tipo_movimento, numero_parcela, valor) VALUES (" +
              std::to_string(id) + ", " + std::to_string(id) + ", '" + ultimoDia() + "', 'SI', " + std::to_string(parcela) +
              ", " + valorParcela + ")");
+    }
+
+    // A second asset acquired through the note line of the asset `de`, with the month's instalment.
+    void bemDaMesmaLinha(int id, int de, const std::string& codigo, const std::string& valorIcms, int parcela,
+                         const std::string& valorParcela) {
+        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
+             " data_aquisicao, valor_original_ciap) SELECT " + std::to_string(id) + ", 1, '" + codigo +
+             "', 'EQUIPAMENTO " + codigo + "', sequencial_item_entrada, data_aquisicao, " + valorIcms +
+             " FROM norda_fis.bem WHERE id_bem = " + std::to_string(de));
+        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
+             " tipo_movimento, numero_parcela, valor) VALUES (" + std::to_string(id) + ", " + std::to_string(id) +
+             ", '" + ultimoDia() + "', 'SI', " + std::to_string(parcela) + ", " + valorParcela + ")");
+    }
+
+    // An instalment of the asset `bem` in the ledger, `meses` months after the month's.
+    void parcela(int id, int bem, int numero, const std::string& valor, int meses, int ativo = 1) {
+        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
+             " tipo_movimento, numero_parcela, valor, ativo) VALUES (" + std::to_string(id) + ", " +
+             std::to_string(bem) + ", DATE '" + ultimoDia() + "' + interval '" + std::to_string(meses) +
+             " month', 'SI', " + std::to_string(numero) + ", " + valor + ", " + std::to_string(ativo) + ")");
+    }
+
+    // The CIAP cases beside the chamber and the compressor of block 0's month (MesDoBloco0, whose
+    // category and cost object they take), each bought from one supplier with the next instalment stored unless said otherwise:
+    // - IMOB-000801 bought on the 3rd, at its first instalment of 48 (an acquisition of the month);
+    // - IMOB-000802 bought the year before, its month's instalment inactive, not written off;
+    // - IMOB-000803 and IMOB-000804 bought through one note line two years before;
+    // - IMOB-000805 at its last instalment, the 48th, nothing stored after it.
+    void ciap() {
+        const long fornecedor = fx_.entidade({.nome = "METALURGICA PANTANAL LTDA"});
+        bem(fornecedor, 521, "IMOB-000801", dia("03"), "2880.00", 1, "60.00");
+        parcela(531, 521, 2, "60.00", 1);
+        bem(fornecedor, 522, "IMOB-000802", outroMes(-12) + "-10", "960.00", 13, "20.00");
+        exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 522");
+        parcela(532, 522, 14, "20.00", 1);
+        bem(fornecedor, 523, "IMOB-000803", outroMes(-24) + "-05", "1200.00", 25, "25.00");
+        parcela(533, 523, 26, "25.00", 1);
+        bemDaMesmaLinha(524, 523, "IMOB-000804", "600.00", 25, "12.50");
+        parcela(534, 524, 26, "12.50", 1);
+        bem(fornecedor, 525, "IMOB-000805", outroMes(-47) + "-12", "1440.00", 48, "30.00");
+        // Each a machine of the chamber's category and cost object (MesDoBloco0::documentos), so its 0300
+        // has the category's account and its use (0305), which the layout asks of a good.
+        exec("UPDATE norda_fis.bem SET id_categoria_bem = 1, id_objeto_custo = 31, vida_util = 10,"
+             " observacao_localizacao = 'Sala de desossa' WHERE id_bem BETWEEN 521 AND 525");
     }
 
 private:

@@ -52,14 +52,6 @@ protected:
         return arquivo;
     }
 
-    // An instalment of the asset `bem` in the ledger, `meses` months after the period's.
-    void parcela(int id, int bem, int numero, const std::string& valor, int meses, int ativo = 1) {
-        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
-             " tipo_movimento, numero_parcela, valor, ativo) VALUES (" + std::to_string(id) + ", " +
-             std::to_string(bem) + ", DATE '" + fim() + "' + interval '" + std::to_string(meses) + " month', 'SI', " +
-             std::to_string(numero) + ", " + valor + ", " + std::to_string(ativo) + ")");
-    }
-
     static double numero(std::string s) {
         s[s.find(',')] = '.';
         return std::stod(s);
@@ -109,16 +101,16 @@ TEST_F(Ciap010Test, InstalmentsWriteOffsAndSumsOf2016AgainstLaterLayouts) {
         auto [m, fornecedor] = mesDe(l);
         const std::string compra = m.outroMes(-12) + "-10";
         m.bem(fornecedor, 601, "BEM-A", compra, "480.00", 10, "10.00");
-        parcela(611, 601, 11, "10.00", 1);
+        m.parcela(611, 601, 11, "10.00", 1);
         m.bem(fornecedor, 602, "BEM-B", compra, "960.00", 7, "20.00");
         exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 602");
-        parcela(612, 602, 8, "20.00", 1);
+        m.parcela(612, 602, 8, "20.00", 1);
         m.bem(fornecedor, 603, "BEM-C", compra, "1440.00", 48, "30.00");
         m.bem(fornecedor, 604, "BEM-D", compra, "1920.00", 20, "40.00", m.dia("15"));
-        parcela(614, 604, 21, "40.00", 1);
+        m.parcela(614, 604, 21, "40.00", 1);
         m.bem(fornecedor, 605, "BEM-E", compra, "2400.00", 30, "50.00", m.dia("10"));
         exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 605");
-        parcela(615, 605, 31, "50.00", 1, 0);
+        m.parcela(615, 605, 31, "50.00", 1, 0);
         // A sale of the month: G110's share.
         fx.notaSaida({.empresa = 1, .emissao = m.dia("12")}).item();
 
@@ -155,14 +147,10 @@ TEST_F(Ciap010Test, NotesAndItemsOfEachLayoutOneLinePerAsset) {
         const Leiaute& l = de(c.codVer);
         auto [m, fornecedor] = mesDe(l);
         m.bem(fornecedor, 701, "BEM-F", m.outroMes(-6) + "-03", "1200.00", 6, "25.00");
-        parcela(711, 701, 7, "25.00", 1);
+        m.parcela(711, 701, 7, "25.00", 1);
         // A second asset of the same note line.
-        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
-             " data_aquisicao, valor_original_ciap) SELECT 702, 1, 'BEM-G', 'EQUIPAMENTO BEM-G', sequencial_item_entrada,"
-             " data_aquisicao, 600.00 FROM norda_fis.bem WHERE id_bem = 701");
-        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
-             " tipo_movimento, numero_parcela, valor) VALUES (702, 702, '" + fim() + "', 'SI', 6, 12.50)");
-        parcela(712, 702, 7, "12.50", 1);
+        m.bemDaMesmaLinha(702, 701, "BEM-G", "600.00", 6, "12.50");
+        m.parcela(712, 702, 7, "12.50", 1);
 
         const std::string a = geraApurado(l);
         EXPECT_EQ(movimentos(a), (Textos{"BEM-F|SI|006|25,00", "BEM-G|SI|006|12,50"}));
