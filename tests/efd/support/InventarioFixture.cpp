@@ -1,5 +1,7 @@
 #include "tests/efd/support/InventarioFixture.h"
 
+#include "platform/db/Query.h"
+
 #include <gtest/gtest.h>
 
 namespace efdtest {
@@ -52,6 +54,34 @@ void VerificaTravaBlocoK(TF_ExportacaoEFD& f, bool travado) {
     EXPECT_TRUE(e.SpeedButton1->Enabled());
     EXPECT_TRUE(e.GroupBox1->isVisibleTo(&f));
     EXPECT_EQ(f.Height(), 657);
+}
+
+void Carrega(efd316::EditorInventario& e, ui::ScriptedDialogs& dialogs, int opcao) {
+    e.cxRadioGroup3->SetItemIndex(opcao);
+    const char* const perguntas[] = {kSobrepor, kTrazer, kApagar};
+    dialogs.expectConfirmation(perguntas[opcao]).answer(ui::mrYes);
+    e.SpeedButton1Click(nullptr);
+}
+
+void VerificaCargaQueFalha(TF_ExportacaoEFD& f, ui::ScriptedDialogs& dialogs, db::Database& banco, long sal,
+                           const std::function<std::vector<std::string>()>& guardado) {
+    efd316::EditorInventario& e = *f.Inventario;
+    const auto falha = [&banco](const std::string& item) {
+        db::Query q(banco);
+        q.SQL.SetText("SELECT set_config('norda.falhar', :falhar, false)");
+        q.ParamByName("falhar").AsString(item);
+        q.Open();
+    };
+    Carrega(e, dialogs, 0);
+    const auto antes = guardado();
+    banco.Execute("UPDATE norda_pcp.custo_produto SET custo = 40");
+    falha("inventario_efd:M" + std::to_string(sal));
+    e.cxRadioGroup3->SetItemIndex(0);
+    dialogs.expectConfirmation(kSobrepor).answer(ui::mrYes);
+    EXPECT_ANY_THROW(e.SpeedButton1Click(nullptr));
+    falha("");
+    EXPECT_EQ(guardado(), antes);
+    EXPECT_FALSE(banco.InTransaction());
 }
 
 } // namespace efdtest

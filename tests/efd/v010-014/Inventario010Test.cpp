@@ -32,12 +32,7 @@ namespace fs = std::filesystem;
 using efd316::EditorInventario;
 using Textos = std::vector<std::string>;
 
-const char* const kSobrepor = "A Opção de Inclusão escolhida irá sobrepor os Valores do Último Processamento feito "
-                              "para esta Empresa e Período, com os Valores do Sistema. Deseja Continuar?";
-const char* const kTrazer = "A Opção de Inclusão escolhida irá trazer os dados do Último Processamento feito para "
-                            "esta Empresa e Período. Deseja Continuar?";
-const char* const kApagar = "A Opção de Inclusão escolhida irá APAGAR os dados do Último Processamento feito para "
-                            "esta Empresa e Período. Deseja Continuar?";
+using efdtest::kSobrepor;
 
 // The golden copy of each code's file from the stored rows.
 std::string golden(const std::string& codVer) {
@@ -115,12 +110,7 @@ protected:
         return *f->Inventario;
     }
 
-    void carrega(EditorInventario& e, int opcao) {
-        e.cxRadioGroup3->SetItemIndex(opcao);
-        const char* const perguntas[] = {kSobrepor, kTrazer, kApagar};
-        dialogs.expectConfirmation(perguntas[opcao]).answer(ui::mrYes);
-        e.SpeedButton1Click(nullptr);
-    }
+    void carrega(EditorInventario& e, int opcao) { efdtest::Carrega(e, dialogs, opcao); }
 
     // Each stored row: code, quantity, ownership, participant and warehouse ("-" for none), sorted.
     Textos guardado() {
@@ -261,17 +251,8 @@ TEST_P(Inventario010Test, EachLoadAsksIsAuditedAndStoresTheLayoutsRows) {
 
 // A load is one transaction: when an insert fails the earlier inventory stays whole.
 TEST_P(Inventario010Test, ALoadThatFailsKeepsTheEarlierInventory) {
-    EditorInventario& e = abre();
-    carrega(e, 0);
-    const auto antes = guardado();
-    exec("UPDATE norda_pcp.custo_produto SET custo = 40");
-    exec("SELECT set_config('norda.falhar', 'inventario_efd:M" + std::to_string(itens.sal) + "', false)");
-    e.cxRadioGroup3->SetItemIndex(0);
-    dialogs.expectConfirmation(kSobrepor).answer(ui::mrYes);
-    EXPECT_ANY_THROW(e.SpeedButton1Click(nullptr));
-    exec("SELECT set_config('norda.falhar', '', false)");
-    EXPECT_EQ(guardado(), antes);
-    EXPECT_FALSE(database.InTransaction());
+    abre();
+    efdtest::VerificaCargaQueFalha(*f, dialogs, database, itens.sal, [this] { return guardado(); });
 }
 
 // The rights: a load needs insert and delete; adding needs insert, changing update, deleting

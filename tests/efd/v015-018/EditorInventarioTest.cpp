@@ -27,12 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using efd316::EditorInventario;
 
-const char* const kSobrepor = "A Opção de Inclusão escolhida irá sobrepor os Valores do Último Processamento feito "
-                              "para esta Empresa e Período, com os Valores do Sistema. Deseja Continuar?";
-const char* const kTrazer = "A Opção de Inclusão escolhida irá trazer os dados do Último Processamento feito para "
-                            "esta Empresa e Período. Deseja Continuar?";
-const char* const kApagar = "A Opção de Inclusão escolhida irá APAGAR os dados do Último Processamento feito para "
-                            "esta Empresa e Período. Deseja Continuar?";
+using efdtest::kSobrepor;
 
 class EditorInventarioTest : public frametest::FrameDbTest {
 protected:
@@ -75,12 +70,7 @@ protected:
     static text::DateTime data(const char* d) { return *text::strToDateTime(d); }
 
     // Loads the inventory by an option, answering its confirmation Yes.
-    void carrega(EditorInventario& e, int opcao) {
-        e.cxRadioGroup3->SetItemIndex(opcao);
-        const char* const perguntas[] = {kSobrepor, kTrazer, kApagar};
-        dialogs.expectConfirmation(perguntas[opcao]).answer(ui::mrYes);
-        e.SpeedButton1Click(nullptr);
-    }
+    void carrega(EditorInventario& e, int opcao) { efdtest::Carrega(e, dialogs, opcao); }
 
     std::vector<std::string> guardado() {
         return column("SELECT to_char(data_base, 'DD/MM') || ' ' || cod_item || ' ' || qtd || ' ' || round(vl_item, 2)"
@@ -177,17 +167,8 @@ TEST_F(EditorInventarioTest, EmptyThenTheFileHasAnEmptyBlockH) {
 
 // A load is one transaction: when an insert fails the earlier inventory stays whole.
 TEST_F(EditorInventarioTest, ALoadThatFailsKeepsTheEarlierInventory) {
-    EditorInventario& e = abre();
-    carrega(e, 0);
-    const auto antes = guardado();
-    exec("UPDATE norda_pcp.custo_produto SET custo = 40");
-    exec("SELECT set_config('norda.falhar', 'inventario_efd:M" + std::to_string(itens.sal) + "', false)");
-    e.cxRadioGroup3->SetItemIndex(0);
-    dialogs.expectConfirmation(kSobrepor).answer(ui::mrYes);
-    EXPECT_ANY_THROW(e.SpeedButton1Click(nullptr));
-    exec("SELECT set_config('norda.falhar', '', false)");
-    EXPECT_EQ(guardado(), antes);
-    EXPECT_FALSE(database.InTransaction());
+    abre();
+    efdtest::VerificaCargaQueFalha(*f, dialogs, database, itens.sal, [this] { return guardado(); });
 }
 
 // A clerk without the delete right deletes nothing, by the button or by the grid's menu; a load
