@@ -417,6 +417,7 @@ void Execucao::executaPasso(const Passo& p) {
 }
 
 void Execucao::escreveBloco(const Bloco& b) {
+    if (b.condicao && !b.condicao(*this)) return;
     linhasBloco_ = 0;
     for (const auto& p : b.passos)
         executaPasso(p);

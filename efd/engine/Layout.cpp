@@ -256,6 +256,11 @@ Layout& Layout::semBloco(const std::string& letra) {
     return *this;
 }
 
+Layout& Layout::condicaoBloco(const std::string& letra, Condicao c) {
+    bloco(letra).condicao = std::move(c);
+    return *this;
+}
+
 Layout& Layout::ordemBlocos(const std::vector<std::string>& letras) {
     std::vector<Bloco> novos;
     for (const auto& l : letras)

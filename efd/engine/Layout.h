@@ -12,6 +12,7 @@
 //         .semCampo("Q_RegistroC170", "VL_ABAT_NT") // a field it has not
 //         .depois("Q_RegistroC170", RC176)          // a record it has, at its place
 //         .condicaoAdicional("Q_RegistroC101", soAte2016)
+//         .condicaoBloco("K", blocoKPedido)         // a block written only on demand
 //         .semBloco("B");
 //
 // The verbs that change a record raise std::out_of_range naming a source the layout has not.
@@ -138,6 +139,9 @@ public:
     // Blocks and steps.
     Layout& comBloco(Bloco b);
     Layout& semBloco(const std::string& letra);
+    // The block is written only when the gate holds (a layout whose block exists only on demand);
+    // replaces the block's gate.
+    Layout& condicaoBloco(const std::string& letra, Condicao c);
     // The blocks in this order; a letter not named is dropped.
     Layout& ordemBlocos(const std::vector<std::string>& letras);
     // Replaces (or, when absent, appends to the preparation) the working step of that name, in the

@@ -166,11 +166,14 @@ struct Passo {
 // The records of one block letter, written together. The block line counter starts at 0 with the
 // block; the first record written is its opener (0000 before 0001 in block 0). The block ends with
 // the assembled |X990|n| (n its lines with the closer) unless `fechamento` names the source of
-// its closer, which then gets the line count through the run's LinhasBloco().
+// its closer, which then gets the line count through the run's LinhasBloco(). A block whose gate
+// fails is not in the file at all: no opener, no closer, no count row, so block 9 lists none of it.
 struct Bloco {
     std::string letra;
     std::vector<Passo> passos;
     std::string fechamento;
+    // Unset: always written.
+    Condicao condicao;
 };
 
 } // namespace efd

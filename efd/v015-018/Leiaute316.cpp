@@ -293,15 +293,15 @@ Layout monta() {
     l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, PrePassoBlocoH));
 
     l.blocos = {
-        Bloco{"0", PassosBloco0(), {}},
-        Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}},
-        Bloco{"C", PassosBlocoC(), {}},
-        Bloco{"D", PassosBlocoD(), {}},
-        Bloco{"E", PassosBlocoE(), {}},
-        Bloco{"G", PassosBlocoG(), {}},
-        Bloco{"H", PassosBlocoH(), {}},
-        Bloco{"K", PassosBlocoK(), "Q_RegistroK990"},
-        Bloco{"1", PassosBloco1(), {}},
+        Bloco{"0", PassosBloco0(), {}, {}},
+        Bloco{"B", {Passo::registro("Q_RegistroB001")}, {}, {}},
+        Bloco{"C", PassosBlocoC(), {}, {}},
+        Bloco{"D", PassosBlocoD(), {}, {}},
+        Bloco{"E", PassosBlocoE(), {}, {}},
+        Bloco{"G", PassosBlocoG(), {}, {}},
+        Bloco{"H", PassosBlocoH(), {}, {}},
+        Bloco{"K", PassosBlocoK(), "Q_RegistroK990", {}},
+        Bloco{"1", PassosBloco1(), {}, {}},
     };
     l.passo(PrePassoC160());
     l.passo(PrePassoBlocoK());

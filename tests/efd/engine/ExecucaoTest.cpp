@@ -48,8 +48,8 @@ Layout pequeno() {
     l.com(reg("C001", "Q_C001", "SELECT 'C001', CASE WHEN :tem_movimento = 1 THEN '0' ELSE '1' END",
               Campos::texto(2), Laco::LinhaSemTeste));
     l.parametro("Q_C001", "tem_movimento", efd::constante(0));
-    l.blocos = {efd::Bloco{"0", {Passo::registro("Q_0000"), Passo::registro("Q_0001"), Passo::registro("Q_0200")}, {}},
-                efd::Bloco{"C", {Passo::registro("Q_C001")}, {}}};
+    l.blocos = {efd::Bloco{"0", {Passo::registro("Q_0000"), Passo::registro("Q_0001"), Passo::registro("Q_0200")}, {}, {}},
+                efd::Bloco{"C", {Passo::registro("Q_C001")}, {}, {}}};
     return l;
 }
 
@@ -121,6 +121,24 @@ TEST_F(ExecucaoTest, WritesTheTreeAndBuildsBlock9FromTheCounts) {
                      " WHERE chave = 2 ORDER BY caracter COLLATE ucs_basic"),
               (std::vector<std::string>{"0000=1:numeric", "0001=1:numeric", "0200=3:numeric", "0220=3:numeric",
                                         "0990=1:numeric", "9001=1:numeric", "C001=1:numeric", "C990=1:numeric"}));
+}
+
+// A block whose gate fails is not in the file: neither its opener nor its closer, and no count row,
+// so block 9 lists none of its records; the gate is read when the block's turn comes.
+TEST_F(ExecucaoTest, AGatedBlockIsWrittenOnlyWhenItsGateHolds) {
+    bool pedido = false;
+    Layout l = pequeno();
+    l.condicaoBloco("C", [&](efd::Execucao& e) { return pedido && e.Coluna("Q_0000", "AUX").toInt() == 7; });
+    const std::string sem = executa(l);
+    EXPECT_EQ(sem.find("C001"), std::string::npos);
+    EXPECT_EQ(sem.find("C990"), std::string::npos);
+    EXPECT_NE(sem.find("|0990|9|\r\n|9001|0|\r\n"), std::string::npos);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(sem));
+    EXPECT_EQ(column("SELECT caracter FROM norda.clausula_in WHERE chave = 2 AND caracter LIKE 'C%'"),
+              std::vector<std::string>{});
+    pedido = true;
+    EXPECT_EQ(executa(l), executa(pequeno()));
+    EXPECT_THROW(l.condicaoBloco("K", [](efd::Execucao&) { return true; }), std::out_of_range);
 }
 
 TEST_F(ExecucaoTest, TwoRunsGiveTheSameBytes) {
