@@ -19,7 +19,30 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           FROM norda.clausula_in c
           JOIN norda_ven.entidade e ON e.id_entidade = c.numero
          WHERE c.chave = 7
+)";
+    if (l.temRecurso(kInconsistenciasNcm))
+        sql += R"(        UNION ALL
+        SELECT 'Inconsistências NCM', 'Código', 'Nome', ' ', ' ',
+               CAST(m.codigo_material AS varchar), CAST(m.nome AS varchar), CAST(NULL AS varchar),
+               CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_mat.material m ON m.codigo_material = c.numero
+         WHERE c.chave = 8
         UNION ALL
+        SELECT 'Inconsistências NCM', 'Código', 'Nome', ' ', ' ',
+               CAST(i.codigo_material AS varchar), CAST(i.descricao AS varchar), CAST(NULL AS varchar),
+               CAST(NULL AS varchar)
+          FROM norda_nfe.nota_fiscal n
+          JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal
+          JOIN norda_mat.categoria_nota_entrada ce ON ce.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+         WHERE n.codigo_empresa IN ()" + efd316::SqlEscopo() + R"()
+           AND n.tipo_documento = 0 AND ce.gera_registro_0200 = 1
+           AND greatest(n.data_saida_entrada, n.data_emissao) >= CAST(:data_inicial AS timestamp)
+           AND greatest(n.data_saida_entrada, n.data_emissao) < CAST(:data_final AS timestamp) + interval '1 day'
+           AND nullif(translate(i.codigo_ncm, ' .', ''), '') IS NULL
+           AND i.descricao IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 9)
+)";
+    sql += R"(        UNION ALL
         SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
                'Número Nota Saída', 'Serie Nota ', ' ', ' ',
                CAST(n.documento AS varchar), CAST(n.serie AS varchar), CAST(NULL AS varchar), ' '

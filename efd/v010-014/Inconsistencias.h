@@ -9,4 +9,9 @@
 
 #include <string>
 
+// The layout's feature (efd::Layout::recurso) of the lists of materials (key 8) and incoming note
+// lines (key 9) without NCM, between the registrations and the ECF notes; without it the report has
+// no NCM lists.
+inline constexpr const char* kInconsistenciasNcm = "Q_Inscricao.inconsistencias_ncm";
+
 std::string SqlInconsistenciasEFD010(const efd::Layout& l);

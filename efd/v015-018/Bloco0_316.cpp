@@ -991,10 +991,12 @@ std::string SqlRegistro0210(const efd::Layout& l) {
 
 namespace {
 
-// Block K asked for in its complete form, with production: what the technical sheets are for.
+// Block K asked for in its complete form, with production: what the technical sheets are for (any
+// block K asked for, in a layout with one kind of it).
 bool producaoCompleta(efd::Execucao& e) {
     return e.Coluna("Q_Registro0000", "GERA_BLOCO_K").toInt() == 1 &&
-           e.Coluna("Q_Registro0000", "BLOCO_K_COMPLETO").toInt() == 0;
+           (!e.layout().temRecurso(k0210SoComBlocoKCompleto) ||
+            e.Coluna("Q_Registro0000", "BLOCO_K_COMPLETO").toInt() == 0);
 }
 
 // A product in process or finished (the items block K produces).

@@ -202,6 +202,7 @@ Layout monta() {
     l.recurso(k0460UmaLinhaPorCodigo).recurso(k0150ProdutorDaEntrada).recurso(k0150DocumentoDaNota);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);
+    l.recurso(k0210SoComBlocoKCompleto);
     l.recurso(kC113DevolucoesDaEmpresa).recurso(kC170Arredonda).recurso(kC197CreditoPresumido);
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
     l.recurso(kC800AnuladoSemValores);

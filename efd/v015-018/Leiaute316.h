@@ -177,6 +177,9 @@ inline constexpr const char* k0200UnidadeDaLinha = "0200.unidade_da_linha";
 // under the materials' key (else a component with a principal product is named by it, as blocks C
 // and K name it).
 inline constexpr const char* k0210ComponentePorMaterial = "0210.componente_por_material";
+// 0210 and its component pass need block K in its complete form (bloco_k_completo 0); without it
+// block K asked for is enough, as in the files of 2015, whose layout has one kind of block K.
+inline constexpr const char* k0210SoComBlocoKCompleto = "0210.so_com_bloco_k_completo";
 // 0200 declares the items of the notes whose observations C197 adjusts for a purchase's rate
 // difference (incoming C100 notes with one), for a sale's FUNDERSUL (outgoing C100 notes with one)
 // and those of the D100 notes whose observations D197 adjusts; without one of them 0200 reads no

@@ -4,6 +4,7 @@
 #include "assessment/Exportadores.h"
 #include "contracts/Registration.h"
 #include "declarations/Exportadores.h"
+#include "efd/v005-009/Exportadores.h"
 #include "efd/v010-014/Exportadores.h"
 #include "efd/v015-018/Exportadores.h"
 #include "frame/UDeDadosParaJSON.h"
@@ -23,6 +24,7 @@ struct Inicio {
         declaracoes::RegistraExportadores(exportacao::fabrica());
         efd::RegistraExportadores(exportacao::fabrica());
         efd::v010::RegistraExportadores(exportacao::fabrica());
+        efd::v005::RegistraExportadores(exportacao::fabrica());
         frame::IniciaDeDadosParaJSON();
         // An error cannot leave a library that is being loaded; the first export tries the start
         // block again and the error reaches the host there.

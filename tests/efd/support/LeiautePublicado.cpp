@@ -122,11 +122,20 @@ Tabela leiaute010() {
     return t;
 }
 
+// Layout 009 (2015): 010 added the rate difference and the poverty fund of sales to consumers of
+// other states (C101, D101, E300, E310, E311, E312, E313, E316); the other records above have the same
+// counts.
+Tabela leiaute009() {
+    Tabela t = leiaute010();
+    for (const char* r : {"C101", "D101", "E300", "E310", "E311", "E312", "E313", "E316"}) t.erase(r);
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
     static const std::map<std::string, Tabela> tabelas = {
-        {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()}, {"013", leiaute013()},
+        {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()}, {"013", leiaute013()},
         {"014", leiaute014()}, {"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()},
         {"018", leiaute018()}};
     static const Tabela nenhuma;

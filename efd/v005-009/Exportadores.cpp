@@ -1,0 +1,12 @@
+#include "efd/v005-009/Exportadores.h"
+
+#include "efd/v005-009/U_ExportacaoEFD214.h"
+
+namespace efd::v005 {
+
+void RegistraExportadores(exportacao::Fabrica& fabrica) {
+    fabrica.RegistraEFD("009", exportacao::EntradaEFD<TF_ExportacaoEFD214>(
+                                   "TF_ExportacaoEFD214", exportacao::Forma::Create8, &F_ExportacaoEFD214));
+}
+
+} // namespace efd::v005

@@ -1,0 +1,54 @@
+#include "efd/v005-009/Leiautes.h"
+
+#include "efd/engine/Execucao.h"
+#include "efd/v010-014/Inconsistencias.h"
+#include "efd/v010-014/Leiautes.h"
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Leiaute316.h"
+
+namespace efd214 {
+
+namespace {
+
+// The assessment asks for block K.
+bool blocoKPedido(efd::Execucao& e) {
+    return e.Coluna("Q_Registro0000", "GERA_BLOCO_K").toInt() == 1;
+}
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd218::Leiaute218());
+    l.nome = "2.0.14";
+    l.codVer("009");
+    // The rate difference and the poverty fund of sales to consumers of other states (C101, D101, E300
+    // to E316) came with the 2016 layout; so did the electronic coupons of the SAT equipment in this
+    // system's files (C800 to C890) and the card receipts by operator (1600), which the 2015 file
+    // does not write.
+    for (const char* fonte :
+         {"Q_RegistroC101", "Q_RegistroC800", "Q_RegistroC850", "Q_RegistroC860", "Q_RegistroC890", "Q_RegistroD101",
+          "Q_RegistroE300", "Q_RegistroE310", "Q_RegistroE311", "Q_RegistroE316", "Q_Registro1600"})
+        l.sem(fonte);
+    // Without 1600 its participants are not declared and 1010 has no card receipts.
+    l.semPasso(efd316::kPrePasso1601);
+    l.parametro("Q_Registro1010", "IND_CART", efd::constante(std::string("N")));
+    // 0015: the incoming ST notes the company issued itself, beside the outgoing ones.
+    l.recurso(efd316::k0015EntradasProprias);
+    // 0210 and its component pass whenever the assessment asks for block K: the 2015 layout has one
+    // kind of block K.
+    l.recurso(efd316::k0210SoComBlocoKCompleto, false);
+    // Block K only when the assessment asks for it: no K001 or K990 otherwise, and no count row.
+    l.condicaoBloco("K", blocoKPedido);
+    // The inconsistency report also lists the materials and note lines without NCM (keys 8 and 9,
+    // which no step of this layout fills).
+    l.recurso(kInconsistenciasNcm);
+    efd316::ReconstroiFontes(l);
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute214() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd214

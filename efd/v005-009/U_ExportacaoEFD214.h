@@ -1,0 +1,20 @@
+#pragma once
+
+// The EFD ICMS/IPI exporter of layout 2.0.14 (code "009"): the window of layout 3.1.6 over the 2.0.14
+// layout, with 2.0.18's inventory panel.
+
+#include "efd/v015-018/U_ExportacaoEFD316.h"
+
+class TF_ExportacaoEFD214 : public TF_ExportacaoEFD {
+public:
+    TF_ExportacaoEFD214(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
+                        text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
+                        const db::Variant& contaContabil);
+
+    // The ledger account chosen in the window (the assessment's when the clerk chose none), Null
+    // when there is none; the launch stores it with the assessment.
+    db::Variant getContaContabil() const;
+};
+
+// The window the workbench opened last for code "009" (the factory keeps it here while it is shown).
+extern TF_ExportacaoEFD214* F_ExportacaoEFD214;

@@ -1,0 +1,76 @@
+// A closed month of 2015 exported from the workbench's EFD button, as the clerk does it: the 2.0.14
+// window opens with the month's ledger account, the clerk chooses another, "&Gerar Arquivo", then
+// the workbench's save: the file is stamped and stored and the account chosen kept with the month.
+#include "efd/v005-009/Exportadores.h"
+#include "efd/v005-009/U_ExportacaoEFD214.h"
+#include "tests/assessment/ApuracaoFixture.h"
+#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/support/SmallDisk.h"
+
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Bancada009Test : public apuracaotest::ApuracaoTest {
+protected:
+    void SetUp() override {
+        ApuracaoTest::SetUp();
+        pasta = fs::temp_directory_path() / ("efd009-bancada-" + std::to_string(::getpid()));
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        efd::v005::RegistraExportadores(fabrica);
+        exec("DELETE FROM norda_nfe.nota_fiscal");
+    }
+    void TearDown() override {
+        fs::remove_all(pasta);
+        ApuracaoTest::TearDown();
+    }
+
+    exportacao::Fabrica fabrica;
+    fs::path pasta;
+};
+
+TEST_F(Bancada009Test, TheFileIsStoredWithTheAccountChosenInTheWindow) {
+    apuracao(1, 4, "2015-03-01", true);
+    exec("UPDATE norda_fis.empresa SET cep = (SELECT min(p.cep) FROM norda_fin.cep p JOIN norda_fin.cidade c"
+         " USING (id_cidade) WHERE c.uf = 'MS') WHERE codigo_empresa = 4");
+    exec("DELETE FROM norda_fis.conta_contabil WHERE codigo_conta_contabil IN (811, 812)");
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, codigo_empresa) VALUES"
+         " (811, '1.1.04.001', 'ESTOQUE DE PRODUTOS ACABADOS', 4), (812, '1.1.04.002', 'ESTOQUE DE MATERIAIS', 4)");
+    exec("UPDATE norda_fis.apuracao_icms SET codigo_conta_contabil = 811 WHERE id_apuracao_icms = 1");
+    const std::string caminho = (pasta / "EFD-2015-03.txt").string();
+    dialogs.expectInformation("Processamento Concluído!");
+    altera(1, [&](TF_ApuracaoIcmsIPIDetalhe& d) {
+        d.Exportadores = &fabrica;
+        d.PageControl1->SetActivePage(d.TabSheet4);
+        d.EdtSalvarEmEFD->SetText(caminho);
+        bool abriu = false;
+        quandoAberta<TF_ExportacaoEFD214>([&](TF_ExportacaoEFD214* f) {
+            abriu = true;
+            EXPECT_EQ(f->DBEdtConta->Text(), "1.1.04.001");
+            EXPECT_EQ(f->lblContaContabil->Caption(), "ESTOQUE DE PRODUTOS ACABADOS");
+            f->DBEdtConta->SetText("1.1.04.002");
+            f->Inventario->DBEdtContaExit(f->DBEdtConta);
+            static_cast<QToolButton*>(f->B_Imprime)->click();
+            f->Close();
+        });
+        d.SpeedButton10Click(nullptr);
+        EXPECT_TRUE(abriu);
+        d.B_Grava->Click();
+    });
+    const std::string arquivo = testsupport::readFile(caminho);
+    EXPECT_EQ(arquivo.substr(0, 10), "|0000|009|");
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(value("SELECT usuario_geracao_efd || ' ' || length(arquivo_efd_fiscal) || ' ' || codigo_conta_contabil"
+                    " FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"),
+              "CLARA " + std::to_string(arquivo.size()) + " 812");
+}
+
+} // namespace
