@@ -210,6 +210,97 @@ public:
              "', 2, 1), (9, 104, NULL, '" + p.picanha + "', 1, '" + dia("12 10:00") + "', 3, 1)");
     }
 
+    // A reclassification order on the 10th: chuck made into striploin, in two lots of 4 and 3.5 kg.
+    void reclassificacao(const Producao& p) {
+        exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+             " data_encerramento, operacao, origem, producao_conjunta, codigo_familia, codigo_produto) VALUES"
+             " (201, 1, 1, '" + dia("10 07:00") + "', '" + dia("10 15:00") + "', 'C', 'M', 0, 1, '" + p.acem + "')");
+        exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (21, 201, '" + p.contra + "', 7.5)");
+        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
+             " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade) VALUES"
+             " (21, 201, 21, '" + p.contra + "', 1, 1, 'PRD', '" + dia("10 11:00") + "', 4, 1),"
+             " (22, 201, 21, '" + p.contra + "', 1, 1, 'PRD', '" + dia("10 13:00") + "', 3.5, 1)");
+    }
+
+    // A company of another group (3, with warehouse 5 of the stock) ships striploin from lots of chuck
+    // on the plant's day, and hangs 50 kg of hind quarters from the plant's second carcass on a deboning
+    // line of its own: neither is the plant's.
+    void outroGrupo(const Producao& p) {
+        exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
+             " data_saldo, quantidade, quantidade2) VALUES (2, '" + p.contra + "', 5, '" + dia("15") + "', 6, 1)");
+        exec("INSERT INTO norda_ven.item_pedido VALUES (2, 2)");
+        exec("INSERT INTO norda_ven.item_pedido_lote VALUES (2, 2, '" + p.acem + "', 6)");
+        exec("INSERT INTO norda_pcp.linha_producao (id_linha_producao, descricao, dias_producao, tipo_processo, codigo_empresa)"
+             " VALUES (4, 'DESOSSA OUTRO GRUPO', 1, 'D', 3)");
+        exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
+             " data_encerramento, operacao, origem, producao_conjunta, codigo_familia) VALUES"
+             " (301, 3, 4, '" + dia("05 06:00") + "', '" + dia("05 20:00") + "', 'P', 'M', 0, 1)");
+        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, codigo_produto, codigo_almoxarifado,"
+             " especie_movimento, data_producao, peso, quantidade) VALUES"
+             " (41, 301, '" + p.traseiro + "', 5, 'PRD', '" + dia("05 15:00") + "', 50, 1)");
+        exec("INSERT INTO norda_pcp.quarteio VALUES (2, 2, 41)");
+    }
+
+    // A second movement on the key of each of K220's sources but the reclassification orders (whose
+    // two lots are reclassificacao's): one more carcass booked from the cattle bought on the 8th; a second slaughter lot's price adjustment of a head on
+    // the 7th; a second shipment of striploin from lots of chuck on the 15th; and a second
+    // transformation of flank steak into rump cap on the 25th, of 2 kg.
+    void segundosMovimentos(const Producao& p) {
+        auto material = [&](const std::string& produto) {
+            return valor("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
+        };
+        exec("INSERT INTO norda_mat.conta_corrente_estoque VALUES (4, " + material(p.carcaca) + ", 1, 'E', '" + dia("08") +
+             "', 1, NULL, NULL), (5, " + material(p.boi) + ", 1, 'S', '" + dia("07 11:00") + "', 1, 2, 2),"
+             " (6, " + material(p.carcaca) + ", 1, 'E', '" + dia("07 11:00") + "', 1, 2, 2)");
+        exec("INSERT INTO norda_mat.item_entrada_composto SELECT 2, id_item_nota, '" + p.carcaca +
+             "', 4 FROM norda_mat.item_entrada_composto WHERE id_item_entrada_composto = 1");
+        exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
+             " data_saldo, quantidade, quantidade2) VALUES (3, '" + p.contra + "', 1, '" + dia("15 14:00") + "', 4, 1)");
+        exec("INSERT INTO norda_ven.item_pedido VALUES (3, 3)");
+        exec("INSERT INTO norda_ven.item_pedido_lote VALUES (3, 3, '" + p.acem + "', 4)");
+        exec("INSERT INTO norda_pcp.transformacao_produto VALUES (2, '" + p.maminha + "', '" + p.picanha + "', '" +
+             dia("25 17:00") + "')");
+        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_transformacao_produto, codigo_produto,"
+             " codigo_almoxarifado, especie_movimento, data_producao, peso, quantidade) VALUES"
+             " (9, 2, '" + p.picanha + "', 1, 'TRF', '" + dia("25 17:00") + "', 2, 1)");
+    }
+
+    // The head of cattle weighed on the striploin's deboning (25 kg on the 6th), a raw material of its
+    // group: the striploin's deboning and offal both name it that day.
+    void boiNaDesossa(const Producao& p) {
+        exec("INSERT INTO norda_pec.pesagem_desossa VALUES (6, 101, NULL, '" + p.boi + "', 1, '" + dia("06 08:30") +
+             "', 25, 1)");
+    }
+
+    // The remittances to the processor on order 105 (the jerky): cattle on the 18th, cattle and
+    // carcasses on the 19th, the hind quarter's raw materials (of the family of cuts) at its 50% yield.
+    void remessas(const Producao& p) {
+        exec("UPDATE norda_ven.produto SET rendimento_padrao = 50, rendimento_composto = 0 WHERE codigo_produto = '" +
+             p.traseiro + "'");
+        exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (2, '" + p.boi + "'), (2, '" + p.carcaca + "')");
+        exec("INSERT INTO norda_pcp.familia_materia_prima SELECT 1, codigo_material FROM norda_ven.produto"
+             " WHERE codigo_produto IN ('" + p.boi + "', '" + p.carcaca + "')");
+        // Remittances for processing (5901), the tax suspended.
+        exec("INSERT INTO norda_mat.natureza_operacao VALUES (5901, 'REMESSA PARA INDUSTRIALIZACAO POR ENCOMENDA', 'S',"
+             " NULL) ON CONFLICT DO NOTHING");
+        const long beneficiador = fx_.entidade({.nome = "CHARQUEADA PANTANEIRA LTDA"});
+        auto remessa = [&](const std::string& produto, const char* quantidade) {
+            return testsupport::ItemDados{.produto = produto, .quantidade = quantidade, .cfop = "5901", .cst = "050",
+                                          .aliquotaIcms = "0", .baseIcms = "0"};
+        };
+        const long r1 = fx_.notaSaida({.empresa = 1, .entidade = beneficiador, .emissao = dia("18")})
+                            .item(remessa(p.boi, "60"))
+                            .id();
+        const long r2 = fx_.notaSaida({.empresa = 1, .entidade = beneficiador, .emissao = dia("19")})
+                            .item(remessa(p.boi, "50"))
+                            .item(remessa(p.carcaca, "20"))
+                            .id();
+        for (long n : {r1, r2}) {
+            exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + std::to_string(n) + ") ON CONFLICT DO NOTHING");
+            exec("INSERT INTO norda_pcp.tabela_pcp_rem_beneficiamento VALUES (105, " + std::to_string(n) + ")");
+        }
+    }
+
     // An export: an invoice shipped on the 12th (bill of lading BL-778812) to China, cleared on the
     // 2nd of the next month, with a container of the company's own goods and a container bought for
     // export from a trading supplier, each with its finished order billed on a note of the month

@@ -83,18 +83,6 @@ protected:
         }
         return t;
     }
-
-    // A reclassification order on the 10th: chuck made into striploin, in two lots of 4 and 3.5 kg.
-    void reclassificacao(const efdtest::Producao& p, efdtest::MesDosBlocos& m) {
-        exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
-             " data_encerramento, operacao, origem, producao_conjunta, codigo_familia, codigo_produto) VALUES"
-             " (201, 1, 1, '" + m.dia("10 07:00") + "', '" + m.dia("10 15:00") + "', 'C', 'M', 0, 1, '" + p.acem + "')");
-        exec("INSERT INTO norda_pcp.item_tabela_pcp VALUES (21, 201, '" + p.contra + "', 7.5)");
-        exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
-             " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade) VALUES"
-             " (21, 201, 21, '" + p.contra + "', 1, 1, 'PRD', '" + m.dia("10 11:00") + "', 4, 1),"
-             " (22, 201, 21, '" + p.contra + "', 1, 1, 'PRD', '" + m.dia("10 13:00") + "', 3.5, 1)");
-    }
 };
 
 // gera_bloco_k off: K001 without movement and K990 alone. bloco_k_completo other than 0 (1 and 2):
@@ -129,12 +117,9 @@ TEST_P(BlocoK010Test, TheBlocksFlags) {
 TEST_P(BlocoK010Test, TheReclassificationsOfEachYear) {
     efdtest::MesDosBlocos m(database, fx, l().mes);
     const efdtest::Producao p = mes(m);
-    reclassificacao(p, m);
-    // The other group's shipment of striploin from chuck, the same day as the plant's.
-    exec("INSERT INTO norda_ven.conta_corrente_produto (sequencial_conta_corrente, codigo_produto, codigo_almoxarifado,"
-         " data_saldo, quantidade, quantidade2) VALUES (2, '" + p.contra + "', 5, '" + m.dia("15") + "', 6, 1)");
-    exec("INSERT INTO norda_ven.item_pedido VALUES (2, 2)");
-    exec("INSERT INTO norda_ven.item_pedido_lote VALUES (2, 2, '" + p.acem + "', 6)");
+    m.reclassificacao(p);
+    // The other group's shipment of striploin from chuck, the same day as the plant's (with its quarters).
+    m.outroGrupo(p);
     const std::string a = arquivo(apurado());
 
     const std::string cod = l().codVer;
@@ -162,28 +147,14 @@ TEST_P(BlocoK010Test, TheReclassificationsOfEachYear) {
 TEST_P(BlocoK010Test, TheStockProductionAndProcessingOf2016) {
     efdtest::MesDosBlocos m(database, fx, l().mes);
     const efdtest::Producao p = mes(m);
-    reclassificacao(p, m);
+    m.reclassificacao(p);
     exec("UPDATE norda_mat.saldo_almoxarifado SET quantidade_unidades = 35 WHERE codigo_almoxarifado = 4");
     // The processor's order 105 made 80 kg of jerky in a lot of its own.
     exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_tabela_pcp, codigo_produto,"
          " codigo_almoxarifado, id_parametro_lote, especie_movimento, data_producao, peso, quantidade) VALUES"
          " (31, 105, 6, '" + p.charque + "', 1, 1, 'PRD', '" + m.dia("20 09:00") + "', 80, 1)");
-    // The hind quarters' raw materials (cattle and carcasses, of the family of cuts) at 50%, sent to
-    // the processor on order 105 on the 18th and the 19th.
-    exec("UPDATE norda_ven.produto SET rendimento_padrao = 50, rendimento_composto = 0 WHERE codigo_produto = '" +
-         p.traseiro + "'");
-    exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (2, '" + p.boi + "'), (2, '" + p.carcaca + "')");
-    exec("INSERT INTO norda_pcp.familia_materia_prima SELECT 1, codigo_material FROM norda_ven.produto"
-         " WHERE codigo_produto IN ('" + p.boi + "', '" + p.carcaca + "')");
-    const long r1 = fx.notaSaida({.empresa = 1, .emissao = m.dia("18")}).item({.produto = p.boi, .quantidade = "60"}).id();
-    const long r2 = fx.notaSaida({.empresa = 1, .emissao = m.dia("19")})
-                        .item({.produto = p.boi, .quantidade = "50"})
-                        .item({.produto = p.carcaca, .quantidade = "20"})
-                        .id();
-    for (long n : {r1, r2}) {
-        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + std::to_string(n) + ") ON CONFLICT DO NOTHING");
-        exec("INSERT INTO norda_pcp.tabela_pcp_rem_beneficiamento VALUES (105, " + std::to_string(n) + ")");
-    }
+    // The hind quarters' raw materials sent to the processor on order 105 on the 18th and the 19th.
+    m.remessas(p);
     const std::string a = arquivo(apurado());
 
     // The hides, held by the tanner: the stock's last item.
@@ -253,15 +224,7 @@ TEST_P(BlocoK010Test, AnOrdersConsumptionLeavesOutItsOwnItemAndAnotherGroupsQuar
     exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, '" + p.contra + "')");
     exec("INSERT INTO norda_pec.pesagem_desossa VALUES (21, 101, NULL, '" + p.contra + "', 1, '" + m.dia("06 09:00") +
          "', 10, 1)");
-    exec("INSERT INTO norda_pcp.linha_producao (id_linha_producao, descricao, dias_producao, tipo_processo, codigo_empresa)"
-         " VALUES (4, 'DESOSSA OUTRO GRUPO', 1, 'D', 3)");
-    exec("INSERT INTO norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,"
-         " data_encerramento, operacao, origem, producao_conjunta, codigo_familia) VALUES"
-         " (301, 3, 4, '" + m.dia("05 06:00") + "', '" + m.dia("05 20:00") + "', 'P', 'M', 0, 1)");
-    exec("INSERT INTO norda_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, codigo_produto, codigo_almoxarifado,"
-         " especie_movimento, data_producao, peso, quantidade) VALUES"
-         " (41, 301, '" + p.traseiro + "', 5, 'PRD', '" + m.dia("05 15:00") + "', 50, 1)");
-    exec("INSERT INTO norda_pcp.quarteio VALUES (2, 2, 41)");
+    m.outroGrupo(p);
     const std::string a = arquivo(apurado());
 
     const auto k = efdtest::LinhasBlocoK(a);
