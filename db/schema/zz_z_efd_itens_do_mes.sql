@@ -41,9 +41,11 @@ BEGIN
             USING p_empresas, p_data_inicial, p_data_final + interval '1 day';
         GET DIAGNOSTICS v_linhas = ROW_COUNT;
         v_total := v_total + v_linhas;
-        -- The keys the sources reach rows by: the note, the item line.
+        -- The keys the sources reach rows by: the note (the records under a note's line), and the
+        -- record group, so that a source of the few documents of one group (C400, C500, C800, D100,
+        -- D500 and theirs) reads them alone and not every item line of the month.
         EXECUTE format('CREATE INDEX ON pg_temp.efd_nota_%s_mes (id_nota_fiscal)', v_metade);
-        EXECUTE format('CREATE INDEX ON pg_temp.efd_nota_%s_mes (id_item_nota)', v_metade);
+        EXECUTE format('CREATE INDEX ON pg_temp.efd_nota_%s_mes (registro_efd)', v_metade);
         EXECUTE format('CREATE STATISTICS pg_temp.efd_nota_%1$s_mes_periodo'
                        ' ON (CASE tipo_documento WHEN 0 THEN data_saida_entrada ELSE data_emissao END),'
                        '    (CASE tipo_documento WHEN 0 THEN greatest(data_saida_entrada, data_emissao)'
