@@ -10,51 +10,25 @@ INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, descricao, serie_nota, id_mod
 VALUES (1, 1, 'CAIXA DO ACOUGUE', 'ECF1', 4, 'ECF-IF MP-4000 TH FI', 'BE091010100011200456', '001', NULL),
        (2, 1, 'CAIXA SAT DO ACOUGUE', NULL, 26, NULL, NULL, '002', '900001234');
 
-INSERT INTO norda_fis.reducao_z (id_reducao_z, codigo_empresa, sequencial_pdv, data, cro, crz, numero_coo,
-                                 grande_total, venda_bruta)
-VALUES (1, 1, 1, '2024-11-22', 1, 311, 4120, 182450.00, 179.00),
-       (2, 1, 1, '2024-11-22', 1, 312, 4180, 182629.00, 89.50);
-INSERT INTO norda_fis.reducao_z_item (id_reducao_z_item, id_reducao_z, id_tipo_totalizador_ecf, valor_acumulado)
-VALUES (1, 1, 1, 179.00), (2, 2, 1, 89.50);
+SELECT demo.reducao_z(r.id, r.dia, r.crz, r.coo, r.grande_total, r.venda_bruta)
+  FROM (VALUES (1, timestamp '2024-11-22', 311, 4120, 182450.00, 179.00),
+               (2, timestamp '2024-11-22', 312, 4180, 182629.00, 89.50)) r (id, dia, crz, coo, grande_total, venda_bruta)
+ ORDER BY r.id;
 
 -- The coupons (2D, series ECF1) and the CF-e (59) of the shop, and the paper sale.
-WITH d (numero, modelo, serie, dia, quantidade) AS (
-    VALUES ('4101', '2D', 'ECF1', 22, 2.0), ('4102', '2D', 'ECF1', 22, 3.0), ('4150', '2D', 'ECF1', 22, 2.5),
-           ('18', '59', '1', 25, 4.0), ('731', '01', '1', 26, 40.0)
-), n AS (
-    INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
-                                       data_emissao, data_saida_entrada, id_entidade, uf, chave_acesso,
-                                       codigo_status_sefaz, forma_pagamento, modalidade_frete, observacoes,
-                                       placa_veiculo, uf_placa, quantidade_volumes, peso_bruto, peso_liquido,
-                                       valor_total, total_produtos)
-    SELECT 1, 1, 0, d.modelo, CASE d.modelo WHEN '59' THEN 'CFE' ELSE 'NF' END, d.serie, d.numero,
-           timestamp '2024-11-01' + (d.dia - 1) * interval '1 day', timestamp '2024-11-01' + (d.dia - 1) * interval '1 day',
-           CASE WHEN d.modelo = '01' THEN (SELECT min(codigo_entidade) FROM norda_ven.entidade
-                                            WHERE uf = 'MS' AND tipo_entidade = 'J' AND codigo_entidade <> 900) END,
-           'MS', CASE WHEN d.modelo = '59' THEN '50241147391258000120599000012340000181000185' END,
-           CASE WHEN d.modelo = '59' THEN 100 END, 0, CASE WHEN d.modelo = '01' THEN 0 ELSE 9 END,
-           CASE WHEN d.modelo = '01' THEN 'ENTREGA NA FAZENDA SANTA RITA, ESTRADA MS-080 KM 12' END,
-           CASE WHEN d.modelo = '01' THEN 'HRT4J21' END, CASE WHEN d.modelo = '01' THEN 'MS' END,
-           CASE WHEN d.modelo = '01' THEN 4 END, CASE WHEN d.modelo = '01' THEN 1210.5 END,
-           CASE WHEN d.modelo = '01' THEN 1200 END, round(d.quantidade * 35.80, 2), round(d.quantidade * 35.80, 2)
-      FROM d
-    RETURNING id_nota_fiscal, modelo, documento
-)
-INSERT INTO norda_ven.item_saida_produto (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,
-    unidade_medida, codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item, valor_contabil,
-    base_calculo_icms, aliquota_icms, valor_icms, aliquota_pis, valor_pis, aliquota_cofins, valor_cofins)
-SELECT n.id_nota_fiscal, 1, p.codigo_produto, m.codigo_material, m.nome, m.unidade_medida, c.codigo_ncm, 5102, '000',
-       d.quantidade, 35.80, round(d.quantidade * 35.80, 2), round(d.quantidade * 35.80, 2),
-       round(d.quantidade * 35.80, 2), 17, round(d.quantidade * 35.80 * 0.17, 2),
-       1.65, round(d.quantidade * 35.80 * 0.0165, 2), 7.60, round(d.quantidade * 35.80 * 0.076, 2)
-  FROM n
-  JOIN d ON d.numero = n.documento AND d.modelo = n.modelo
-  JOIN norda_ven.produto p ON p.codigo_produto = 'G7001'
-  JOIN norda_mat.material m ON m.codigo_material = p.codigo_material
-  LEFT JOIN norda_mat.classificacao_fiscal c ON c.id_classificacao_fiscal = m.id_classificacao_fiscal;
-
-INSERT INTO norda_pdv.cupom (id_cupom, id_nota_fiscal, sequencial_pdv)
-SELECT 1, id_nota_fiscal, 2 FROM norda_nfe.nota_fiscal WHERE codigo_empresa = 1 AND modelo = '59' AND documento = '18';
+SELECT demo.venda_do_acougue(d.modelo, CASE d.modelo WHEN '59' THEN 'CFE' ELSE 'NF' END, d.serie, d.numero,
+                             timestamp '2024-11-01' + (d.dia - 1) * interval '1 day', d.quantidade, 0, d.chave, d.cupom)
+  FROM (VALUES (1, '4101', '2D', 'ECF1', 22, 2.0, NULL, NULL), (2, '4102', '2D', 'ECF1', 22, 3.0, NULL, NULL),
+               (3, '4150', '2D', 'ECF1', 22, 2.5, NULL, NULL),
+               (4, '18', '59', '1', 25, 4.0, '50241147391258000120599000012340000181000185', 1),
+               (5, '731', '01', '1', 26, 40.0, NULL, NULL)) d (n, numero, modelo, serie, dia, quantidade, chave, cupom)
+ ORDER BY d.n;
+UPDATE norda_nfe.nota_fiscal n
+   SET id_entidade = (SELECT min(codigo_entidade) FROM norda_ven.entidade
+                       WHERE uf = 'MS' AND tipo_entidade = 'J' AND codigo_entidade <> 900),
+       modalidade_frete = 0, observacoes = 'ENTREGA NA FAZENDA SANTA RITA, ESTRADA MS-080 KM 12',
+       placa_veiculo = 'HRT4J21', uf_placa = 'MS', quantidade_volumes = 4, peso_bruto = 1210.5, peso_liquido = 1200
+ WHERE n.codigo_empresa = 1 AND n.modelo = '01' AND n.documento = '731';
 
 -- The paper sale: delivered at the buyer's farm, paid in two titles of which the one due first has
 -- two instalments.
