@@ -139,6 +139,47 @@ protected:
              std::to_string(gado));
     }
 
+    // A producer's note the cattle order of a settlement holds: paper (model 4), electronic under the
+    // company's own CNPJ (5, with its key) or of a rural property without a CNPJ (7).
+    struct NotaDoProdutor {
+        std::string numero;
+        int modelo = 4;
+        std::string serie = "1";
+        std::string emissao;
+        std::string cpfCnpj = "529.982.247-25";
+        int cfop = 5101;
+        std::string chave = {}; // none when empty
+    };
+    // Cattle settlement 1 of company 1: order 10 bought through the note `compra` (J), the note
+    // `complemento` its price complement (C, category 7), and the producers' notes the order holds,
+    // numbered from 1.
+    void acertoDeGado(long compra, long complemento, const std::vector<NotaDoProdutor>& notasDoProdutor) {
+        auto q = query("INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_nota_fiscal)"
+                       " VALUES (10, 1, :compra)");
+        q->ParamByName("compra").AsInteger(compra);
+        q->ExecSQL();
+        exec("INSERT INTO norda_pec.acerto VALUES (1, 10)");
+        q = query("INSERT INTO norda_pec.acerto_nota_fiscal VALUES (1, :compra, 'J', NULL), (1, :complemento, 'C', 7)");
+        q->ParamByName("compra").AsInteger(compra);
+        q->ParamByName("complemento").AsInteger(complemento);
+        q->ExecSQL();
+        int id = 0;
+        for (const auto& n : notasDoProdutor) {
+            q = query("INSERT INTO norda_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado,"
+                      " numero_nota_fiscal_produtor, modelo, serie, data_emissao, cpf_cnpj, cfop, chave_acesso)"
+                      " VALUES (:id, 10, :numero, :modelo, :serie, :emissao, :cpf_cnpj, :cfop, :chave)");
+            q->ParamByName("id").AsInteger(++id);
+            q->ParamByName("numero").AsString(n.numero);
+            q->ParamByName("modelo").AsInteger(n.modelo);
+            q->ParamByName("serie").AsString(n.serie);
+            q->ParamByName("emissao").AsString(n.emissao);
+            q->ParamByName("cpf_cnpj").AsString(n.cpfCnpj);
+            q->ParamByName("cfop").AsInteger(n.cfop);
+            q->ParamByName("chave").AsString(n.chave);
+            q->ExecSQL();
+        }
+    }
+
     efd::ParametrosExecucao parametros(int id) const {
         efd::ParametrosExecucao p;
         p.codigoEmpresa = 1;
@@ -231,6 +272,13 @@ protected:
         auto todas = efdtest::Linhas(arquivo);
         std::erase_if(todas, [&](const auto& l) { return l.empty() || l[0] != registro; });
         return todas;
+    }
+    // Whether some line of the record has `valor` in its field `campo` (REG is field 0).
+    static bool temLinha(const std::string& arquivo, const std::string& registro, std::size_t campo,
+                         const std::string& valor) {
+        for (const auto& l : linhas(arquivo, registro))
+            if (l.size() > campo && l[campo] == valor) return true;
+        return false;
     }
 
     testsupport::Fixture fx;

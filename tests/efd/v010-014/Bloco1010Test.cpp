@@ -66,12 +66,6 @@ protected:
         }
         return out;
     }
-    static bool temLinha(const std::string& arquivo, const std::string& registro, std::size_t campo,
-                         const std::string& valor) {
-        for (const auto& l : linhas(arquivo, registro))
-            if (l.size() > campo && l[campo] == valor) return true;
-        return false;
-    }
     // Each file passes the block-9 check, its COD_VER's field counts and the reference check.
     std::string geraVerificado(int id) {
         const std::string a = gera(id);

@@ -23,7 +23,12 @@ protected:
     BlocoC010Test()
         : Mes316Test("efd010bc_", ", norda_fin.titulo_pagar, norda_pec.ordem_compra_gado", {"norda_fis.sq_observacao_livro"}) {}
 
-    void usa(const Leiaute& l) { usaLeiaute(l.leiaute(), std::string(l.mes) + "-01"); }
+    // The layout in use over a month of its own: the documents of the month before and what hangs
+    // on them go.
+    void usa(const Leiaute& l) {
+        usaLeiaute(l.leiaute(), std::string(l.mes) + "-01");
+        exec("TRUNCATE norda_nfe.nota_fiscal, norda_fin.titulo_pagar, norda_pec.ordem_compra_gado CASCADE");
+    }
     std::string dia(const Leiaute& l, const char* d) const { return std::string(l.mes) + "-" + d; }
 
     // The C100 lines of the file by their number.
@@ -37,10 +42,6 @@ protected:
         std::map<std::string, efdtest::LinhasSob> out;
         for (const auto& n : Mes316Test::notas(arquivo)) out[n.c100.at(7)] = n;
         return out;
-    }
-    // A month of its own for each layout: the documents and what hangs on them go.
-    void limpa() {
-        exec("TRUNCATE norda_nfe.nota_fiscal, norda_fin.titulo_pagar, norda_pec.ordem_compra_gado CASCADE");
     }
     std::string deNota(const char* coluna, long nota) {
         return value(std::string("SELECT ") + coluna + " FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " +
@@ -75,7 +76,6 @@ TEST_F(BlocoC010Test, TheFreightIndicatorOfEachLayout) {
         SCOPED_TRACE(c.codVer);
         const Leiaute& l = de(c.codVer);
         usa(l);
-        exec("DELETE FROM norda_nfe.nota_fiscal");
         for (int modo = 0; modo < 3; ++modo) {
             const std::string m = std::to_string(modo);
             const long e = fx.notaEntrada({.numero = "10" + m, .emissao = dia(l, "04")}).item({}).id();
@@ -110,7 +110,6 @@ TEST_F(BlocoC010Test, ASpecialRegimeNoteIsBlankUpTo2018) {
         SCOPED_TRACE(c.codVer);
         const Leiaute& l = de(c.codVer);
         usa(l);
-        exec("DELETE FROM norda_nfe.nota_fiscal");
         const long s = fx.notaSaida({.numero = "301", .emissao = dia(l, "06")}).item({}).id();
         fx.notaSaida({.numero = "302", .emissao = dia(l, "06")}).item({});
         exec("UPDATE norda_nfe.nota_fiscal SET regime_especial_norma_especifica = 1 WHERE id_nota_fiscal = " +
@@ -228,7 +227,6 @@ TEST_F(BlocoC010Test, TheItemsAndThePovertyFundOfEachLayout) {
         SCOPED_TRACE(c.codVer);
         const Leiaute& l = de(c.codVer);
         usa(l);
-        limpa();
         const long compra = fx.notaEntrada({.numero = "501", .emissao = dia(l, "04")}).item({}).item({}).id();
         exec("UPDATE norda_nfe.item_nota SET ind_mov = 0, cod_cta_item = '1.1.04.001' WHERE numero_item = 1"
              " AND id_nota_fiscal = " + std::to_string(compra));
@@ -274,7 +272,6 @@ TEST_F(BlocoC010Test, TheInterstateSharesOfEachLayout) {
     for (const auto& l : leiautes()) {
         SCOPED_TRACE(l.codVer);
         usa(l);
-        limpa();
         const long venda = fx.notaSaida({.uf = "SP", .numero = "601", .emissao = dia(l, "04")})
                                .item({.valorFcp = "1.00", .difalDestino = "15.00", .aliquotaInternaDestino = "18"})
                                .id();
@@ -307,7 +304,6 @@ TEST_F(BlocoC010Test, TheDocumentsANoteRefersToInEachLayout) {
         SCOPED_TRACE(l.codVer);
         const std::string codVer = l.codVer;
         usa(l);
-        limpa();
         const std::string mesAnterior = std::to_string(std::stoi(std::string(l.mes).substr(0, 4))) + "-02-10";
         const long antiga = fx.notaEntrada({.numero = "701", .emissao = mesAnterior}).item({}).id();
         const long vendida = fx.notaSaida({.numero = "702", .emissao = dia(l, "02")}).item({}).id();
@@ -322,15 +318,9 @@ TEST_F(BlocoC010Test, TheDocumentsANoteRefersToInEachLayout) {
                                                  .observacoes = "COMPLEMENTO DE PRECO DO ACERTO 1"})
                                      .item({.quantidade = "1"})
                                      .id();
-        const std::string c = std::to_string(compra), k = std::to_string(complemento);
-        exec("INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_nota_fiscal)"
-             " VALUES (10, 1, " + c + ")");
-        exec("INSERT INTO norda_pec.acerto VALUES (1, 10)");
-        exec("INSERT INTO norda_pec.acerto_nota_fiscal VALUES (1, " + c + ", 'J', NULL), (1, " + k + ", 'C', 7)");
-        exec("INSERT INTO norda_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado,"
-             " numero_nota_fiscal_produtor, modelo, serie, data_emissao, cpf_cnpj, cfop, chave_acesso) VALUES"
-             " (1, 10, '4711', 4, '1', '" + dia(l, "01") + "', '529.982.247-25', 5101, NULL),"
-             " (2, 10, '99', 7, '1', '" + dia(l, "01") + "', '529.982.247-25', 5101, NULL)");
+        acertoDeGado(compra, complemento,
+                     {{.numero = "4711", .modelo = 4, .emissao = dia(l, "01")},
+                      {.numero = "99", .modelo = 7, .emissao = dia(l, "01")}});
         const std::string arquivo = geraVerificado();
         const auto n = sob(arquivo);
         const auto ddmm = [&](const char* d) { return std::string(d) + std::string(l.mes).substr(5, 2) + std::string(l.mes).substr(0, 4); };
@@ -368,7 +358,6 @@ TEST_F(BlocoC010Test, TheTextsOfANoteInEachLayout) {
         SCOPED_TRACE(l.codVer);
         const std::string codVer = l.codVer;
         usa(l);
-        limpa();
         fx.notaEntrada({.numero = "801", .emissao = dia(l, "04"), .observacoes = "PRIMEIRA LINHA\r\nSEGUNDA LINHA"})
             .item({})
             .observacao("   " + longo)
@@ -398,7 +387,6 @@ TEST_F(BlocoC010Test, TheTitlesOfAPurchaseInEachLayout) {
         SCOPED_TRACE(l.codVer);
         const bool apartado = std::string(l.codVer) != "010";
         usa(l);
-        limpa();
         const long compra = fx.notaEntrada({.modelo = "01", .numero = "901", .emissao = dia(l, "11")}).item({}).id();
         const std::string n = std::to_string(compra);
         exec("INSERT INTO norda_fin.titulo_pagar VALUES (7001, 601, 801, '" + dia(l, "25") + "', 100.00),"
@@ -424,7 +412,6 @@ TEST_F(BlocoC010Test, WhatEveryLayoutWritesAlike) {
     for (const auto& l : leiautes()) {
         SCOPED_TRACE(l.codVer);
         usa(l);
-        limpa();
         exec("DELETE FROM norda_fin.titulo_receber");
         exec("DELETE FROM norda_fin.pdv");
         for (const char* numero : {"951", "952"}) {

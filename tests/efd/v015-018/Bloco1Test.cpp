@@ -41,12 +41,6 @@ protected:
         std::erase_if(todas, [](const auto& l) { return l.empty() || l[0].size() != 4 || l[0][0] != '1'; });
         return todas;
     }
-    static bool temLinha(const std::string& arquivo, const std::string& registro, std::size_t campo,
-                         const std::string& valor) {
-        for (const auto& l : linhas(arquivo, registro))
-            if (l.size() > campo && l[campo] == valor) return true;
-        return false;
-    }
 
     long exportacao(bool indireta = true) { return efdtest::MesDosBlocos(database, fx, "2024-03").exportacao(indireta); }
 

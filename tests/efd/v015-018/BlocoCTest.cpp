@@ -425,17 +425,12 @@ TEST_F(BlocoCTest, TheDocumentsOfSettlementsAndTerminalsANoteRefersTo) {
         fx.notaEntrada({.emissao = "2024-03-05", .finalidade = 2, .observacoes = "COMPLEMENTO DE PRECO DO ACERTO 1"})
             .item({.quantidade = "1"})
             .id();
-    const std::string c = std::to_string(compra), k = std::to_string(complemento);
     const std::string chaveProdutor = "50240247391258000120550020000000881000000882";
-    exec("INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_nota_fiscal)"
-         " VALUES (10, 1, " + c + ")");
-    exec("INSERT INTO norda_pec.acerto VALUES (1, 10)");
-    exec("INSERT INTO norda_pec.acerto_nota_fiscal VALUES (1, " + c + ", 'J', NULL), (1, " + k + ", 'C', 7)");
-    exec("INSERT INTO norda_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado,"
-         " numero_nota_fiscal_produtor, modelo, serie, data_emissao, cpf_cnpj, cfop, chave_acesso) VALUES"
-         " (1, 10, '4711', 4, '1', '2024-02-27', '529.982.247-25', 5101, NULL),"
-         " (2, 10, '88', 5, '2', '2024-02-28', '47.391.258/0001-20', 1101, '" + chaveProdutor + "'),"
-         " (3, 10, '99', 7, '1', '2024-02-28', '529.982.247-25', 5101, NULL)");
+    acertoDeGado(compra, complemento,
+                 {{.numero = "4711", .modelo = 4, .emissao = "2024-02-27"},
+                  {.numero = "88", .modelo = 5, .serie = "2", .emissao = "2024-02-28", .cpfCnpj = "47.391.258/0001-20",
+                   .cfop = 1101, .chave = chaveProdutor},
+                  {.numero = "99", .modelo = 7, .emissao = "2024-02-28"}});
 
     // Typed by hand at the ECF: the NFC-e behind it and the coupon 4120; at the SAT terminal: the CF-e.
     const long nfce = fx.notaSaida({.modelo = "65", .emissao = "2024-03-20"}).item().id();

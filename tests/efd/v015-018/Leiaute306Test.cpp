@@ -61,12 +61,6 @@ protected:
         }
         return out;
     }
-    static bool temLinha(const std::string& arquivo, const std::string& registro, std::size_t campo,
-                         const std::string& valor) {
-        for (const auto& l : linhas(arquivo, registro))
-            if (l.size() > campo && l[campo] == valor) return true;
-        return false;
-    }
 
     // Card receipts of the month's NFC-e through two operators: CREDPAG by credit (60,00 and 100,00)
     // and debit (40,00) cards, REDE by credit (72,35); a receipt of January, a cancelled note's and
