@@ -540,6 +540,16 @@ protected:
              "VALUES (1, 1, 900), (2, 1, 901)");
         exec("SELECT setval('norda_fis.sq_hist_icms_doc_itens', 2)");
     }
+    void TearDown() override {
+        // The lookups' participants and materials go too, once no document item names them, so that
+        // the next test (or run) can add them again.
+        exec("DELETE FROM norda_fis.historico_icms_doc_itens");
+        exec("DELETE FROM norda_fin.cliente WHERE id_entidade BETWEEN 501 AND 504");
+        exec("DELETE FROM norda_mat.fornecedor WHERE id_entidade BETWEEN 501 AND 504");
+        exec("DELETE FROM norda_ven.entidade WHERE codigo_entidade BETWEEN 501 AND 504");
+        exec("DELETE FROM norda_mat.material WHERE codigo_material BETWEEN 902 AND 904");
+        AjustesTest::TearDown();
+    }
     // The editor of entry 110, on its documents or information.
     void naEntrada(std::function<void(TF_ApuracaoICMSInserirCadHistorico&)> passos) {
         auto& l = abreLista("ICMS", "Outros Débitos - ICMS", 1);

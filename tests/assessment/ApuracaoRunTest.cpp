@@ -29,6 +29,10 @@ protected:
     void SetUp() override {
         ApuracaoTest::SetUp();
         exec("DELETE FROM norda_fis.controle_fechamento");
+        // The clerk's entries of the hand-checked month keep their own ids (101 to 108) and the run's
+        // come from the sequence: it starts again with each test, so the run never reaches them
+        // however often the tests run.
+        exec("SELECT setval('norda_fis.sq_apuracao_icms_item', 1, false)");
         exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, "
              "efd_gia) VALUES (13, 'ESTORNO CREDITO', 'C', 1, 0, 0), (14, 'DEDUCAO', 'E', 0, 0, 0), "
              "(15, 'FEEF', 'D', 0, 1, 0), (16, 'FUNDERSUL', 'D', 0, 1, 1), (17, 'FUNDEINFRA', 'D', 0, 1, 0)");
