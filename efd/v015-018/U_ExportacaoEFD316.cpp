@@ -133,6 +133,8 @@ TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& lei
     SetCaption(caption);
     B_Imprime->SetCaption("&Gerar Arquivo");
     B_Imprime->SetHint("Gerar arquivo");
+    // The window has no report to preview: the file is its product.
+    B_Visualiza->Hide();
     ToolBar1->SetButtonWidth(96);
 
     cxRadioGroup1 = new ui::RadioGroup(this, "cxRadioGroup1", "Finalidade do Arquivo");

@@ -124,6 +124,7 @@ TEST_F(Leiaute214Test, TheWindowAndItsAccount) {
     EXPECT_EQ(f->Caption(), "Escrituração Fiscal Digital - V. 2.0.14");
     EXPECT_EQ(f->Name(), "F_ExportacaoEFD214");
     EXPECT_EQ(f->B_Imprime->Caption(), "&Gerar Arquivo");
+    EXPECT_FALSE(f->B_Visualiza->Visible());
     EXPECT_EQ(f->Width(), 957);
     EXPECT_EQ(f->Height(), 340);
     EXPECT_EQ(f->DBEdtConta->Text(), "1.1.04.001");

@@ -233,6 +233,7 @@ protected:
         EXPECT_EQ(f->Caption(), v.caption);
         EXPECT_EQ(f->Name(), std::string("F") + (v.formulario + 2));
         EXPECT_EQ(f->B_Imprime->Caption(), "&Gerar Arquivo");
+        EXPECT_FALSE(f->B_Visualiza->Visible());
         EXPECT_EQ(f->Width(), 957);
         EXPECT_EQ(f->Height(), 340);
         f->Release();
