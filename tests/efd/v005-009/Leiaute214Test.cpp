@@ -12,6 +12,7 @@
 #include "platform/report/Painter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/FichaTecnica.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDoBloco0.h"
 #include "tests/frame/ModalWatch.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,7 +87,8 @@ TEST(Leiaute214, TheFactoryEntry) {
 class Leiaute214Test : public efdtest::Mes316Test {
 protected:
     Leiaute214Test()
-        : Mes316Test("efd009_", ", norda_fis.conta_contabil, norda_fin.pdv", {"norda_fis.sq_observacao_livro"}) {}
+        : Mes316Test("efd009_", std::string(", norda_fis.conta_contabil, norda_fin.pdv") + efdtest::kTabelasDaFicha,
+                     {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -161,6 +164,40 @@ TEST_F(Leiaute214Test, BlockKOnlyWhenTheAssessmentAsksForIt) {
         else
             EXPECT_EQ(k, std::vector<std::string>{});
     }
+}
+
+// 0210 under a produced item whenever the assessment asks for block K: 2015's layout has one kind of
+// block K, so a month asking for the stock alone (bloco_k_completo 1) still has the item's components,
+// each named by its material and declared in 0200 by the component pass; 2.0.18 then writes none.
+TEST_F(Leiaute214Test, TheComponentsWheneverBlockKIsAskedFor) {
+    empresaPrincipal();
+    const int id = insereApuracao(1);
+    exec("UPDATE norda_fis.apuracao_icms SET bloco_k_completo = 1");
+    const efdtest::FichaTecnica f = efdtest::FichaDoCharque(
+        fx, [&](const std::string& sql) { exec(sql); }, "2015-03");
+    const auto componentes = [&](const std::string& a) {
+        std::vector<std::string> out;
+        for (const auto& l : linhas(a, "0210"))
+            out.push_back(l[1] + " " + l[2]);
+        return out;
+    };
+    const auto declarados = [&](const std::string& a) {
+        std::set<std::string> out;
+        for (const auto& l : linhas(a, "0200"))
+            out.insert(l[1]);
+        return out;
+    };
+    const std::string carne = "M" + std::to_string(f.materialCarne), caixa = "M" + std::to_string(f.caixa),
+                      sal = "M" + std::to_string(f.sal);
+    const std::string a = gera(id);
+    EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
+    std::vector<std::string> esperados = {carne + " 1,200000", caixa + " 0,050000", sal + " 0,060000"};
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(componentes(a), esperados);
+    for (const auto& item : {carne, caixa, sal})
+        EXPECT_EQ(declarados(a).count(item), 1u) << item;
+    usaLeiaute(efd218::Leiaute218(), "2015-03-01");
+    EXPECT_EQ(componentes(gera(id)), std::vector<std::string>{});
 }
 
 // Without the company's address (no 0100 row): the configuration message, then the failure; no new
