@@ -3,6 +3,7 @@
 // unless told) that writes its file. The block tests of every layout share it.
 #pragma once
 
+#include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "efd/engine/Execucao.h"
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +191,11 @@ protected:
         p.caminho = (pasta / "EFD-1.txt").string();
         p.opcoes[efd316::kCodigoFinalidade] = 0;
         p.opcoes[efd316::kEnviarInventario] = std::string("N");
+        if (inventario) {
+            efd316::OpcoesInventario o = *inventario;
+            if (!o.dataBase) o.dataBase = p.dataFinal;
+            efd316::IncluiOpcoesInventario(p, o);
+        }
         return p;
     }
     std::string gera(int id) { return GeraNasDuasLeituras(*leiaute_, database, parametros(id)); }
@@ -283,6 +290,8 @@ protected:
 
     testsupport::Fixture fx;
     std::filesystem::path pasta;
+    // Block H's options of the runs (without a base date: the month's last day); none: block H off.
+    std::optional<efd316::OpcoesInventario> inventario;
 
 private:
     const efd::Layout* leiaute_ = &efd316::Leiaute316();

@@ -74,6 +74,9 @@ public:
         saldo(1, std::to_string(vendido), dia("01"), "500");
         saldo(1, std::to_string(vendido), dia("25"), "0");
         saldo(5, material(resfriada), dia("01"), "777");
+        resfriada_ = resfriada;
+        congelada_ = congelada;
+        couro_ = couro;
         return armazem;
     }
 
@@ -208,6 +211,34 @@ public:
         exec("INSERT INTO norda_pcp.grupo_materia_prima VALUES (1, '" + p.contra + "'), (3, '" + p.picanha + "')");
         exec("INSERT INTO norda_pec.pesagem_desossa VALUES (8, 108, NULL, '" + p.contra + "', 1, '" + dia("26 10:00") +
              "', 2, 1), (9, 104, NULL, '" + p.picanha + "', 1, '" + dia("12 10:00") + "', 3, 1)");
+    }
+
+    // The inventory of the stock (estoque) from the system's values: the chilled beef also in the
+    // cold-storage company's store (450 kg), so the item is in an own and in a third party's
+    // warehouse; the frozen beef's material sold as a second product too, in boxes; the products
+    // valued at their production cost, the salt (a material without product) at its market cost;
+    // the cleaning supplies of a family the inventory leaves out, and the material sold out in the
+    // month of one it prints.
+    void inventario() {
+        exec("INSERT INTO norda_mat.familia (codigo_familia, descricao, imprime_inventario)"
+             " VALUES (1, 'CARNES', 1), (2, 'INSUMOS', 1), (3, 'USO E CONSUMO', 0)");
+        exec("UPDATE norda_mat.material m SET tipo_material = 'P', codigo_familia = 1"
+             " WHERE m.codigo_material IN (SELECT p.codigo_material FROM norda_ven.produto p"
+             " WHERE p.codigo_produto IN ('" + resfriada_ + "', '" + congelada_ + "', '" + couro_ + "'))");
+        exec("UPDATE norda_mat.material SET tipo_material = 'M', codigo_familia = CASE nome WHEN 'DETERGENTE' THEN 3"
+             " ELSE 2 END, custo_mercado = CASE nome WHEN 'SAL GROSSO' THEN 46.25 END"
+             " WHERE nome IN ('SAL GROSSO', 'DETERGENTE', 'EMBALAGEM A VACUO') AND unidade_medida <> 'KG'");
+        exec("INSERT INTO norda_mat.estoque SELECT 3, codigo_material FROM norda_ven.produto WHERE codigo_produto = '" +
+             resfriada_ + "'");
+        exec("INSERT INTO norda_mat.saldo_almoxarifado SELECT 3, codigo_material, '" + dia("20") +
+             "', 450 FROM norda_ven.produto WHERE codigo_produto = '" + resfriada_ + "'");
+        exec("INSERT INTO norda_ven.produto (codigo_produto, codigo_material, descricao, descricao_faturamento,"
+             " id_classificacao_fiscal, principal, data_criacao) SELECT codigo_produto || 'CX', codigo_material,"
+             " 'CARNE BOVINA CONGELADA CAIXA 20KG', 'CARNE BOVINA CONGELADA CAIXA 20KG', id_classificacao_fiscal, 0,"
+             " data_criacao FROM norda_ven.produto WHERE codigo_produto = '" + congelada_ + "'");
+        exec("INSERT INTO norda_pcp.custo_produto (codigo_produto, data, custo) VALUES ('" + resfriada_ + "', '" +
+             outroMes(-2) + "-01', 31.4567), ('" + congelada_ + "', '" + outroMes(-2) + "-01', 20.5), ('" + couro_ +
+             "', '" + outroMes(-2) + "-01', 45), ('" + resfriada_ + "', '" + outroMes(1) + "-01', 35)");
     }
 
     // A reclassification order on the 10th: chuck made into striploin, in two lots of 4 and 3.5 kg.
@@ -599,6 +630,8 @@ private:
     db::Database& banco_;
     testsupport::Fixture& fx_;
     std::string mes_;
+    // The stock's products (estoque), for the inventory.
+    std::string resfriada_, congelada_, couro_;
 };
 
 } // namespace efdtest

@@ -61,7 +61,7 @@ protected:
         : Mes316Test("efd010_mes_",
                      ", norda.parametro_log, norda_fis.bem, norda_fis.categoria_bem, norda_ger.objeto_custo,"
                      " norda_fis.conta_contabil, norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada,"
-                     " norda_mat.almoxarifado, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
+                     " norda_mat.almoxarifado, norda_mat.familia, norda_pcp.familia, norda_pcp.parametro_lote, norda_pec.especie,"
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
                      " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica, norda_fin.pdv,"
                      " norda_fis.tipo_totalizador_ecf, norda_fis.inutilizacao_cte, norda_fin.titulo_pagar,"
@@ -96,6 +96,7 @@ protected:
     // - block 1's (tests/efd/support/MesDoBloco1.h): two exports, the salt's value added, the
     //   NFC-e's card receipts and a sale issued in contingency.
     // - the CIAP's other assets (MesDosBlocos::ciap);
+    // - block H's inventory of the stock (MesDosBlocos::inventario);
     // - block K's other cases: a second movement on the key of each K220 source, a company of another
     //   group's shipment and quarters, two sources of one K235 line, and the remittances to the
     //   processor on the jerky's order.
@@ -146,6 +147,9 @@ protected:
         blocos.outroGrupo(producao);
         blocos.boiNaDesossa(producao);
         blocos.remessas(producao);
+        // Block H from the system's values at the month's end, valued at the products' cost.
+        blocos.inventario();
+        inventario = efd316::OpcoesInventario{.geraBlocoH = true};
         return id;
     }
 };
