@@ -3,7 +3,9 @@
 // through the layout's parent, whose lines differ where the two layouts do; two sessions at once.
 #include "efd/v010-014/Leiautes.h"
 #include "efd/v015-018/Leiaute306.h"
+#include "efd/v015-018/EditorInventario.h"
 #include "frame/U_RotinasBanco.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/Diferencas.h"
 #include "tests/efd/support/MesDaFamiliaC100.h"
 #include "tests/efd/support/Mes316Test.h"
@@ -11,6 +13,7 @@
 #include "tests/efd/support/MesDoBloco1.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Referencias.h"
+#include "tests/efd/v010-014/LeiautesDoAno.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestDatabase.h"
@@ -65,7 +68,7 @@ protected:
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
                      " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_pcp.ficha_tecnica, norda_fin.pdv,"
                      " norda_fis.tipo_totalizador_ecf, norda_fis.inutilizacao_cte, norda_fin.titulo_pagar,"
-                     " norda_ven.invoice, norda_ven.ordem_venda",
+                     " norda_ven.invoice, norda_ven.ordem_venda, norda_fis.inventario_efd",
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -186,6 +189,50 @@ TEST_P(Mes010CadaLeiaute, EachSourceUnderTheNotesIsReadOncePerWalk) {
                                     {"Q_RegistroC195", 1}};
     if (c.leiaute().tem("Q_RegistroC191")) lidas.push_back({"Q_RegistroC191", 1});
     verificaLidasDoMes(mes(c.mes), lidas);
+}
+
+// The month's inventory stored by the window's inclusion of the system's values, and the month
+// written from the stored rows: the file of the system's values, but where the layout stores no
+// ownership (2.0.18 to 2.0.21), whose H010 of the stock a third party holds and of a third party's
+// stock in our hands are own stock without a participant.
+TEST_P(Mes010CadaLeiaute, TheMonthFromTheStoredInventory) {
+    const Caso& c = GetParam();
+    usaLeiaute(c.leiaute(), std::string(c.mes) + "-01");
+    const int id = mes(c.mes);
+    const std::string sistema = gera(id);
+
+    exec("SELECT set_config('norda.usuario', 'CLARA', false)");
+    exec("DELETE FROM norda.usuario_permissao");
+    exec("INSERT INTO norda.usuario_permissao VALUES ('CLARA', 0, 0, 0)");
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
+        TF_ExportacaoEFD* f = efd010test::de(c.codVer).janela(id, *text::strToDateTime(inicio()),
+                                                              *text::strToDateTime(fim()), (pasta / "EFD-J.txt").string());
+        f->Show();
+        f->CheckBox2->SetChecked(true);
+        efd316::EditorInventario& e = *f->Inventario;
+        e.cxRadioGroup3->SetItemIndex(0);
+        dialogs.expectConfirmation("A Opção de Inclusão escolhida irá sobrepor os Valores do Último Processamento feito "
+                                   "para esta Empresa e Período, com os Valores do Sistema. Deseja Continuar?")
+            .answer(ui::mrYes);
+        e.SpeedButton1Click(nullptr);
+        f->Free();
+    }
+    exec("DELETE FROM norda.usuario_permissao");
+    ASSERT_NE(value("SELECT count(*) FROM norda_fis.inventario_efd"), "0");
+    inventario = efd316::OpcoesInventario{.geraBlocoH = true, .editaItens = true, .inclusao = 1};
+    const std::string armazenado = gera(id);
+
+    const bool semPropriedade = std::string(c.codVer) <= "012";
+    auto h010 = linhas(sistema, "H010");
+    for (auto& l : h010)
+        if (semPropriedade) l.at(6) = "0", l.at(7) = "";
+    EXPECT_EQ(linhas(armazenado, "H010"), h010);
+    Textos outras = efdtest::SoEm(armazenado, sistema);
+    std::erase_if(outras, [](const std::string& l) { return l.rfind("H010|", 0) == 0; });
+    EXPECT_EQ(outras, Textos{});
+    EXPECT_EQ(efdtest::NaoDeclarados(armazenado), Textos{});
 }
 
 std::string l0000(const char* codVer, const char* ano) {
