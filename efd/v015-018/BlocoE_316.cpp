@@ -231,7 +231,8 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 }
 
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
-// month), the FUNDERSUL items per due date and the rate differences of the incoming notes with a
+// month), the FUNDERSUL items per due date (in the states of E115, only those it does not list) and
+// the rate differences of the incoming notes with a
 // special-debit code (due on the 10th; where kE116DifalPelaEmpresa, for a company that asks for
 // them), each with the company's obligation and revenue codes or the defaults (kE116CodigosDaEmpresa;
 // else fixed codes, the rate differences' revenue 11410). The special debits of the transport documents' adjustments (D197, as the run counts
@@ -262,8 +263,13 @@ std::string SqlRegistroE116(const efd::Layout& l) {
                       "   WHERE n.id_nota_fiscal = d.id_nota_fiscal) ELSE d.cod_aj END AS cod_aj) x";
     const std::string cod = difalDaNota ? "d.cod_aj" : "x.cod_aj";
     // The funds' items it pays: those of reported histories (kE116FundosReportados), else all, as E111
-    // lists them.
-    const std::string reportados = l.temRecurso(kE116FundosReportados) ? " AND it.efd_gia = 1" : "";
+    // lists them; never those E115 reports in its states, which are information beside the assessment
+    // (no E111 line, so no part of E110's DEB_ESP that E116 pays with VL_ICMS_RECOLHER).
+    const std::string reportados =
+        std::string(l.temRecurso(kE116FundosReportados) ? " AND it.efd_gia = 1" : "") +
+        (l.tem("Q_RegistroE115") ? "\n   AND NOT (coalesce(a.uf_empresa, '') IN " ESTADOS_E115
+                                   " AND it.efd_gia = 1 AND it.estorno = 0)"
+                                 : "");
     // The notes' rate differences it pays are the special debits C197 writes of them (E110's DEB_ESP):
     // where C197 books them as ICMS, by the company's choice or always; none where the layout has no
     // C197 or books them as other values. The transport documents' ones, where D197 writes them.
@@ -272,7 +278,8 @@ std::string SqlRegistroE116(const efd::Layout& l) {
     const bool difalD197 = l.tem("Q_RegistroD197");
     return R"(
 WITH a AS (
-SELECT a.*, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal, coalesce(e.gerar_registro_c197, 0) AS c197,
+SELECT a.*, e.uf AS uf_empresa, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal,
+       coalesce(e.gerar_registro_c197, 0) AS c197,
        pl.id_tabela_obrigacao_feef, pl.codigo_receita_feef, pl.id_tabela_obrigacao_fundersul,
        pl.codigo_receita_fundersul, pl.id_tabela_obrigacao_difal, pl.codigo_receita_difal
   FROM norda_fis.apuracao_icms a
@@ -287,7 +294,7 @@ SELECT d.tipo, d.vl_icms AS valor
            codigoD197 + R"(
  WHERE d.registro = 'D197' AND substr()" + cod + R"(, 3, 1) = '7' AND substr()" + cod + R"(, 4, 1) = '0' AND d.vl_icms > 0
 ), fundersul AS (
-SELECT it.valor, it.data_vencimento FROM it WHERE it.origem = 'U')" + reportados + R"(
+SELECT it.valor, it.data_vencimento FROM a, it WHERE it.origem = 'U')" + reportados + R"(
 UNION ALL
 SELECT dd.valor, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a, dd
  WHERE dd.tipo = 'FUNDERSUL' AND )" + (difalD197 ? "TRUE" : "FALSE") + R"(

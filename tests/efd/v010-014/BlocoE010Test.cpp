@@ -235,29 +235,42 @@ protected:
         aj.itemIpi(id, {.id = 2, .tipoHistorico = 'C', .codigoHistorico = "099", .valor = "2.50",
                         .observacao = "Credito extemporaneo"});
 
+        apuraEFecha(a, m, [&] {
+            // The FUNDERSUL due on the 15th: the clerk's item before 2019, the run's one's date changed
+            // after.
+            if (value("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE origem = 'U'") == "0") {
+                exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms,"
+                     " id_historico_icms, codigo_ajuste, valor, observacao, origem, automatico) VALUES (902, " + a +
+                     ", 72, '" + uf + "050002', 2.50, 'FUNDERSUL DO MES', 'U', 0)");
+            }
+            exec("UPDATE norda_fis.apuracao_icms_item SET data_vencimento = DATE '" + m + "-10' + 36"
+                 " WHERE origem = 'U'");
+            // Two other debits of 1,00 of one code on GO's rate difference.
+            exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal,"
+                 " id_historico_icms, codigo_ajuste, valor) SELECT 900 + k, d.id_apuracao_difal, 61, 'GO200001', 1.00"
+                 " FROM norda_fis.apuracao_difal d, generate_series(1, 2) k WHERE d.id_apuracao_icms = " + a +
+                 " AND d.origem = 'D'");
+        });
+        return id;
+    }
+
+    // The month `m` ("2016-03") of assessment `a` assessed and closed by the run: its own ICMS due on
+    // the 10th of the next month under obligation 000 and revenue 310; `itens` adds what the clerk
+    // enters once the documents are assessed (items of the state's DIFAL rows among them), and the
+    // month is assessed again with them; the DIFAL rows (obligation 003) and the ST ones get their
+    // revenue codes and due dates, and the month is closed.
+    void apuraEFecha(const std::string& a, const std::string& m, const std::function<void()>& itens) {
         const std::string vencimento = m + "-10";
         exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
              " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
         value("SELECT demo.apura_mes(" + a + ", timestamp '" + vencimento + " 09:00' + interval '25 days')");
-        // The FUNDERSUL due on the 15th: the clerk's item before 2019, the run's one's date changed after.
-        if (value("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE origem = 'U'") == "0") {
-            exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
-                 " codigo_ajuste, valor, observacao, origem, automatico) VALUES (902, " + a +
-                 ", 72, '" + uf + "050002', 2.50, 'FUNDERSUL DO MES', 'U', 0)");
-        }
-        exec("UPDATE norda_fis.apuracao_icms_item SET data_vencimento = DATE '" + vencimento + "' + 36"
-             " WHERE origem = 'U'");
-        // Two other debits of 1,00 of one code on GO's rate difference.
-        exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
-             " codigo_ajuste, valor) SELECT 900 + k, d.id_apuracao_difal, 61, 'GO200001', 1.00 FROM norda_fis.apuracao_difal d,"
-             " generate_series(1, 2) k WHERE d.id_apuracao_icms = " + a + " AND d.origem = 'D'");
+        itens();
         value("SELECT demo.apura_mes(" + a + ", timestamp '" + vencimento + " 10:00' + interval '25 days')");
         exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 3, codigo_receita_efd = '100102',"
              " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
         exec("UPDATE norda_fis.apuracao_icms_st SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '100099',"
              " data_vencimento_recolher = DATE '" + vencimento + "' + 31 WHERE id_apuracao_icms = " + a);
         value("SELECT demo.fecha_mes(" + a + ", timestamp '" + vencimento + " 16:00' + interval '26 days')");
-        return id;
     }
 };
 
@@ -357,14 +370,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoItens>& i) { return std::string("COD_VER_") + i.param.codVer; });
 
 // The funds' items by the company's state: a company of MS (no E115) lists them in E111, one of MT in
-// E115 from 2020 on (E111 before: the 2019 layout has no E115). E116 pays them either way. For MT in
-// 2020 the guide's check of E116 against E110 then differs by those E115 items, which E110's special
-// debits leave out so that they stay those of the E111 lines; every other rule ties.
+// E115 from 2020 on (E111 before: the 2019 layout has no E115). E116 pays those E111 lists, whose
+// special debits E110's DEB_ESP carries, and not those of E115, which are information beside the
+// assessment; so ΣE116 is VL_ICMS_RECOLHER + DEB_ESP in each file, and every rule ties.
 struct CasoFundos {
     const char* codVer;
     const char* uf;
     std::vector<std::string> e111; // their codes
     std::vector<std::string> e115;
+    std::vector<std::string> receitas; // E116's revenue codes
+    const char* pago;                  // ΣE116
 };
 void PrintTo(const CasoFundos& c, std::ostream* os) {
     *os << c.codVer << " " << c.uf;
@@ -377,32 +392,31 @@ TEST_P(FundosPorEstado, E111OrE115) {
     const std::string arquivo = gera(mes(efd010test::de(c.codVer), c.uf));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
-    std::vector<std::string> e111, e115;
+    std::vector<std::string> e111, e115, receitas;
     for (const auto& l : linhas(arquivo, "E111")) e111.push_back(l.at(1));
     for (const auto& l : linhas(arquivo, "E115")) e115.push_back(l.at(1));
+    for (const auto& l : linhas(arquivo, "E116")) receitas.push_back(l.at(4));
     EXPECT_EQ(e111, c.e111);
     EXPECT_EQ(e115, c.e115);
-    // The tax, FEEF, FUNDERSUL and, where C197 books it as ICMS, the rate difference.
-    std::vector<std::string> pagos;
-    for (const auto& l : linhas(arquivo, "E116")) pagos.push_back(l.at(4));
-    std::vector<std::string> receitas = {"310", "9800", "910"};
-    if (c.codVer == std::string("014")) receitas.push_back("11410");
-    EXPECT_EQ(pagos, receitas);
-    efdtest::RegraBlocoE e116{};
-    std::vector<efdtest::RegraBlocoE> outras;
-    for (const auto& r : efdtest::RegrasBlocoE(arquivo))
-        (r.regra.rfind("E116", 0) == 0 ? e116 : outras.emplace_back()) = r;
-    EXPECT_TRUE(efdtest::TodasIguais(outras)) << efdtest::TabelaRegras(outras);
-    // ICMS 157,00 to pay, FEEF 1,75, FUNDERSUL 2,75 and in 2020 the rate difference 25,55.
-    EXPECT_EQ(e116.noArquivo, c.codVer == std::string("014") ? "187,05" : "161,50");
-    EXPECT_EQ(e116.pelosDocumentos, c.e115.empty() ? e116.noArquivo : "182,55");
+    EXPECT_EQ(receitas, c.receitas);
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    for (const auto& r : regras) {
+        if (r.regra.rfind("E116", 0) == 0) {
+            EXPECT_EQ(r.noArquivo, c.pago) << r.regra;
+        }
+    }
 }
 
+// ICMS 157,00 to pay (310), FEEF 1,75 (9800), FUNDERSUL 2,75 (910) and in 2020 the rate difference
+// 25,55 (11410).
 INSTANTIATE_TEST_SUITE_P(
     Estados, FundosPorEstado,
-    ::testing::Values(CasoFundos{"014", "MS", {"MS000010", "MS050001", "MS050002"}, {}},
-                      CasoFundos{"014", "MT", {"MT000010"}, {"MT050001", "MT050002"}},
-                      CasoFundos{"013", "MT", {"MT050001", "MT050002", "MT000010"}, {}}),
+    ::testing::Values(CasoFundos{"014", "MS", {"MS000010", "MS050001", "MS050002"}, {},
+                                 {"310", "9800", "910", "11410"}, "187,05"},
+                      CasoFundos{"014", "MT", {"MT000010"}, {"MT050001", "MT050002"}, {"310", "11410"}, "182,55"},
+                      CasoFundos{"013", "MT", {"MT050001", "MT050002", "MT000010"}, {}, {"310", "9800", "910"},
+                                 "161,50"}),
     [](const ::testing::TestParamInfo<CasoFundos>& i) {
         return std::string("COD_VER_") + i.param.codVer + "_" + i.param.uf;
     });
@@ -478,18 +492,13 @@ TEST_P(SaldoDoEstado, DifalOwesAndThePovertyFundHasACredit) {
                    .difalDestino = difal, .aliquotaInternaDestino = "19"});
     exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total");
     exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER'), (3, '003', 'DIFAL')");
-    exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
-         " data_vencimento_recolher = DATE '" + m + "-10' + 31 WHERE id_apuracao_icms = " + a);
-    value("SELECT demo.apura_mes(" + a + ", timestamp '" + m + "-10 09:00' + interval '25 days')");
-    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
-         " VALUES (62, 'OUTROS CREDITOS FCP', 'C', 0, 0, 1)");
-    exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
-         " codigo_ajuste, valor) SELECT 901, d.id_apuracao_difal, 62, 'GO221001', 8.00 FROM norda_fis.apuracao_difal d"
-         " WHERE d.id_apuracao_icms = " + a + " AND d.origem = 'F'");
-    value("SELECT demo.apura_mes(" + a + ", timestamp '" + m + "-10 10:00' + interval '25 days')");
-    exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 3, codigo_receita_efd = '100102',"
-         " data_vencimento_recolher = DATE '" + m + "-10' + 31 WHERE id_apuracao_icms = " + a);
-    value("SELECT demo.fecha_mes(" + a + ", timestamp '" + m + "-10 16:00' + interval '26 days')");
+    apuraEFecha(a, m, [&] {
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao,"
+             " efd_gia) VALUES (62, 'OUTROS CREDITOS FCP', 'C', 0, 0, 1)");
+        exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
+             " codigo_ajuste, valor) SELECT 901, d.id_apuracao_difal, 62, 'GO221001', 8.00"
+             " FROM norda_fis.apuracao_difal d WHERE d.id_apuracao_icms = " + a + " AND d.origem = 'F'");
+    });
     EXPECT_EQ(value("SELECT string_agg(uf || origem || ' ' || saldo_devedor || ' ' || imposto_recolher || ' ' ||"
                     " saldo_credor_transportar, ' ' ORDER BY origem) FROM norda_fis.apuracao_difal"
                     " WHERE id_apuracao_icms = " + a),

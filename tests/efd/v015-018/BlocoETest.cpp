@@ -232,11 +232,15 @@ TEST_F(BlocoETest, TheIpiAdjustmentsAddUpToTheirAssessmentLine) {
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 }
 
-// The fund items: in E111 for a company of MS, in E115 for one of MT (one of the fourteen states);
-// the FEEF items are due on the 5th of the next month with the default codes, or the company's.
+// The fund items: in E111 for a company of MS, paid by E116 (due on the 5th of the next month with
+// the default codes, or the company's); in E115 for one of MT (one of the fourteen states), which
+// E116 does not pay: E115's values are information beside the assessment, and E116 pays what E110's
+// VL_ICMS_RECOLHER and DEB_ESP carry.
 TEST_F(BlocoETest, FundItemsByTheCompanysState) {
     const int id = apuracaoEm("MS");
     item(id, 1, "MT050001", "35.40", 'D', "F", 0, "", 0, 0, 1, "  FEEF DE MARCO ");
+    const Linhas feef = {{"E116", "090", "35,4", "05042024", "9800", "", "", "",
+                          "Fundo Estadual de Equil\xED" "brio Fiscal de Mato Grosso - FEEF/MT", "032024"}};
     for (const auto& [uf, e111, e115] : {std::tuple{"MS", 1u, 0u}, std::tuple{"MT", 0u, 1u}}) {
         exec(std::string("UPDATE norda_fis.empresa SET uf = '") + uf + "'");
         const std::string arquivo = gera(id);
@@ -245,11 +249,10 @@ TEST_F(BlocoETest, FundItemsByTheCompanysState) {
         const auto l = linhas(arquivo, e111 ? "E111" : "E115").at(0);
         EXPECT_EQ(l[1], "MT050001");
         EXPECT_EQ(l[e111 ? 2 : 3], "FEEF DE MARCO");
-        EXPECT_EQ(linhas(arquivo, "E116"),
-                  (Linhas{{"E116", "090", "35,4", "05042024", "9800", "", "", "",
-                           "Fundo Estadual de Equil\xED" "brio Fiscal de Mato Grosso - FEEF/MT", "032024"}}))
-            << uf;
+        EXPECT_EQ(linhas(arquivo, "E116"), e111 ? feef : Linhas{}) << uf;
+        EXPECT_EQ(linhas(arquivo, "E110").at(0).at(14), e111 ? "35,40" : "0,00") << uf; // DEB_ESP
     }
+    exec("UPDATE norda_fis.empresa SET uf = 'MS'");
     exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (7, '006', 'FEEF')");
     exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, id_tabela_obrigacao_feef, codigo_receita_feef)"
          " VALUES (1, 7, '2917')");
