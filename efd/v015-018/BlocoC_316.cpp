@@ -1226,9 +1226,11 @@ std::string cfeDoPeriodo(const std::string& perfis) {
 
 // C800: one line per CF-e of a profile A company; a cancelled, denied, voided or special-regime
 // one (02 to 05, 08) has no values, and one the authority annulled (kC800AnuladoSemValores) neither
-// date nor values.
+// date nor values. A cancelled one (02 to 05) fills the identifying fields alone, as the layout asks
+// of a cancelled CF-e: no date, and no "0" in VL_PIS_ST and VL_COFINS_ST either.
 std::string SqlRegistroC800(const efd::Layout& l) {
     const std::string vivo = l.temRecurso(kC800AnuladoSemValores) ? "n.situacao_nfe <> 'C'" : "TRUE";
+    const std::string valido = vivo + " AND n.cod_sit NOT IN ('02', '03', '04', '05')";
     const std::string comValores = vivo + " AND n.cod_sit NOT IN ('02', '03', '04', '05', '08')";
     return "WITH n AS (SELECT d.id_nota_fiscal, trim(d.modelo) AS cod_mod, d.cod_sit, d.situacao_nfe, d.documento,"
            "       d.data_emissao, d.valor_total, d.emitente, d.chave_acesso, d.nr_sat,"
@@ -1240,7 +1242,7 @@ std::string SqlRegistroC800(const efd::Layout& l) {
  GROUP BY d.id_nota_fiscal, d.modelo, d.cod_sit, d.situacao_nfe, d.documento, d.data_emissao, d.valor_total,
           d.emitente, d.chave_acesso, d.nr_sat)
 SELECT 'C800' AS reg, n.cod_mod, n.cod_sit, substr(n.documento, 1, 9) AS num_cfe,
-       CASE WHEN )" + vivo + R"( AND n.cod_sit NOT IN ('02', '03', '04', '05') THEN n.data_emissao END AS dt_doc,
+       CASE WHEN )" + valido + R"( THEN n.data_emissao END AS dt_doc,
        CASE WHEN )" + comValores + R"( THEN n.valor_total END AS vl_cfe,
        CASE WHEN )" + comValores + R"( AND n.cod_mod <> '65' THEN n.vl_pis END AS vl_pis,
        CASE WHEN )" + comValores + R"( AND n.cod_mod <> '65' THEN n.vl_cofins END AS vl_cofins,
@@ -1252,8 +1254,8 @@ SELECT 'C800' AS reg, n.cod_mod, n.cod_sit, substr(n.documento, 1, 9) AS num_cfe
        CASE WHEN )" + comValores + R"( THEN n.vl_merc END AS vl_merc,
        CASE WHEN )" + comValores + R"( THEN n.vl_out_da END AS vl_out_da,
        CASE WHEN )" + comValores + R"( THEN n.vl_icms END AS vl_icms,
-       CASE WHEN )" + vivo + R"( THEN '0' END AS vl_pis_st,
-       CASE WHEN )" + vivo + R"( THEN '0' END AS vl_cofins_st,
+       CASE WHEN )" + valido + R"( THEN '0' END AS vl_pis_st,
+       CASE WHEN )" + valido + R"( THEN '0' END AS vl_cofins_st,
        n.id_nota_fiscal
   FROM n
  ORDER BY n.data_emissao, n.cod_mod, n.documento, n.id_nota_fiscal

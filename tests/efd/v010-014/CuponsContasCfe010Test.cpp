@@ -193,14 +193,14 @@ TEST_F(CuponsContasCfe010Test, TheUtilityBillsOfEachLayout) {
 }
 
 // Profile A: one C800 per CF-e. One the authority annulled keeps its model, situation, number,
-// equipment and key: 2.0.19 on leave every other field empty; 2.0.18, without that rule, blanks what
-// situation 02 blanks and writes VL_PIS_ST and VL_COFINS_ST "0". Profiles B and C: no C800, one
+// equipment and key and leaves every other field empty: 2.0.19 on by the annulled rule, 2.0.18,
+// without it, by its situation 02, which fills the identifying fields alone (no "0" in VL_PIS_ST
+// and VL_COFINS_ST, as the layout asks of a cancelled CF-e). Profiles B and C: no C800, one
 // C860 per model, equipment and day, its first and last number compared as numbers (999 before
 // 1000), and C890 the day's totals.
 TEST_F(CuponsContasCfe010Test, TheCfeOfEachProfile) {
     for (const Leiaute& l : leiautes()) {
         SCOPED_TRACE(l.codVer);
-        const bool semRegraDeAnulados = std::string(l.codVer) == "010";
         for (const char* perfil : {"A", "B", "C"}) {
             SCOPED_TRACE(perfil);
             const int id = mesDe(l);
@@ -217,9 +217,8 @@ TEST_F(CuponsContasCfe010Test, TheCfeOfEachProfile) {
                 ASSERT_EQ(c800.size(), 2u);
                 EXPECT_EQ(Textos(c800[0].begin(), c800[0].begin() + 8),
                           (Textos{"C800", "59", "00", "101", data("18"), "36,00", "0,59", "2,74"}));
-                const std::string z = semRegraDeAnulados ? "0" : "";
                 EXPECT_EQ(c800[1], (Textos{"C800", "59", "02", "102", "", "", "", "", "", "900001234", chave, "", "",
-                                           "", "", z, z}));
+                                           "", "", "", ""}));
                 EXPECT_EQ(linhas(a, "C850").size(), 1u);
                 continue;
             }
