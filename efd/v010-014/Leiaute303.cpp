@@ -21,12 +21,8 @@ efd::Layout monta() {
     l.parametro("Q_RegistroH005_H010", efd316::kContaPadrao, efd316::ContaPadraoConfigurada);
     // Nothing reads key 92 before 2021.
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 77});
-    // D100 goes by its numbers, the CT-e numbers voided in the period among the documents and blank
-    // but for their number (no IND_FRT), and D195 cuts an observation as it stands (leading blanks
-    // and all) to 247 characters.
-    l.recurso(efd316::kD100InutilizadasAoFim, false)
-        .recurso(efd316::kD100FreteDasInutilizadas, false)
-        .recurso(efd316::kD195TextoAparado, false);
+    // D100 goes by its numbers, the CT-e numbers voided in the period among the documents.
+    l.recurso(efd316::kD100InutilizadasAoFim, false);
     // C170 and C172: an item whose quantity truncates to nothing at three decimals has no line.
     l.recurso(efd316::kC170QuantidadeTruncada);
     // 1100 by the invoices' dates, then their ids, and 1105 by the notes' access keys, so two runs

@@ -81,7 +81,8 @@ std::string baseD190(const std::string& cst, const std::string& a) {
 // host's list is of one company, so it is asked for each company of the file's scope; its last
 // argument, 1, asks for all of that company's numbers (kD100InutilizacoesTodas), and without it the
 // list takes its own default, which lists them all too. Outgoing CT-e (57) of COD_SIT 05 with the
-// series and number, no document, date or value, written as a cancelled one, with IND_FRT 9.
+// series and number, no document, date or value, written as a cancelled one: blank but for the
+// fields that name it (IND_FRT too, as the layout asks of a voided number).
 std::string cteInutilizados(const efd::Layout& l) {
     const std::string todas = l.temRecurso(kD100InutilizacoesTodas) ? ", 1" : "";
     return "\nUNION ALL\n"
@@ -182,8 +183,7 @@ SELECT 'D100' AS reg,
        CAST(NULL AS varchar) AS chv_cte_ref,
        CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_doc,
        CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
-       CASE )" + std::string(l.temRecurso(kD100FreteDasInutilizadas) ? "WHEN d.inutilizada THEN '9'\n            " : "") +
-           R"(WHEN NOT d.cancelada THEN
+       CASE WHEN NOT d.cancelada THEN
             CASE d.modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0'
                  ELSE CAST(d.modalidade_frete AS varchar) END
        END AS ind_frt,

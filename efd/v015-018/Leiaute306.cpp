@@ -69,12 +69,14 @@ void declaraBlocoC(efd::Layout& l) {
         .recurso(efd316::kC500SaidasPorModelo, false);
 }
 
-// Block D: the cities of origin and destination only of the CT-e (57, 67) and the BP-e (63); D197
-// writes a purchase's rate difference by its category's adjustment code alone; the voided CT-e
-// numbers come from the host's list called with the company and the period alone (its default lists
-// all of the company's numbers, as 3.0.8's fourth argument asks).
+// Block D: the cities of origin and destination only of the CT-e (57, 67) and the BP-e (63); D195
+// cuts a plain observation as it stands (leading blanks and all) to 247 characters; D197 writes a
+// purchase's rate difference by its category's adjustment code alone; the voided CT-e numbers come
+// from the host's list called with the company and the period alone (its default lists all of the
+// company's numbers, as 3.0.8's fourth argument asks).
 void declaraBlocoD(efd::Layout& l) {
     l.recurso(efd316::kD100MunicipiosDasSaidas, false)
+        .recurso(efd316::kD195TextoAparado, false)
         .recurso(efd316::kAjusteDifalDaNota, false)
         .recurso(efd316::kD100InutilizacoesTodas, false);
 }

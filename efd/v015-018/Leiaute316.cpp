@@ -207,7 +207,6 @@ Layout monta() {
     l.recurso(kAjusteDifalDaNota).recurso(kC500SaidasPorModelo).recurso(kD100MunicipiosDasSaidas);
     l.recurso(kC800AnuladoSemValores);
     l.recurso(kD100InutilizacoesTodas).recurso(kD100MunicipiosDoCte).recurso(kD100InutilizadasAoFim);
-    l.recurso(kD100FreteDasInutilizadas);
     l.recurso(kD101Entradas).recurso(kD195TextoAparado);
     l.recurso(kC197Fundersul).recurso(kC197DifalPelaEmpresa).recurso(kC197DifalSomado);
     l.recurso(kC101Entradas).recurso(kC113AcertosEConsumidor).recurso(kC113ProdutorSemModelo7)

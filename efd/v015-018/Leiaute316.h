@@ -94,13 +94,10 @@ inline constexpr const char* kD100MunicipiosDoCte = "D100.municipios_do_cte";
 // D100 writes the CT-e numbers voided in the period after the documents; without it among them, in
 // the order of their numbers.
 inline constexpr const char* kD100InutilizadasAoFim = "D100.inutilizadas_ao_fim";
-// D100 writes a voided CT-e number's IND_FRT as 9 (else blank, as every field of a void document
-// but its number).
-inline constexpr const char* kD100FreteDasInutilizadas = "D100.frete_das_inutilizadas";
 // D101 has the shares of the incoming documents too; without it the outgoing ones' alone, as 2016.
 inline constexpr const char* kD101Entradas = "D101.entradas";
 // D195 trims a plain observation before it cuts it to 247 characters; without it the cut counts the
-// leading blanks, as 2018 to 2020 take the text.
+// leading blanks, as 2018 to 2021 take the text.
 inline constexpr const char* kD195TextoAparado = "D195.texto_aparado";
 // E311 writes one line per adjustment code and description of the state's items, their values summed;
 // without it one line per item with its own value, as the 2016 file lists them.

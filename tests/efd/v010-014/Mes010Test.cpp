@@ -353,8 +353,8 @@ const std::string kParceiro =
 
 const Caso kCasos[] = {
     // 3.0.6 adds the orders of joint production and of processing by others (K290 to K302), and
-    // declares the items only they name; it writes the voided CT-e number after the documents with
-    // IND_FRT 9 and trims the long observation before it cuts it; its C170 has the item of 0.0004
+    // declares the items only they name; it writes the voided CT-e number after the documents (the
+    // same line); its C170 has the item of 0.0004
     // (quantity 0,00000), which 3.0.3 leaves out, numbering the purchase's next items from 1; 3.0.3's
     // pass of 1110 declares the supplier the direct export's order names.
     {"014",
@@ -362,10 +362,10 @@ const Caso kCasos[] = {
      efd306::Leiaute306,
      "2020-03",
      "EFD-303.txt",
-     {l0000("014", "2020"), kParceiro, "C170|1|P00004|CARNE BOVINA DESOSSADA RESFRIADA|2,50000|KG|100,00|0,00|1|000|1101|1101|100,00|17,00|17,00|0,00||0,00|0|||0,00||0,00|||1,6500|||1,65|||7,6000|||7,60||0,00|", "C170|2|P00004|CARNE BOVINA DESOSSADA RESFRIADA|1,00000|KG|30,00|0,00|1|000|1101|1101|30,00|17,00|5,10|0,00||0,00|0|||0,00||0,00|||1,6500|||0,50|||7,6000|||2,28|1.2.03.001|0,00|", "D100|1|0||57|05|1||3102|||||||||||||||||", longa("D195", false)},
+     {l0000("014", "2020"), kParceiro, "C170|1|P00004|CARNE BOVINA DESOSSADA RESFRIADA|2,50000|KG|100,00|0,00|1|000|1101|1101|100,00|17,00|17,00|0,00||0,00|0|||0,00||0,00|||1,6500|||1,65|||7,6000|||7,60||0,00|", "C170|2|P00004|CARNE BOVINA DESOSSADA RESFRIADA|1,00000|KG|30,00|0,00|1|000|1101|1101|30,00|17,00|5,10|0,00||0,00|0|||0,00||0,00|||1,6500|||0,50|||7,6000|||2,28|1.2.03.001|0,00|"},
      {l0000("015", "2020"), "0200|M15|QUARTO DIANTEIRO|||KG|03|02013000||02||||",
-      "0200|P00022|CARNE DE SOL|||KG|04|02013000||02||||", "C170|1|P00004|CARNE BOVINA DESOSSADA RESFRIADA|0,00000|KG|0,01|0,00|1|000|1101|1101|0,01|17,00|0,00|0,00||0,00|0|||0,00||0,00|||1,6500|||0,00|||7,6000|||0,00||0,00|", "C170|2|P00004|CARNE BOVINA DESOSSADA RESFRIADA|2,50000|KG|100,00|0,00|1|000|1101|1101|100,00|17,00|17,00|0,00||0,00|0|||0,00||0,00|||1,6500|||1,65|||7,6000|||7,60||0,00|", "C170|3|P00004|CARNE BOVINA DESOSSADA RESFRIADA|1,00000|KG|30,00|0,00|1|000|1101|1101|30,00|17,00|5,10|0,00||0,00|0|||0,00||0,00|||1,6500|||0,50|||7,6000|||2,28|1.2.03.001|0,00|", longa("D195", true),
-      "D100|1|0||57|05|1||3102||||||||9|||||||||", "K290|12032020|13032020|7-202003|", "K291|P00019|20|",
+      "0200|P00022|CARNE DE SOL|||KG|04|02013000||02||||", "C170|1|P00004|CARNE BOVINA DESOSSADA RESFRIADA|0,00000|KG|0,01|0,00|1|000|1101|1101|0,01|17,00|0,00|0,00||0,00|0|||0,00||0,00|||1,6500|||0,00|||7,6000|||0,00||0,00|", "C170|2|P00004|CARNE BOVINA DESOSSADA RESFRIADA|2,50000|KG|100,00|0,00|1|000|1101|1101|100,00|17,00|17,00|0,00||0,00|0|||0,00||0,00|||1,6500|||1,65|||7,6000|||7,60||0,00|", "C170|3|P00004|CARNE BOVINA DESOSSADA RESFRIADA|1,00000|KG|30,00|0,00|1|000|1101|1101|30,00|17,00|5,10|0,00||0,00|0|||0,00||0,00|||1,6500|||0,50|||7,6000|||2,28|1.2.03.001|0,00|",
+      "K290|12032020|13032020|7-202003|", "K291|P00019|20|",
       "K291|P00020|15|", "K292|M23|4,000|", "K300|22032020|", "K301|P00021|50,000|", "K301|P00022|30,000|",
       "K302|M15|60,000|"}},
     // 3.0.3 adds the establishment's class (0002, the main activity being industrial) and the item's

@@ -262,7 +262,7 @@ TEST_F(BlocoE306Test, TheVoidedCteNumbersWithoutTheFourthArgument) {
     const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
     const auto inutilizada = [](const std::string& serie, const std::string& numero) {
         return std::vector<std::string>{"D100", "1", "0", "", "57", "05", serie, "", numero, "", "", "", "", "",
-                                        "", "", "9", "", "", "", "", "", "", "", ""};
+                                        "", "", "", "", "", "", "", "", "", "", ""};
     };
     const auto d306 = linhas(de306, "D100");
     ASSERT_EQ(d306.size(), 4u);

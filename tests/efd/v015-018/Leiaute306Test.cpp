@@ -359,6 +359,16 @@ TEST_F(Leiaute306Test, TheRunsCases) {
              EXPECT_EQ(municipios(arquivo(id)), (Linhas{{"57", "ORIG", "DEST"}, {"08", "", ""}}));
              EXPECT_EQ(municipios(arquivo308(id)), (Linhas{{"57", "ORIG", "DEST"}, {"08", "ORIG", "DEST"}}));
          }},
+        {"D195: an observation of three blanks and 250 characters cut as it stands to 247 (244 once the line "
+         "trims the blanks); 016 trims it before the cut (247)",
+         [&] {
+             const int id = apuracao();
+             fx.notaEntrada({.modelo = "57", .numero = "88121", .emissao = "2021-12-12"})
+                 .item({.quantidade = "1", .valorUnitario = "300.00"})
+                 .observacao("   " + std::string(250, 'X'));
+             EXPECT_EQ(campos(arquivo(id), "D195", {2}), (Linhas{{std::string(244, 'X')}}));
+             EXPECT_EQ(campos(arquivo308(id), "D195", {2}), (Linhas{{std::string(247, 'X')}}));
+         }},
         {"D197: a CT-e bought with a rate difference only by its category's adjustment code; 016 by the note's",
          [&] {
              const int id = apuracao();

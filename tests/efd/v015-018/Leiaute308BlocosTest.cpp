@@ -151,7 +151,8 @@ protected:
 TEST_F(Leiaute308BlocosTest, BlockD) {
     executa({
         {"the CT-e numbers voided in the month by the group's companies, after the documents, by series and "
-         "number: outgoing CT-e of COD_SIT 05, IND_FRT 9, blank otherwise and nothing under them; 017 has none",
+         "number: outgoing CT-e of COD_SIT 05, blank but for the fields that name them (IND_FRT too) and nothing "
+         "under them; 017 has none",
          [&] {
              const int id = apuracao();
              fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
@@ -171,7 +172,7 @@ TEST_F(Leiaute308BlocosTest, BlockD) {
              EXPECT_EQ(inutilizadas, (Linhas{{"1", "451"}, {"1", "452"}, {"1", "700"}, {"3", "451"}}));
              EXPECT_EQ(d100[1],
                        (std::vector<std::string>{"D100", "1", "0", "",  "57", "05", "1", "", "451", "", "", "", "",
-                                                 "",     "",  "",  "9", "",   "",   "",  "", "",       "", "", ""}));
+                                                 "",     "",  "",  "",  "",   "",   "",  "", "",       "", "", ""}));
              // Nothing under a voided number: the document's lines are all before them.
              const auto docs = documentos(a.de308);
              for (const char* n : {"452", "700"})

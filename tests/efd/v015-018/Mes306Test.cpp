@@ -285,7 +285,7 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
            "79,53|366,32|3|08||||||||||||||",
            // the CNPJ group: the Dourados plant's voided CT-e number
-           "D100|1|0||57|05|1||900||||||||9|||||||||",
+           "D100|1|0||57|05|1||900|||||||||||||||||",
            // E110 sums C197's lines by their codes: the presumed credit and the rate difference (the
            // note's code, of a credit) among the document credits, E111 without the automatic item
            "E110|8863,12|0,00|120,00|0,00|5514,27|60,55|0,00|0,00|0,00|3433,85|0,00|3433,85|0,00|253,18|",

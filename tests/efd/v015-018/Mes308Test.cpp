@@ -107,7 +107,7 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            "C100|1|0||55|05|1|7010||||||||||||||||||||||", "C100|0|0||55|05|2|801||||||||||||||||||||||",
            "C100|1|0||65|05|4|31||||||||||||||||||||||",
            // the voided CT-e numbers after the documents, the Dourados plant's among them
-           "D100|1|0||57|05|1||900||||||||9|||||||||", "D100|1|0||57|05|1||3102||||||||9|||||||||",
+           "D100|1|0||57|05|1||900|||||||||||||||||", "D100|1|0||57|05|1||3102|||||||||||||||||",
            // E110 sums the presumed credit alone: the CAT 66 observation is a plain one
            "E110|0,00|0,00|0,00|0,00|0,00|35,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
            // the stock of the Dourados plant's cold room (the CNPJ group)
