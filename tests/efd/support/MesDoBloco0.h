@@ -55,7 +55,9 @@ public:
     // - purchases of the head office, a note of the branch, and a sale to São Paulo with ICMS-ST,
     //   where the company is a registered substitute;
     // - a refrigerated chamber on the CIAP, bought four months before, with its cost object.
-    void documentos() {
+    // `filialDiferida`: the branch's note, a purchase of cattle from a person in the state, with its
+    // ICMS deferred (CST 051, no base, no ICMS).
+    void documentos(bool filialDiferida = false) {
         auto& fx = fx_;
         const long valida = fx.entidade({.nome = "SUPERMERCADOS PANTANAL LTDA", .inscricao = kIeMsValida});
         const long corrigida = fx.entidade({.nome = "ACOUGUE BOM CORTE LTDA"});
@@ -103,7 +105,8 @@ public:
                               .id();
         inscricaoDaNota(nSal, kIeMsInvalida, "FE");
         exec("UPDATE norda_nfe.item_nota SET unidade_medida = 'CX' WHERE id_nota_fiscal = " + std::to_string(nSal));
-        fx.notaEntrada({.empresa = 2, .entidade = pessoa, .modelo = "04", .emissao = dia("11")}).item();
+        fx.notaEntrada({.empresa = 2, .entidade = pessoa, .modelo = "04", .emissao = dia("11")})
+            .item({.cst = filialDiferida ? "051" : "000"});
         fx.notaSaida({.empresa = 1,
                       .entidade = paulista,
                       .emissao = dia("12"),
