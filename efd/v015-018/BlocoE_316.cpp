@@ -21,6 +21,10 @@ constexpr const char* kAjDebitosC197 = "e110AjDebitosC197";
 constexpr const char* kAjCreditosC197 = "e110AjCreditosC197";
 constexpr const char* kDeducoesC197 = "e110DeducoesC197";
 constexpr const char* kDebEspC197 = "e110DebEspC197";
+// Of those special debits, the notes' FUNDERSUL (C197 under the fund's code, MS70000002), which E116
+// pays with the fund's items.
+constexpr const char* kFundersulC197 = "e116FundersulC197";
+constexpr const char* kCodigoFundersul = "MS70000002";
 
 } // namespace
 
@@ -238,7 +242,9 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 // else fixed codes, the rate differences' revenue 11410). The special debits of the transport documents' adjustments (D197, as the run counts
 // them: pkg_apuracao_icms.linhas_ajuste_documentos) are paid too, as E110's DEB_ESP carries them: their
 // FUNDERSUL with the fund's items (due on the 10th, as the fund's step dates its item), their rate
-// differences with those of the notes, which then are the block-C documents'.
+// differences with those of the notes, which then are the block-C documents'. So is the notes'
+// FUNDERSUL their C197 lines carry (a special debit of E110's DEB_ESP), with the fund's items, due
+// on the 10th.
 std::string SqlRegistroE116(const efd::Layout& l) {
     const std::string pelaEmpresa = l.temRecurso(kE116DifalPelaEmpresa) ? "\n WHERE a.e116_difal = 1" : "";
     // A fund's or the rate differences' obligation (the company's row `t` of the obligation table) and
@@ -298,6 +304,9 @@ SELECT it.valor, it.data_vencimento FROM a, it WHERE it.origem = 'U')" + reporta
 UNION ALL
 SELECT dd.valor, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a, dd
  WHERE dd.tipo = 'FUNDERSUL' AND )" + (difalD197 ? "TRUE" : "FALSE") + R"(
+UNION ALL
+SELECT CAST(:fundersul_c197 AS numeric) / 100, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a
+ WHERE CAST(:fundersul_c197 AS numeric) > 0
 ), difal AS (
 SELECT dn.valor FROM a, dn WHERE dn.c3 = '7' AND dn.c4 = '0' AND coalesce(dn.registro_efd, '') <> 'D100' AND a.c197 = 1
    AND )" + (difalC197 ? "TRUE" : "FALSE") + R"(
@@ -787,7 +796,10 @@ void DeclaraBlocoE(efd::Layout& l) {
     l.com(comPai("E112", SqlRegistroE112(l), {t, t, t, t, t, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
     l.com(comPai("E113", SqlRegistroE113(l), {t, t, t, t, t, t, F::date(), t, n, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
     l.com(deApuracao("E115", SqlRegistroE115(l), {t, t, n, t}));
-    l.com(deApuracao("E116", SqlRegistroE116(l), obrigacao(n)));
+    Registro e116 = deApuracao("E116", SqlRegistroE116(l), obrigacao(n));
+    e116.parametros.push_back(
+        {"fundersul_c197", [](efd::Execucao& e) { return db::Variant(e.Numero(kFundersulC197)); }});
+    l.com(e116);
 
     // The substitution assessment per state.
     Registro e200 = deApuracao("E200", SqlRegistroE200(l), {t, F::text(2), F::date(), F::date()});
@@ -857,12 +869,16 @@ static void abreDoMes(efd::Execucao& e, const efd::Registro& r, db::Query& q) {
 // block D puts them), summed by the type of their code for E110.
 static Passo AjustesDosDocumentos() {
     return Passo::trabalho("ajustesDosDocumentosE110", [](efd::Execucao& e) {
-        for (const char* soma : {kAjDebitosC197, kAjCreditosC197, kDeducoesC197, kDebEspC197})
+        for (const char* soma : {kAjDebitosC197, kAjCreditosC197, kDeducoesC197, kDebEspC197, kFundersulC197})
             e.Numero(soma) = 0;
         if (e.layout().tem("Q_RegistroC197") && e.layout().registro("Q_RegistroC197").doMes) {
             db::Query q(e.Banco());
             abreDoMes(e, e.layout().registro("Q_RegistroC197"), q);
-            for (; !q.Eof(); q.Next()) somaAjuste(e, q);
+            for (; !q.Eof(); q.Next()) {
+                somaAjuste(e, q);
+                if (q.FieldByName("COD_AJ").AsString() == kCodigoFundersul)
+                    e.Numero(kFundersulC197) += static_cast<std::int64_t>(std::llround(q.FieldByName("VL_ICMS").AsFloat() * 100));
+            }
         }
         if (e.layout().tem("Q_RegistroD195") && e.layout().registro("Q_RegistroD195").doMes &&
             e.layout().tem("Q_RegistroD197")) {

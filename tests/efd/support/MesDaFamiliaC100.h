@@ -5,7 +5,8 @@
 // purchase of the month before and of a sale of the month, a cattle settlement's price complement
 // whose text has a line break and whose producers' notes are of models 4 and 7, and a model 01
 // purchase with two titles, one of them under a supplier's advance, an item that truncates to
-// nothing, one of 2.5 and one with its account. Rows go through the test's own session (`banco`),
+// nothing, one of 2.5 and one with its account; and, apart, the notes of the adjustments (`ajustes`)
+// and of the two states' shares (`partilhas`). Rows go through the test's own session (`banco`),
 // documents through the fixture's builders.
 #include "platform/db/Database.h"
 #include "tests/support/Fixture.h"
@@ -103,6 +104,62 @@ public:
         exec("INSERT INTO norda_fin.adiantamento_fornecedor VALUES (71, 7101)");
         exec("INSERT INTO norda_mat.vencimentos_nota VALUES (71, " + t + ", 7101, '" + dia("15") + "', 60.00),"
              " (72, " + t + ", 7102, '" + dia("28") + "', 70.00)");
+    }
+
+    // The adjustments of notes (C197), on the 4th to the 6th, the company writing them and counting
+    // the rate difference as ICMS: purchase 401 from São Paulo for use and consumption (no ICMS
+    // credit) with a rate difference of two equal items (12,00 each), its category with the adjustment code MS70000001,
+    // a free observation and the rate difference's; purchase 402 with a rate difference of 8,00 whose
+    // category has no code; and sale 403 with FUNDERSUL (3,21) and its observation.
+    struct Ajustes {
+        long comCodigo, semCodigo, fundersul;
+    };
+    Ajustes ajustes() {
+        auto& fx = fx_;
+        exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I' WHERE codigo_empresa = 1");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, codigo_ajuste_dif_aliquota)"
+             " VALUES (501, NULL), (502, 'MS70000001') ON CONFLICT DO NOTHING");
+        Ajustes a{};
+        a.comCodigo = fx.notaEntrada({.empresa = 1, .uf = "SP", .numero = "401", .emissao = dia("04")})
+                          .item({.cfop = "2556", .baseIcms = "0", .valorDiferencial = "12.00"})
+                          .item({.cfop = "2556", .baseIcms = "0", .valorDiferencial = "12.00"})
+                          .observacao("OUTRA OBSERVACAO")
+                          .observacao("Dif. Aliquota no vr de 24,00")
+                          .id();
+        a.semCodigo = fx.notaEntrada({.empresa = 1, .uf = "SP", .numero = "402", .emissao = dia("05")})
+                          .item({.cfop = "2556", .baseIcms = "0", .valorDiferencial = "8.00"})
+                          .observacao("Dif. Aliquota no vr de 8,00")
+                          .id();
+        a.fundersul = fx.notaSaida({.empresa = 1, .numero = "403", .emissao = dia("06")}).item().observacao("FUNDERSUL").id();
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = CASE id_nota_fiscal WHEN " +
+             std::to_string(a.comCodigo) + " THEN 502 ELSE 501 END WHERE id_nota_fiscal IN (" +
+             std::to_string(a.comCodigo) + ", " + std::to_string(a.semCodigo) + ")");
+        exec("UPDATE norda_nfe.item_nota SET valor_fundersul = 3.21 WHERE id_nota_fiscal = " + std::to_string(a.fundersul));
+        return a;
+    }
+
+    // The two states' shares of interstate notes to and from consumers who are not taxpayers: sale
+    // 601 of the plant's own production to one in São Paulo (poverty fund 1,00, São Paulo's share
+    // 15,00, the company's 5,00) and return 602 of such a sale by one in Paraná (2,00; the sender's
+    // share 5,00, the company's 20,00) on the company's own entry note, each the destination's
+    // poverty fund.
+    std::pair<long, long> partilhas() {
+        auto& fx = fx_;
+        const long paulista = fx.entidade({.uf = "SP", .tipo = 'F', .nome = "MARIANA COSTA FERREIRA"});
+        const long paranaense = fx.entidade({.uf = "PR", .tipo = 'F', .nome = "RAFAEL SOUZA LIMA"});
+        const long venda = fx.notaSaida({.empresa = 1, .entidade = paulista, .numero = "601", .emissao = dia("04")})
+                               .item({.cfop = "6107", .valorFcp = "1.00", .difalDestino = "15.00",
+                                      .aliquotaInternaDestino = "18"})
+                               .id();
+        const long devolucao = fx.notaEntrada({.empresa = 1, .entidade = paranaense, .numero = "602",
+                                               .emissao = dia("05"), .emitente = 0, .finalidade = 4})
+                                   .item({.cfop = "2201", .valorFcp = "2.00", .difalDestino = "20.00",
+                                          .aliquotaInternaDestino = "18"})
+                                   .id();
+        exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total,"
+             " valor_icms_inter_uf_rem = 5.00 WHERE id_nota_fiscal IN (" + std::to_string(venda) + ", " +
+             std::to_string(devolucao) + ")");
+        return {venda, devolucao};
     }
 
 private:

@@ -2,6 +2,7 @@
 // differently from the next newer one's.
 #include "efd/v010-014/Leiautes.h"
 #include "tests/efd/v010-014/LeiautesDoAno.h"
+#include "tests/efd/support/MesDaFamiliaC100.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/Referencias.h"
 
@@ -158,29 +159,11 @@ TEST_F(BlocoC010Test, TheAdjustmentsOfANoteInEachLayout) {
         {"011", {item[0], item[1], item[2], item[3], item[4], item[0], item[1], item[2], item[3], item[4]}, false},
     };
     empresaPrincipal();
-    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
-    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, codigo_ajuste_dif_aliquota)"
-         " VALUES (501, NULL), (502, 'MS70000001') ON CONFLICT DO NOTHING");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codVer);
         usaLeiaute(de(c.codVer).leiaute(), "2019-03-01");
         exec("DELETE FROM norda_nfe.nota_fiscal");
-        const long comCodigo = fx.notaEntrada({.uf = "SP", .numero = "401", .emissao = "2019-03-04"})
-                                   .item({.valorDiferencial = "12.00"})
-                                   .item({.valorDiferencial = "12.00"})
-                                   .observacao("OUTRA OBSERVACAO")
-                                   .observacao("Dif. Aliquota no vr de 24,00")
-                                   .id();
-        const long semCodigo = fx.notaEntrada({.uf = "SP", .numero = "402", .emissao = "2019-03-05"})
-                                   .item({.valorDiferencial = "8.00"})
-                                   .observacao("Dif. Aliquota no vr de 8,00")
-                                   .id();
-        const long venda = fx.notaSaida({.numero = "403", .emissao = "2019-03-06"}).item({}).observacao("FUNDERSUL").id();
-        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 502 WHERE id_nota_fiscal = " +
-             std::to_string(comCodigo));
-        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 501 WHERE id_nota_fiscal = " +
-             std::to_string(semCodigo));
-        exec("UPDATE norda_nfe.item_nota SET valor_fundersul = 3.21 WHERE id_nota_fiscal = " + std::to_string(venda));
+        efdtest::MesDaFamiliaC100(database, fx, "2019-03").ajustes();
         const std::string a = gera(insereApuracao());
         EXPECT_TRUE(efdtest::Bloco9Consistente(a));
         EXPECT_EQ(efdtest::NaoDeclarados(a), std::vector<std::string>{});
@@ -264,23 +247,15 @@ TEST_F(BlocoC010Test, TheItemsAndThePovertyFundOfEachLayout) {
     }
 }
 
-// C101 of an interstate sale to a consumer and of an interstate purchase, each with the two states'
-// shares: the purchase's crosswise (its sender's share as VL_ICMS_UF_DEST) from 2.0.19 on, and
-// 2.0.18 declares the sale's alone.
+// C101 of an interstate sale to a consumer and of a consumer's interstate return
+// (MesDaFamiliaC100::partilhas), each with the two states' shares: the return's crosswise (its
+// sender's share as VL_ICMS_UF_DEST) from 2.0.19 on, and 2.0.18 declares the sale's alone.
 TEST_F(BlocoC010Test, TheInterstateSharesOfEachLayout) {
     empresaPrincipal();
     for (const auto& l : leiautes()) {
         SCOPED_TRACE(l.codVer);
         usa(l);
-        const long venda = fx.notaSaida({.uf = "SP", .numero = "601", .emissao = dia(l, "04")})
-                               .item({.valorFcp = "1.00", .difalDestino = "15.00", .aliquotaInternaDestino = "18"})
-                               .id();
-        const long compra = fx.notaEntrada({.uf = "PR", .numero = "602", .emissao = dia(l, "05")})
-                                .item({.valorFcp = "2.00", .difalDestino = "20.00", .aliquotaInternaDestino = "18"})
-                                .id();
-        exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total,"
-             " valor_icms_inter_uf_rem = 5.00 WHERE id_nota_fiscal IN (" + std::to_string(venda) + ", " +
-             std::to_string(compra) + ")");
+        efdtest::MesDaFamiliaC100(database, fx, l.mes).partilhas();
         const auto n = sob(geraVerificado());
         EXPECT_EQ(n.at("601").de("C101"), (Linhas{{"C101", "1,00", "15,00", "5,00"}}));
         if (std::string(l.codVer) == "010")
