@@ -4,6 +4,7 @@
 #include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 namespace efd214 {
@@ -41,6 +42,10 @@ efd::Layout monta() {
     // which no step of this layout fills).
     l.recurso(kInconsistenciasNcm);
     efd316::ReconstroiFontes(l);
+    // An inventory line without a ledger account names account "246", whatever the installation's
+    // setting (which the 2016 file reads).
+    l.parametro("Q_RegistroH005_H010", efd316::kContaPadrao,
+                efd::constante(std::string(efd316::kContaSemConta)));
     return l;
 }
 

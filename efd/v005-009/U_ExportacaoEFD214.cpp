@@ -6,12 +6,19 @@
 
 TF_ExportacaoEFD214* F_ExportacaoEFD214 = nullptr;
 
+efd316::DesenhoInventario DesenhoInventario214() {
+    efd316::DesenhoInventario d = DesenhoInventario218();
+    // The valuation's items bare, without the blanks the later windows pad them with.
+    d.valoresUnitarios = efd316::DesenhoInventario{}.valoresUnitarios;
+    return d;
+}
+
 TF_ExportacaoEFD214::TF_ExportacaoEFD214(ui::Component* AOwner, int CodigoEmpresa, int IdApuracao, int geraBloco1010,
                                          text::DateTime dataInicial, text::DateTime dataFinal,
                                          const std::string& caminhoArquivo, const db::Variant& contaContabil)
     : TF_ExportacaoEFD(AOwner, efd214::Leiaute214(), "Escrituração Fiscal Digital - V. 2.0.14", "F_ExportacaoEFD214",
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo, contaContabil,
-                       DesenhoInventario218()) {
+                       DesenhoInventario214()) {
     Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd214::Leiaute214()));
 }
 

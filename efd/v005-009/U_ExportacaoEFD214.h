@@ -1,9 +1,12 @@
 #pragma once
 
 // The EFD ICMS/IPI exporter of layout 2.0.14 (code "009"): the window of layout 3.1.6 over the 2.0.14
-// layout, with 2.0.18's inventory panel.
+// layout, with 2.0.18's inventory panel, its valuation's items bare.
 
 #include "efd/v015-018/U_ExportacaoEFD316.h"
+
+// The inventory panel of the 2015 window: 2016's, its valuation's items bare.
+efd316::DesenhoInventario DesenhoInventario214();
 
 class TF_ExportacaoEFD214 : public TF_ExportacaoEFD {
 public:
