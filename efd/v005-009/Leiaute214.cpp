@@ -5,6 +5,7 @@
 #include "efd/v010-014/Leiautes.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
+#include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 namespace efd214 {
@@ -41,6 +42,8 @@ efd::Layout monta() {
     // The inconsistency report also lists the materials and note lines without NCM (keys 8 and 9,
     // which no step of this layout fills).
     l.recurso(kInconsistenciasNcm);
+    // K200 keeps the items whose balance at the period's end is zero.
+    l.recurso(efd316::kK200SaldoZerado);
     efd316::ReconstroiFontes(l);
     // An inventory line without a ledger account names account "246", whatever the installation's
     // setting (which the 2016 file reads).

@@ -15,6 +15,8 @@
 #include "tests/efd/support/FichaTecnica.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDoBloco0.h"
+#include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/Referencias.h"
 #include "tests/frame/ModalWatch.h"
 
 #include <QToolButton>
@@ -87,7 +89,9 @@ TEST(Leiaute214, TheFactoryEntry) {
 class Leiaute214Test : public efdtest::Mes316Test {
 protected:
     Leiaute214Test()
-        : Mes316Test("efd009_", std::string(", norda_fis.conta_contabil, norda_fin.pdv") + efdtest::kTabelasDaFicha,
+        : Mes316Test("efd009_",
+                     std::string(", norda_fis.conta_contabil, norda_fin.pdv, norda_mat.almoxarifado") +
+                         efdtest::kTabelasDaFicha,
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -164,6 +168,34 @@ TEST_F(Leiaute214Test, BlockKOnlyWhenTheAssessmentAsksForIt) {
         else
             EXPECT_EQ(k, std::vector<std::string>{});
     }
+}
+
+// K200 of 2015 keeps an item whose balance at the month's end is zero: the packaging sold out on the
+// 25th is a line of QTD 0,000 (own stock, no participant); 2.0.18 leaves it out and writes the same
+// other lines.
+TEST_F(Leiaute214Test, TheStockKeepsAZeroBalance) {
+    empresaPrincipal();
+    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
+    fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+    efdtest::MesDosBlocos(database, fx, "2015-03").estoque();
+    const int id = insereApuracao(1);
+    const auto [deste, doPai] = geraTambemPor(id, efd218::Leiaute218());
+    const std::string vendido =
+        "M" + value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'EMBALAGEM A VACUO'");
+    auto k200 = [](const std::string& a) {
+        std::vector<std::string> out;
+        for (const auto& l : linhas(a, "K200")) out.push_back(l[2] + "|" + l[3] + "|" + l[4] + "|" + l[5]);
+        return out;
+    };
+    std::vector<std::string> esperado = k200(doPai);
+    ASSERT_FALSE(esperado.empty());
+    EXPECT_EQ(std::count(esperado.begin(), esperado.end(), vendido + "|0,000|0|"), 0);
+    esperado.push_back(vendido + "|0,000|0|");
+    std::sort(esperado.begin(), esperado.end());
+    std::vector<std::string> escrito = k200(deste);
+    std::sort(escrito.begin(), escrito.end());
+    EXPECT_EQ(escrito, esperado);
+    EXPECT_EQ(efdtest::NaoDeclarados(deste), std::vector<std::string>{});
 }
 
 // 0210 under a produced item whenever the assessment asks for block K: 2015's layout has one kind of
