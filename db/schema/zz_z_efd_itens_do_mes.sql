@@ -9,15 +9,20 @@
 --   pg_temp.efd_nota_item_mes     the item view's rows (both halves, the item view's columns)
 --
 -- The rows are the views' own, computed once by the views themselves: the run's sources that take
--- the month's notes read them with the filters they would put on the views. Temporary tables are
--- the session's alone, so two clerks exporting at once never see each other's rows; they go with
--- the transaction, and a second call in the same transaction makes them again. Returns the rows read.
+-- the month's notes read them with the filters they would put on the views. Given p_colunas, the
+-- tables keep only those of the views' columns (and the ones this function reads), in the views'
+-- order: the run passes every name its sources' texts carry, so a source finds every column it
+-- names, the views compute none that no source reads, and each source reads narrower rows.
+-- Temporary tables are the session's alone, so two clerks exporting at once never see each other's
+-- rows; they go with the transaction, and a second call in the same transaction makes them again.
+-- Returns the rows read.
 --
 -- Temporary tables have no statistics until analysed, and the planner needs them to tell the few
 -- rows of a filter from the many: a coarse sample (the function's statistics target) is enough and
 -- quick. The dates the sources put a note in the period by are expressions, with statistics of
 -- their own.
-CREATE FUNCTION norda_fis.le_itens_do_mes(p_empresas integer[], p_data_inicial timestamp, p_data_final timestamp)
+CREATE FUNCTION norda_fis.le_itens_do_mes(p_empresas integer[], p_data_inicial timestamp, p_data_final timestamp,
+                                          p_colunas text[] DEFAULT NULL)
 RETURNS bigint
 LANGUAGE plpgsql SET default_statistics_target = 10 AS $$
 DECLARE
@@ -25,6 +30,9 @@ DECLARE
     v_colunas text;
     v_linhas  bigint;
     v_total   bigint := 0;
+    -- What the function itself reads: the period, the company, the keys it indexes.
+    v_sempre  text[] := ARRAY['id_nota_fiscal', 'codigo_empresa', 'tipo_documento', 'data_emissao',
+                              'data_saida_entrada', 'registro_efd'];
 BEGIN
     IF to_regclass('pg_temp.efd_nota_item_mes') IS NOT NULL THEN
         DROP VIEW pg_temp.efd_nota_item_mes;
@@ -33,11 +41,16 @@ BEGIN
         IF to_regclass(format('pg_temp.efd_nota_%s_mes', v_metade)) IS NOT NULL THEN
             EXECUTE format('DROP TABLE pg_temp.efd_nota_%s_mes', v_metade);
         END IF;
+        SELECT string_agg(format('v.%I', a.attname), ', ' ORDER BY a.attnum) INTO v_colunas
+          FROM pg_attribute a
+         WHERE a.attrelid = format('norda_fis.v_nota_%s_icms', v_metade)::regclass AND a.attnum > 0
+           AND NOT a.attisdropped
+           AND (p_colunas IS NULL OR a.attname = ANY (p_colunas) OR a.attname = ANY (v_sempre));
         EXECUTE format('CREATE TEMPORARY TABLE efd_nota_%1$s_mes ON COMMIT DROP AS'
-                       ' SELECT * FROM norda_fis.v_nota_%1$s_icms v'
+                       ' SELECT %2$s FROM norda_fis.v_nota_%1$s_icms v'
                        '  WHERE v.codigo_empresa = ANY ($1)'
                        '    AND (v.data_emissao >= $2 AND v.data_emissao < $3'
-                       '         OR v.data_saida_entrada >= $2 AND v.data_saida_entrada < $3)', v_metade)
+                       '         OR v.data_saida_entrada >= $2 AND v.data_saida_entrada < $3)', v_metade, v_colunas)
             USING p_empresas, p_data_inicial, p_data_final + interval '1 day';
         GET DIAGNOSTICS v_linhas = ROW_COUNT;
         v_total := v_total + v_linhas;
@@ -55,7 +68,8 @@ BEGIN
     END LOOP;
     SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO v_colunas
       FROM pg_attribute a
-     WHERE a.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND a.attnum > 0 AND NOT a.attisdropped;
+     WHERE a.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND a.attnum > 0 AND NOT a.attisdropped
+       AND (p_colunas IS NULL OR a.attname = ANY (p_colunas) OR a.attname = ANY (v_sempre));
     EXECUTE format('CREATE TEMPORARY VIEW efd_nota_item_mes AS'
                    ' SELECT %1$s FROM pg_temp.efd_nota_saida_mes'
                    ' UNION ALL SELECT %1$s FROM pg_temp.efd_nota_entrada_mes', v_colunas);

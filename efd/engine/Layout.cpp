@@ -1,6 +1,7 @@
 #include "efd/engine/Layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace efd {
@@ -113,6 +114,37 @@ std::string Layout::expande(const std::string& texto) const {
     std::string saida;
     expandeEm(saida, texto, 0);
     return saida;
+}
+
+std::set<std::string> Layout::nomes() const {
+    std::set<std::string> nomes;
+    const auto palavra = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto le = [&](const std::string& texto) {
+        for (std::size_t i = 0; i < texto.size();) {
+            if (!palavra(texto[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < texto.size() && palavra(texto[j]))
+                ++j;
+            // A word that starts with a digit (a number, a code such as 1B) is no name.
+            if (!std::isdigit(static_cast<unsigned char>(texto[i]))) {
+                std::string nome = texto.substr(i, j - i);
+                for (auto& c : nome)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                nomes.insert(std::move(nome));
+            }
+            i = j;
+        }
+    };
+    for (const auto& [_, r] : registros_)
+        le(r.sql);
+    for (const auto& [_, texto] : trechos_)
+        le(texto);
+    le(sql9001);
+    le(sql9900);
+    return nomes;
 }
 
 void Layout::expandeEm(std::string& saida, const std::string& texto, int profundidade) const {

@@ -81,6 +81,11 @@ public:
     // layout has no fragment of (the query is never made), std::invalid_argument for a name left open
     // or a fragment that names itself.
     std::string expande(const std::string& texto) const;
+    // Every name the texts of the layout carry (its sources', its fragments' and block 9's), in
+    // lower case: no source of the layout can name a column that is not among them, so a reading
+    // at the run's start (leiturasIniciais) may keep only these columns of a wide relation. Words of
+    // comments and literals come too; what matters is that none is missing.
+    std::set<std::string> nomes() const;
 
     // A record's declaration; raises std::out_of_range naming a source the layout has not.
     const Registro& registro(const std::string& fonte) const;

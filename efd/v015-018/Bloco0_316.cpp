@@ -1118,10 +1118,20 @@ SELECT '0000' AS reg,
 }
 
 void DeclaraBloco0(Layout& l) {
-    l.com(comPeriodo(Registro::de("", kItensDoMes,
-                                  "SELECT norda_fis.le_itens_do_mes(ARRAY(" + SqlEscopo() +
-                                      "), CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)) AS linhas",
-                                  Campos::texto(0))));
+    // Of the view's columns the tables keep those the layout's texts name: the view computes no
+    // other, and every source reads narrower rows.
+    Registro itens = comPeriodo(Registro::de("", kItensDoMes,
+                                             "SELECT norda_fis.le_itens_do_mes(ARRAY(" + SqlEscopo() +
+                                                 "), CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp),"
+                                                 " string_to_array(CAST(:colunas AS varchar), ',')) AS linhas",
+                                             Campos::texto(0)));
+    itens.parametros.push_back({"colunas", [](efd::Execucao& e) {
+                                    std::string colunas;
+                                    for (const auto& nome : e.layout().nomes())
+                                        colunas += (colunas.empty() ? "" : ",") + nome;
+                                    return db::Variant(colunas);
+                                }});
+    l.com(itens);
     if (std::find(l.leiturasIniciais.begin(), l.leiturasIniciais.end(), kItensDoMes) == l.leiturasIniciais.end())
         l.leiturasIniciais.push_back(kItensDoMes);
     l.com(comPeriodo(Registro::de("", "Q_inscricao_estadual_0015", SqlInscricoes0015(l), Campos::texto(0))));

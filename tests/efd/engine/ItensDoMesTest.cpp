@@ -66,10 +66,14 @@ TEST_F(ItensDoMesTest, TheWorkTablesHoldTheViewsRowsOfTheGroupsNotesOfTheMonth) 
     nota(fx.notaSaida({.empresa = 2, .emissao = "2024-03-15"}).item(), false);
     std::sort(doMes.begin(), doMes.end(), [](const auto& a, const auto& b) { return std::stol(a) < std::stol(b); });
 
-    // Rows of the view `visao` of the group's notes issued or entered in March, less those of the
-    // work relation `tabela`, and the other way round: both empty.
+    // Rows of the view `visao` of the group's notes issued or entered in March, over the columns the
+    // work relation `tabela` keeps, less those of `tabela`, and the other way round: both empty.
     const auto diferencas = [](efd::Execucao& e, const std::string& tabela, const std::string& visao) {
-        const std::string doPeriodo = "SELECT * FROM " + visao +
+        const std::string colunas = coluna(e.Banco(), "SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum)"
+                                                      "  FROM pg_attribute WHERE attrelid = to_regclass('" +
+                                                          tabela + "') AND attnum > 0 AND NOT attisdropped")
+                                        .at(0);
+        const std::string doPeriodo = "SELECT " + colunas + " FROM " + visao +
                                       " WHERE codigo_empresa IN (1, 3)"
                                       "   AND (data_emissao >= '2024-03-01' AND data_emissao < '2024-04-01'"
                                       "     OR data_saida_entrada >= '2024-03-01' AND data_saida_entrada < '2024-04-01')";
@@ -77,12 +81,17 @@ TEST_F(ItensDoMesTest, TheWorkTablesHoldTheViewsRowsOfTheGroupsNotesOfTheMonth) 
                                      ") a) || ' ' || (SELECT count(*) FROM (" + doPeriodo +
                                      " EXCEPT ALL SELECT * FROM " + tabela + ") b)");
     };
-    std::vector<std::string> notas, linhas, semItem;
+    std::vector<std::string> notas, linhas, semItem, colunasGuardadas;
     std::vector<std::string> diferencaItens, diferencaSaidas, diferencaEntradas;
     const efd::Layout l = comPasso([&](efd::Execucao& e) {
         notas = coluna(e.Banco(), kNotasDoMes);
         linhas = coluna(e.Banco(), "SELECT count(*) FROM pg_temp.efd_nota_item_mes");
         semItem = coluna(e.Banco(), "SELECT count(*) FROM pg_temp.efd_nota_saida_mes WHERE id_item_nota IS NULL");
+        // Of the views' columns, those the layout's texts name: the ICMS of a line, not the
+        // Sintegra record a line belongs to.
+        colunasGuardadas = coluna(e.Banco(), "SELECT attname FROM pg_attribute"
+                                             " WHERE attrelid = to_regclass('pg_temp.efd_nota_saida_mes')"
+                                             "   AND attname IN ('valor_icms', 'registro_50') ORDER BY 1");
         diferencaItens = diferencas(e, "pg_temp.efd_nota_item_mes", "norda_fis.v_nota_item_icms");
         diferencaSaidas = diferencas(e, "pg_temp.efd_nota_saida_mes", "norda_fis.v_nota_saida_icms");
         diferencaEntradas = diferencas(e, "pg_temp.efd_nota_entrada_mes", "norda_fis.v_nota_entrada_icms");
@@ -92,6 +101,7 @@ TEST_F(ItensDoMesTest, TheWorkTablesHoldTheViewsRowsOfTheGroupsNotesOfTheMonth) 
     EXPECT_EQ(notas, doMes);
     EXPECT_EQ(linhas, std::vector<std::string>{"8"});
     EXPECT_EQ(semItem, std::vector<std::string>{"1"});
+    EXPECT_EQ(colunasGuardadas, std::vector<std::string>{"valor_icms"});
     const std::vector<std::string> nenhuma{"0 0"};
     EXPECT_EQ(diferencaItens, nenhuma);
     EXPECT_EQ(diferencaSaidas, nenhuma);
