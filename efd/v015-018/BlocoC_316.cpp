@@ -867,9 +867,10 @@ std::string SqlRegistroC197(const efd::Layout& l) {
     if (l.temRecurso(kC197Fundersul))
         t += R"(
     UNION
-    SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, n.valor_fundersul, 0
+    SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0
       FROM nota n
-     WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0)";
+     WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
+     GROUP BY )" + linha("n") + R"(n.cod_item)";
     if (l.temRecurso(kC197CreditoPresumido))
         t += R"(
     UNION

@@ -237,9 +237,11 @@ TEST_F(Leiaute312Test, TheRunsCases) {
                                     .observacao("OBSERVACAO DEPOIS")
                                     .id();
              ajustes(id, antes, "PC", "CAT 66");
-             // A FUNDERSUL sale: its note-wide line goes under its first plain observation only.
+             // A FUNDERSUL sale: its note-wide line goes under its first plain observation only, and
+             // its two equal items are one line of their sum.
              exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1");
              const long planas = fx.notaSaida({.emissao = "2023-03-09"})
+                                     .item()
                                      .item()
                                      .observacao("PRIMEIRA PLANA")
                                      .observacao("SEGUNDA PLANA")
@@ -254,6 +256,11 @@ TEST_F(Leiaute312Test, TheRunsCases) {
                        (Linhas{{"C195", "CAT 66 ANTES"}, {"C197", "CAT 66 ANTES"}, {"C195", "OBSERVACAO DEPOIS"}}));
              EXPECT_EQ(observacoes(arquivo, "09032023"),
                        (Linhas{{"C195", "PRIMEIRA PLANA"}, {"C197", ""}, {"C195", "SEGUNDA PLANA"}}));
+             Linhas fundersul;
+             for (const auto& l : efdtest::Linhas(arquivo))
+                 if (l.size() > 6 && l[0] == "C197" && l[1] == "MS70000002") fundersul.push_back({l[3], l[6]});
+             ASSERT_EQ(fundersul.size(), 1u);
+             EXPECT_EQ(fundersul[0][1], "7,00");
          }},
         {"two SAT terminals on one day, in both layouts: each C860 line its own C890 and C895", [&] {
              for (const efd::Layout* leiaute : {&efd312::Leiaute312(), &efd316::Leiaute316()}) {
