@@ -823,7 +823,8 @@ std::string difalC197(const efd::Layout& l) {
 // takes adjustments (`chamadas`: each adjustment's observation and the first plain observation of a
 // note, as C195's hook asks for them; its observation the line's own on an adjustment's line, 0 on a
 // plain one), in the order of the C195 lines, each row ending with its C195 line's note and
-// observation.
+// observation and with 1 on a purchase's rate-difference line (`difal`, 0 on the others): E116 pays
+// those of a special-debit code as the file books them.
 std::string SqlRegistroC197(const efd::Layout& l) {
     const NotaC100 nota;
     // The C195 line's columns a row carries, leading each branch's select list and grouping.
@@ -856,7 +857,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
        AND NOT (v.tipo_documento = 0 AND v.cod_sit IN ('02', '03', '04', '05'))
 ), ajustes AS (
     SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
-           )" + difalC197(l) + R"(
+           )" + difalC197(l) + R"(, 1 AS difal
       FROM nota n
      WHERE n.geral AND n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_c197 = 1
        AND n.cod_difal IS NOT NULL)";
@@ -867,7 +868,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
     if (l.temRecurso(kC197Fundersul))
         t += R"(
     UNION
-    SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0
+    SELECT )" + linha("n") + R"('MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0, 0
       FROM nota n
      WHERE n.geral AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
      GROUP BY )" + linha("n") + R"(n.cod_item)";
@@ -875,14 +876,14 @@ std::string SqlRegistroC197(const efd::Layout& l) {
         t += R"(
     UNION
     SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido), n.aliquota_credito_presumido,
-           sum(n.valor_credito_presumido), 0
+           sum(n.valor_credito_presumido), 0, 0
       FROM nota n
      WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 0 AND n.aliquota_credito_presumido > 0
        AND n.valor_credito_presumido > 0 AND n.cod_difal IS NOT NULL
      GROUP BY )" + linha("n") + R"(substr(n.cod_difal, 1, 10), n.aliquota_credito_presumido
     UNION
     SELECT )" + linha("n") + R"(substr(n.cod_ajuste_credito_presumido, 1, 10), 'CRÉDITO PRESUMIDO', NULL, sum(n.base_credito_presumido),
-           n.aliquota_credito_presumido, sum(n.valor_credito_presumido), 0
+           n.aliquota_credito_presumido, sum(n.valor_credito_presumido), 0, 0
       FROM nota n
      WHERE n.geral AND n.credito_presumido AND n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01'
        AND n.aliquota_credito_presumido > 0 AND n.valor_credito_presumido > 0
@@ -892,7 +893,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
         t += R"(
     UNION
     SELECT )" + linha("n") + R"(substr(n.cod_ajuste_icms_desonerado, 1, 10), 'ICMS DESONERADO', NULL, sum(n.base_calculo_desoneracao_icms),
-           n.aliquota_desoneracao_icms, sum(n.valor_desoneracao_icms), 0
+           n.aliquota_desoneracao_icms, sum(n.valor_desoneracao_icms), 0, 0
       FROM nota n
      WHERE n.geral AND n.gerar_registro_c197 = 1 AND n.valor_desoneracao_icms > 0
        AND nullif(trim(n.cod_ajuste_icms_desonerado), '') IS NOT NULL
@@ -902,20 +903,20 @@ std::string SqlRegistroC197(const efd::Layout& l) {
         t += R"(
     UNION
     SELECT )" + linha("ch") + R"(a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
-           greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
+           greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0), 0
       FROM )" + ajustesDaObservacao("PC") + R"(
      GROUP BY )" + linha("ch") + R"(a.cod_ajuste, a.decricao)";
     if (l.temRecurso(kAjustesDeEnergia))
         t += R"(
     UNION
     SELECT )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto, sum(a.base_calculo_icms), sum(a.aliquota_icms),
-           sum(a.valor_icms), sum(a.outros_valores)
+           sum(a.valor_icms), sum(a.outros_valores), 0
       FROM )" + ajustesDaObservacao("EE") + R"(
      GROUP BY )" + linha("ch") + R"(a.cod_ajuste, substr(a.decricao, 1, 247), a.codigo_produto)";
     t += R"(
 )
 SELECT 'C197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros,
-       a.id_nota_fiscal, a.id_c195
+       a.id_nota_fiscal, a.id_c195, a.difal
   FROM ajustes a
  ORDER BY )" + ordemC100("a") + R"(, a.ordem_c195, a.id_c195, a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj, a.vl_bc_icms, a.vl_icms, a.vl_outros
 )";

@@ -395,7 +395,7 @@ SELECT 'D195' AS reg, lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, 
 // difference of a purchase with its adjustment code, FUNDERSUL of a sale, each summed per code, item
 // and rate, so equal item rows are not one), and, where the layout has
 // them (kD197AjustesDaObservacao), under each observation of a CAT 66 adjustment that adjustment's
-// sums, none below zero (as C197).
+// sums, none below zero (as C197). Each row ends with 1 on a rate-difference line (`difal`, as C197).
 std::string SqlRegistroD197(const efd::Layout& l) {
     return R"(
 WITH nota AS (
@@ -413,20 +413,21 @@ WITH nota AS (
     SELECT substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
            sum(n.base_calculo_icms_diferencial) AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
            sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_icms,
-           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros
+           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros,
+           1 AS difal
       FROM nota n
      WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.cod_sit NOT IN ('02', '03', '04', '05')
        AND n.gerar_registro_d197 = 1 AND n.cod_difal IS NOT NULL
      GROUP BY substr(n.cod_difal, 1, 10), n.cod_item, n.diferencial_aliquota_icms
     UNION
-    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0
+    SELECT 'MS70000002', NULL, n.cod_item, 0, 0, sum(n.valor_fundersul), 0, 0
       FROM nota n
      WHERE n.tipo_documento = 1 AND n.data_emissao >= TIMESTAMP '2019-03-01' AND n.valor_fundersul > 0
      GROUP BY n.cod_item)" +
            std::string(l.temRecurso(kD197AjustesDaObservacao) ? R"(
     UNION
     SELECT a.cod_ajuste, a.decricao, NULL, greatest(sum(a.base_calculo_icms), 0), sum(a.aliquota_icms),
-           greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0)
+           greatest(sum(a.valor_icms), 0), greatest(sum(a.outros_valores), 0), 0
       FROM norda_nfe.nota_fiscal_ajuste a
      WHERE a.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
        AND a.id_observacao_livro = CAST(:ID_OBSERVACAO_LIVRO AS numeric) AND a.tipo_ajuste = 'PC'
@@ -434,7 +435,8 @@ WITH nota AS (
                                                                : "") +
            R"(
 )
-SELECT 'D197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros
+SELECT 'D197' AS reg, a.cod_aj, a.descr_compl_aj, a.cod_item, a.vl_bc_icms, a.aliq_icms, a.vl_icms, a.vl_outros,
+       a.difal
   FROM ajustes a
  ORDER BY a.cod_aj, a.cod_item, a.aliq_icms, a.descr_compl_aj
 )";

@@ -25,6 +25,9 @@ constexpr const char* kDebEspC197 = "e110DebEspC197";
 // pays with the fund's items.
 constexpr const char* kFundersulC197 = "e116FundersulC197";
 constexpr const char* kCodigoFundersul = "MS70000002";
+// Of those special debits, the purchases' rate differences (the lines' `difal` column, code "70"):
+// E116 pays them as the file books them, and no rate difference the file does not book.
+constexpr const char* kDifalDebEsp = "e116DifalDebEsp";
 
 } // namespace
 
@@ -41,24 +44,6 @@ constexpr const char* kCodigoFundersul = "MS70000002";
     "       substr(trim(i.codigo_ajuste), 3, 1) AS c3, substr(trim(i.codigo_ajuste), 4, 1) AS c4"                 \
     "  FROM a JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms = a.id_apuracao_icms"                     \
     "  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms"
-
-// The rate differences of the incoming note rows of the assessment's company entered within its
-// dates (cancelled, denied and voided numbers left out) that carry an adjustment code, their own or
-// their category's (kAjusteDifalDaNota; else their category's alone, as C197 and D197 take it), with
-// the code's third and fourth characters.
-static std::string difalDasNotas(const efd::Layout& l) {
-    const std::string cod = l.temRecurso(kAjusteDifalDaNota)
-                                ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''),"
-                                  "                                      nullif(trim(c.codigo_ajuste_dif_aliquota), ''))"
-                                : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')";
-    return "SELECT v.registro_efd, trunc(coalesce(v.valor_icms_diferencial, 0), 2) AS valor,"
-           "       substr(x.cod, 3, 1) AS c3, substr(x.cod, 4, 1) AS c4"
-           "  FROM a JOIN norda_fis.v_nota_item_icms v ON v.codigo_empresa = a.codigo_empresa AND v.tipo_documento = 0"
-           "  LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada"
-           "  CROSS JOIN LATERAL (SELECT " + cod + " AS cod) x"
-           " WHERE v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05') AND x.cod IS NOT NULL"
-           "   AND v.data_saida_entrada >= a.data_inicial AND v.data_saida_entrada < a.data_final + interval '1 day'";
-}
 
 // The assessment with its company's state.
 #define APURACAO_E_UF                                                                                          \
@@ -236,15 +221,15 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
 // month), the FUNDERSUL items per due date (in the states of E115, only those it does not list) and
-// the rate differences of the incoming notes with a
-// special-debit code (due on the 10th; where kE116DifalPelaEmpresa, for a company that asks for
-// them), each with the company's obligation and revenue codes or the defaults (kE116CodigosDaEmpresa;
-// else fixed codes, the rate differences' revenue 11410). The special debits of the transport documents' adjustments (D197, as the run counts
-// them: pkg_apuracao_icms.linhas_ajuste_documentos) are paid too, as E110's DEB_ESP carries them: their
-// FUNDERSUL with the fund's items (due on the 10th, as the fund's step dates its item), their rate
-// differences with those of the notes, which then are the block-C documents'. So is the notes'
-// FUNDERSUL their C197 lines carry (a special debit of E110's DEB_ESP), with the fund's items, due
-// on the 10th.
+// the purchases' rate differences the file's C197 and D197 lines book as special debits (due on the
+// 10th; where kE116DifalPelaEmpresa, for a company that asks for them), each with the company's
+// obligation and revenue codes or the defaults (kE116CodigosDaEmpresa; else fixed codes, the rate
+// differences' revenue 11410). The rate differences are the sum the run counted of the lines blocks C
+// and D wrote (:difal_deb_esp, in cents), as E110's DEB_ESP takes them, so E116 pays no rate
+// difference the file does not book. The transport documents' FUNDERSUL (D197, as the run counts it:
+// pkg_apuracao_icms.linhas_ajuste_documentos) is paid with the fund's items (due on the 10th, as the
+// fund's step dates its item). So is the notes' FUNDERSUL their C197 lines carry (a special debit of
+// E110's DEB_ESP), with the fund's items, due on the 10th.
 std::string SqlRegistroE116(const efd::Layout& l) {
     const std::string pelaEmpresa = l.temRecurso(kE116DifalPelaEmpresa) ? "\n WHERE a.e116_difal = 1" : "";
     // A fund's or the rate differences' obligation (the company's row `t` of the obligation table) and
@@ -257,17 +242,6 @@ std::string SqlRegistroE116(const efd::Layout& l) {
     const auto receita = [daEmpresa](const std::string& coluna, const std::string& padrao, const std::string& fixo) {
         return daEmpresa ? "coalesce(nullif(trim(" + coluna + "), ''), '" + padrao + "')" : "'" + fixo + "'";
     };
-    // The transport documents' lines as the run counts them take a rate difference's code from the note
-    // before its category; where D197 takes the category's alone (kAjusteDifalDaNota off), so does E116.
-    const bool difalDaNota = l.temRecurso(kAjusteDifalDaNota);
-    const std::string codigoD197 =
-        difalDaNota ? std::string()
-                    : "\n  CROSS JOIN LATERAL (SELECT CASE WHEN d.tipo = 'DIFAL' THEN"
-                      " (SELECT substr(nullif(trim(c.codigo_ajuste_dif_aliquota), ''), 1, 10)"
-                      "    FROM norda_nfe.nota_fiscal n"
-                      "    JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada"
-                      "   WHERE n.id_nota_fiscal = d.id_nota_fiscal) ELSE d.cod_aj END AS cod_aj) x";
-    const std::string cod = difalDaNota ? "d.cod_aj" : "x.cod_aj";
     // The funds' items it pays: those of reported histories (kE116FundosReportados), else all, as E111
     // lists them; never those E115 reports in its states, which are information beside the assessment
     // (no E111 line, so no part of E110's DEB_ESP that E116 pays with VL_ICMS_RECOLHER).
@@ -276,16 +250,11 @@ std::string SqlRegistroE116(const efd::Layout& l) {
         (l.tem("Q_RegistroE115") ? "\n   AND NOT (coalesce(a.uf_empresa, '') IN " ESTADOS_E115
                                    " AND it.efd_gia = 1 AND it.estorno = 0)"
                                  : "");
-    // The notes' rate differences it pays are the special debits C197 writes of them (E110's DEB_ESP):
-    // where C197 books them as ICMS, by the company's choice or always; none where the layout has no
-    // C197 or books them as other values. The transport documents' ones, where D197 writes them.
-    const bool difalC197 = l.tem("Q_RegistroC197") &&
-                           (l.temRecurso(kC197DifalPelaEmpresa) || !l.temRecurso(kC197DifalEmOutros));
+    // The transport documents' FUNDERSUL, where D197 writes it.
     const bool difalD197 = l.tem("Q_RegistroD197");
     return R"(
 WITH a AS (
 SELECT a.*, e.uf AS uf_empresa, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal,
-       coalesce(e.gerar_registro_c197, 0) AS c197,
        pl.id_tabela_obrigacao_feef, pl.codigo_receita_feef, pl.id_tabela_obrigacao_fundersul,
        pl.codigo_receita_fundersul, pl.id_tabela_obrigacao_difal, pl.codigo_receita_difal
   FROM norda_fis.apuracao_icms a
@@ -293,12 +262,11 @@ SELECT a.*, e.uf AS uf_empresa, coalesce(e.gera_registro_e116_difal, 0) AS e116_
   LEFT JOIN norda_fis.parametro_livros pl ON pl.codigo_empresa = a.codigo_empresa
  WHERE a.id_apuracao_icms = :id_apuracao_icms
 ), it AS ()" ITENS_DA_APURACAO R"(
-), dn AS ()" + difalDasNotas(l) + R"(
 ), dd AS (
 SELECT d.tipo, d.vl_icms AS valor
-  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.linhas_ajuste_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d)" +
-           codigoD197 + R"(
- WHERE d.registro = 'D197' AND substr()" + cod + R"(, 3, 1) = '7' AND substr()" + cod + R"(, 4, 1) = '0' AND d.vl_icms > 0
+  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.linhas_ajuste_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d
+ WHERE d.registro = 'D197' AND d.tipo = 'FUNDERSUL' AND substr(d.cod_aj, 3, 1) = '7' AND substr(d.cod_aj, 4, 1) = '0'
+   AND d.vl_icms > 0
 ), fundersul AS (
 SELECT it.valor, it.data_vencimento FROM a, it WHERE it.origem = 'U')" + reportados + R"(
 UNION ALL
@@ -308,10 +276,7 @@ UNION ALL
 SELECT CAST(:fundersul_c197 AS numeric) / 100, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a
  WHERE CAST(:fundersul_c197 AS numeric) > 0
 ), difal AS (
-SELECT dn.valor FROM a, dn WHERE dn.c3 = '7' AND dn.c4 = '0' AND coalesce(dn.registro_efd, '') <> 'D100' AND a.c197 = 1
-   AND )" + (difalC197 ? "TRUE" : "FALSE") + R"(
-UNION ALL
-SELECT dd.valor FROM dd WHERE dd.tipo = 'DIFAL' AND )" + (difalD197 ? "TRUE" : "FALSE") + R"(
+SELECT CAST(:difal_deb_esp AS numeric) / 100 AS valor WHERE CAST(:difal_deb_esp AS numeric) > 0
 ), o AS (
 SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or, a.data_vencimento_recolher AS dt_vcto,
        a.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS txt_compl
@@ -799,6 +764,7 @@ void DeclaraBlocoE(efd::Layout& l) {
     Registro e116 = deApuracao("E116", SqlRegistroE116(l), obrigacao(n));
     e116.parametros.push_back(
         {"fundersul_c197", [](efd::Execucao& e) { return db::Variant(e.Numero(kFundersulC197)); }});
+    e116.parametros.push_back({"difal_deb_esp", [](efd::Execucao& e) { return db::Variant(e.Numero(kDifalDebEsp)); }});
     l.com(e116);
 
     // The substitution assessment per state.
@@ -854,6 +820,7 @@ static void somaAjuste(efd::Execucao& e, db::Query& q) {
     if (tipo >= '0' && tipo <= '2') e.Numero(kAjCreditosC197) += centavos;
     if (tipo == '6') e.Numero(kDeducoesC197) += centavos;
     if (tipo == '7') e.Numero(kDebEspC197) += centavos;
+    if (tipo == '7' && cod[3] == '0' && q.FieldByName("DIFAL").AsInteger() == 1) e.Numero(kDifalDebEsp) += centavos;
 }
 
 // A source's reading for the month, opened apart from the run's own walk of it.
@@ -869,7 +836,7 @@ static void abreDoMes(efd::Execucao& e, const efd::Registro& r, db::Query& q) {
 // block D puts them), summed by the type of their code for E110.
 static Passo AjustesDosDocumentos() {
     return Passo::trabalho("ajustesDosDocumentosE110", [](efd::Execucao& e) {
-        for (const char* soma : {kAjDebitosC197, kAjCreditosC197, kDeducoesC197, kDebEspC197, kFundersulC197})
+        for (const char* soma : {kAjDebitosC197, kAjCreditosC197, kDeducoesC197, kDebEspC197, kFundersulC197, kDifalDebEsp})
             e.Numero(soma) = 0;
         if (e.layout().tem("Q_RegistroC197") && e.layout().registro("Q_RegistroC197").doMes) {
             db::Query q(e.Banco());

@@ -9,6 +9,10 @@
 // company's state; a month without rate differences. Each file ties with its documents by the guide's
 // rules.
 #include "efd/v010-014/Leiautes.h"
+#include "efd/v015-018/Leiaute306.h"
+#include "efd/v015-018/Leiaute308.h"
+#include "efd/v015-018/Leiaute312.h"
+#include "efd/v015-018/Leiaute316.h"
 #include "tests/efd/support/AjustesApuracao.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/Referencias.h"
@@ -19,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -523,5 +529,102 @@ INSTANTIATE_TEST_SUITE_P(
                    "5,00", "0"},
                   {"8,00"}}),
     [](const ::testing::TestParamInfo<CasoSaldo>& i) { return std::string("COD_VER_") + i.param.codVer; });
+
+// A purchase's rate difference with a special-debit code is paid by E116 exactly where the file's C197
+// or D197 line books it as ICMS, in every layout from 2016 to 2024: a note without a book observation
+// has no C195 and so no C197, and one booked as other values (where the company counts it so, from
+// 2020 on; always in 2019) is no special debit; 2016 has no C197, and D197 comes in 2020. The company
+// asks for the E116 line of its rate differences (which 2023 and 2024 read).
+struct CasoDifal {
+    const char* nome;
+    bool observacao;
+    const char* consideraComo; // the company's cons_dif_aliquota_c197 and _d197
+    const char* modelo;        // "57": a CT-e (D100, D197)
+    std::set<std::string> pagam; // the COD_VERs whose E116 pays it
+};
+void PrintTo(const CasoDifal& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+struct LeiauteDoMes {
+    const char* codVer;
+    const efd::Layout& (*leiaute)();
+    const char* mes;
+};
+void PrintTo(const LeiauteDoMes& l, std::ostream* os) {
+    *os << l.codVer;
+}
+
+const LeiauteDoMes kLeiautesDoDifal[] = {
+    {"010", efd218::Leiaute218, "2016-03"}, {"011", efd219::Leiaute219, "2017-03"},
+    {"012", efd221::Leiaute221, "2018-03"}, {"013", efd301::Leiaute301, "2019-03"},
+    {"014", efd303::Leiaute303, "2020-03"}, {"015", efd306::Leiaute306, "2021-12"},
+    {"016", efd308::Leiaute308, "2022-03"}, {"017", efd312::Leiaute312, "2023-03"},
+    {"018", efd316::Leiaute316, "2024-03"}};
+
+const CasoDifal kCasosDifal[] = {
+    {"ObservedAsIcms", true, "I", "55", {"011", "012", "014", "015", "016", "017", "018"}},
+    {"WithoutObservation", false, "I", "55", {}},
+    {"ObservedAsOtherValues", true, "O", "55", {"011", "012"}},
+    {"TransportDocumentAsIcms", true, "I", "57", {"014", "015", "016", "017", "018"}},
+    {"TransportDocumentAsOtherValues", true, "O", "57", {}},
+};
+
+class DifalDoE116 : public efdtest::Mes316Test,
+                    public ::testing::WithParamInterface<std::tuple<LeiauteDoMes, CasoDifal>> {
+protected:
+    DifalDoE116()
+        : Mes316Test("efd010_difal_e116_",
+                     ", norda_fis.historico_icms, norda_fis.tabela_obrigacao_icms, norda_mat.categoria_nota_entrada",
+                     {"norda_fis.sq_observacao_livro"}) {}
+};
+
+TEST_P(DifalDoE116, PaidAsTheFileBooksIt) {
+    const auto& [l, c] = GetParam();
+    const std::string m = l.mes;
+    usaLeiaute(l.leiaute(), m + "-01");
+    empresaPrincipal();
+    exec(std::string("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, gerar_registro_d197 = 1,"
+                     " gera_registro_e116_difal = 1, cons_dif_aliquota_c197 = '") + c.consideraComo +
+         "', cons_dif_aliquota_d197 = '" + c.consideraComo + "'");
+    const int id = insereApuracao();
+    exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " + std::to_string(id));
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao,"
+         " codigo_ajuste_dif_aliquota) VALUES (502, 'USO E CONSUMO', 'MS70000001')");
+    auto nota = fx.notaEntrada({.uf = "SP", .modelo = c.modelo, .emissao = m + "-09"});
+    if (c.observacao) nota.observacao("MATERIAL DE USO E CONSUMO");
+    nota.item({.quantidade = "1", .valorUnitario = "500.00", .cfop = "2556", .valorDiferencial = "25.55"});
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 502 WHERE id_nota_fiscal = " +
+         std::to_string(nota.id()));
+
+    const std::string arquivo = gera(id);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    // What the C197 and D197 lines book as the rate difference's special debit, and what E116 pays of it.
+    const auto centavos = [](std::string v) {
+        for (auto& ch : v)
+            if (ch == ',') ch = '.';
+        return v.empty() ? 0L : std::lround(std::stod(v) * 100);
+    };
+    long booked = 0, paid = 0;
+    for (const char* reg : {"C197", "D197"})
+        for (const auto& a : linhas(arquivo, reg))
+            if (a.at(1) == "MS70000001") booked += centavos(a.at(6));
+    for (const auto& e : linhas(arquivo, "E116"))
+        if (e.at(8) == "Diferencial de Aliquota") paid += centavos(e.at(2));
+    EXPECT_EQ(paid, booked);
+    EXPECT_EQ(paid, c.pagam.count(l.codVer) ? 2555 : 0);
+    // ΣE116 against E110's amount to pay and special debits.
+    std::vector<efdtest::RegraBlocoE> e116;
+    for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+        if (r.regra.rfind("E116", 0) == 0) e116.push_back(r);
+    ASSERT_EQ(e116.size(), 1u);
+    EXPECT_TRUE(efdtest::TodasIguais(e116)) << efdtest::TabelaRegras(e116);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DifalDoE116, ::testing::Combine(::testing::ValuesIn(kLeiautesDoDifal), ::testing::ValuesIn(kCasosDifal)),
+    [](const ::testing::TestParamInfo<std::tuple<LeiauteDoMes, CasoDifal>>& i) {
+        return std::string(std::get<1>(i.param).nome) + "_COD_VER_" + std::get<0>(i.param).codVer;
+    });
 
 } // namespace
