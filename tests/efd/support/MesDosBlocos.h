@@ -585,6 +585,27 @@ public:
              ", '" + ultimoDia() + "', 'SI', " + std::to_string(parcela) + ", " + valorParcela + ")");
     }
 
+    // Five assets bought from `fornecedor` a year before, with the month's instalment:
+    // - BEM-A active, at its 10th of 48 (the next stored);
+    // - BEM-B inactive, not written off;
+    // - BEM-C active, at its last;
+    // - BEM-D active, written off on the 15th, the next instalment stored;
+    // - BEM-E inactive, written off on the 10th, the next instalment stored.
+    void cincoBens(long fornecedor) {
+        const std::string compra = outroMes(-12) + "-10";
+        bem(fornecedor, 601, "BEM-A", compra, "480.00", 10, "10.00");
+        parcela(611, 601, 11, "10.00", 1);
+        bem(fornecedor, 602, "BEM-B", compra, "960.00", 7, "20.00");
+        exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 602");
+        parcela(612, 602, 8, "20.00", 1);
+        bem(fornecedor, 603, "BEM-C", compra, "1440.00", 48, "30.00");
+        bem(fornecedor, 604, "BEM-D", compra, "1920.00", 20, "40.00", dia("15"));
+        parcela(614, 604, 21, "40.00", 1);
+        bem(fornecedor, 605, "BEM-E", compra, "2400.00", 30, "50.00", dia("10"));
+        exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 605");
+        parcela(615, 605, 31, "50.00", 1, 0);
+    }
+
     // An instalment of the asset `bem` in the ledger, `meses` months after the month's.
     void parcela(int id, int bem, int numero, const std::string& valor, int meses, int ativo = 1) {
         exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"

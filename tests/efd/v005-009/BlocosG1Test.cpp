@@ -89,18 +89,7 @@ TEST_F(BlocosG1Test, TheCiapOfTheMonth) {
     const std::vector<Caso> casos = {
         {"five assets and a sale",
          [&](efdtest::MesDosBlocos& m, long fornecedor) {
-             const std::string compra = m.outroMes(-12) + "-10";
-             m.bem(fornecedor, 601, "BEM-A", compra, "480.00", 10, "10.00");
-             m.parcela(611, 601, 11, "10.00", 1);
-             m.bem(fornecedor, 602, "BEM-B", compra, "960.00", 7, "20.00");
-             exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 602");
-             m.parcela(612, 602, 8, "20.00", 1);
-             m.bem(fornecedor, 603, "BEM-C", compra, "1440.00", 48, "30.00");
-             m.bem(fornecedor, 604, "BEM-D", compra, "1920.00", 20, "40.00", m.dia("15"));
-             m.parcela(614, 604, 21, "40.00", 1);
-             m.bem(fornecedor, 605, "BEM-E", compra, "2400.00", 30, "50.00", m.dia("10"));
-             exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 605");
-             m.parcela(615, 605, 31, "50.00", 1, 0);
+             m.cincoBens(fornecedor);
              m.bem(fornecedor, 606, "BEM-F", m.dia("03"), "2880.00", 1, "60.00");
              m.parcela(616, 606, 2, "60.00", 1);
              fx.notaSaida({.empresa = 1, .emissao = m.dia("12")}).item();

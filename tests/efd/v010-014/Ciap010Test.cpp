@@ -65,12 +65,7 @@ protected:
     }
 };
 
-// Five assets, each bought a year before, with the month's instalment:
-// - BEM-A active, at its 10th of 48 (the next stored);
-// - BEM-B inactive, not written off;
-// - BEM-C active, at its last;
-// - BEM-D active, written off on the 15th, the next instalment stored;
-// - BEM-E inactive, written off on the 10th, the next instalment stored.
+// Five assets, each bought a year before, with the month's instalment (MesDosBlocos::cincoBens).
 // 2.0.19 on take the active instalments of the assets not written off before the month and the
 // inactive ones of those written off in it, BA each instalment of an asset written off in the month
 // and OT each active one, and G110's balance and sum are G125's. 2.0.18 takes every instalment of an
@@ -99,18 +94,7 @@ TEST_F(Ciap010Test, InstalmentsWriteOffsAndSumsOf2016AgainstLaterLayouts) {
         SCOPED_TRACE(c.codVer);
         const Leiaute& l = de(c.codVer);
         auto [m, fornecedor] = mesDe(l);
-        const std::string compra = m.outroMes(-12) + "-10";
-        m.bem(fornecedor, 601, "BEM-A", compra, "480.00", 10, "10.00");
-        m.parcela(611, 601, 11, "10.00", 1);
-        m.bem(fornecedor, 602, "BEM-B", compra, "960.00", 7, "20.00");
-        exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 602");
-        m.parcela(612, 602, 8, "20.00", 1);
-        m.bem(fornecedor, 603, "BEM-C", compra, "1440.00", 48, "30.00");
-        m.bem(fornecedor, 604, "BEM-D", compra, "1920.00", 20, "40.00", m.dia("15"));
-        m.parcela(614, 604, 21, "40.00", 1);
-        m.bem(fornecedor, 605, "BEM-E", compra, "2400.00", 30, "50.00", m.dia("10"));
-        exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = 0 WHERE id_conta_corrente_ciap = 605");
-        m.parcela(615, 605, 31, "50.00", 1, 0);
+        m.cincoBens(fornecedor);
         // A sale of the month: G110's share.
         fx.notaSaida({.empresa = 1, .emissao = m.dia("12")}).item();
 
