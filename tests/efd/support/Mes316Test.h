@@ -9,6 +9,7 @@
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/LeiautePublicado.h"
+#include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
@@ -199,6 +200,15 @@ protected:
         return p;
     }
     std::string gera(int id) { return GeraNasDuasLeituras(*leiaute_, database, parametros(id)); }
+    // The file of assessment `id`, which passes the block-9 check, its COD_VER's field counts and the
+    // reference check.
+    std::string geraVerificado(int id) {
+        const std::string a = gera(id);
+        EXPECT_TRUE(Bloco9Consistente(a));
+        EXPECT_TRUE(CamposDoLeiaute(a));
+        EXPECT_EQ(NaoDeclarados(a), std::vector<std::string>{});
+        return a;
+    }
     // The month through the layout in use and through `outro` (an older layout's parent, say) over the
     // same days; each file passes the block-9 and field-count checks.
     std::pair<std::string, std::string> geraTambemPor(int id, const efd::Layout& outro) {

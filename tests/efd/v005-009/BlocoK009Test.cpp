@@ -50,13 +50,6 @@ protected:
         efd010test::ApuraEFecha(database, id, kMes);
         return id;
     }
-    std::string arquivo(int id) {
-        const std::string a = gera(id);
-        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
-        EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
-        EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
-        return a;
-    }
     // The lines of the records whose code starts with `registro`, each as its fields joined by "|".
     static Textos bloco(const std::string& arquivo, const std::string& registro) {
         Textos t;
@@ -82,7 +75,7 @@ TEST_F(BlocoK009Test, TheReclassificationsWithoutAnotherGroups) {
     const efdtest::Producao p = mes(m);
     m.reclassificacao(p);
     m.outroGrupo(p);
-    const std::string a = arquivo(apurado());
+    const std::string a = geraVerificado(apurado());
     auto material = [&](const std::string& produto) {
         return "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
     };
@@ -98,7 +91,7 @@ TEST_F(BlocoK009Test, TheProcessorsConsumptionAddsUpToItsReturn) {
     efdtest::MesDosBlocos m(database, fx, kMes);
     const efdtest::Producao p = mes(m);
     m.remessas(p);
-    const std::string a = arquivo(apurado());
+    const std::string a = geraVerificado(apurado());
     const Textos k25 = bloco(a, "K25");
     ASSERT_FALSE(k25.empty());
     std::map<std::string, double> consumido, produzido;
@@ -129,14 +122,14 @@ TEST_F(BlocoK009Test, TheProcessorsConsumptionAddsUpToItsReturn) {
 TEST_F(BlocoK009Test, WithoutBlockKNoneOfItsItems) {
     efdtest::MesDosBlocos m(database, fx, kMes);
     mes(m);
-    const std::string a = arquivo(apurado(0));
+    const std::string a = geraVerificado(apurado(0));
     EXPECT_EQ(bloco(a, "K"), Textos{});
     EXPECT_EQ(linhas(a, "0210").size(), 0u);
     const std::string sal = "M" + value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
     EXPECT_FALSE(temLinha(a, "0200", 1, sal));
     // Asked for, the stock's items are declared.
     exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1");
-    EXPECT_TRUE(temLinha(arquivo(std::stoi(value("SELECT max(id_apuracao_icms) FROM norda_fis.apuracao_icms"))), "0200",
+    EXPECT_TRUE(temLinha(geraVerificado(std::stoi(value("SELECT max(id_apuracao_icms) FROM norda_fis.apuracao_icms"))), "0200",
                          1, sal));
 }
 

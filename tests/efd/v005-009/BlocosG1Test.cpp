@@ -41,13 +41,6 @@ public:
         for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_apuracao_icms"})
             exec(std::string("SELECT setval('") + s + "', 1, false)");
     }
-    std::string geraVerificado(int id) {
-        const std::string a = gera(id);
-        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
-        EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
-        EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
-        return a;
-    }
     // The lines of the records whose code starts with `prefixo`, each as its fields joined by "|".
     static Textos comecando(const std::string& arquivo, const std::string& prefixo) {
         Textos out;

@@ -66,14 +66,6 @@ protected:
         }
         return out;
     }
-    // Each file passes the block-9 check, its COD_VER's field counts and the reference check.
-    std::string geraVerificado(int id) {
-        const std::string a = gera(id);
-        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
-        EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
-        EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
-        return a;
-    }
     // 1010's indicators IND_EXP, IND_VA, IND_CART and IND_FORM, joined.
     static std::string indicadores(const std::string& arquivo) {
         const auto l = linhas(arquivo, "1010").at(0);

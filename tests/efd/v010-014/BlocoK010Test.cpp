@@ -64,13 +64,6 @@ protected:
         return id;
     }
 
-    std::string arquivo(int id) {
-        const std::string a = gera(id);
-        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
-        EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
-        EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
-        return a;
-    }
 
     // The lines of block K (or of one record), each as its fields joined by "|".
     static Textos bloco(const std::string& arquivo, const std::string& registro = "K") {
@@ -92,12 +85,12 @@ TEST_P(BlocoK010Test, TheBlocksFlags) {
     mes(m);
     const int id = apurado();
     exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 0 WHERE id_apuracao_icms = " + std::to_string(id));
-    EXPECT_EQ(bloco(arquivo(id)), (Textos{"K001|1|", "K990|2|"}));
+    EXPECT_EQ(bloco(geraVerificado(id)), (Textos{"K001|1|", "K990|2|"}));
     for (const char* completo : {"1", "2"}) {
         SCOPED_TRACE(completo);
         exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1, bloco_k_completo = " + std::string(completo) +
              " WHERE id_apuracao_icms = " + std::to_string(id));
-        const Textos k = bloco(arquivo(id));
+        const Textos k = bloco(geraVerificado(id));
         ASSERT_EQ(k.size(), 7u);
         EXPECT_EQ(k.front(), "K001|0|");
         EXPECT_EQ(k[1], "K100|" + data("01") + "|" + data("31") + "|");
@@ -105,7 +98,7 @@ TEST_P(BlocoK010Test, TheBlocksFlags) {
         EXPECT_EQ(k.back(), "K990|7|");
     }
     exec("UPDATE norda_fis.apuracao_icms SET bloco_k_completo = 0 WHERE id_apuracao_icms = " + std::to_string(id));
-    const std::string a = arquivo(id);
+    const std::string a = geraVerificado(id);
     EXPECT_FALSE(bloco(a, "K220").empty());
     EXPECT_FALSE(bloco(a, "K230").empty());
 }
@@ -120,7 +113,7 @@ TEST_P(BlocoK010Test, TheReclassificationsOfEachYear) {
     m.reclassificacao(p);
     // The other group's shipment of striploin from chuck, the same day as the plant's (with its quarters).
     m.outroGrupo(p);
-    const std::string a = arquivo(apurado());
+    const std::string a = geraVerificado(apurado());
 
     const std::string cod = l().codVer;
     const bool seis = cod >= std::string("012");
@@ -155,7 +148,7 @@ TEST_P(BlocoK010Test, TheStockProductionAndProcessingOf2016) {
          " (31, 105, 6, '" + p.charque + "', 1, 1, 'PRD', '" + m.dia("20 09:00") + "', 80, 1)");
     // The hind quarters' raw materials sent to the processor on order 105 on the 18th and the 19th.
     m.remessas(p);
-    const std::string a = arquivo(apurado());
+    const std::string a = geraVerificado(apurado());
 
     // The hides, held by the tanner: the stock's last item.
     EXPECT_EQ(linhas(a, "K200").back().at(3), de2016() ? "35,000" : "140,000");
@@ -193,7 +186,7 @@ TEST_P(BlocoK010Test, TheSubstitutesAndAnOpenOrdersConsumption) {
     exec("UPDATE norda_ven.produto SET id_ficha_tecnica = 1 WHERE codigo_produto = '" + p.acem + "'");
     exec("UPDATE norda_pec.pesagem_desossa SET peso = 40 WHERE id_lote_entrada = 7");
     exec("UPDATE norda_pcp.lote_entrada SET peso = 40 WHERE id_lote_entrada = 7");
-    const std::string a = arquivo(apurado());
+    const std::string a = geraVerificado(apurado());
 
     const auto k = efdtest::LinhasBlocoK(a);
     const std::string traseiro =
@@ -225,7 +218,7 @@ TEST_P(BlocoK010Test, AnOrdersConsumptionLeavesOutItsOwnItemAndAnotherGroupsQuar
     exec("INSERT INTO norda_pec.pesagem_desossa VALUES (21, 101, NULL, '" + p.contra + "', 1, '" + m.dia("06 09:00") +
          "', 10, 1)");
     m.outroGrupo(p);
-    const std::string a = arquivo(apurado());
+    const std::string a = geraVerificado(apurado());
 
     const auto k = efdtest::LinhasBlocoK(a);
     const auto contra = efdtest::FilhosDe(k, "K230", p.contra, 4);
