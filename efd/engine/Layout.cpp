@@ -267,6 +267,16 @@ Layout& Layout::filhos(const std::string& fonte, std::vector<std::string> f) {
     return *this;
 }
 
+Layout& Layout::filhoDepois(const std::string& pai, const std::string& depoisDe, const std::string& fonte) {
+    registro(fonte);
+    std::vector<std::string>& lista = registro(pai).filhos;
+    if (std::find(lista.begin(), lista.end(), depoisDe) == lista.end() || depoisDe == fonte)
+        throw std::out_of_range("layout " + nome + ": " + depoisDe + " is not a child of " + pai);
+    std::erase(lista, fonte);
+    lista.insert(std::find(lista.begin(), lista.end(), depoisDe) + 1, fonte);
+    return *this;
+}
+
 Layout& Layout::laco(const std::string& fonte, Laco l) {
     registro(fonte).laco = l;
     return *this;

@@ -116,7 +116,14 @@ public:
     // Sets (or adds) one parameter's binding.
     Layout& parametro(const std::string& fonte, const std::string& nome, Valor v);
     Layout& laco(const std::string& fonte, Laco l);
+    // The whole list of the records written under each line of the source, in order.
     Layout& filhos(const std::string& fonte, std::vector<std::string> filhos);
+    // Writes the record `fonte` under each line of `pai`, right after its child `depoisDe` (moved
+    // there when `pai` already writes it elsewhere in its list); the other children keep their
+    // places, and a parent that wrote `fonte` before still does (filhos() takes it out). Raises
+    // std::out_of_range, changing nothing, for a source the layout has not or a `depoisDe` that is
+    // not a child of `pai`.
+    Layout& filhoDepois(const std::string& pai, const std::string& depoisDe, const std::string& fonte);
 
     // Fields. `campos` restates them all; the edits by name keep the rest (the names are the
     // source's column names, matched when the first line is written).

@@ -270,6 +270,48 @@ TEST_F(ExecucaoTest, ADerivedLayoutChangesOnlyItself) {
     EXPECT_EQ(pai.registro("Q_0200").filhos, std::vector<std::string>{"Q_0220"});
 }
 
+// A grandchild placed among the parent's children after a named sibling: under each item, every
+// unit line first and then, once, the line that each unit line wrote under itself before. Naming a
+// source the layout has not, or a sibling that is not a child of the parent, raises and changes
+// nothing; placing a child the parent already writes moves it.
+TEST_F(ExecucaoTest, AChildPlacedAfterANamedSibling) {
+    Layout pai = pequeno();
+    pai.sql("Q_0220", "SELECT '0220', 'UN' || k, CAST(:item AS numeric) * 10 AS fator"
+                      "  FROM generate_series(1, 2) k ORDER BY k");
+    pai.com(reg("0221", "Q_0221", "SELECT '0221', CAST(:item AS numeric) AS item", Campos::texto(2)));
+    pai.parametro("Q_0221", "item", [](efd::Execucao& e) { return e.Coluna("Q_0200", "QTD"); });
+    pai.filhos("Q_0220", {"Q_0221"});
+    pai.com(reg("0230", "Q_0230", "SELECT '0230'", Campos::texto(1)));
+    pai.filhos("Q_0200", {"Q_0220", "Q_0230"});
+
+    Layout d = Layout::derive(pai);
+    d.filhos("Q_0220", {}).filhoDepois("Q_0200", "Q_0220", "Q_0221");
+    EXPECT_EQ(d.registro("Q_0200").filhos, (std::vector<std::string>{"Q_0220", "Q_0221", "Q_0230"}));
+    EXPECT_EQ(pai.registro("Q_0200").filhos, (std::vector<std::string>{"Q_0220", "Q_0230"}));
+    const std::string antes = executa(pai);
+    const std::string depois = executa(d);
+    EXPECT_NE(antes.find("|0200|IT1|1,500|\r\n|0220|UN1|15|\r\n|0221|1,5|\r\n|0220|UN2|15|\r\n|0221|1,5|\r\n"
+                         "|0230|\r\n|0200|IT2|"),
+              std::string::npos)
+        << antes;
+    EXPECT_NE(depois.find("|0200|IT1|1,500|\r\n|0220|UN1|15|\r\n|0220|UN2|15|\r\n|0221|1,5|\r\n|0230|\r\n"
+                          "|0200|IT2|"),
+              std::string::npos)
+        << depois;
+    EXPECT_TRUE(efdtest::Bloco9Consistente(depois));
+    EXPECT_NE(depois.find("|9900|0221|3|"), std::string::npos);
+
+    // Moved within the list, never twice.
+    d.filhoDepois("Q_0200", "Q_0230", "Q_0221");
+    EXPECT_EQ(d.registro("Q_0200").filhos, (std::vector<std::string>{"Q_0220", "Q_0230", "Q_0221"}));
+    const std::vector<std::string> lista = d.registro("Q_0200").filhos;
+    EXPECT_THROW(d.filhoDepois("Q_0200", "Q_0220", "Q_9999"), std::out_of_range);
+    EXPECT_THROW(d.filhoDepois("Q_9999", "Q_0220", "Q_0221"), std::out_of_range);
+    EXPECT_THROW(d.filhoDepois("Q_0200", "Q_0001", "Q_0221"), std::out_of_range);
+    EXPECT_THROW(d.filhoDepois("Q_0200", "Q_0221", "Q_0221"), std::out_of_range);
+    EXPECT_EQ(d.registro("Q_0200").filhos, lista);
+}
+
 // A source read for the month: opened once, each row written under the parent row of its key, the
 // file its reads per parent give; "first row only" takes the first row of the key; the rows of a
 // parent row the gate leaves out are read past, as the reads per parent never read them. A row no
