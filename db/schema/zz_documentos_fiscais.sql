@@ -218,6 +218,20 @@ CREATE TABLE norda_nfe.nota_fiscal_ajuste (
 );
 CREATE INDEX nota_fiscal_ajuste_nota ON norda_nfe.nota_fiscal_ajuste (id_nota_fiscal);
 
+-- The situation of a note from its stored facts (the views' SITUACAO_NFE, below); sources that read
+-- the note table itself take it from here.
+CREATE FUNCTION norda_nfe.situacao_nfe(n norda_nfe.nota_fiscal) RETURNS char(1)
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE
+               WHEN n.codigo_status_sefaz IN (110, 301, 302, 303) THEN 'G'
+               WHEN n.codigo_status_sefaz = 102 THEN 'I'
+               WHEN n.cancelada = 1 OR n.codigo_status_sefaz IN (101, 135, 151, 155) THEN 'C'
+               WHEN n.codigo_status_sefaz IN (100, 150) THEN 'A'
+               WHEN n.modelo IN ('55', '57', '59', '63', '65', '66', '67') THEN 'D'
+               ELSE 'N'
+           END::char(1)
+$$;
+
 -- =============================================================================================
 -- The item views. One row per item line, the note's columns repeated on each; a note without
 -- lines (a voided number, a cancelled note typed without items) gives one row whose item columns
@@ -320,15 +334,7 @@ SELECT n.*,
   LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade
   LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade
   LEFT JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal
-  CROSS JOIN LATERAL (
-      SELECT CASE
-                 WHEN n.codigo_status_sefaz IN (110, 301, 302, 303) THEN 'G'
-                 WHEN n.codigo_status_sefaz = 102 THEN 'I'
-                 WHEN n.cancelada = 1 OR n.codigo_status_sefaz IN (101, 135, 151, 155) THEN 'C'
-                 WHEN n.codigo_status_sefaz IN (100, 150) THEN 'A'
-                 WHEN n.modelo IN ('55', '57', '59', '63', '65', '66', '67') THEN 'D'
-                 ELSE 'N'
-             END::char(1) AS situacao_nfe) s
+  CROSS JOIN LATERAL (SELECT norda_nfe.situacao_nfe(n)::char(1) AS situacao_nfe) s
   CROSS JOIN LATERAL (
       SELECT CASE
                  WHEN n.modelo IN ('02', '2D', '2E') THEN 'C400'

@@ -28,8 +28,9 @@ TEST_F(DocumentosFiscaisTest, NotesLandInTheGroupsAndSituationsOfTheirKind) {
     const int empresa = fx.empresa({.uf = "MS"});
     // A note issued under a special regime or a specific rule; a cancellation still wins.
     auto regimeEspecial = [&](long nota) {
-        fx.sessao().exec("UPDATE norda_nfe.nota_fiscal SET regime_especial_norma_especifica = 1 WHERE id_nota_fiscal = " +
-                         std::to_string(nota));
+        fx.sessao().exec(
+            "UPDATE norda_nfe.nota_fiscal SET regime_especial_norma_especifica = 1 WHERE id_nota_fiscal = " +
+            std::to_string(nota));
         return nota;
     };
     struct Caso {
@@ -55,8 +56,8 @@ TEST_F(DocumentosFiscaisTest, NotesLandInTheGroupsAndSituationsOfTheirKind) {
          "C100|02|C|1|1|0|I"},
         {"fixed asset bought", fx.notaEntrada().item({.cfop = "1551"}).id(), false, "C100|00|A|1|1|0|A"},
         {"NF-e under a special regime", regimeEspecial(fx.notaSaida().item().id()), true, "C100|08|A|0|1|0|I"},
-        {"complementary NF-e under a special regime", regimeEspecial(fx.notaSaida({.finalidade = 2}).item().id()),
-         true, "C100|08|A|0|1|0|C"},
+        {"complementary NF-e under a special regime", regimeEspecial(fx.notaSaida({.finalidade = 2}).item().id()), true,
+         "C100|08|A|0|1|0|C"},
         {"cancelled NF-e under a special regime",
          regimeEspecial(fx.notaSaida({.situacao = Situacao::Cancelada}).item().id()), true, "C100|02|C|0|1|0|I"},
     };
@@ -251,6 +252,73 @@ TEST_F(DocumentosFiscaisTest, ABranchSharesItsHeadOfficesNumbersAndIsRecordedAsO
     EXPECT_EQ(fx.sessao().value("SELECT codigo_empresa FROM norda_fis.filial WHERE codigo_empresa_filial = $1::int",
                                 {std::to_string(filial)}),
               std::to_string(matriz));
+}
+
+// The ICMS of a stock note without item lines comes from its tax rows: only the taxed ICMS rows
+// count for the base, the tax and the rate; the accounting value of a CFOP and rate takes every
+// ICMS row of them, of the company's notes of the period alone.
+TEST_F(DocumentosFiscaisTest, AStockNotesIcmsComesFromItsTaxedIcmsRows) {
+    const int empresa = fx.empresa({.uf = "MS"});
+    const int outra = fx.empresa({.uf = "MS"});
+    const std::string venda = std::to_string(fx.notaSaida({.empresa = empresa, .emissao = "2011-12-05"}).id());
+    const std::string compra = std::to_string(fx.notaEntrada({.empresa = empresa, .emissao = "2011-12-05"}).id());
+    const std::string vazia = std::to_string(fx.notaSaida({.empresa = empresa, .emissao = "2011-12-06"}).id());
+    fx.sessao().exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES ($1::numeric), ($2::numeric)",
+                     {venda, vazia});
+    fx.sessao().exec("INSERT INTO norda_mat.nota_entrada (sequencial_nota_entrada) VALUES ($1::numeric)", {compra});
+    // tax kind, taxation, CFOP, rate, base, tax: two taxed rows, an exempt one, one of IPI
+    const char* linhas = "(1, 1, 6101, 12, 1000.00, 120.00), (1, 1, 6101, 7, 500.00, 35.00), "
+                         "(1, 2, 6101, NULL, 300.00, 0), (2, 1, 6101, 10, 1000.00, 100.00)";
+    fx.sessao().exec(std::string("INSERT INTO norda_fis.tributacao_saida (sequencial_nota_saida, codigo_tipo_imposto, "
+                                 "codigo_tipo_tributacao, codigo_natureza_operacao, aliquota, base_calculo, "
+                                 "imposto_debitado) SELECT $1::numeric, v.* FROM (VALUES ") +
+                         linhas + ") v",
+                     {venda});
+    fx.sessao().exec(std::string("INSERT INTO norda_mat.tributacao_entrada (sequencial_nota_entrada, "
+                                 "codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, aliquota, "
+                                 "base_calculo, imposto_creditado) SELECT $1::numeric, v.* FROM (VALUES ") +
+                         linhas + ") v",
+                     {compra});
+    EXPECT_EQ(
+        fx.sessao().value("SELECT concat_ws('|', norda_fis.base_icms($1::numeric), norda_fis.valor_icms($1::numeric), "
+                          "norda_fis.aliquota_icms($1::numeric))",
+                          {venda}),
+        "1500.00|155.00|12.00");
+    EXPECT_EQ(fx.sessao().value("SELECT concat_ws('|', norda_mat.f_base_icms($1::numeric), "
+                                "norda_mat.f_valor_icms($1::numeric), norda_mat.f_aliquota_icms($1::numeric))",
+                                {compra}),
+              "1500.00|155.00|12.00");
+    EXPECT_EQ(
+        fx.sessao().value("SELECT concat_ws('|', norda_fis.base_icms($1::numeric), norda_fis.valor_icms($1::numeric), "
+                          "norda_fis.aliquota_icms($1::numeric))",
+                          {vazia}),
+        "0|0|0");
+
+    struct Caso {
+        const char* oque;
+        const char* inicio;
+        const char* fim;
+        int empresa;
+        const char* cfop;
+        const char* aliquota; // empty: none
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"the rows taxed at 12 %", "2011-12-01", "2011-12-31", empresa, "6101", "12", "1000.00"},
+        {"the rows taxed at 7 %", "2011-12-01", "2011-12-31", empresa, "6101", "7", "500.00"},
+        {"the exempt row, without a rate", "2011-12-01", "2011-12-31", empresa, "6101", "", "300.00"},
+        {"the exempt row, rate 0", "2011-12-01", "2011-12-31", empresa, "6101", "0", "300.00"},
+        {"another CFOP", "2011-12-01", "2011-12-31", empresa, "5101", "12", "0"},
+        {"another company", "2011-12-01", "2011-12-31", outra, "6101", "12", "0"},
+        {"a period ending the day before", "2011-12-01", "2011-12-04", empresa, "6101", "12", "0"},
+        {"a period of that day alone", "2011-12-05", "2011-12-05", empresa, "6101", "12", "1000.00"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(fx.sessao().value("SELECT pkg_nota_saida.valor_contabil_cfop_aliquota($1::timestamp, $2::timestamp, "
+                                    "$3::numeric, $4::numeric, $5::numeric, nullif($6, '')::numeric)",
+                                    {c.inicio, c.fim, std::to_string(c.empresa), c.cfop, venda, c.aliquota}),
+                  c.esperado)
+            << c.oque;
 }
 
 } // namespace
