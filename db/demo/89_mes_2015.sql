@@ -2,8 +2,8 @@
 -- gives the period's first day, norda_fis.versao_leiaute), whose EFD file the 2.0.14 exporter writes;
 -- the run assesses and closes it with the group's months (90_apurar_fechar.sql). Block K is not asked
 -- for; the month's ledger account (the stock of materials) is the one its window opens with. Its
--- documents come from the month generator. It is the oldest month, so the assessment list shows it
--- last, after December 2016.
+-- documents come from the month generator. Only December 2011 is older, so the assessment list
+-- shows it after December 2016, before December 2011.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,
