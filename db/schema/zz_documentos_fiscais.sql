@@ -72,6 +72,10 @@ CREATE TABLE norda_nfe.nota_fiscal (
     cod_grupo_tensao              varchar(2),
     sequencial_categoria_entrada  numeric(10),                     -- incoming-invoice category
     sequencial_categoria_pedido   numeric(10),                     -- sales-order category
+    -- The payment and freight indicators as the host kept them for the EFD files up to 2011 (the
+    -- codes of those layouts, stored as typed; null when the clerk gave none).
+    ind_pgto                      varchar(1),
+    identificador_frete           varchar(1),
     UNIQUE (codigo_empresa, tipo_documento, emitente, modelo, serie, documento, id_entidade)
 );
 CREATE INDEX nota_fiscal_emissao ON norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, data_emissao);

@@ -167,6 +167,83 @@ TEST_F(DocumentosFiscaisTest, TextFunctions) {
         EXPECT_EQ(fx.sessao().value(std::string("SELECT ") + c.sql), c.esperado) << c.sql;
 }
 
+// The CT-e stand-ins of the 2012 files. The access key: 44 digits in the published order (state's
+// IBGE code, AAMM, CNPJ, model, series, number, form of issue, code, check digit), the digit
+// computed here again by modulus 11; the same bill gives the same key; a part that does not fit or
+// is missing gives no key. The voided numbers: each of the period (its last day whole), of every
+// company, and their ranges under the materials schema's name.
+TEST_F(DocumentosFiscaisTest, TheCteAccessKeyAndVoidedNumbers) {
+    const int empresa = fx.empresa({.uf = "MS", .cnpj = "47391258000120"});
+    const std::string e = std::to_string(empresa);
+    const auto chave = [&](const std::string& args) {
+        return fx.sessao().value("SELECT coalesce(norda_nfe.chave_acesso_cte(" + args + "), '<null>')");
+    };
+    const auto digito = [](const std::string& k43) {
+        int soma = 0;
+        for (int i = 0; i < 43; ++i)
+            soma += (k43[42 - i] - '0') * (2 + i % 8);
+        return soma % 11 < 2 ? 0 : 11 - soma % 11;
+    };
+    EXPECT_EQ(fx.sessao().value("SELECT norda.codigo_uf_ibge('ms')"), "50");
+    EXPECT_EQ(fx.sessao().value("SELECT coalesce(norda.codigo_uf_ibge('XX')::text, '<null>')"), "<null>");
+    int digitosZero = 0;
+    for (int id = 1; id <= 40; ++id) {
+        const std::string k = chave("norda.codigo_uf_ibge('MS'), timestamp '2012-09-14', " + e + ", 57, '1', 1207, " +
+                                    std::to_string(id));
+        ASSERT_EQ(k.size(), 44u) << k;
+        ASSERT_EQ(k.find_first_not_of("0123456789"), std::string::npos) << k;
+        EXPECT_EQ(k.substr(0, 35), "50120947391258000120570010000012071") << k;
+        EXPECT_EQ(k.substr(35, 8), std::string(8 - std::to_string(id).size(), '0') + std::to_string(id));
+        EXPECT_EQ(k[43] - '0', digito(k.substr(0, 43))) << k;
+        digitosZero += k[43] == '0';
+    }
+    // Remainders 0 and 1 (digit 0) are among the forty.
+    EXPECT_GT(digitosZero, 0);
+    EXPECT_EQ(chave("50, timestamp '2012-09-14', " + e + ", 57, '1', 1207, 3"),
+              chave("50, timestamp '2012-09-14 18:00', " + e + ", 57, '001', 1207, 3"));
+    EXPECT_EQ(chave("50, timestamp '2012-09-14', " + e + ", 57, NULL, 1207, 3").substr(22, 3), "000");
+    for (const std::string& semChave : std::vector<std::string>{
+             "NULL, timestamp '2012-09-14', " + e + ", 57, '1', 1207, 3", "50, NULL, " + e + ", 57, '1', 1207, 3",
+          "50, timestamp '2012-09-14', " + e + ", 57, '1', NULL, 3",
+          "50, timestamp '2012-09-14', " + e + ", 57, '1', 1000000000, 3",
+          "50, timestamp '2012-09-14', " + e + ", 57, '1234', 1207, 3",
+          "50, timestamp '2012-09-14', 999999, 57, '1', 1207, 3"})
+        EXPECT_EQ(chave(semChave), "<null>") << semChave;
+
+    const int outra = fx.empresa({.uf = "MS"});
+    fx.sessao().exec("INSERT INTO norda_fis.inutilizacao_cte (codigo_empresa, serie, numero, data_criacao) VALUES"
+                     " ($1::int, '1', '9', '2012-08-31 23:59'), ($1::int, '1', '10', '2012-09-01'),"
+                     " ($1::int, '1', '11', '2012-09-01'), ($1::int, '1', '12', '2012-09-30 23:59'),"
+                     " ($2::int, '2', '5', '2012-09-10'), ($1::int, '1', '13', '2012-10-01')",
+                     {e, std::to_string(outra)});
+    EXPECT_EQ(fx.sessao().column("SELECT concat_ws('|', codigo_empresa = $1::int, serie, numero)"
+                                 "  FROM pkg_inutilizacao_cte.ppl_inutilizacao_cte(timestamp '2012-09-01',"
+                                 "                                                 timestamp '2012-09-30')"
+                                 " WHERE codigo_empresa IN ($1::int, $2::int)",
+                                 {e, std::to_string(outra)}),
+              (std::vector<std::string>{"t|1|10", "t|1|11", "t|1|12", "f|2|5"}));
+    EXPECT_EQ(fx.sessao().column("SELECT concat_ws('|', serie, numero_inicial, numero_final, data_criacao)"
+                                 "  FROM norda_mat.inutilizacao_cte WHERE codigo_empresa = $1::int"
+                                 " ORDER BY data_criacao, numero_inicial",
+                                 {e}),
+              (std::vector<std::string>{"1|9|9|2012-08-31 23:59:00", "1|10|11|2012-09-01 00:00:00",
+                                        "1|12|12|2012-09-30 23:59:00", "1|13|13|2012-10-01 00:00:00"}));
+}
+
+// The payment and freight indicators the host stored for the files up to 2011 reach both halves of
+// the item view as stored.
+TEST_F(DocumentosFiscaisTest, TheStoredPaymentAndFreightIndicatorsReachBothViews) {
+    fx.empresa({.uf = "MS"});
+    const long venda = fx.notaSaida().item().id();
+    const long compra = fx.notaEntrada().item().id();
+    fx.sessao().exec("UPDATE norda_nfe.nota_fiscal SET ind_pgto = CASE id_nota_fiscal WHEN $1::numeric THEN '1' END,"
+                     " identificador_frete = CASE id_nota_fiscal WHEN $1::numeric THEN '2' ELSE '9' END"
+                     " WHERE id_nota_fiscal IN ($1::numeric, $2::numeric)",
+                     {std::to_string(venda), std::to_string(compra)});
+    EXPECT_EQ(linha(venda, "ind_pgto, identificador_frete", true), "1|2");
+    EXPECT_EQ(linha(compra, "coalesce(ind_pgto, '<null>'), identificador_frete", false), "<null>|9");
+}
+
 } // namespace
 
 namespace {
