@@ -1,5 +1,7 @@
 #include "efd/v005-009/Leiautes.h"
 
+#include "efd/v005-009/BlocoK214.h"
+
 #include "efd/engine/Execucao.h"
 #include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
@@ -45,6 +47,9 @@ efd::Layout monta() {
     // K200 keeps the items whose balance at the period's end is zero.
     l.recurso(efd316::kK200SaldoZerado);
     efd316::ReconstroiFontes(l);
+    // The meat plant's production orders come from the database's block-K package, offal orders
+    // apart from the plant's own, each consumption source a K235 of its own.
+    DeclaraBlocoK(l);
     // An inventory line without a ledger account names account "246", whatever the installation's
     // setting (which the 2016 file reads).
     l.parametro("Q_RegistroH005_H010", efd316::kContaPadrao,

@@ -124,7 +124,9 @@ Tabela leiaute010() {
 
 // Layout 009 (2015): 010 added the rate difference and the poverty fund of sales to consumers of
 // other states (C101, D101, E300, E310, E311, E312, E313, E316); the other records above have the same
-// counts.
+// counts. The published 2015 layout has neither block K nor 0210 (both came with 010), yet the 2015
+// file writes them when the assessment asks for block K: their counts are 010's, and such a file is
+// one the 2015 validator refuses.
 Tabela leiaute009() {
     Tabela t = leiaute010();
     for (const char* r : {"C101", "D101", "E300", "E310", "E311", "E312", "E313", "E316"}) t.erase(r);
