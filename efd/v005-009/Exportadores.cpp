@@ -1,5 +1,6 @@
 #include "efd/v005-009/Exportadores.h"
 
+#include "efd/v005-009/U_ExportacaoEFD213.h"
 #include "efd/v005-009/U_ExportacaoEFD214.h"
 
 namespace efd::v005 {
@@ -7,6 +8,8 @@ namespace efd::v005 {
 void RegistraExportadores(exportacao::Fabrica& fabrica) {
     fabrica.RegistraEFD("009", exportacao::EntradaEFD<TF_ExportacaoEFD214>(
                                    "TF_ExportacaoEFD214", exportacao::Forma::Create8, &F_ExportacaoEFD214));
+    fabrica.RegistraEFD("008", exportacao::EntradaEFD<TF_ExportacaoEFD213>(
+                                   "TF_ExportacaoEFD213", exportacao::Forma::Create8, &F_ExportacaoEFD213));
 }
 
 } // namespace efd::v005

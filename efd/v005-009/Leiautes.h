@@ -1,10 +1,15 @@
 #pragma once
 
 // The EFD ICMS/IPI layouts of 2011 to 2015, each derived from the one after it:
-//   2.0.14 (COD_VER 009, 2015) from 2.0.18 (010, 2016).
+//   2.0.14 (COD_VER 009, 2015) from 2.0.18 (010, 2016);
+//   2.0.13 (008, 2014) from 2.0.14.
 
 #include "efd/engine/Layout.h"
 
 namespace efd214 {
 const efd::Layout& Leiaute214();
 } // namespace efd214
+
+namespace efd213 {
+const efd::Layout& Leiaute213();
+} // namespace efd213

@@ -50,13 +50,14 @@ std::string inscricaoLimpa(const std::string& coluna) {
 // holds a registration as tax substitute: that registration. The company's own state is never one
 // of them (its registration is no substitute's).
 std::string SqlInscricoes0015(const efd::Layout& l) {
-    return std::string("SELECT DISTINCT ON (n.uf) st.inscricao_estadual AS id_st, n.uf AS uf_st"
+    return std::string("SELECT DISTINCT ON (n.uf) translate(trim(st.inscricao_estadual), './-', '') AS id_st,"
+                       "       n.uf AS uf_st"
                        "  FROM norda_nfe.nota_fiscal n"
                        "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
                        "  JOIN norda_fis.substituto_tributario st ON st.uf = n.uf AND st.codigo_empresa IN ") +
            SqlGrupo() + " WHERE n.codigo_empresa IN " + SqlGrupo() + " AND n.uf <> e.uf AND " +
-           SqlNoPeriodo(kDataNota) + " AND (n.tipo_documento = 1 OR n.emitente = " +
-           (l.temRecurso(k0015EntradasProprias) ? "0" : "1") + ")" +
+           SqlNoPeriodo(kDataNota) +
+           " AND (n.tipo_documento = 1 OR n.emitente = " + (l.temRecurso(k0015EntradasProprias) ? "0" : "1") + ")" +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
            "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
            " ORDER BY n.uf, " +

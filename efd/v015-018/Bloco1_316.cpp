@@ -24,6 +24,9 @@ std::string SqlRegistro1100(const efd::Layout& l) {
     const std::string data = "CASE WHEN coalesce(a.utiliza_data_averbacao_1100, 0) = 1 THEN i.data_averbacao_sd"
                              " ELSE i.data_bl END";
     const bool natureza = l.temRecurso(k1100NaturezaDaExportacao);
+    // An invoice of an order without a destination country, or whose notes all left before the
+    // period, where the layout leaves them out (k1100NotasDoPeriodo).
+    const bool doPeriodo = l.temRecurso(k1100NotasDoPeriodo);
     // NRO_RE and DT_RE are those of a declaration of type 0.
     auto doTipo0 = [natureza](const std::string& valor) {
         return natureza ? "CASE WHEN i.tipo_declaracao_exp = 0 THEN " + valor + " END" : valor;
@@ -44,8 +47,12 @@ std::string SqlRegistro1100(const efd::Layout& l) {
            "       i.id_invoice"
            "  FROM norda_ven.invoice i"
            "  JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = CAST(:id_apuracao_icms AS numeric)"
-           "  LEFT JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = i.id_ordem_venda"
-           "  LEFT JOIN norda_fis.pais p ON p.codigo_pais = ov.codigo_pais"
+           "  " +
+           std::string(doPeriodo ? "" : "LEFT ") +
+           "JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = i.id_ordem_venda"
+           "  " +
+           std::string(doPeriodo ? "" : "LEFT ") +
+           "JOIN norda_fis.pais p ON p.codigo_pais = ov.codigo_pais"
            " WHERE " +
            SqlNoPeriodo(data) +
            "   AND EXISTS (SELECT 1 FROM norda_ven.container c"
@@ -53,6 +60,7 @@ std::string SqlRegistro1100(const efd::Layout& l) {
            "                 JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = o.id_nota_fiscal"
            "                WHERE c.id_invoice = i.id_invoice AND v.codigo_empresa IN " +
            SqlGrupo() + " AND v.cod_sit NOT IN " + kCancelada +
+           (doPeriodo ? " AND " + SqlNoPeriodo("v.data_emissao") : std::string()) +
            ")"
            " ORDER BY " +
            (l.temRecurso(k1100OrdemPorData) ? data + ", " : std::string()) + "i.id_invoice";

@@ -125,16 +125,24 @@ std::string SqlRegistroC100(const efd::Layout& l) {
     // kC100RegimeEspecialSemValores also when of situation 08 (its participant and date stay).
     const std::string semValoresC100 =
         l.temRecurso(kC100RegimeEspecialSemValores) ? "(n.cancelada OR n.cod_sit = '08')" : "n.cancelada";
+    // The ICMS of an NFC-e blank too where the layout says so (kC100NfceSemIcms).
+    const std::string semIcms = l.temRecurso(kC100NfceSemIcms) ? " AND n.cod_mod <> '65'" : "";
     return R"(
 WITH n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
        v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
        v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
-       )" + modeloC100("v") + R"( AS cod_mod,
-       v.cod_sit IN )" + semValores(l) + R"( AS cancelada,
+       )" + modeloC100("v") +
+           R"( AS cod_mod,
+       v.cod_sit IN )" +
+           semValores(l) + R"( AS cancelada,
        max(coalesce(v.geraregistroitem, 0)) AS geraregistroitem,
-       )" + (l.temRecurso(kC100TotalRegimeEspecial) ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
-               AND v.valor_desoneracao_icms > 0))" : "FALSE") + R"( AS regime_especial,
+       )" +
+           (l.temRecurso(kC100TotalRegimeEspecial)
+                ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
+               AND v.valor_desoneracao_icms > 0))"
+                : "FALSE") +
+           R"( AS regime_especial,
        sum(v.valor_contabil) AS valor_contabil, sum(v.total_item) AS total_item,
        sum(v.valor_desconto) AS vl_desc, sum(v.valor_frete) AS vl_frt, sum(v.despesas_acessorias) AS vl_out_da,
        sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
@@ -142,7 +150,8 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        sum(v.vlr_ipi_item) AS vl_ipi, sum(round(v.valor_pis, 2)) AS vl_pis, sum(round(v.valor_cofins, 2)) AS vl_cofins,
        sum(v.valor_combate_pobreza_total) AS total_fundo_combate_pobreza
   FROM pg_temp.efd_nota_item_mes v
- WHERE )" + documentosDoPeriodo("C100") + semDenegadas(l, "v") +
+ WHERE )" + documentosDoPeriodo("C100") +
+           semDenegadas(l, "v") +
            R"(
  GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
           v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
@@ -161,46 +170,67 @@ SELECT 'C100' AS reg,
                  AND (CAST(:data_inicial AS timestamp) >= TIMESTAMP '2012-04-01' OR n.emitente = 0)
             THEN n.chave_acesso END AS chv_nfe,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS dt_doc,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN
             CASE n.tipo_documento WHEN 0 THEN greatest(n.data_saida_entrada, n.data_emissao) ELSE n.data_emissao END
        END AS dt_e_s,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN CASE WHEN n.regime_especial THEN n.valor_contabil ELSE n.valor_total END
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN CASE WHEN n.regime_especial THEN n.valor_contabil ELSE n.valor_total END
        END AS vl_doc,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN CAST(n.forma_pagamento AS varchar) END AS ind_pgto,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_desc END AS vl_desc,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN '0' END AS vl_abat_nt,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN CAST(n.forma_pagamento AS varchar) END AS ind_pgto,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN n.vl_desc END AS vl_desc,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN '0' END AS vl_abat_nt,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN
             CASE WHEN n.tipo_documento = 1 THEN n.total_item
                  WHEN n.origem IN ('FE', 'ES', 'DS') AND n.total_item <> n.valor_total THEN n.total_produtos
                  ELSE n.valor_total END
        END AS vl_merc,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN
             CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9'
                  ELSE CAST(n.modalidade_frete AS varchar) END
        END AS ind_frt,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_frt END AS vl_frt,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN '0' END AS vl_seg,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_out_da END AS vl_out_da,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_bc_icms END AS vl_bc_icms,
-       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_icms END AS vl_icms,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_bc_icms_st END AS vl_bc_icms_st,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN n.vl_frt END AS vl_frt,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN '0' END AS vl_seg,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( THEN n.vl_out_da END AS vl_out_da,
+       CASE WHEN NOT )" +
+           semValoresC100 + semIcms + R"( THEN n.vl_bc_icms END AS vl_bc_icms,
+       CASE WHEN NOT )" +
+           semValoresC100 + semIcms + R"( THEN n.vl_icms END AS vl_icms,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_bc_icms_st END AS vl_bc_icms_st,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN
             CASE WHEN n.vl_bc_icms_st = 0 THEN 0 ELSE n.vl_icms_st END
        END AS vl_icms_st,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_ipi END AS vl_ipi,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_pis END AS vl_pis,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_cofins END AS vl_cofins,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN '0' END AS vl_pis_st,
-       CASE WHEN NOT )" + semValoresC100 + R"( AND n.cod_mod <> '65' THEN '0' END AS vl_cofins_st,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_ipi END AS vl_ipi,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_pis END AS vl_pis,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_cofins END AS vl_cofins,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN '0' END AS vl_pis_st,
+       CASE WHEN NOT )" +
+           semValoresC100 + R"( AND n.cod_mod <> '65' THEN '0' END AS vl_cofins_st,
        n.valor_total, n.total_item, n.id_nota_fiscal, n.id_entidade, n.uf,
        CASE WHEN NOT n.cancelada THEN n.data_emissao END AS data_documento,
        n.geraregistroitem, n.total_fundo_combate_pobreza, n.cancelada AS cancelada,
-       substr(translate()" + SqlTextoDaNota(l, "n") + R"(, E'\r\n', '  '), 1, 247) AS observacoes,
+       substr(translate()" +
+           SqlTextoDaNota(l, "n") + R"(, E'\r\n', '  '), 1, 247) AS observacoes,
        EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = n.id_nota_fiscal) AS tem_observacao_livro,
        EXISTS (SELECT 1 FROM norda_fis.tributacao_saida t WHERE t.sequencial_nota_saida = n.id_nota_fiscal)
          AS tem_tributacao_saida
   FROM n
- ORDER BY )" + ordemC100("n") + R"(
+ ORDER BY )" +
+           ordemC100("n") + R"(
 )";
 }
 

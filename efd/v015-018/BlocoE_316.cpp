@@ -363,11 +363,23 @@ std::string SqlRegistroE210(const efd::Layout& l) {
 
 #undef ITENS_ST
 
-std::string SqlRegistroE220(const efd::Layout&) {
+std::string SqlRegistroE220(const efd::Layout& l) {
+    // Where the layout codes the adjustments by the state (kE220CodigoPelaUf): the state's row and
+    // the fixed code of the history's kind and reversal.
+    const bool pelaUf = l.temRecurso(kE220CodigoPelaUf);
+    const std::string codigo = pelaUf ? R"(st.uf || CASE concat(h.tipo, coalesce(h.estorno, 0))
+                          WHEN 'D0' THEN '109999' WHEN 'C1' THEN '119999' WHEN 'C0' THEN '129999'
+                          WHEN 'D1' THEN '139999' WHEN 'E0' THEN '149999' END)"
+                                      : "i.codigo_ajuste";
     return R"(
-SELECT 'E220' AS reg, i.codigo_ajuste AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj, i.valor AS vl_aj_apur
+SELECT 'E220' AS reg, )" +
+           codigo + R"( AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj, i.valor AS vl_aj_apur
   FROM norda_fis.apuracao_icms_st_item i
-  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms)" +
+           (pelaUf ? R"(
+  JOIN norda_fis.apuracao_icms_st st ON st.id_apuracao_icms_st = i.id_apuracao_icms_st)"
+                   : "") +
+           R"(
  WHERE i.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
  ORDER BY i.id_historico_icms, i.id_apuracao_icms_st_item
 )";

@@ -230,6 +230,13 @@ const char* const kDataBaseSql = "CAST(:data_base AS timestamp)";
 // the stored value of the clerk's rows), the lowest ownership and participant. One row per item
 // with a positive quantity, each with the inventory's total.
 std::string SqlRegistroH010(const efd::Layout& l) {
+    const std::string propriedade =
+        l.temRecurso(kH010SoProprios)
+            ? "0 AS ind_prop, ' ' AS cod_part,"
+            : "v.ind_prop, CASE WHEN v.ind_prop = 0 THEN ' ' ELSE CAST(v.cod_part AS varchar) "
+              "END AS cod_part,";
+    const std::string dataInventario =
+        l.temRecurso(kH005DataDoPeriodo) ? "CAST(:data_final AS timestamp)" : kDataBaseSql;
     return "WITH l AS (" + SqlLinhasInventario(l) +
            "),"
            " g AS ("
@@ -245,13 +252,14 @@ std::string SqlRegistroH010(const efd::Layout& l) {
            "                         THEN g.armazenado ELSE g.qtd * g.vl_unit END, 2) AS valor_item"
            "    FROM g)"
            " SELECT 'H010' AS reg, v.cod_item, v.unid, trunc(v.qtd, 3) AS qtd, v.vl_unit, v.valor_item AS vl_item,"
-           "        v.ind_prop, CASE WHEN v.ind_prop = 0 THEN ' ' ELSE CAST(v.cod_part AS varchar) END AS cod_part,"
-           "        ' ' AS txt_compl,"
+           "        " +
+           propriedade +
+           " ' ' AS txt_compl,"
            "        coalesce(nullif(trim(CAST(:codigo_conta_contabil AS varchar)), ''),"
            "                 CAST(:conta_padrao AS varchar)) AS cod_cta,"
            "        v.valor_item AS vl_item_ir,"
            "        sum(v.valor_item) OVER () AS vl_inv, " +
-           kDataBaseSql +
+           dataInventario +
            " AS dt_inv,"
            "        v.valor_item, sum(v.valor_item) OVER () AS valor_total, v.qtd AS quantidade, v.descricao,"
            "        v.tipo_material, v.codigo_material"

@@ -176,7 +176,8 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     lblContaContabil = new ui::Label(&form, "lblContaContabil");
     lblContaContabil->SetCaption("");
     lblContaContabil->SetBounds(140, 190, 300, 16);
-    chkRegistroH010 = new ui::CheckBox(&form, "chkRegistroH010", "Editar Itens do Inventário - RegistroH010");
+    chkRegistroH010 = new ui::CheckBox(&form, desenho_.janelaPelaCaixa ? "CheckBox1" : "chkRegistroH010",
+                                       "Editar Itens do Inventário - RegistroH010");
     chkRegistroH010->SetBounds(8, 212, 300, 20);
     chkItensInativos = new ui::CheckBox(&form, "chkItensInativos", "Não incluir Itens Inativos");
     chkItensInativos->SetChecked(true);
@@ -212,14 +213,24 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
 
     GroupBox1 = new ui::GroupBox(&form, "GroupBox1", "Registro H010 - Itens do Inventário");
     GroupBox1->SetBounds(8, 262, 930, 350);
+    // The narrower window: the load button under the inclusion options, the grid at its width.
+    if (desenho_.janelaPelaCaixa) {
+        SpeedButton1->SetBounds(640, 154, 100, 26);
+        GroupBox1->SetBounds(8, 262, 810, 320);
+    }
     b_AdicionaProduto = new ui::SpeedButton(GroupBox1, "b_AdicionaProduto", "+");
     b_AdicionaProduto->SetHint("Inclui Item");
     b_AdicionaProduto->SetBounds(8, 20, 26, 26);
     b_ExcluiProduto = new ui::SpeedButton(GroupBox1, "b_ExcluiProduto", "-");
     b_ExcluiProduto->SetHint("Exclui Item");
     b_ExcluiProduto->SetBounds(38, 20, 26, 26);
+    if (desenho_.gradeLivre) {
+        NavegadorExclui = new ui::SpeedButton(GroupBox1, "NavegadorExclui", "x");
+        NavegadorExclui->SetHint("Excluir");
+        NavegadorExclui->SetBounds(68, 20, 26, 26);
+    }
     cxGrid1 = new ui::Grid(GroupBox1, "cxGrid1");
-    cxGrid1->SetBounds(8, 50, 914, 290);
+    cxGrid1->SetBounds(8, 50, desenho_.janelaPelaCaixa ? 794 : 914, desenho_.janelaPelaCaixa ? 260 : 290);
     cxGrid1DBTableView1 = cxGrid1->AddTableView("cxGrid1DBTableView1");
     cxGrid1DBTableView1->SetDataSource(&DS_InventarioEFD);
     auto coluna = [this](const char* campo, const char* titulo, int largura) {
@@ -279,6 +290,11 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     ui::on(b_ExcluiProduto->OnClick, this, &EditorInventario::b_ExcluiProdutoClick);
     ui::on(Adiciona3->OnClick, this, &EditorInventario::Adiciona3Click);
     ui::on(Exclui3->OnClick, this, &EditorInventario::Exclui3Click);
+    if (desenho_.gradeLivre) {
+        cxGrid1DBTableView1->SetEditing(true);
+        ui::on(cxGrid1DBTableView1->OnKeyDown, this, &EditorInventario::cxGrid1DBTableView1KeyDown);
+        ui::on(NavegadorExclui->OnClick, this, &EditorInventario::b_ExcluiProdutoClick);
+    }
     ui::on(Q_InventarioEFD.AfterOpen, this, &EditorInventario::Q_InventarioEFDAfterOpen);
     ui::on(Q_InventarioEFD.AfterInsert, this, &EditorInventario::Q_InventarioEFDAfterInsert);
     ui::on(Q_InventarioEFD.BeforeEdit, this, &EditorInventario::Q_InventarioEFDBeforeEdit);
@@ -341,6 +357,21 @@ void EditorInventario::abreInventarioEFD() {
 }
 
 void EditorInventario::CheckBox2Click(ui::Object*) {
+    if (CheckBox2->Checked() && desenho_.janelaPelaCaixa) {
+        // No lock by block K and no editor opened for the clerk: the options at the period's end.
+        cxdDataBase->SetEnabled(true);
+        chkRegistroH010->SetEnabled(true);
+        cxdDataBase->SetDate(periodo_.dataFinal);
+        SpeedButton1->SetEnabled(false);
+        cxRadioGroup2ValorUnitario->SetVisible(true);
+        lblValorUnitarioBaseado->SetVisible(true);
+        DBEdtConta->SetEnabled(true);
+        DBEdtConta->SetColor(ui::clWindow);
+        b_conta_contabil->SetEnabled(true);
+        if (gerar_ && !chkRegistroH010->Checked()) gerar_->SetEnabled(true);
+        chkItensInativos->SetEnabled(true);
+        return;
+    }
     if (CheckBox2->Checked()) {
         cxdDataBase->SetEnabled(true);
         chkRegistroH010->SetEnabled(true);
@@ -414,7 +445,8 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
     vconta_contabil = db::Variant();
     lblContaContabil->SetCaption("");
     b_conta_contabil->SetEnabled(false);
-    ajustaTela(false);
+    // The narrower window's size is its editor box's.
+    if (!desenho_.janelaPelaCaixa) ajustaTela(false);
 }
 
 void EditorInventario::cxdDataBaseExit(ui::Object* Sender) {
@@ -422,18 +454,20 @@ void EditorInventario::cxdDataBaseExit(ui::Object* Sender) {
 }
 
 void EditorInventario::chkRegistroH010Click(ui::Object*) {
-    if (chkRegistroH010->Checked()) {
-        abreInventarioEFD();
-        ajustaTela(true);
-        Label5->SetVisible(true);
-        cxRadioGroup3->SetVisible(true);
-        SpeedButton1->SetEnabled(true);
+    const bool marcado = chkRegistroH010->Checked();
+    if (marcado) abreInventarioEFD();
+    if (desenho_.janelaPelaCaixa) {
+        // The window keeps its place; the file waits for a load while the editor is open.
+        form_.SetWidth(835);
+        form_.SetHeight(marcado ? 621 : 350);
+        GroupBox1->SetVisible(marcado);
+        if (gerar_) gerar_->SetEnabled(!marcado);
     } else {
-        ajustaTela(false);
-        Label5->SetVisible(false);
-        cxRadioGroup3->SetVisible(false);
-        SpeedButton1->SetEnabled(false);
+        ajustaTela(marcado);
     }
+    Label5->SetVisible(marcado);
+    cxRadioGroup3->SetVisible(marcado);
+    SpeedButton1->SetEnabled(marcado);
     b_AdicionaProduto->SetEnabled(false);
     b_ExcluiProduto->SetEnabled(false);
     cxdDataBase->SetEnabled(true);
@@ -512,9 +546,13 @@ void EditorInventario::gera_inventario(const std::string& empresa) {
     if (propria) banco.StartTransaction();
     try {
         db::Query apaga(banco);
-        apaga.SQL.SetText("DELETE FROM norda_fis.inventario_efd WHERE empresa = CAST(:empresa AS varchar)"
-                          " AND data_inicial = date_trunc('day', CAST(:data_inicial AS timestamp))"
-                          " AND data_final = date_trunc('day', CAST(:data_final AS timestamp))");
+        apaga.SQL.SetText(std::string("DELETE FROM norda_fis.inventario_efd WHERE empresa = CAST(:empresa AS varchar)"
+                                      " AND data_inicial = date_trunc('day', CAST(:data_inicial AS timestamp))"
+                                      " AND data_final = date_trunc('day', CAST(:data_final AS timestamp))") +
+                          (desenho_.cargaDaDataBase ? " AND date_trunc('day', data_base) ="
+                                                      " date_trunc('day', CAST(:data_base AS timestamp))"
+                                                    : ""));
+        if (desenho_.cargaDaDataBase) apaga.ParamByName("data_base").AsDateTime(*cxdDataBase->Date());
         apaga.ParamByName("empresa").AsString(empresa);
         apaga.ParamByName("data_inicial").AsDateTime(periodo_.dataInicial);
         apaga.ParamByName("data_final").AsDateTime(periodo_.dataFinal);
@@ -727,7 +765,17 @@ void EditorInventario::Adiciona3Click(ui::Object* Sender) {
 }
 
 void EditorInventario::Exclui3Click(ui::Object* Sender) {
-    if (b_ExcluiProduto->Visible() && b_ExcluiProduto->Enabled()) b_ExcluiProdutoClick(Sender);
+    if ((desenho_.gradeLivre || b_ExcluiProduto->Visible()) && b_ExcluiProduto->Enabled()) b_ExcluiProdutoClick(Sender);
+}
+
+void EditorInventario::cxGrid1DBTableView1KeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift) {
+    if (Key == ui::vk::Insert && Shift == 0 && Q_InventarioEFD.Active()) {
+        Key = 0;
+        b_AdicionaProdutoClick(Sender);
+    } else if (Key == ui::vk::Delete && Shift == ui::ssCtrl) {
+        Key = 0;
+        b_ExcluiProdutoClick(Sender);
+    }
 }
 
 void EditorInventario::escolheItem(const db::Variant& codigo) {

@@ -47,6 +47,19 @@ struct DesenhoInventario {
     bool colunasDeTerceiros = true;
     // The grid's columns share its width.
     bool colunasNaLargura = false;
+    // The windows of 2014 and before. The editor box is named CheckBox1; it sizes the window itself,
+    // without moving it (835 wide, 621 high with the grid, 350 without, as the window opens), and
+    // the generate button waits for a load while it is ticked (unticking it enables the button);
+    // the block-H box neither locks the panel by block K nor ticks the editor box, and enables the
+    // generate button while the editor box is clear.
+    bool janelaPelaCaixa = false;
+    // The grid edits, inserts (Ins) and deletes (Ctrl+Del, and its navigator's delete) by itself,
+    // each through the rights checks of the add and delete buttons, and its menu always pops up;
+    // "Exclui" acts while the delete button is enabled (else: while it is shown and enabled).
+    bool gradeLivre = false;
+    // A load replaces the stored rows of its own base date alone; those of the period's other base
+    // dates stay (else it replaces the whole period's).
+    bool cargaDaDataBase = false;
 };
 
 class EditorInventario : public ui::Component {
@@ -91,6 +104,8 @@ public:
     ui::MenuItem* Adiciona3;
     ui::MenuItem* Modifica3;
     ui::MenuItem* Exclui3;
+    // The grid's navigator (janelaPelaCaixa windows' gradeLivre): its delete button.
+    ui::SpeedButton* NavegadorExclui = nullptr;
 
     db::Query Q_Inventario{"Data_Base"};
     db::Query Q_InventarioEFD{"Data_Base"};
@@ -134,6 +149,8 @@ public:
     void b_ExcluiProdutoClick(ui::Object* Sender);
     void Adiciona3Click(ui::Object* Sender);
     void Exclui3Click(ui::Object* Sender);
+    // The grid's own keys (gradeLivre): Ins adds a row, Ctrl+Del deletes the current one.
+    void cxGrid1DBTableView1KeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
 
     void Q_InventarioEFDAfterOpen(db::Query& DataSet);
     void Q_InventarioEFDAfterInsert(db::Query& DataSet);

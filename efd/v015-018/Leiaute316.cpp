@@ -359,6 +359,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroE115", SqlRegistroE115},
         {"Q_RegistroE116", SqlRegistroE116},
         {"Q_RegistroE210", SqlRegistroE210},
+        {"Q_RegistroE220", SqlRegistroE220},
         {"Q_RegistroE250", SqlRegistroE250},
         {"Q_RegistroE300", SqlRegistroE300},
         {"Q_RegistroE310", SqlRegistroE310},

@@ -250,6 +250,20 @@ inline constexpr const char* kC500SaidasPorModelo = "C500.saidas_por_modelo";
 // to the number and its equipment and key kept (else by its situation code alone, as any other).
 inline constexpr const char* kC800AnuladoSemValores = "C800.anulado_sem_valores";
 
+// Features of the files of 2014 and before, which the later layouts have not.
+// C100 leaves an NFC-e's (model 65) ICMS base and value blank too, beside its ST, IPI, PIS and COFINS.
+inline constexpr const char* kC100NfceSemIcms = "C100.nfce_sem_icms";
+// E220's adjustment code is the ST row's state and a fixed code by its history's kind and reversal
+// (D 109999, C reversal 119999, C 129999, D reversal 139999, E 149999; any other none), not the item's.
+inline constexpr const char* kE220CodigoPelaUf = "E220.codigo_pela_uf";
+// H005's DT_INV is the period's last day whatever the base date, and H010 writes every item as the
+// company's own in its hands (IND_PROP 0, no COD_PART), so the inventory names no participant.
+inline constexpr const char* kH005DataDoPeriodo = "H005.data_do_periodo";
+inline constexpr const char* kH010SoProprios = "H010.so_proprios";
+// 1100 takes an invoice only when its order has a destination country and a shipped note issued in
+// the period (the items 0200 declares for 1105 follow it).
+inline constexpr const char* k1100NotasDoPeriodo = "1100.notas_do_periodo";
+
 // The stored inventory (inventario_efd) and its loader: without ownership (kInventarioSemPropriedade)
 // the loader forms one row per item and stores neither ownership, participant nor warehouse; with
 // every warehouse (kInventarioCadaAlmoxarifado) it forms one row per item and warehouse of the stock,

@@ -133,13 +133,23 @@ Tabela leiaute009() {
     return t;
 }
 
+// Layout 008 (2014): 009 added block K (K001 to K990), the components of a produced item (0210) and
+// H010's value for the income tax (VL_ITEM_IR); the other records above have the same counts.
+Tabela leiaute008() {
+    Tabela t = leiaute009();
+    for (const char* r : {"0210", "K001", "K100", "K200", "K220", "K230", "K235", "K250", "K255", "K990"})
+        t.erase(r);
+    t["H010"] = 10;
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
     static const std::map<std::string, Tabela> tabelas = {
-        {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()}, {"013", leiaute013()},
-        {"014", leiaute014()}, {"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()},
-        {"018", leiaute018()}};
+        {"008", leiaute008()}, {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()},
+        {"012", leiaute012()}, {"013", leiaute013()}, {"014", leiaute014()}, {"015", leiaute015()},
+        {"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
     static const Tabela nenhuma;
     auto it = tabelas.find(codVer);
     return it == tabelas.end() ? nenhuma : it->second;

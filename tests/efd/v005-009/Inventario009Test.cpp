@@ -1,11 +1,13 @@
 // The inventory panel of the 2015 window (COD_VER 009) and block H of its file: the block-K lock, the
 // bare valuation captions, a load that clears every base date of the period, a failing load, and
-// the file from the stored rows with its accounts.
+// the file from the stored rows with its accounts; the panel of the older windows (2014 on down).
 #include "efd/v005-009/Leiautes.h"
+#include "efd/v005-009/U_ExportacaoEFD213.h"
 #include "efd/v005-009/U_ExportacaoEFD214.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
+#include "frame/C_DetailGrid5.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/InventarioFixture.h"
@@ -218,6 +220,101 @@ TEST_F(Inventario009Test, TheFileFromTheStoredRowsAndItsAccounts) {
     EXPECT_EQ(linhas(desligado, "H001"), Textos{"|H001|1|"});
     EXPECT_EQ(linhas(desligado, "H990"), Textos{"|H990|2|"});
     EXPECT_TRUE(linhas(desligado, "H005").empty());
+}
+
+// The panel of the older windows: 835 wide with the editor box CheckBox1, no block-K lock, the
+// editor box sizing the window and holding the file back until a load, a load keeping the other
+// base dates' rows, and the grid's own keys and navigator going through the user's rights.
+TEST_F(Inventario009Test, TheOlderWindowsPanel) {
+    struct Caso {
+        const char* nome;
+        std::function<TF_ExportacaoEFD*()> cria;
+        bool caixaMostraGuardado; // ticking the editor box shows what is stored for the base date
+    };
+    const std::vector<Caso> casos = {
+        {"2.0.13",
+         [this] {
+             return ui::CreateForm<TF_ExportacaoEFD213>(nullptr, 1, id, 0, dia("01"), dia("31"),
+                                                        (pasta / "EFD-03.txt").string(), db::Variant());
+         },
+         true},
+    };
+    exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1");
+    auto contagem = [this](const char* dd) {
+        return std::stoi(value(std::string("SELECT count(*) FROM norda_fis.inventario_efd WHERE to_char(data_base,"
+                                           " 'DD') = '") +
+                               dd + "'"));
+    };
+    auto semDireito = [this](const char* aviso, const std::function<void()>& acao) {
+        dialogs.expectWarning(aviso);
+        try {
+            acao();
+            ADD_FAILURE() << "no abort";
+        } catch (const ui::SilentAbort&) {
+        }
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("DELETE FROM norda_fis.inventario_efd");
+        if (f) f->Free();
+        f = c.cria();
+        f->Show();
+        EditorInventario& e = *f->Inventario;
+        EXPECT_EQ(f->Width(), 835);
+        EXPECT_EQ(f->Height(), 350);
+        auto* caixa = dynamic_cast<ui::CheckBox*>(f->FindComponent("CheckBox1"));
+        ASSERT_NE(caixa, nullptr);
+        EXPECT_EQ(f->FindComponent("chkRegistroH010"), nullptr);
+        // Block K asked for, yet nothing locks and nothing opens by itself.
+        f->CheckBox2->SetChecked(true);
+        EXPECT_TRUE(caixa->Enabled());
+        EXPECT_FALSE(caixa->Checked());
+        EXPECT_TRUE(f->B_Imprime->Enabled());
+        EXPECT_FALSE(e.GroupBox1->Visible());
+        EXPECT_EQ(text::dateToStr(*e.cxdDataBase->Date()), "31/03/2015");
+        // The editor box: the window grows, the file waits for a load.
+        e.cxdDataBase->SetDate(dia("15"));
+        caixa->SetChecked(true);
+        EXPECT_EQ(f->Width(), 835);
+        EXPECT_EQ(f->Height(), 621);
+        EXPECT_TRUE(e.GroupBox1->Visible());
+        EXPECT_FALSE(f->B_Imprime->Enabled());
+        carrega(e, 0);
+        EXPECT_TRUE(f->B_Imprime->Enabled());
+        const int do15 = contagem("15");
+        ASSERT_GT(do15, 0);
+        caixa->SetChecked(false);
+        EXPECT_EQ(f->Height(), 350);
+        EXPECT_TRUE(f->B_Imprime->Enabled());
+        caixa->SetChecked(true);
+        EXPECT_FALSE(f->B_Imprime->Enabled());
+        EXPECT_EQ(e.cxGrid1DBTableView1->RowCount(), c.caixaMostraGuardado ? do15 : 0);
+        // A load for another base date keeps the rows of the 15th.
+        e.cxdDataBase->SetDate(dia("31"));
+        carrega(e, 0);
+        EXPECT_EQ(contagem("15"), do15);
+        EXPECT_GT(contagem("31"), 0);
+        const int do31 = contagem("31");
+        // The grid's own insert and delete, its navigator's and the menu's ask the user's rights.
+        exec("UPDATE norda.usuario_permissao SET no_insert = 1, no_delete = 1");
+        int ins = ui::vk::Insert, del = ui::vk::Delete;
+        semDireito(MsgSemPermissaoIncluir, [&] { e.cxGrid1DBTableView1->OnKeyDown(nullptr, ins, 0); });
+        semDireito(MsgSemPermissaoExcluir, [&] { e.cxGrid1DBTableView1->OnKeyDown(nullptr, del, ui::ssCtrl); });
+        ASSERT_NE(e.NavegadorExclui, nullptr);
+        semDireito(MsgSemPermissaoExcluir, [&] { e.NavegadorExclui->Click(); });
+        semDireito(MsgSemPermissaoExcluir, [&] { e.Exclui3Click(nullptr); });
+        EXPECT_EQ(contagem("31"), do31);
+        EXPECT_EQ(e.Q_InventarioEFD.State(), db::DataSetState::Browse);
+        exec("UPDATE norda.usuario_permissao SET no_insert = 0, no_delete = 0");
+        dialogs.expectConfirmation("Deseja excluir registro?").answer(ui::mrYes);
+        del = ui::vk::Delete;
+        e.cxGrid1DBTableView1->OnKeyDown(nullptr, del, ui::ssCtrl);
+        EXPECT_EQ(contagem("31"), do31 - 1);
+        // "Exclui" acts while the delete button is enabled.
+        e.b_ExcluiProduto->SetEnabled(false);
+        e.Exclui3Click(nullptr);
+        EXPECT_EQ(contagem("31"), do31 - 1);
+    }
 }
 
 } // namespace

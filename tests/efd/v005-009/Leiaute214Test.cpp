@@ -76,13 +76,23 @@ TEST(Leiaute214, TheRecordsItWritesAndItsKeys) {
         EXPECT_EQ(static_cast<bool>(b.condicao), b.letra == "K") << b.letra;
 }
 
-TEST(Leiaute214, TheFactoryEntry) {
+// Each code reaches its window with its start shape (the constructor's argument count).
+TEST(Leiaute214, TheFactoryEntries) {
     exportacao::Fabrica f;
     efd::v005::RegistraExportadores(f);
-    const exportacao::Entrada* e = f.EFD("009");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->formulario, "TF_ExportacaoEFD214");
-    EXPECT_EQ(e->forma, exportacao::Forma::Create8);
+    struct Caso {
+        const char* codigo;
+        const char* formulario;
+        exportacao::Forma forma;
+    };
+    for (const Caso& c : {Caso{"009", "TF_ExportacaoEFD214", exportacao::Forma::Create8},
+                          Caso{"008", "TF_ExportacaoEFD213", exportacao::Forma::Create8}}) {
+        SCOPED_TRACE(c.codigo);
+        const exportacao::Entrada* e = f.EFD(c.codigo);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->formulario, c.formulario);
+        EXPECT_EQ(e->forma, c.forma);
+    }
     EXPECT_EQ(f.EFD("010"), nullptr);
 }
 

@@ -10,20 +10,22 @@
 #include "tests/efd/support/MesDoBloco0.h"
 #include "tests/efd/support/MesDosBlocos.h"
 
+#include <functional>
 #include <string>
 
 namespace efd009test {
 
 class Mes009Test : public efdtest::Mes316Test {
 protected:
-    explicit Mes009Test(std::string prefixo = "efd009_mes_")
+    explicit Mes009Test(std::string prefixo = "efd009_mes_", const std::string& outrasTabelas = {})
         : Mes316Test(std::move(prefixo),
-                     ", norda.parametro_log, norda_fis.bem, norda_fis.categoria_bem, norda_ger.objeto_custo,"
-                     " norda_fis.conta_contabil, norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada,"
-                     " norda_mat.almoxarifado, norda_pec.ordem_compra_gado, norda_fin.pdv,"
-                     " norda_fis.tipo_totalizador_ecf, norda_fis.inutilizacao_cte, norda_fin.titulo_pagar,"
-                     " norda_fis.tabela_obrigacao_icms, norda_fis.historico_icms, norda_fis.historico_ipi,"
-                     " norda_mat.inutilizacao_nfe, norda_pdv.inutilizacao_nfce, norda_ven.parametros",
+                     outrasTabelas +
+                         ", norda.parametro_log, norda_fis.bem, norda_fis.categoria_bem, norda_ger.objeto_custo,"
+                         " norda_fis.conta_contabil, norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada,"
+                         " norda_mat.almoxarifado, norda_pec.ordem_compra_gado, norda_fin.pdv,"
+                         " norda_fis.tipo_totalizador_ecf, norda_fis.inutilizacao_cte, norda_fin.titulo_pagar,"
+                         " norda_fis.tabela_obrigacao_icms, norda_fis.historico_icms, norda_fis.historico_ipi,"
+                         " norda_mat.inutilizacao_nfe, norda_pdv.inutilizacao_nfce, norda_ven.parametros",
                      {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
@@ -54,8 +56,13 @@ protected:
     // - voided NF-e numbers 5110 and 5111 and NFC-e number 31, an import of model 01 with its
     //   declaration and drawback act, two sales of equal totals with IPI in 5101;
     // - the assessment: a debit and a credit the clerk typed, SP's ST and an IPI debit and credit.
-    int mes() {
-        const std::string m = "2015-03";
+    // The month `m` ("2015-03"), assessed on the 4th of the next one and closed on the 5th, after
+    // `antesDaApuracao` (given the assessment's id) added what an older layout's month adds.
+    int mes(const std::string& m = "2015-03", const std::function<void(int)>& antesDaApuracao = {}) {
+        const int ano = std::stoi(m.substr(0, 4)), mesDoAno = std::stoi(m.substr(5, 2));
+        const std::string seguinte = mesDoAno == 12
+                                         ? std::to_string(ano + 1) + "-01"
+                                         : m.substr(0, 5) + (mesDoAno < 9 ? "0" : "") + std::to_string(mesDoAno + 1);
         efdtest::MesDoBloco0 bloco0(database, fx, m);
         bloco0.grupo();
         bloco0.documentos();
@@ -70,12 +77,15 @@ protected:
         // second's.
         exec(
             "INSERT INTO norda_fis.reducao_z (id_reducao_z, codigo_empresa, sequencial_pdv, data, cro, crz, numero_coo,"
-            " grande_total, venda_bruta) VALUES (4, 1, 1, '2015-03-22 12:00', 1, 34, 400, 150300.00, 60.00),"
-            " (5, 1, 1, '2015-03-22 18:00', 1, 35, 500, 150360.00, 60.00)");
+            " grande_total, venda_bruta) VALUES (4, 1, 1, '" +
+            m +
+            "-22 12:00', 1, 34, 400, 150300.00, 60.00),"
+            " (5, 1, 1, '" +
+            m + "-22 18:00', 1, 35, 500, 150360.00, 60.00)");
         exec("INSERT INTO norda_fis.reducao_z_item (id_reducao_z_item, id_reducao_z, id_tipo_totalizador_ecf,"
              " valor_acumulado) VALUES (5, 4, 1, 60.00), (6, 5, 1, 60.00)");
         for (const char* numero : {"380", "450"})
-            fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF1", .numero = numero, .emissao = "2015-03-22"})
+            fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF1", .numero = numero, .emissao = m + "-22"})
                 .item({.quantidade = "2", .valorUnitario = "30.00"});
         efdtest::MesDosBlocos blocos(database, fx, m);
         blocos.transportes(std::stol(value("SELECT id_nota_fiscal FROM norda_nfe.nota_fiscal"
@@ -86,9 +96,10 @@ protected:
             "INSERT INTO norda_ven.parametros (codigo_empresa, serie, serie_devolucao_entrada, serie_dev_materia_prima,"
             " serie_nfse, serie_materia_prima, serie_devolucao_saida) VALUES (1, '1', '5', '6', '7', '2', '3')");
         exec("INSERT INTO norda_mat.inutilizacao_nfe (id_inutilizacao_nfe, codigo_empresa, serie, numero_inicial,"
-             " numero_final, data_criacao, indicador_operacao) VALUES (1, 1, '1', 5110, 5111, '2015-03-14', NULL)");
-        exec("INSERT INTO norda_pdv.inutilizacao_nfce VALUES (1, 1, '4', 31, 31, '2015-03-17')");
-        const long importacao = fx.notaEntrada({.empresa = 1, .modelo = "01", .numero = "953", .emissao = "2015-03-09"})
+             " numero_final, data_criacao, indicador_operacao) VALUES (1, 1, '1', 5110, 5111, '" +
+             m + "-14', NULL)");
+        exec("INSERT INTO norda_pdv.inutilizacao_nfce VALUES (1, 1, '4', 31, 31, '" + m + "-17')");
+        const long importacao = fx.notaEntrada({.empresa = 1, .modelo = "01", .numero = "953", .emissao = m + "-09"})
                                     .item({.quantidade = "3", .valorUnitario = "10.00"})
                                     .item({.quantidade = "2", .valorUnitario = "10.00"})
                                     .id();
@@ -116,18 +127,19 @@ protected:
                         .observacao = "Credito extemporaneo"});
         exec("INSERT INTO norda_fis.tabela_obrigacao_icms VALUES (1, '000', 'ICMS A RECOLHER')");
         exec("UPDATE norda_fis.apuracao_icms SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
-             " data_vencimento_recolher = DATE '2015-04-10' WHERE id_apuracao_icms = " +
-             a);
-        value("SELECT demo.apura_mes(" + a + ", timestamp '2015-04-04 09:00')");
+             " data_vencimento_recolher = DATE '" +
+             seguinte + "-10' WHERE id_apuracao_icms = " + a);
+        if (antesDaApuracao) antesDaApuracao(id);
+        value("SELECT demo.apura_mes(" + a + ", timestamp '" + seguinte + "-04 09:00')");
         exec("UPDATE norda_fis.apuracao_icms_st SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '100099',"
-             " data_vencimento_recolher = DATE '2015-04-10' WHERE id_apuracao_icms = " +
-             a);
+             " data_vencimento_recolher = DATE '" +
+             seguinte + "-10' WHERE id_apuracao_icms = " + a);
         // The CT-e to a consumer in SP carries the destination's share, which the run keeps apart
         // though the 2015 file has no record of it.
         exec("UPDATE norda_fis.apuracao_difal SET id_tabela_obrigacao_icms = 1, codigo_receita_efd = '100102',"
-             " data_vencimento_recolher = DATE '2015-04-10' WHERE id_apuracao_icms = " +
-             a);
-        value("SELECT demo.fecha_mes(" + a + ", timestamp '2015-04-05 16:00')");
+             " data_vencimento_recolher = DATE '" +
+             seguinte + "-10' WHERE id_apuracao_icms = " + a);
+        value("SELECT demo.fecha_mes(" + a + ", timestamp '" + seguinte + "-05 16:00')");
         return id;
     }
 };

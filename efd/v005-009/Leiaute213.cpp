@@ -1,0 +1,47 @@
+#include "efd/v005-009/Leiautes.h"
+
+#include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/BlocoGH_316.h"
+#include "efd/v015-018/Leiaute316.h"
+
+#include <string>
+
+namespace efd213 {
+
+namespace {
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd214::Leiaute214());
+    l.nome = "2.0.13";
+    l.codVer("008");
+    // Block K and the technical sheets' components (0210) came with the 2015 layout: no K line
+    // whatever the assessment asks for, no component under 0200 and no pass filling their keys.
+    l.semBloco("K");
+    for (const std::string& fonte : l.fontes())
+        if (fonte.rfind("Q_RegistroK", 0) == 0) l.sem(fonte);
+    l.sem("Q_Registro0210");
+    l.semPasso(efd316::kPrePassoBlocoK).semPasso(efd316::kPrePasso0210);
+    l.chaves({2, 6, 7, 8, 9, 10, 11, 12});
+    // An NFC-e's ICMS base and value blank in C100; E220 coded by the ST row's state and its
+    // history's kind. E210's other debits keep the credits' reversal, which E220's codes of that
+    // kind (119999) add to them.
+    l.recurso(efd316::kC100NfceSemIcms).recurso(efd316::kE220CodigoPelaUf);
+    // The inventory dated on the period's last day, every item the company's own in its hands.
+    l.recurso(efd316::kH005DataDoPeriodo).recurso(efd316::kH010SoProprios);
+    // 1100, and the items 0200 declares for it, of the invoices with a destination country and a
+    // note issued in the period.
+    l.recurso(efd316::k1100NotasDoPeriodo);
+    efd316::ReconstroiFontes(l);
+    // H010 ends at COD_CTA: the value for the income tax (VL_ITEM_IR) came in 2015.
+    l.semCampo("Q_RegistroH005_H010", "VL_ITEM_IR");
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute213() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd213

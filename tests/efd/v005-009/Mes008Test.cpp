@@ -1,0 +1,114 @@
+// The 2014 layout (COD_VER 008): the fixture month of the 2015 layout in March 2014, with what the
+// 2014 file writes otherwise, whole against its golden copy, written both ways, and through the 2015
+// layout, whose lines differ where the two layouts do.
+#include "tests/efd/v005-009/Mes009Test.h"
+
+#include "tests/efd/support/Diferencas.h"
+#include "tests/efd/support/Referencias.h"
+#include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Textos = std::vector<std::string>;
+
+std::string kAbertura(const char* codVer) {
+    return std::string("0000|") + codVer +
+           "|0|01032014|31032014|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|283746157|5002704|||A|0|";
+}
+
+class Mes008 : public efd009test::Mes009Test {
+protected:
+    Mes008()
+        : Mes009Test("efd008_mes_", ", norda_mat.familia, norda_mat.estoque, norda_mat.saldo_almoxarifado,"
+                                    " norda_pcp.custo_produto, norda_fis.inventario_efd") {}
+    void SetUp() override {
+        Mes009Test::SetUp();
+        usaLeiaute(efd213::Leiaute213(), "2014-03-01");
+    }
+
+    // March 2014, of the 2015 month and what the 2014 file shows otherwise: the assessment asks for
+    // block K; the stock inventoried on the 20th, with the chilled beef also in the cold-storage
+    // company's store and the tanner's hides we keep; a sale with ST inside the state and a debit
+    // adjustment of that ST; the substitute's registration stored with its dots.
+    int mes2014() {
+        return mes("2014-03", [this](int id) {
+            const std::string a = std::to_string(id);
+            exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1 WHERE id_apuracao_icms = " + a);
+            fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
+            efdtest::MesDosBlocos blocos(database, fx, "2014-03");
+            blocos.estoque();
+            blocos.inventario();
+            inventario = efd316::OpcoesInventario{.geraBlocoH = true, .dataBase = *text::strToDateTime("2014-03-20")};
+            const long pantanal = std::stol(
+                value("SELECT codigo_entidade FROM norda_ven.entidade WHERE nome = 'SUPERMERCADOS PANTANAL LTDA'"));
+            fx.notaSaida({.empresa = 1, .entidade = pantanal, .emissao = "2014-03-18"})
+                .item({.baseSt = "100.00", .aliquotaSt = "17"});
+            aj.st(id, {.id = 51, .uf = "MS", .vencimento = "2014-04-10"});
+            exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao,"
+                 " efd_gia) VALUES (951, 'OUTROS DEBITOS ST', 'D', 0, 0, 1)");
+            exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
+                 " id_historico_icms, codigo_ajuste, valor) VALUES (951, 51, 951, 'MS100001', 5.00)");
+            exec("UPDATE norda_fis.substituto_tributario SET inscricao_estadual ="
+                 " regexp_replace(inscricao_estadual, '^(...)(...)(...)(...)$', '\\1.\\2.\\3.\\4')");
+        });
+    }
+};
+
+TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
+    // Both files pass the block-9 check and their COD_VER's published field counts; the 2014 file
+    // declares in block 0 every participant, unit, item, information and observation it names.
+    const int id = mes2014();
+    ASSERT_EQ(value("SELECT inscricao_estadual FROM norda_fis.substituto_tributario"), "135.792.465.469");
+    const auto [deste, doPai] = geraTambemPor(id, efd214::Leiaute214());
+    EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
+    EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-213.txt"));
+    EXPECT_EQ(linhas(deste, "0000")[0][1], "008");
+    // Block K asked for, yet no K line and no K row in 9900.
+    for (const auto& l : efdtest::Linhas(deste)) {
+        ASSERT_FALSE(l.empty());
+        EXPECT_NE(l[0][0], 'K') << l[0];
+        if (l[0] == "9900") {
+            EXPECT_NE(l.at(1)[0], 'K') << l[1];
+        }
+    }
+    const auto regras = efdtest::RegrasBlocoE(deste);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    // The lines that differ are the two layouts' differences: COD_VER; the NFC-e's ICMS blank; the
+    // ST debit coded by its state; the inventory dated on the period's last day, every item the
+    // company's own, without the value for the income tax. The 2015 file adds block K (with the
+    // tanner's hides it lists in 0200), the frozen beef's owner and the cold-storage company and the
+    // tanner in 0150.
+    const std::string nfce = "C100|1|0||65|00|2|1016|50140347391258000120650020000010161080457174|07032014|07032014|"
+                             "250,00|0|0,00|0|250,00|9|0,00|0|0,00|";
+    EXPECT_EQ(
+        efdtest::SoEm(deste, doPai),
+        (Textos{kAbertura("008"), nfce + "|||||||||", "E220|MS109999|OUTROS DEBITOS ST|5|",
+                "H005|31032014|422543,48|01|", "H010|M10|CX|35,000|46,250000|1618,75|0|||246|",
+                "H010|M12|UN|500,000|0,000000|0,00|0|||246|", "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|",
+                "H010|P00008|KG|18000,000|20,500000|369000,00|0|||246|"}));
+    Textos doPaiForaK;
+    for (const auto& l : efdtest::SoEm(doPai, deste))
+        if (l[0] != 'K') doPaiForaK.push_back(l);
+    EXPECT_EQ(doPaiForaK,
+              (Textos{kAbertura("009"),
+                      "0150|1035|FRIGOARMAZEM LOGISTICA LTDA|01058|30001035000106||282320857|5002704||AVENIDA BRASIL|"
+                      "100||CENTRO|",
+                      "0150|1036|CURTUME PANTANEIRO LTDA|01058|30001036000150||282321160|5002704||AVENIDA BRASIL|100||"
+                      "CENTRO|",
+                      "0200|P00009|COURO BOVINO SALGADO|||UN|05|02013000||02|||", nfce + "250,00|42,50||||||||",
+                      "E220|MS100001|OUTROS DEBITOS ST|5|", "H005|20032014|422543,48|01|",
+                      "H010|M10|CX|35,000|46,250000|1618,75|0|||246|1618,75|",
+                      "H010|M12|UN|500,000|0,000000|0,00|0|||246|0,00|",
+                      "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|51924,73|",
+                      "H010|P00008|KG|18000,000|20,500000|369000,00|1|1035||246|369000,00|"}));
+    // The substitute's registration without its dots.
+    EXPECT_EQ(linhas(deste, "0015"), (std::vector<Textos>{{"0015", "SP", "135792465469"}}));
+}
+
+} // namespace
