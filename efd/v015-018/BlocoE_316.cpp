@@ -220,18 +220,18 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 }
 
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
-// month), the FUNDERSUL items per due date (in the states of E115, only those it does not list) and
-// the purchases' rate differences the file's C197 and D197 lines book as special debits (due on the
-// 10th; where kE116DifalPelaEmpresa, for a company that asks for them), each with the company's
-// obligation and revenue codes or the defaults (kE116CodigosDaEmpresa; else fixed codes, the rate
-// differences' revenue 11410). The rate differences are the sum the run counted of the lines blocks C
-// and D wrote (:difal_deb_esp, in cents), as E110's DEB_ESP takes them, so E116 pays no rate
-// difference the file does not book. The transport documents' FUNDERSUL (D197, as the run counts it:
-// pkg_apuracao_icms.linhas_ajuste_documentos) is paid with the fund's items (due on the 10th, as the
+// month), the FUNDERSUL items per due date (in the states of E115, only those it does not list) and the purchases' rate
+// differences the file's C197 and D197 lines book as special debits (due on the 10th), each with the
+// company's obligation and revenue codes or the defaults (kE116CodigosDaEmpresa; else fixed codes, the
+// rate differences' revenue 11410). The rate differences are the sum the run counted of the lines
+// blocks C and D wrote (:difal_deb_esp, in cents), as E110's DEB_ESP takes them, so E116 pays no rate
+// difference the file does not book, and every one it books, whether or not the company asked for the
+// rate differences' obligation (gera_registro_e116_difal): E116 must pay VL_ICMS_RECOLHER plus
+// DEB_ESP, and a special debit that no line pays is refused. The transport documents' FUNDERSUL (D197,
+// as the run counts it: pkg_apuracao_icms.linhas_ajuste_documentos) is paid with the fund's items (due on the 10th, as the
 // fund's step dates its item). So is the notes' FUNDERSUL their C197 lines carry (a special debit of
 // E110's DEB_ESP), with the fund's items, due on the 10th.
 std::string SqlRegistroE116(const efd::Layout& l) {
-    const std::string pelaEmpresa = l.temRecurso(kE116DifalPelaEmpresa) ? "\n WHERE a.e116_difal = 1" : "";
     // A fund's or the rate differences' obligation (the company's row `t` of the obligation table) and
     // revenue code (the company's column, its default): the company's where the layout reads them
     // (kE116CodigosDaEmpresa), else the fixed ones.
@@ -254,7 +254,7 @@ std::string SqlRegistroE116(const efd::Layout& l) {
     const bool difalD197 = l.tem("Q_RegistroD197");
     return R"(
 WITH a AS (
-SELECT a.*, e.uf AS uf_empresa, coalesce(e.gera_registro_e116_difal, 0) AS e116_difal,
+SELECT a.*, e.uf AS uf_empresa,
        pl.id_tabela_obrigacao_feef, pl.codigo_receita_feef, pl.id_tabela_obrigacao_fundersul,
        pl.codigo_receita_fundersul, pl.id_tabela_obrigacao_difal, pl.codigo_receita_difal
   FROM norda_fis.apuracao_icms a
@@ -300,8 +300,7 @@ SELECT 4, )" + obrigacao("t") + R"(, sum(d.valor),
        date_trunc('month', a.data_final) + interval '1 month 9 days', )" + receita("a.codigo_receita_difal", "1141", "11410") + R"(,
        'Diferencial de Aliquota'
   FROM a CROSS JOIN difal d
-  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal)" +
-           pelaEmpresa + R"(
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_difal
 )
 SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varchar) AS num_proc,

@@ -45,15 +45,14 @@ void declaraBloco1(efd::Layout& l) {
 
 // Block E of the 2022 layout. E111 has no branch of the automatic items by their kind (DI, EC, RE and
 // EP, the DIFAL ones, the reversals of kind EG) and takes the returns the assessment's switches send it
-// of any kind; the FUNDEINFRA items are E111's as any other and E115 has the funds' items alone; E116
-// pays the rate differences whether the company asks for it or not. E110 is 3.1.2's: its sums are
-// those of the E111 lines by their trimmed code and of the document adjustments the file writes, so the
-// 2022 branches of E111 reach it; so are E112 and E113 under their E111 line, E510 per document, E530
-// with the debits and credits and E210/E250 without the extra-assessment ST.
+// of any kind; the FUNDEINFRA items are E111's as any other and E115 has the funds' items alone. E110 is
+// 3.1.2's: its sums are those of the E111 lines by their trimmed code and of the document adjustments
+// the file writes, so the 2022 branches of E111 reach it; so are E112 and E113 under their E111 line,
+// E116's rate differences, E510 per document, E530 with the debits and credits and E210/E250 without
+// the extra-assessment ST.
 void declaraBlocoE(efd::Layout& l) {
     l.recurso(efd316::kE111AutomaticosPorTipo, false)
-        .recurso(efd316::kFundeinfraAParte, false)
-        .recurso(efd316::kE116DifalPelaEmpresa, false);
+        .recurso(efd316::kFundeinfraAParte, false);
 }
 
 efd::Layout monta() {

@@ -193,7 +193,6 @@ Layout monta() {
         .recurso(kE210DebitoEspecialST)
         .recurso(kE111AutomaticosPorTipo)
         .recurso(kFundeinfraAParte)
-        .recurso(kE116DifalPelaEmpresa)
         .recurso(kE116CodigosDaEmpresa)
         .recurso(kE111ItensReportados)
         .recurso(kE111DescricaoDoFeef)

@@ -110,9 +110,6 @@ inline constexpr const char* kE111AutomaticosPorTipo = "E111.automaticos_por_tip
 // The FUNDEINFRA items (origin I) stand apart: E111 leaves them out and E115, in its states, writes the
 // informative ones (history T); without it E111 takes them as any other item and E115 writes none.
 inline constexpr const char* kFundeinfraAParte = "E111.fundeinfra_a_parte";
-// E116 writes the rate differences to pay only for a company that asks for it (gera_registro_e116_difal);
-// without it, whenever there are some.
-inline constexpr const char* kE116DifalPelaEmpresa = "E116.difal_pela_empresa";
 // E111 takes every item of a reported history (credit, debit, deduction), the automatic ones as the
 // manual ones, whatever their kind (else the manual items and the automatic ones that the features
 // above name).

@@ -99,8 +99,9 @@ const Caso kCasos[] = {
      {{"E111", "GO000011", "HISTORICO 1", "11"}},
      {{"E115", "GO800012", "12", "HISTORICO 2"}}},
 
-    // The rate difference of a purchase with a special-debit code is paid by an E116 line whether the
-    // company asks for it or not.
+    // The rate difference of a purchase with a special-debit code, E110's DEB_ESP, is paid by an E116
+    // line whether the company asks for it or not, in 3.1.2 as in 3.0.8: E116 pays VL_ICMS_RECOLHER
+    // plus DEB_ESP.
     {"TheRateDifferenceIsPaidWhateverTheCompanyAsks",
      [](BlocoE308Test& t) {
          const int id = t.apuracaoEm("MS");
@@ -112,9 +113,10 @@ const Caso kCasos[] = {
                     .codAjusteDifal = "MS70000001"});
          return id;
      },
-     {"E116"},
-     {{"E116", "090", "25,55", "10012023", "1141", "", "", "", "Diferencial de Aliquota", "122022"}},
-     {{}}},
+     {"E110", "E116"},
+     {{"E110", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+       "0,00", "25,55"},
+      {"E116", "090", "25,55", "10012023", "1141", "", "", "", "Diferencial de Aliquota", "122022"}}},
 
     // What 3.0.8 keeps of 3.1.2. A code stored with a leading blank is written trimmed and E110 takes
     // its type from that trimmed code, as E111 reads it: the sums stay those of the lines.

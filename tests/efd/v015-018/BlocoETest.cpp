@@ -298,21 +298,28 @@ TEST_F(BlocoETest, TheAdjustmentSumsOfE110) {
 }
 
 // The rate differences of the incoming notes with a special-debit code: E110's DEB_ESP (switch I), as
-// the note's C197 line carries it, and, when the company asks for it, an E116 due on the 10th with
-// the default codes.
+// the note's C197 line carries it, and an E116 due on the 10th with the default codes, whether or not
+// the company asked for the rate differences' obligation: E116 pays VL_ICMS_RECOLHER plus DEB_ESP.
 TEST_F(BlocoETest, TheRateDifferenceOfThePurchasesToPay) {
     const int id = apuracaoEm("MS");
-    exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I',"
-         " gera_registro_e116_difal = 1");
     fx.notaEntrada({.uf = "SP", .emissao = "2024-03-08"})
         .observacao("MATERIAL DE USO E CONSUMO")
         .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.55", .codAjusteDifal = "MS70000001"});
     fx.notaEntrada({.uf = "SP", .emissao = "2024-03-09", .situacao = testsupport::Situacao::Cancelada})
         .item({.quantidade = "1", .valorUnitario = "500.00", .valorDiferencial = "25.00", .codAjusteDifal = "MS70000001"});
-    const std::string arquivo = gera(id);
-    EXPECT_EQ(linhas(arquivo, "E110").at(0)[14], "25,55");
-    EXPECT_EQ(linhas(arquivo, "E116"),
-              (Linhas{{"E116", "090", "25,55", "10042024", "1141", "", "", "", "Diferencial de Aliquota", "032024"}}));
+    for (const char* pede : {"1", "0"}) {
+        exec(std::string("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I',"
+                         " gera_registro_e116_difal = ") + pede);
+        const std::string arquivo = gera(id);
+        EXPECT_EQ(linhas(arquivo, "E110").at(0)[14], "25,55") << pede;
+        EXPECT_EQ(linhas(arquivo, "E116"),
+                  (Linhas{{"E116", "090", "25,55", "10042024", "1141", "", "", "", "Diferencial de Aliquota", "032024"}}))
+            << pede;
+        for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+            if (r.regra.rfind("E116", 0) == 0) {
+                EXPECT_TRUE(r.igual) << pede << ": " << r.noArquivo << " " << r.pelosDocumentos;
+            }
+    }
 }
 
 // E113's participant, sub-series and item stay blank by the document's model; block 0 declares the
