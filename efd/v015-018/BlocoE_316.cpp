@@ -59,12 +59,17 @@ static std::string descricaoDoAjuste(const efd::Layout& l) {
                : "trim(it.descricao_historico)";
 }
 
-// E111's last branch and order: in the states without E115, the fund debits (FEEF, FUNDERSUL),
-// manual or automatic.
+// The fund items E111 lists (`it` an item, `a` its assessment with the company's state): in the states
+// without E115, the FEEF debits and the FUNDERSUL items, manual or automatic, none reversed. E116 pays
+// these and no other fund item of the assessment.
+#define FUNDOS_DO_E111                                                                                   \
+    "it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.estorno = 0"         \
+    " AND coalesce(a.uf_empresa, '') NOT IN " ESTADOS_E115
+
+// E111's last branch and order: the fund items.
 static std::string restoDoE111() {
     return R"()
-     OR (it.origem IN ('F', 'U') AND (it.tipo_historico = 'D' OR it.origem = 'U') AND it.estorno = 0
-         AND coalesce(a.uf_empresa, '') NOT IN )" ESTADOS_E115 R"())
+     OR ()" FUNDOS_DO_E111 R"())
  ORDER BY it.codigo_ajuste, it.id_apuracao_icms_item
 )";
 }
@@ -220,7 +225,7 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 }
 
 // E116: what is to be paid: the assessment's tax, the FEEF items (due on the 5th of the next
-// month), the FUNDERSUL items per due date (in the states of E115, only those it does not list) and the purchases' rate
+// month), the FUNDERSUL items per due date (of both, those E111 lists) and the purchases' rate
 // differences the file's C197 and D197 lines book as special debits (due on the 10th), each with the
 // company's obligation and revenue codes or the defaults (kE116CodigosDaEmpresa; else fixed codes, the
 // rate differences' revenue 11410). The rate differences are the sum the run counted of the lines
@@ -242,14 +247,13 @@ std::string SqlRegistroE116(const efd::Layout& l) {
     const auto receita = [daEmpresa](const std::string& coluna, const std::string& padrao, const std::string& fixo) {
         return daEmpresa ? "coalesce(nullif(trim(" + coluna + "), ''), '" + padrao + "')" : "'" + fixo + "'";
     };
-    // The funds' items it pays: those of reported histories (kE116FundosReportados), else all, as E111
-    // lists them; never those E115 reports in its states, which are information beside the assessment
-    // (no E111 line, so no part of E110's DEB_ESP that E116 pays with VL_ICMS_RECOLHER).
+    // The funds' items it pays: those E111 lists, of reported histories (kE116FundosReportados), else
+    // every one, as E111 then lists them all. E110's DEB_ESP carries the special debits of E111's lines,
+    // so an item E111 leaves out is no part of what E116 must pay (VL_ICMS_RECOLHER plus DEB_ESP): not
+    // a reversal, not a FEEF item of another kind than a debit, and none in the states of E115, where
+    // E115 reports them as information beside the assessment.
     const std::string reportados =
-        std::string(l.temRecurso(kE116FundosReportados) ? " AND it.efd_gia = 1" : "") +
-        (l.tem("Q_RegistroE115") ? "\n   AND NOT (coalesce(a.uf_empresa, '') IN " ESTADOS_E115
-                                   " AND it.efd_gia = 1 AND it.estorno = 0)"
-                                 : "");
+        l.temRecurso(kE116FundosReportados) ? "\n   AND it.efd_gia = 1 AND " FUNDOS_DO_E111 : "";
     // The transport documents' FUNDERSUL, where D197 writes it.
     const bool difalD197 = l.tem("Q_RegistroD197");
     return R"(
@@ -676,6 +680,7 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
 
 #undef AJUSTES_IPI
 #undef DO_AJUSTE
+#undef FUNDOS_DO_E111
 #undef APURACAO_E_UF
 #undef ITENS_DA_APURACAO
 #undef ESTADOS_E115

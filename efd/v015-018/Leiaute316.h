@@ -121,8 +121,9 @@ inline constexpr const char* kE111ItensReportados = "E111.itens_reportados";
 // E111 describes a FEEF item by its own observation (every other item by its history); without it
 // every item by its history.
 inline constexpr const char* kE111DescricaoDoFeef = "E111.descricao_do_feef";
-// E116 pays the FEEF and FUNDERSUL items of the histories the file reports (efd_gia) alone; without it
-// every one, as E111 then lists them all.
+// E116 pays the FEEF and FUNDERSUL items E111 lists alone: of the histories the file reports (efd_gia),
+// not reversed, the FEEF ones debits, outside the states of E115; without it every one, as E111 then
+// lists them all.
 inline constexpr const char* kE116FundosReportados = "E116.fundos_reportados";
 // E116's obligation and revenue codes of FEEF, FUNDERSUL and the rate differences are those the
 // company sets (parametro_livros), 090 and 9800, 910 and 1141 where it sets none; without it always 090

@@ -261,6 +261,32 @@ TEST_F(BlocoETest, FundItemsByTheCompanysState) {
     EXPECT_EQ(e116[4], "2917");
 }
 
+// E116 pays the fund items E111 lists and no other: beside a FEEF debit and a FUNDERSUL item, a reversed
+// FEEF debit, a FEEF credit and a reversed FUNDERSUL item are in no E111 line (nor in E115, which takes
+// no reversal), so not in E110's DEB_ESP, and no E116 line pays them; in MT none is paid. E116 then
+// sums to VL_ICMS_RECOLHER plus DEB_ESP in both states.
+TEST_F(BlocoETest, TheFundItemsE111LeavesOutAreNotPaid) {
+    const int id = apuracaoEm("MS");
+    item(id, 1, "MT050001", "35.40", 'D', "F");
+    item(id, 2, "MT050002", "10.00", 'D', "F", 0, "", 1);
+    item(id, 3, "MT050003", "3.00", 'C', "F");
+    item(id, 4, "MS050001", "5.00", 'D', "U");
+    item(id, 5, "MS050002", "4.00", 'D', "U", 0, "", 1);
+    for (const auto& [uf, pagos, debEsp] : {std::tuple{"MS", std::vector<std::string>{"35,4", "5"}, "40,40"},
+                                            std::tuple{"MT", std::vector<std::string>{}, "0,00"}}) {
+        exec(std::string("UPDATE norda_fis.empresa SET uf = '") + uf + "'");
+        const std::string arquivo = gera(id);
+        std::vector<std::string> vlOr;
+        for (const auto& l : linhas(arquivo, "E116")) vlOr.push_back(l.at(2));
+        EXPECT_EQ(vlOr, pagos) << uf;
+        EXPECT_EQ(linhas(arquivo, "E110").at(0).at(14), debEsp) << uf;
+        for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+            if (r.regra.rfind("E116", 0) == 0) {
+                EXPECT_TRUE(r.igual) << uf << ": " << r.noArquivo << " " << r.pelosDocumentos;
+            }
+    }
+}
+
 // E110's adjustment fields are the E111 lines summed by the fourth character of their code (0 other
 // debits, 1 credit reversals, 2 other credits, 3 debit reversals, 4 deductions, 5 special debits: the
 // fund's entry is in E111 too) and the document adjustments by the third character of the C197
