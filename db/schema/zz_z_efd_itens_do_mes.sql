@@ -7,12 +7,17 @@
 --   pg_temp.efd_nota_saida_mes    the outgoing half's rows
 --   pg_temp.efd_nota_entrada_mes  the incoming half's rows
 --   pg_temp.efd_nota_item_mes     the item view's rows (both halves, the item view's columns)
+--   pg_temp.efd_nota_mes          the notes of those rows, one row each: the item view's columns of
+--                                 the note (those before the item's own, id_item_nota on)
 --
 -- The rows are the views' own, computed once by the views themselves: the run's sources that take
 -- the month's notes read them with the filters they would put on the views. Given p_colunas, the
 -- tables keep only those of the views' columns (and the ones this function reads), in the views'
 -- order: the run passes every name its sources' texts carry, so a source finds every column it
 -- names, the views compute none that no source reads, and each source reads narrower rows.
+-- The records that take the month's notes (C100's and the records under its notes, the texts of
+-- block 0) read the note table: one row per note, filled from the item rows, instead of a DISTINCT
+-- over every item line of the month in each of them.
 -- Temporary tables are the session's alone, so two clerks exporting at once never see each other's
 -- rows; they go with the transaction, and a second call in the same transaction makes them again.
 -- Returns the rows read.
@@ -29,6 +34,7 @@ DECLARE
     v_metade  text;
     v_colunas text;
     v_linhas  bigint;
+    v_item    smallint;
     v_total   bigint := 0;
     -- What the function itself reads: the period, the company, the keys it indexes.
     v_sempre  text[] := ARRAY['id_nota_fiscal', 'codigo_empresa', 'tipo_documento', 'data_emissao',
@@ -36,6 +42,9 @@ DECLARE
 BEGIN
     IF to_regclass('pg_temp.efd_nota_item_mes') IS NOT NULL THEN
         DROP VIEW pg_temp.efd_nota_item_mes;
+    END IF;
+    IF to_regclass('pg_temp.efd_nota_mes') IS NOT NULL THEN
+        EXECUTE 'DROP TABLE pg_temp.efd_nota_mes';
     END IF;
     FOREACH v_metade IN ARRAY ARRAY['saida', 'entrada'] LOOP
         IF to_regclass(format('pg_temp.efd_nota_%s_mes', v_metade)) IS NOT NULL THEN
@@ -73,6 +82,27 @@ BEGIN
     EXECUTE format('CREATE TEMPORARY VIEW efd_nota_item_mes AS'
                    ' SELECT %1$s FROM pg_temp.efd_nota_saida_mes'
                    ' UNION ALL SELECT %1$s FROM pg_temp.efd_nota_entrada_mes', v_colunas);
+    -- A note's columns are the same on each of its rows (the note, its participant, its company):
+    -- any row of the note gives them.
+    SELECT a.attnum INTO v_item
+      FROM pg_attribute a
+     WHERE a.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND a.attname = 'id_item_nota';
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO v_colunas
+      FROM pg_attribute a
+     WHERE a.attrelid = 'pg_temp.efd_nota_item_mes'::regclass AND a.attnum > 0 AND NOT a.attisdropped
+       AND a.attname IN (SELECT c.attname FROM pg_attribute c
+                          WHERE c.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND c.attnum > 0
+                            AND c.attnum < v_item AND NOT c.attisdropped);
+    EXECUTE format('CREATE TEMPORARY TABLE efd_nota_mes ON COMMIT DROP AS'
+                   ' SELECT DISTINCT ON (id_nota_fiscal) %s FROM pg_temp.efd_nota_item_mes ORDER BY id_nota_fiscal',
+                   v_colunas);
+    EXECUTE 'CREATE UNIQUE INDEX ON pg_temp.efd_nota_mes (id_nota_fiscal)';
+    EXECUTE 'CREATE INDEX ON pg_temp.efd_nota_mes (registro_efd)';
+    EXECUTE 'CREATE STATISTICS pg_temp.efd_nota_mes_periodo'
+            ' ON (CASE tipo_documento WHEN 0 THEN data_saida_entrada ELSE data_emissao END),'
+            '    (CASE tipo_documento WHEN 0 THEN greatest(data_saida_entrada, data_emissao) ELSE data_emissao END)'
+            ' FROM pg_temp.efd_nota_mes';
+    EXECUTE 'ANALYZE pg_temp.efd_nota_mes';
     RETURN v_total;
 END;
 $$;

@@ -161,7 +161,7 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
         "               n.rg_inscricao, n.origem, n.uf, " +
         std::string(kDataNota) +
         " AS data"
-        "          FROM pg_temp.efd_nota_item_mes n"
+        "          FROM pg_temp.efd_nota_mes n"
         "         WHERE n.codigo_empresa IN " +
         SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) +
         "           AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
@@ -769,7 +769,7 @@ std::string SqlRegistro0450(const efd::Layout& l) {
     return "SELECT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf,"
            "       substr(trim(" + SqlTextoDaNota(l, "n") + "), 1, 247) AS txt"
            "  FROM norda_nfe.nota_fiscal n"
-           " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_item_mes v"
+           " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_mes v"
            "                             WHERE v.codigo_empresa IN " +
            SqlGrupo() +
            "                               AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
@@ -790,7 +790,7 @@ std::string SqlRegistro0460(const efd::Layout& l) {
     const bool porObservacao = l.temRecurso(k0460UmaLinhaPorObservacao);
     const std::string notas =
         "  FROM norda_fis.observacao_livro o"
-        " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM pg_temp.efd_nota_item_mes n"
+        " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM pg_temp.efd_nota_mes n"
         "                             WHERE n.codigo_empresa IN " +
         SqlGrupo() +
         "                               AND n.registro_efd IN " +

@@ -127,22 +127,14 @@ std::string SqlRegistroC100(const efd::Layout& l) {
         l.temRecurso(kC100RegimeEspecialSemValores) ? "(n.cancelada OR n.cod_sit = '08')" : "n.cancelada";
     // The ICMS of an NFC-e blank too where the layout says so (kC100NfceSemIcms).
     const std::string semIcms = l.temRecurso(kC100NfceSemIcms) ? " AND n.cod_mod <> '65'" : "";
-    return R"(
-WITH n AS (
-SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
-       v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
-       v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
-       )" + modeloC100("v") +
-           R"( AS cod_mod,
-       v.cod_sit IN )" +
-           semValores(l) + R"( AS cancelada,
+    // The note's sums over its item lines by the note alone, its columns from the note table: a
+    // grouping of the month's lines by the note's nineteen columns sorts them all on a wide key.
+    return std::string(R"(
+WITH s AS (
+SELECT v.id_nota_fiscal,
        max(coalesce(v.geraregistroitem, 0)) AS geraregistroitem,
-       )" +
-           (l.temRecurso(kC100TotalRegimeEspecial)
-                ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
-               AND v.valor_desoneracao_icms > 0))"
-                : "FALSE") +
-           R"( AS regime_especial,
+       )") + (l.temRecurso(kC100TotalRegimeEspecial) ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
+               AND v.valor_desoneracao_icms > 0))" : "FALSE") + R"( AS regime_especial,
        sum(v.valor_contabil) AS valor_contabil, sum(v.total_item) AS total_item,
        sum(v.valor_desconto) AS vl_desc, sum(v.valor_frete) AS vl_frt, sum(v.despesas_acessorias) AS vl_out_da,
        sum(v.base_calculo_icms) AS vl_bc_icms, sum(v.valor_icms) AS vl_icms,
@@ -153,9 +145,18 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
  WHERE )" + documentosDoPeriodo("C100") +
            semDenegadas(l, "v") +
            R"(
- GROUP BY v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
-          v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
-          v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes)" +
+ GROUP BY v.id_nota_fiscal
+), n AS (
+SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
+       v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
+       v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
+       )" + modeloC100("v") + R"( AS cod_mod,
+       v.cod_sit IN )" + semValores(l) + R"( AS cancelada,
+       s.geraregistroitem, s.regime_especial, s.valor_contabil, s.total_item, s.vl_desc, s.vl_frt, s.vl_out_da,
+       s.vl_bc_icms, s.vl_icms, s.vl_bc_icms_st, s.vl_icms_st, s.vl_ipi, s.vl_pis, s.vl_cofins,
+       s.total_fundo_combate_pobreza
+  FROM s
+  JOIN pg_temp.efd_nota_mes v ON v.id_nota_fiscal = s.id_nota_fiscal)" +
            (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas() : std::string()) + R"(
 )
 SELECT 'C100' AS reg,
@@ -316,8 +317,11 @@ SELECT 'C170' AS reg,
 // rows takes their exempted base at its rate too (kC190ReducaoDesonerada).
 std::string SqlRegistroC190(const efd::Layout& l) {
     const NotaC100 nota;
+    // Summed by the note's id alone, the note's columns of C100's order from the note table.
     return R"(
-SELECT 'C190' AS reg,
+SELECT 'C190' AS reg, g.cst_icms, g.cfop, g.aliq_icms, g.vl_opr, g.vl_bc_icms, g.vl_icms, g.vl_bc_icms_st, g.vl_icms_st,
+       g.vl_red_bc, g.vl_ipi, g.cod_obs, g.id_nota_fiscal
+  FROM (SELECT v.id_nota_fiscal,
        v.cst_icms,
        v.cfop,
        coalesce(v.aliquota_icms, 0) AS aliq_icms,
@@ -332,13 +336,14 @@ SELECT 'C190' AS reg,
                 THEN coalesce(sum(v.base_calculo_desoneracao_icms * v.aliquota_desoneracao_icms / 100), 0)
                 ELSE 0 END)" : "") + R"( AS vl_red_bc,
        sum(CASE WHEN coalesce(v.aliquota_ipi, 0) <> 0 THEN v.vlr_ipi_item ELSE 0 END) AS vl_ipi,
-       CAST(NULL AS varchar) AS cod_obs)" + nota.chave("v") + R"(
+       CAST(NULL AS varchar) AS cod_obs
   FROM pg_temp.efd_nota_item_mes v
  WHERE )" + nota.onde() + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
- GROUP BY )" + nota.colunas("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
- ORDER BY )" + nota.ordem("v") + R"(v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)
+ GROUP BY v.id_nota_fiscal, v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)) g
+  JOIN pg_temp.efd_nota_mes n ON n.id_nota_fiscal = g.id_nota_fiscal
+ ORDER BY )" + nota.ordem("n") + R"(g.cst_icms, g.cfop, g.aliq_icms
 )";
 }
 
@@ -391,9 +396,9 @@ std::string SqlRegistroC110(const efd::Layout& l) {
     const NotaC100 nota;
     const std::string texto = SqlTextoDaNota(l, "v");
     const std::string linhas =
-        std::string("SELECT DISTINCT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
+        std::string("SELECT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
                     " substr(translate(trim(") + texto + "), E'\\r\\n', '  '), 1, 247) AS txt_compl" +
-        nota.fim("v") + "  FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
+        nota.fim("v") + "  FROM pg_temp.efd_nota_mes v WHERE " + nota.onde() +
         "   AND nullif(trim(" + texto + "), '') IS NOT NULL" + kObservavel;
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
@@ -417,9 +422,9 @@ std::string documentosReferenciados() {
 
 // The notes of the month with a C110 line, under which C113 to C116 are written.
 std::string notasComC110(const NotaC100& nota, const efd::Layout& l) {
-    return "SELECT DISTINCT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
+    return "SELECT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
            "       v.modelo, v.serie, v.documento"
-           "  FROM pg_temp.efd_nota_item_mes v"
+           "  FROM pg_temp.efd_nota_mes v"
            " WHERE " + nota.onde() + " AND nullif(trim(" + SqlTextoDaNota(l, "v") + "), '') IS NOT NULL" + kObservavel;
 }
 
@@ -581,8 +586,8 @@ HAVING sum(v.valor_pis + v.valor_cofins) > 0
 // outgoing notes that have tax rows (the line's gate), but consumer notes.
 std::string SqlRegistroC130(const efd::Layout&) {
     const NotaC100 nota;
-    const std::string notas = "(SELECT DISTINCT v.id_nota_fiscal, v.tipo_documento, v.valor_total" +
-                              nota.ordenacao("v") + " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
+    const std::string notas = "(SELECT v.id_nota_fiscal, v.tipo_documento, v.valor_total" +
+                              nota.ordenacao("v") + " FROM pg_temp.efd_nota_mes v WHERE " + nota.onde() +
                               " AND v.cod_sit NOT IN ('02', '03'))";
     return R"(
 SELECT 'C130' AS reg, n.valor_total AS vl_serv_nt,
@@ -616,8 +621,8 @@ std::string parcelas(const efd::Layout& l) {
     const std::string e = " WHERE";
     const std::string porNota = "PARTITION BY n.id_nota_fiscal ";
     const std::string colunaNota = "n.id_nota_fiscal, ";
-    return "notas AS (SELECT DISTINCT v.id_nota_fiscal" + nota.ordenacao("v") +
-           " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
+    return "notas AS (SELECT v.id_nota_fiscal" + nota.ordenacao("v") +
+           " FROM pg_temp.efd_nota_mes v WHERE " + nota.onde() +
            " AND trim(v.modelo) = '01' AND v.cod_sit NOT IN ('02', '03')), " +
            R"(parcelas AS (
     SELECT )" + colunaNota + R"('R' AS tipo, t.numero_titulo AS chave, t.sequencial_especie_titulo, t.data_vencimento, t.valor,
@@ -728,7 +733,11 @@ SELECT 'C191' AS reg,
     const std::string linhas = R"( AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
    AND v.valor_combate_pobreza_total > 0)";
-    return "WITH notas AS (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
+    // The notes' sums are taken over the few notes with a line of the fund, not over the month's.
+    return "WITH comFundo AS (SELECT DISTINCT v.id_nota_fiscal FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() +
+           " AND v.valor_combate_pobreza_total > 0),"
+           " notas AS (SELECT v.id_nota_fiscal FROM comFundo c"
+           " JOIN pg_temp.efd_nota_item_mes v ON v.id_nota_fiscal = c.id_nota_fiscal WHERE " + nota.onde() +
            " GROUP BY v.id_nota_fiscal HAVING sum(v.valor_combate_pobreza_total) > 0"
            " AND NOT bool_or(coalesce((" + kPartilhaInterestadual + "), false)))" + somas +
            R"(, v.id_nota_fiscal, v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0) AS aliq_icms
@@ -760,8 +769,8 @@ std::string observacoesC195(const NotaC100& nota, const efd::Layout& l) {
     const std::string tipos = tiposComObservacao(l);
     // The observations join the notes, not their item lines: what leaves an observation out is the
     // note's, and a month's lines are many times its notes.
-    std::string t = "notas AS (SELECT DISTINCT v.id_nota_fiscal, v.cod_sit, v.tipo_documento" + nota.ordenacao("v") +
-                    " FROM pg_temp.efd_nota_item_mes v WHERE " + nota.onde() + "), ";
+    std::string t = "notas AS (SELECT v.id_nota_fiscal, v.cod_sit, v.tipo_documento" + nota.ordenacao("v") +
+                    " FROM pg_temp.efd_nota_mes v WHERE " + nota.onde() + "), ";
     t += R"(o AS (
     SELECT DISTINCT v.id_nota_fiscal, ol.id_observacao_livro, ol.descricao, 0 AS ajuste)" + nota.ordenacao("v") + R"(
       FROM notas v
