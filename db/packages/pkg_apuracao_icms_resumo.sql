@@ -9,28 +9,34 @@
 -- 5605. Outgoing documents count by issue date, incoming ones by entry date (the whole last day); a
 -- cancelled, denied or voided number counts nothing, and a document booked late (COD_SIT 01, 07)
 -- is no debit of the month but a special debit (extemporaneo).
-CREATE FUNCTION pkg_apuracao_icms.impostos_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
-                                                      p_data_final timestamp)
+-- The lines are the rows of p_linhas, the item view norda_fis.v_nota_item_icms or a relation of its
+-- rows with at least these columns: codigo_empresa, id_item_nota, situacao_nfe, tipo_documento,
+-- data_emissao, data_saida_entrada, cod_sit, cfop, valor_icms and vlr_ipi_item (an EFD run passes
+-- its month's work table, which holds the view's rows of the month for its company group).
+CREATE FUNCTION pkg_apuracao_icms.impostos_das_linhas(p_linhas regclass, p_codigo_empresa numeric,
+                                                      p_data_inicial timestamp, p_data_final timestamp)
 RETURNS TABLE (icms_debito numeric, icms_credito numeric, ipi_debito numeric, ipi_credito numeric,
                icms_extemporaneo numeric)
-LANGUAGE sql STABLE AS $$
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN QUERY EXECUTE format($q$
     WITH grupo AS (
         SELECT g.codigo_empresa
           FROM norda_fis.empresa e
           JOIN norda_fis.empresa g ON trim(g.cgc) = trim(e.cgc) AND trim(g.inscricao_estadual) = trim(e.inscricao_estadual)
-         WHERE e.codigo_empresa = p_codigo_empresa
+         WHERE e.codigo_empresa = $1
     ), linhas AS (
         SELECT coalesce(v.valor_icms, 0) AS icms, coalesce(v.vlr_ipi_item, 0) AS ipi, v.cod_sit IN ('01', '07') AS tardio,
                CASE WHEN (substr(CAST(v.cfop AS varchar), 1, 1) IN ('5', '6', '7') AND v.cfop <> 5605) OR v.cfop = 1605
                     THEN 'D'
                     WHEN (substr(CAST(v.cfop AS varchar), 1, 1) IN ('1', '2', '3') AND v.cfop <> 1605) OR v.cfop = 5605
                     THEN 'C' END AS lado
-          FROM norda_fis.v_nota_item_icms v
+          FROM %s v
          WHERE v.codigo_empresa IN (SELECT codigo_empresa FROM grupo)
            AND v.id_item_nota IS NOT NULL
            AND v.situacao_nfe NOT IN ('C', 'G', 'I')
            AND CAST(CASE v.tipo_documento WHEN 1 THEN v.data_emissao ELSE v.data_saida_entrada END AS date)
-               BETWEEN CAST(p_data_inicial AS date) AND CAST(p_data_final AS date)
+               BETWEEN CAST($2 AS date) AND CAST($3 AS date)
     )
     SELECT coalesce(sum(l.icms) FILTER (WHERE l.lado = 'D' AND NOT l.tardio), 0),
            coalesce(sum(l.icms) FILTER (WHERE l.lado = 'C'), 0),
@@ -38,6 +44,18 @@ LANGUAGE sql STABLE AS $$
            coalesce(sum(l.ipi) FILTER (WHERE l.lado = 'C'), 0),
            coalesce(sum(l.icms) FILTER (WHERE l.lado = 'D' AND l.tardio), 0)
       FROM linhas l
+    $q$, p_linhas) USING p_codigo_empresa, p_data_inicial, p_data_final;
+END;
+$$;
+
+-- Those figures from the item view.
+CREATE FUNCTION pkg_apuracao_icms.impostos_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
+                                                      p_data_final timestamp)
+RETURNS TABLE (icms_debito numeric, icms_credito numeric, ipi_debito numeric, ipi_credito numeric,
+               icms_extemporaneo numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT * FROM pkg_apuracao_icms.impostos_das_linhas('norda_fis.v_nota_item_icms', p_codigo_empresa,
+                                                        p_data_inicial, p_data_final)
 $$;
 
 -- The document adjustments the file writes of the month's documents of the company's registration

@@ -142,8 +142,17 @@ SELECT coalesce(sum(e.valor) FILTER (WHERE e.c4 = '0'), 0) AS outros_debitos,
        coalesce(sum(e.valor) FILTER (WHERE e.c4 = '5'), 0) AS debitos_especiais
   FROM e111 e
 ), tardio AS (
+-- The documents' lines from the run's work table where it holds them all (the assessment of the
+-- run's company within the run's period: the company group holds the registration group), else
+-- from the item view. The lines' columns read: codigo_empresa, id_item_nota, situacao_nfe,
+-- tipo_documento, data_emissao, data_saida_entrada, cod_sit, cfop, valor_icms, vlr_ipi_item.
 SELECT d.icms_extemporaneo
-  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.impostos_documentos(a.codigo_empresa, a.data_inicial, a.data_final) d
+  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.impostos_das_linhas(
+           CAST(CASE WHEN a.codigo_empresa = CAST(:codigo_empresa AS numeric)
+                          AND date_trunc('day', a.data_inicial) >= CAST(:data_inicial AS timestamp)
+                          AND date_trunc('day', a.data_final) <= CAST(:data_final AS timestamp)
+                     THEN 'pg_temp.efd_nota_item_mes' ELSE 'norda_fis.v_nota_item_icms' END AS regclass),
+           a.codigo_empresa, a.data_inicial, a.data_final) d
 )
 SELECT 'E110' AS reg,
        coalesce((SELECT a.valor_saida FROM a), 0) AS vl_tot_debitos,
@@ -764,6 +773,9 @@ void DeclaraBlocoE(efd::Layout& l) {
     e100.filhos = {"Q_RegistroE110"};
     l.com(e100);
     Registro e110 = deApuracao("E110", SqlRegistroE110(l), junta({{t}, dinheiro(14)}), Laco::LinhaSemTeste);
+    e110.parametros.push_back({"codigo_empresa", efd::empresa()});
+    e110.parametros.push_back({"data_inicial", efd::dataInicial()});
+    e110.parametros.push_back({"data_final", efd::dataFinal()});
     for (const auto& [nome, soma] : {std::pair{"aj_debitos_c197", kAjDebitosC197}, {"aj_creditos_c197", kAjCreditosC197},
                                      {"deducoes_c197", kDeducoesC197}, {"deb_esp_c197", kDebEspC197}})
         e110.parametros.push_back(
