@@ -93,7 +93,12 @@ $$;
 
 -- Per state and origin: D (DIFAL) valor_saida_difal = the destination state's share on outgoing
 -- lines to consumers of that state, F (FCP) valor_saida_fcp = the poverty fund of those lines;
--- valor_devolucao_difal = the same amounts of incoming returns from that state. With the row's
+-- valor_devolucao_difal = the same amounts of incoming returns from that state. Until 2018 the
+-- interstate ICMS of such a sale was split between the two states: the company's own state's share
+-- (valor_icms_inter_uf_rem) is a D row of that state, its sales' as debits and its returns' as
+-- returns. A return keeps the shares as its sale carried them (the consumer's state's in
+-- valor_icms_inter_uf_destino, the company's in valor_icms_inter_uf_rem), as the NF-e of the return
+-- does; the file's C101 turns them round for the incoming note. With the row's
 -- entries counted (other debits D/0, credit reversals C/1, other credits C/0, debit reversals D/1,
 -- deductions E/0) and last month's carry of the state and origin:
 --   saldo = debits - credits; saldo_devedor = saldo when positive, else 0;
@@ -112,17 +117,22 @@ BEGIN
     v_empresas := pkg_apuracao_icms.empresas_grupo(a.codigo_empresa, 1);
     CREATE TEMP TABLE difal_estado ON COMMIT DROP AS
     SELECT m.uf, m.origem, round(sum(m.saida), 2) AS saida, round(sum(m.devolucao), 2) AS devolucao
-      FROM (SELECT s.uf, o.origem, CASE o.origem WHEN 'D' THEN s.valor_icms_inter_uf_destino
-                                                 ELSE s.valor_fcp_uf_destino END AS saida, 0 AS devolucao
+      FROM (SELECT CASE o.parte WHEN 'R' THEN s.uf_empresa ELSE s.uf END AS uf,
+                   CASE o.parte WHEN 'F' THEN 'F' ELSE 'D' END AS origem,
+                   CASE o.parte WHEN 'D' THEN s.valor_icms_inter_uf_destino WHEN 'F' THEN s.valor_fcp_uf_destino
+                                ELSE s.valor_icms_inter_uf_rem END AS saida, 0 AS devolucao
               FROM pkg_apuracao_icms.saidas_periodo(a, v_empresas) s
-             CROSS JOIN (VALUES ('D'), ('F')) o(origem)
-             WHERE s.valor_icms_inter_uf_destino <> 0 OR s.valor_fcp_uf_destino <> 0
+             CROSS JOIN (VALUES ('D'), ('F'), ('R')) o(parte)
+             WHERE s.valor_icms_inter_uf_destino <> 0 OR s.valor_fcp_uf_destino <> 0 OR s.valor_icms_inter_uf_rem <> 0
             UNION ALL
-            SELECT e.uf, o.origem, 0, CASE o.origem WHEN 'D' THEN e.valor_icms_inter_uf_destino
-                                                    ELSE e.valor_fcp_uf_destino END
+            SELECT CASE o.parte WHEN 'R' THEN e.uf_empresa ELSE e.uf END,
+                   CASE o.parte WHEN 'F' THEN 'F' ELSE 'D' END, 0,
+                   CASE o.parte WHEN 'D' THEN e.valor_icms_inter_uf_destino WHEN 'F' THEN e.valor_fcp_uf_destino
+                                ELSE e.valor_icms_inter_uf_rem END
               FROM pkg_apuracao_icms.entradas_periodo(a, v_empresas) e
-             CROSS JOIN (VALUES ('D'), ('F')) o(origem)
-             WHERE e.finalidade = 4 AND (e.valor_icms_inter_uf_destino <> 0 OR e.valor_fcp_uf_destino <> 0)) m
+             CROSS JOIN (VALUES ('D'), ('F'), ('R')) o(parte)
+             WHERE e.finalidade = 4
+               AND (e.valor_icms_inter_uf_destino <> 0 OR e.valor_fcp_uf_destino <> 0 OR e.valor_icms_inter_uf_rem <> 0)) m
      GROUP BY m.uf, m.origem
     HAVING sum(m.saida) <> 0 OR sum(m.devolucao) <> 0;
 

@@ -45,10 +45,10 @@ efd::Layout monta() {
     l.recurso(efd316::kE310FcpApartado, false);
     // E311: each item of the state's rows with its own value.
     l.recurso(efd316::kE311PorCodigo, false);
-    // C101 of the outgoing notes alone; C113 of the notes given back alone; C140 and C141 without a
-    // supplier's advance apart (the auxiliary document date came in 2017).
-    l.recurso(efd316::kC101Entradas, false)
-        .recurso(efd316::kC113AcertosEConsumidor, false)
+    // C113 of the notes given back alone; C140 and C141 without a supplier's advance apart (the
+    // auxiliary document date came in 2017). C101 declares a consumer's return as the later layouts
+    // do: the 2016 E310 credits the two states with its shares, which it sums from C101.
+    l.recurso(efd316::kC113AcertosEConsumidor, false)
         .recurso(efd316::kC140AdiantamentoAParte, false);
     // 1100: IND_DOC 0, NRO_DE the invoice's sales order and DT_DE the bill of lading's date.
     l.recurso(efd316::k1100DeclaracaoDaInvoice, false);

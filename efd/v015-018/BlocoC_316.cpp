@@ -357,12 +357,12 @@ const char* const kPartilhaInterestadual = R"(
 
 } // namespace
 
-// C101: the note's totals of the poverty fund and of the two states' shares; on an incoming note
-// the sender's share is the other state's. One line per note: its sums are the note's. The text
-// applies the gate of the line too: a note of another state than the company's (a note without a
-// state is of the company's). Outgoing notes alone unless the layout declares the incoming ones'
-// shares (kC101Entradas).
-std::string SqlRegistroC101(const efd::Layout& l) {
+// C101: the note's totals of the poverty fund and of the two states' shares. An incoming note (a
+// consumer's return, which the company issues) carries its sale's shares, the consumer's state's as
+// the destination's; on the return the company's state is the destination, so C101 turns them round.
+// One line per note: its sums are the note's. The text applies the gate of the line too: a note of
+// another state than the company's (a note without a state is of the company's).
+std::string SqlRegistroC101(const efd::Layout&) {
     const NotaC100 nota;
     return "SELECT 'C101' AS reg, t.vl_fcp_uf_dest,"
            "       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,"
@@ -372,7 +372,6 @@ std::string SqlRegistroC101(const efd::Layout& l) {
            "               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem"
            "          FROM pg_temp.efd_nota_item_mes v"
            "         WHERE " + nota.onde() + " AND" + kPartilhaInterestadual +
-           (l.temRecurso(kC101Entradas) ? "" : "   AND v.tipo_documento = 1") +
            "   AND coalesce(CAST(v.uf AS varchar), CAST(:uf_empresa AS varchar))"
            "       IS DISTINCT FROM CAST(:uf_empresa AS varchar)" +
            "         GROUP BY " + nota.colunas("v") + "v.tipo_documento) t"

@@ -208,7 +208,7 @@ Layout monta() {
     l.recurso(kD100InutilizacoesTodas).recurso(kD100MunicipiosDoCte).recurso(kD100InutilizadasAoFim);
     l.recurso(kD101Entradas).recurso(kD195TextoAparado);
     l.recurso(kC197Fundersul).recurso(kC197DifalPelaEmpresa).recurso(kC197DifalSomado);
-    l.recurso(kC101Entradas).recurso(kC113AcertosEConsumidor).recurso(kC113ProdutorSemModelo7)
+    l.recurso(kC113AcertosEConsumidor).recurso(kC113ProdutorSemModelo7)
         .recurso(kC140AdiantamentoAParte).recurso(kC170MovimentoEConta);
     l.recurso(k0200AjustesDifalC197).recurso(k0200AjustesFundersulC197).recurso(k0200AjustesD197);
     l.recurso(k0200GeneroDoMaterial).recurso(k0190UnidadeDoMaterial).recurso(kE310FcpApartado).recurso(kE300EstadosDo0015).recurso(kD100D500Conta).recurso(kE311PorCodigo);

@@ -209,8 +209,6 @@ inline constexpr const char* kD100InutilizacoesTodas = "D100.inutilizacoes_todas
 // D100's cities of origin and destination are written for every outgoing document too (else only
 // for models 57, 63 and 67).
 inline constexpr const char* kD100MunicipiosDasSaidas = "D100.municipios_das_saidas";
-// C101 declares the shares of the incoming notes too, crosswise (else of the outgoing notes alone).
-inline constexpr const char* kC101Entradas = "C101.entradas";
 // C113 also lists a settlement's purchase notes, the producers' notes of a cattle settlement and the
 // consumer note (65) a note typed at a terminal stands for; without it only the notes the note gives
 // back, incoming ones and outgoing ones of any model but 65.

@@ -185,6 +185,27 @@ TEST_F(ApuracaoRunTest, TheStateRowsOfIcmsStFloorTheAmountToPay) {
               "0.00 100.00 0.00");
 }
 
+// The interstate ICMS of a sale to a consumer of another state split between the two states (2016 to
+// 2018): each state's share is its own DIFAL row, the company's state's too. A consumer's return
+// carries the shares as the sale did, so it gives each state back its own: Paraná the destination's
+// share and its poverty fund, the company's state the sender's.
+TEST_F(ApuracaoRunTest, EachStatesShareOfAConsumersSaleAndReturn) {
+    apuracao(1, 4, "2017-03-01");
+    fx.notaSaida({.empresa = 4, .uf = "SP", .emissao = "2017-03-04"})
+        .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "6107", .valorFcp = "1.00", .difalDestino = "15.00",
+               .aliquotaInternaDestino = "18"});
+    fx.notaEntrada({.empresa = 4, .uf = "PR", .emissao = "2017-03-05", .emitente = 0, .finalidade = 4})
+        .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "2201", .valorFcp = "2.00", .difalDestino = "20.00",
+               .aliquotaInternaDestino = "18"});
+    exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total, valor_icms_inter_uf_rem = 5");
+    exec("SELECT pkg_apuracao_difal.apurar_difal(1)");
+    EXPECT_EQ(n("SELECT string_agg(uf || origem || ' ' || valor_saida_difal || ' ' || valor_saida_fcp || ' ' ||"
+                " valor_devolucao_difal || ' ' || imposto_recolher, ', ' ORDER BY uf, origem)"
+                " FROM norda_fis.apuracao_difal WHERE id_apuracao_icms = 1"),
+              "MSD 5.00 0.00 5.00 0.00, PRD 0.00 0.00 20.00 -20.00, PRF 0.00 0.00 2.00 -2.00, "
+              "SPD 15.00 0.00 0.00 15.00, SPF 0.00 1.00 0.00 1.00");
+}
+
 // FUNDERSUL exists from March 2019: an earlier start runs no step and stamps nothing.
 TEST_F(ApuracaoRunTest, FundersulFromTheFirstOfMarch2019) {
     exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, aliquota_fundersul, id_historico_fundersul) "

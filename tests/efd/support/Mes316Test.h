@@ -167,18 +167,20 @@ protected:
         q->ParamByName("complemento").AsInteger(complemento);
         q->ExecSQL();
         int id = 0;
+        // The texts go as variants: GCC 12 takes the inlined text binding of this loop for a read of
+        // an uninitialised value in some files that include it.
         for (const auto& n : notasDoProdutor) {
             q = query("INSERT INTO norda_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado,"
                       " numero_nota_fiscal_produtor, modelo, serie, data_emissao, cpf_cnpj, cfop, chave_acesso)"
                       " VALUES (:id, 10, :numero, :modelo, :serie, :emissao, :cpf_cnpj, :cfop, :chave)");
             q->ParamByName("id").AsInteger(++id);
-            q->ParamByName("numero").AsString(n.numero);
+            q->ParamByName("numero").AsVariant(db::Variant(n.numero));
             q->ParamByName("modelo").AsInteger(n.modelo);
-            q->ParamByName("serie").AsString(n.serie);
-            q->ParamByName("emissao").AsString(n.emissao);
-            q->ParamByName("cpf_cnpj").AsString(n.cpfCnpj);
+            q->ParamByName("serie").AsVariant(db::Variant(n.serie));
+            q->ParamByName("emissao").AsVariant(db::Variant(n.emissao));
+            q->ParamByName("cpf_cnpj").AsVariant(db::Variant(n.cpfCnpj));
             q->ParamByName("cfop").AsInteger(n.cfop);
-            q->ParamByName("chave").AsString(n.chave);
+            q->ParamByName("chave").AsVariant(db::Variant(n.chave));
             q->ExecSQL();
         }
     }

@@ -140,9 +140,9 @@ public:
 
     // The two states' shares of interstate notes to and from consumers who are not taxpayers: sale
     // 601 of the plant's own production to one in São Paulo (poverty fund 1,00, São Paulo's share
-    // 15,00, the company's 5,00) and return 602 of such a sale by one in Paraná (2,00; the sender's
-    // share 5,00, the company's 20,00) on the company's own entry note, each the destination's
-    // poverty fund.
+    // 15,00, the company's 5,00) and return 602 of such a sale by one in Paraná on the company's own
+    // entry note, which carries the shares as the sale did (poverty fund 2,00, Paraná's share 20,00,
+    // the company's 5,00), each the consumer's state's poverty fund.
     std::pair<long, long> partilhas() {
         auto& fx = fx_;
         const long paulista = fx.entidade({.uf = "SP", .tipo = 'F', .nome = "MARIANA COSTA FERREIRA"});

@@ -175,19 +175,24 @@ private:
             if (reg == "C101" || reg == "D101") {
                 const Centavos fcp = centavos(campo(l, 1)), destino = centavos(campo(l, 2)),
                                remetente = centavos(campo(l, 3));
-                // A D100 of 23 fields (2016, 2017) has no destination city: the participant's state.
-                const std::string uf =
-                    reg != "D101" ? ufPai : pai.size() > 24 ? ufDoMunicipio(campo(pai, 24)) : ufDoDocumento(pai);
-                if (!uf.empty() && (fcp != 0 || destino != 0)) {
+                // The states of the destination's and of the sender's shares: the participant's and the
+                // company's on an exit, the company's and the participant's (the consumer's, on a
+                // return) on an entry; a D100 with cities (from 2018) names them, its destination's
+                // and its origin's. The poverty fund goes with the consumer's state: the destination
+                // on an exit, the sender on a return.
+                const bool cidades = reg == "D101" && pai.size() > 24;
+                const std::string participante = reg == "C101" ? ufPai : ufDoDocumento(pai);
+                const std::string ufDestino = cidades ? ufDoMunicipio(campo(pai, 24)) : saida ? participante : ufEmpresa_;
+                const std::string ufRemetente = cidades ? ufDoMunicipio(campo(pai, 23)) : saida ? ufEmpresa_ : participante;
+                auto soma = [&](const std::string& uf, Centavos difal, Centavos fundo) {
+                    if (uf.empty() || (difal == 0 && fundo == 0)) return;
                     PorUf& u = porUf_[uf];
-                    (saida ? u.difalDeb : u.difalCred) += destino;
-                    (saida ? u.fcpDeb : u.fcpCred) += fcp;
+                    (saida ? u.difalDeb : u.difalCred) += difal;
+                    (saida ? u.fcpDeb : u.fcpCred) += fundo;
                     ufsDifal_.insert(uf);
-                }
-                if (remetente != 0) {
-                    (saida ? porUf_[ufEmpresa_].difalDeb : porUf_[ufEmpresa_].difalCred) += remetente;
-                    ufsDifal_.insert(ufEmpresa_);
-                }
+                };
+                soma(ufDestino, destino, saida ? fcp : 0);
+                soma(ufRemetente, remetente, saida ? 0 : fcp);
             }
         }
     }

@@ -248,8 +248,10 @@ TEST_F(BlocoC010Test, TheItemsAndThePovertyFundOfEachLayout) {
 }
 
 // C101 of an interstate sale to a consumer and of a consumer's interstate return
-// (MesDaFamiliaC100::partilhas), each with the two states' shares: the return's crosswise (its
-// sender's share as VL_ICMS_UF_DEST) from 2.0.19 on, and 2.0.18 declares the sale's alone.
+// (MesDaFamiliaC100::partilhas), each with the two states' shares, in every layout: the return's
+// turned round (the company's state, its destination, takes the share the sale gave it as
+// VL_ICMS_UF_DEST, and the consumer's state as VL_ICMS_UF_REM), as the guide's example of a return
+// writes it.
 TEST_F(BlocoC010Test, TheInterstateSharesOfEachLayout) {
     empresaPrincipal();
     for (const auto& l : leiautes()) {
@@ -258,12 +260,10 @@ TEST_F(BlocoC010Test, TheInterstateSharesOfEachLayout) {
         efdtest::MesDaFamiliaC100(database, fx, l.mes).partilhas();
         const auto n = sob(geraVerificado());
         EXPECT_EQ(n.at("601").de("C101"), (Linhas{{"C101", "1,00", "15,00", "5,00"}}));
-        if (std::string(l.codVer) == "010")
-            EXPECT_TRUE(n.at("602").de("C101").empty());
-        else
-            EXPECT_EQ(n.at("602").de("C101"), (Linhas{{"C101", "2,00", "5,00", "20,00"}}));
+        EXPECT_EQ(n.at("602").de("C101"), (Linhas{{"C101", "2,00", "5,00", "20,00"}}));
         // A note that declares its shares declares its poverty fund there, not in C191.
         EXPECT_TRUE(n.at("601").de("C191").empty());
+        EXPECT_TRUE(n.at("602").de("C191").empty());
     }
 }
 

@@ -189,24 +189,11 @@ TEST_P(Mes010CadaLeiaute, TheMonthWholeAndThroughItsParent) {
     EXPECT_EQ(g110[0].at(8), decimal(std::round(numero(g110[0].at(4)) * numero(g110[0].at(7)) * 100) / 100));
     EXPECT_EQ(efdtest::SoEm(deste, doPai), c.soNeste);
     EXPECT_EQ(efdtest::SoEm(doPai, deste), c.soNoPai);
-    // Block E ties with the file's documents by every rule of the guide but the states' shares of
-    // the consumer's return from Paraná: its C101 gives Paraná the sender's share (5,00) and the
-    // company's state the other (20,00), where the run credits Paraná's row with the latter and
-    // assesses no share of the company's own state (nor the 5,00 of sale 601); 2.0.18 declares no
-    // incoming C101 at all. These rules stay listed until the run and the file read a note's shares
-    // alike.
+    // Block E ties with the file's documents by every rule of the guide: the states' shares of the
+    // sale to São Paulo and of the consumer's return from Paraná among them, each state's, the
+    // company's own too.
     const auto regras = efdtest::RegrasBlocoE(deste);
-    Textos emAberto;
-    for (const auto& r : regras)
-        if (!r.igual) emAberto.push_back(r.regra);
-    const Textos deUmSaldo = {"E310 PR DIFAL e FCP total de créditos do DIFAL = C101/D101 das entradas",
-                              "E310 PR DIFAL e FCP total de créditos do FCP = C101/D101 das entradas"};
-    Textos esperado = {"E300 para cada UF com DIFAL ou FCP em C101/D101"};
-    if (std::string(c.codVer) == "010")
-        esperado.insert(esperado.end(), deUmSaldo.begin(), deUmSaldo.end());
-    else
-        esperado.push_back("E310 PR DIFAL total de créditos = C101/D101 das entradas");
-    EXPECT_EQ(emAberto, esperado) << efdtest::TabelaRegras(regras);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
 }
 
 // The month's sources under C100 read for the month (gera, above, compares the whole file with the
@@ -468,10 +455,11 @@ const Caso kCasos[] = {
     // materials of the month's remittances on its order at the item's yield, per remittance day; its
     // K230 takes the reclassification order as production (the striploin of orders 101 and 201 one
     // line of 57,5 kg, the consumption shared by it, the offal on the order's last day), where 2.0.19
-    // writes it as K220; it has no C197 and no C101 of the consumer's return (2.0.19 has both, and
-    // E116 pays the rate difference), and the return's credits are Paraná's one balance.
+    // writes it as K220; it has no C197 (2.0.19 has it, and E116 pays the rate difference), and the
+    // shares of the consumer's return are each state's one balance.
     {"010", efd218::Leiaute218, efd219::Leiaute219, "2016-03", "EFD-218.txt",
      mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0460|000004|ICMS DIFERIDO|", "C113|0|1|1035|55|1||1047|20022016|", "C113|1|0|1032|55|1||1048|16032016|", "C141|1|15032016|60,00|"}), {"E110|898,07|0,00|0,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|477,23|0,00|",
+      "E310|1|0,00|5,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0|",
       "E310|1|0,00|0,00|0,00|0,00|20,00|2,00|0,00|0,00|0,00|0,00|22,00|0|",
       "E310|1|0,00|75,00|0,00|1,00|0,00|0,00|0,00|76,00|0,00|76,00|0,00|0|",
       "G110|01032016|31032016|20760,00|492,50|5835,00|9377,00|0,6223|306,48|0,00|",
@@ -484,8 +472,9 @@ const Caso kCasos[] = {
       "K255|19032016|P00017|60,000||", "K250|22032016|P00015|60,000|",
       "1100|0|74|05032016|0|200305555001|05032016|BL-550101|05032016|09032016|10|160|",
       "1100|0|71|12032016|0|240312345001|12032016|BL-778812|12032016|02042016|10|160|"}),
-     mais(mais({l0000("011", "2016")}, itens2016(true)), {"C197|MS70000001||P00004|250,00|10,00|12,00|0,00|", "C197|MS70000001||P00004|250,00|10,00|12,00|0,00|", "C101|2,00|5,00|20,00|", "C113|0|1|1035|55|1||1047|20022016|50160230001035000106550010000010471082912060|", "C113|1|0|1032|55|1||1048|16032016|50160347391258000120550010000010481082991257|", "C113|1|1|1034|04|1||4711|17032016||", "C113|1|1|1034|07|1||4712|17032016||", "C113|0|1|1034|55|1||1050|18032016|50160300040000103446550010000010501083149635|", "C141|1|21032016|60,00|", "E110|898,07|0,00|0,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|477,23|24,00|",
+     mais(mais({l0000("011", "2016")}, itens2016(true)), {"C197|MS70000001||P00004|250,00|10,00|12,00|0,00|", "C197|MS70000001||P00004|250,00|10,00|12,00|0,00|", "C113|0|1|1035|55|1||1047|20022016|50160230001035000106550010000010471082912060|", "C113|1|0|1032|55|1||1048|16032016|50160347391258000120550010000010481082991257|", "C113|1|1|1034|04|1||4711|17032016||", "C113|1|1|1034|07|1||4712|17032016||", "C113|0|1|1034|55|1||1050|18032016|50160300040000103446550010000010501083149635|", "C141|1|21032016|60,00|", "E110|898,07|0,00|0,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|477,23|24,00|",
       "E116|090|24|10042016|11410||||Diferencial de Aliquota|032016|",
+      "E310|1|0,00|5,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|",
       "E310|1|0,00|0,00|0,00|20,00|0,00|0,00|0,00|0,00|20,00|0|0,00|0,00|0,00|2,00|0,00|0,00|0,00|0,00|2,00|0|",
       "E310|1|0,00|75,00|0,00|0,00|0,00|75,00|0,00|75,00|0,00|0|0,00|1,00|0,00|0,00|0,00|1,00|0,00|1,00|0,00|0|",
       "G110|01032016|31032016|19800,00|472,50|5835,00|9377,00|0,6223|294,04|0,00|", "K220|10032016|P00018|P00013|7,500|",
