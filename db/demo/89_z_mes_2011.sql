@@ -5,8 +5,8 @@
 -- generator, made as 2011 had them: the sales to consumers on paper notes of model 02 and no
 -- sharing of the ICMS with the consumer's state. The 2011 file picks notes by the switches of their
 -- categories, so each note gets the category of its kind, and each note its entry or exit in the
--- books with its ICMS rows. It is the oldest month, so the assessment list shows it last; it loads
--- after the other months, so theirs keep the numbers they had.
+-- books with its ICMS rows. Only December 2010 and 2009 are older, so the assessment list shows it
+-- before them; it loads after the later months, so theirs keep the numbers they had.
 INSERT INTO norda_fis.apuracao_icms (
     id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final, ano, mes, tipo_escrituracao,
     atividade_preponderante, nome_contador, cpf_contador, crc_contador, id_entidade_escritorio,

@@ -5,17 +5,6 @@
 -- December. December 2024 and January 2025 stay open (a month closes only after the one before it),
 -- São Paulo's quarter too; February 2025's halves are assessed by their own button, the first
 -- assessing the month for the days no half covers.
-CREATE FUNCTION pg_temp.pagamento_estados(p_id numeric, p_vencimento timestamp) RETURNS void
-LANGUAGE sql AS $$
-    UPDATE norda_fis.apuracao_icms_st
-       SET id_tabela_obrigacao_icms = 3, codigo_receita_efd = '100099', data_vencimento_recolher = p_vencimento
-     WHERE id_apuracao_icms = p_id AND id_tabela_obrigacao_icms IS NULL;
-    UPDATE norda_fis.apuracao_difal
-       SET id_tabela_obrigacao_icms = 2, codigo_receita_efd = CASE origem WHEN 'F' THEN '100129' ELSE '100102' END,
-           data_vencimento_recolher = p_vencimento
-     WHERE id_apuracao_icms = p_id AND id_tabela_obrigacao_icms IS NULL;
-$$;
-
 DO $$
 DECLARE
     a record;
@@ -27,7 +16,7 @@ BEGIN
                                     OR r.id_apuracao_icms_principal = m.id_apuracao_icms)
               ORDER BY m.codigo_empresa, m.data_inicial LOOP
         PERFORM demo.apura_mes(a.id_apuracao_icms, a.data_final + interval '1 day 9 hours');
-        PERFORM pg_temp.pagamento_estados(a.id_apuracao_icms, a.data_final + interval '9 days');
+        PERFORM demo.pagamento_estados(a.id_apuracao_icms, a.data_final + interval '9 days');
         IF (a.codigo_empresa = 1 AND a.data_inicial < timestamp '2024-12-01') OR a.codigo_empresa = 4 THEN
             PERFORM demo.fecha_mes(a.id_apuracao_icms, a.data_final + interval '5 days 16 hours');
         END IF;
