@@ -41,8 +41,8 @@ SELECT n.id_nota_fiscal, 1, m.codigo_material, m.nome, m.unidade_medida, cf.codi
   JOIN norda_mat.classificacao_fiscal cf ON cf.id_classificacao_fiscal = m.id_classificacao_fiscal;
 
 INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, id_categoria_bem, sequencial_item_entrada,
-                           data_aquisicao, valor_original_ciap, observacao_localizacao, vida_util)
-SELECT b.id, 1, b.codigo, i.descricao, 2, i.id_item_nota, n.data_saida_entrada, i.valor_icms, b.uso, 10
+                           data_aquisicao, valor_original_ciap, id_objeto_custo, observacao_localizacao, vida_util)
+SELECT b.id, 1, b.codigo, i.descricao, 2, i.id_item_nota, n.data_saida_entrada, i.valor_icms, 9003, b.uso, 10
   FROM (VALUES (511, 'IMOB-000512', 7102, 'Refrigeracao da camara fria 1'),
                (512, 'IMOB-000540', 7103, 'Congelamento dos cortes embalados a vacuo')) b (id, codigo, material, uso)
   JOIN norda_mat.item_entrada i ON i.codigo_material = b.material AND i.cfop IN (1551, 2551)

@@ -43,9 +43,10 @@ SELECT n.id_nota_fiscal, 1, m.codigo_material, m.nome, m.unidade_medida, cf.codi
   JOIN norda_mat.classificacao_fiscal cf ON cf.id_classificacao_fiscal = m.id_classificacao_fiscal
  WHERE m.codigo_material = 7104;
 INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, id_categoria_bem, sequencial_item_entrada,
-                           data_aquisicao, data_baixa, valor_original_ciap, observacao_localizacao, vida_util)
+                           data_aquisicao, data_baixa, valor_original_ciap, id_objeto_custo, observacao_localizacao,
+                           vida_util)
 SELECT 513, 1, 'IMOB-000421', i.descricao, 2, i.id_item_nota, date '2014-01-10', date '2015-12-18', i.valor_icms,
-       'Resfriamento das carcacas do abate', 10
+       9001, 'Resfriamento das carcacas do abate', 10
   FROM norda_mat.item_entrada i WHERE i.codigo_material = 7104;
 INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia, tipo_movimento,
                                            numero_parcela, valor)
