@@ -443,11 +443,15 @@ std::string unidadesDasObservacoes(const efd::Layout& l) {
 } // namespace
 
 std::string SqlRegistro0190(const efd::Layout& l) {
-    return "SELECT '0190' AS reg, u.unid, um.descricao AS descr"
-           "  FROM (SELECT coalesce(l.unidade_medida, p.unidade_medida, m.unidade_medida) AS unid"
-           "          FROM (" +
+    // Of the month's item lines only their products, materials and units give units: their few
+    // distinct rows, read once, are joined to the products and materials, not every line.
+    return "WITH linhas AS MATERIALIZED (SELECT DISTINCT l.codigo_produto, l.codigo_material, l.unidade_medida"
+           "                               FROM (" +
            linhasDoPeriodo() +
-           ") l"
+           ") l)"
+           " SELECT '0190' AS reg, u.unid, um.descricao AS descr"
+           "  FROM (SELECT coalesce(l.unidade_medida, p.unidade_medida, m.unidade_medida) AS unid"
+           "          FROM linhas l"
            "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
            "          LEFT JOIN norda_mat.material m"
            "                 ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)" +
@@ -455,10 +459,8 @@ std::string SqlRegistro0190(const efd::Layout& l) {
                 ? "        UNION"
                   // the material's own unit where the line uses another
                   "        SELECT m.unidade_medida"
-                  "          FROM (" +
-                      linhasDoPeriodo() +
-                      ") l"
-                      "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+                  "          FROM linhas l"
+                  "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
                       "          JOIN norda_mat.material m ON m.codigo_material = coalesce(l.codigo_material, "
                       "p.codigo_material)"
                       "         WHERE m.unidade_medida <> l.unidade_medida"

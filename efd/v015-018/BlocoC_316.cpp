@@ -893,6 +893,10 @@ std::string SqlRegistroC197(const efd::Layout& l) {
       LEFT JOIN norda_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = v.sequencial_categoria_entrada
      WHERE v.id_item_nota IS NOT NULL
        AND NOT (v.tipo_documento = 0 AND v.cod_sit IN ('02', '03', '04', '05'))
+       -- Each branch below that reads these lines takes one of these amounts above zero: the
+       -- notes' other lines are not carried through.
+       AND (v.diferencial_aliquota_icms > 0 OR v.valor_fundersul > 0 OR v.valor_credito_presumido > 0
+            OR v.valor_desoneracao_icms > 0)
 ), ajustes AS (
     SELECT )" + linha("n") + R"(substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
            )" + difalC197(l) + R"(, 1 AS difal
