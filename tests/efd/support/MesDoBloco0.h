@@ -148,6 +148,19 @@ public:
              ultimoDia() + "' + interval '1 month', 'SI', 6, 240.00)");
     }
 
+    // A registration in a third state: the company is a registered substitute in Goiás too and sells
+    // a wholesaler there with ICMS-ST, so 0015 declares Goiás and block
+    // E assesses its substitution; Goiás has no rate difference, so where E300 also lists 0015's
+    // states its group there is the zero one.
+    void substitutoEmGoias() {
+        const long goiano = fx_.entidade({.uf = "GO", .nome = "DISTRIBUIDORA DE CARNES GOIANIA LTDA"});
+        exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
+             " VALUES (1, 'GO', demo.inscricao_estadual('GO', 11246813))");
+        fx_.notaSaida({.empresa = 1, .entidade = goiano, .emissao = dia("22"),
+                       .observacoes = "ICMS-ST RECOLHIDO PARA GOIAS"})
+            .item({.cfop = "6401", .cst = "010", .baseSt = "300.00", .aliquotaSt = "17"});
+    }
+
     // Observations whose codes collide: a sale with observation n (a text with a line feed) and
     // with observation 1000000 + n, whose six-digit code is the same, another text; a sale and an
     // NFC-e with one observation each, of one text. Returns the first sale.
