@@ -1,5 +1,6 @@
 #include "efd/v005-009/Exportadores.h"
 
+#include "efd/v005-009/U_ExportacaoEFD211.h"
 #include "efd/v005-009/U_ExportacaoEFD213.h"
 #include "efd/v005-009/U_ExportacaoEFD214.h"
 
@@ -10,6 +11,8 @@ void RegistraExportadores(exportacao::Fabrica& fabrica) {
                                    "TF_ExportacaoEFD214", exportacao::Forma::Create8, &F_ExportacaoEFD214));
     fabrica.RegistraEFD("008", exportacao::EntradaEFD<TF_ExportacaoEFD213>(
                                    "TF_ExportacaoEFD213", exportacao::Forma::Create8, &F_ExportacaoEFD213));
+    fabrica.RegistraEFD("007", exportacao::EntradaEFD<TF_ExportacaoEFD211>(
+                                   "TF_ExportacaoEFD211", exportacao::Forma::Create7, &F_ExportacaoEFD211));
 }
 
 } // namespace efd::v005

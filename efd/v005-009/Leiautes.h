@@ -2,7 +2,8 @@
 
 // The EFD ICMS/IPI layouts of 2011 to 2015, each derived from the one after it:
 //   2.0.14 (COD_VER 009, 2015) from 2.0.18 (010, 2016);
-//   2.0.13 (008, 2014) from 2.0.14.
+//   2.0.13 (008, 2014) from 2.0.14;
+//   2.0.11 (007, 2013) from 2.0.13.
 
 #include "efd/engine/Layout.h"
 
@@ -13,3 +14,7 @@ const efd::Layout& Leiaute214();
 namespace efd213 {
 const efd::Layout& Leiaute213();
 } // namespace efd213
+
+namespace efd211 {
+const efd::Layout& Leiaute211();
+} // namespace efd211

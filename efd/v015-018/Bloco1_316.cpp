@@ -305,8 +305,12 @@ namespace {
 std::string SqlRegistro1400(const efd::Layout& l) {
     const std::string unidade =
         "CASE WHEN CAST(:lista_unidade_medida AS varchar) = 'S' THEN trim(v.unidade_medida) END";
-    const std::string item = "coalesce(nullif(trim(d.codigo_ipm), ''), v.codigo_produto)";
-    const std::string produto = "CASE WHEN nullif(trim(d.codigo_ipm), '') IS NULL THEN v.codigo_produto END";
+    // Without the assessment's switch (k1400SemPedido) each value goes under its product.
+    const bool semPedido = l.temRecurso(k1400SemPedido);
+    const std::string item =
+        semPedido ? "v.codigo_produto" : "coalesce(nullif(trim(d.codigo_ipm), ''), v.codigo_produto)";
+    const std::string produto =
+        semPedido ? "v.codigo_produto" : "CASE WHEN nullif(trim(d.codigo_ipm), '') IS NULL THEN v.codigo_produto END";
     // The DIPAM parameters of the note's company, joined as `juncao` says.
     auto dipam = [](const std::string& juncao) {
         return "  " + juncao + " norda_fis.parametro_livros pl ON pl.codigo_empresa = v.codigo_empresa  " + juncao +
@@ -323,7 +327,8 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "  FROM ("
            // producers' notes: each item line
            "SELECT " +
-           item + " AS cod_item_ipm, " + produto + " AS codigo_produto, ci.codigo_municipio_ibge AS mun,"
+           item + " AS cod_item_ipm, " + produto +
+           " AS codigo_produto, ci.codigo_municipio_ibge AS mun,"
            "       v.total_item AS valor, " +
            unidade +
            " AS unidade_medida"
@@ -339,11 +344,12 @@ std::string SqlRegistro1400(const efd::Layout& l) {
                   "  JOIN norda_fin.cidade ci ON ci.id_cidade = CASE WHEN nullif(trim(cp.codigo_gia), '') IS NOT NULL"
                   "                                                 THEN cp.id_cidade ELSE en.id_cidade END"
                 : "  JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade") +
-           " WHERE v.codigo_empresa IN " +
-           SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
-           "   AND v.origem IN " + origens + " AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
+           " WHERE v.codigo_empresa IN " + SqlGrupo() + " AND " + SqlNoPeriodo("v.data_saida_entrada") +
+           "   AND v.origem IN " + origens +
+           " AND v.situacao_nfe NOT IN ('C', 'G') AND v.id_item_nota IS NOT NULL"
            "   AND nullif(trim(ci.codigo_gia), '') IS NOT NULL"
-           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
+           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS "
+           "integer))"
            "   AND NOT EXISTS (SELECT 1 FROM norda_pec.pecuarista pe"
            "                    WHERE pe.id_entidade = v.id_entidade AND pe.tipo_pessoa IN ('A', 'C'))"
            " UNION ALL "
@@ -351,10 +357,10 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
            item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
            "  FROM pg_temp.efd_nota_saida_mes v" + dipamSaida +
-           "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" +
-           saidaD100 +
+           "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" + saidaD100 +
            "   AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = v.id_nota_fiscal)"
-           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
+           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS "
+           "integer))"
            " ORDER BY v.id_nota_fiscal, v.id_item_nota)"
            " UNION ALL "
            // cattle freights: the note's total once, at the collection city
@@ -365,10 +371,14 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "  JOIN norda_fin.cidade ci ON ci.id_cidade = f.id_cidade_coleta" +
            saidaD100 +
            "   AND v.geraregistroitem = 1"
-           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))"
+           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS "
+           "integer))"
            " ORDER BY v.id_nota_fiscal, v.id_item_nota)"
            ") x"
-           " WHERE CAST(:gera_bloco_1400 AS integer) = 1"
+           // Without the switch it stays bound, and is not read.
+           " WHERE " +
+           std::string(semPedido ? "(CAST(:gera_bloco_1400 AS integer) = 1 OR TRUE)"
+                                 : "CAST(:gera_bloco_1400 AS integer) = 1") +
            " GROUP BY x.cod_item_ipm, x.mun, x.unidade_medida"
            " ORDER BY x.cod_item_ipm COLLATE ucs_basic, x.mun, x.unidade_medida";
 }

@@ -83,7 +83,7 @@ std::string semValores(const efd::Layout& l) {
 // no note, date or value; an NF-e number is of the operation its range says, else of its series'
 // (the company's series of incoming raw material and returned sales are incoming), an NFC-e
 // number outgoing.
-std::string inutilizadas() {
+std::string inutilizadas(bool nfce) {
     const std::string grupo = SqlEscopo();
     const auto nulos = [](int n) {
         std::string t;
@@ -106,11 +106,14 @@ std::string inutilizadas() {
            "\n  FROM pkg_inutilizacao_nfe.ppl_inutilizacao_nfe(CAST(:data_inicial AS timestamp),"
            " CAST(:data_final AS timestamp)) i"
            "\n  LEFT JOIN norda_ven.parametros p ON p.codigo_empresa = i.codigo_empresa"
-           "\n WHERE i.codigo_empresa IN (" + grupo + ")"
-           "\nUNION ALL\n" + numero("1", "65") +
-           "\n  FROM pkg_inutilizacao_nfce.ppl_inutilizacao_nfce(CAST(:data_inicial AS timestamp),"
-           " CAST(:data_final AS timestamp)) i"
-           "\n WHERE i.codigo_empresa IN (" + grupo + ")";
+           "\n WHERE i.codigo_empresa IN (" +
+           grupo + ")" +
+           (nfce ? "\nUNION ALL\n" + numero("1", "65") +
+                       "\n  FROM pkg_inutilizacao_nfce.ppl_inutilizacao_nfce(CAST(:data_inicial AS timestamp),"
+                       " CAST(:data_final AS timestamp)) i"
+                       "\n WHERE i.codigo_empresa IN (" +
+                       grupo + ")"
+                 : std::string());
 }
 
 } // namespace
@@ -150,14 +153,16 @@ SELECT v.id_nota_fiscal,
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
        v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
        v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
-       )" + modeloC100("v") + R"( AS cod_mod,
+       )" + (l.temRecurso(kC100NfceComoNfe)
+                    ? "CASE WHEN trim(v.modelo) IN ('01', '1B', '04', '55') THEN trim(v.modelo) ELSE '55' END"
+                    : modeloC100("v")) + R"( AS cod_mod,
        v.cod_sit IN )" + semValores(l) + R"( AS cancelada,
        s.geraregistroitem, s.regime_especial, s.valor_contabil, s.total_item, s.vl_desc, s.vl_frt, s.vl_out_da,
        s.vl_bc_icms, s.vl_icms, s.vl_bc_icms_st, s.vl_icms_st, s.vl_ipi, s.vl_pis, s.vl_cofins,
        s.total_fundo_combate_pobreza
   FROM s
   JOIN pg_temp.efd_nota_mes v ON v.id_nota_fiscal = s.id_nota_fiscal)" +
-           (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas() : std::string()) + R"(
+           (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas(!l.temRecurso(kC100NfceComoNfe)) : std::string()) + R"(
 )
 SELECT 'C100' AS reg,
        CAST(n.tipo_documento AS varchar) AS ind_oper,

@@ -59,6 +59,16 @@ static std::string descricaoDoAjuste(const efd::Layout& l) {
                : "trim(it.descricao_historico)";
 }
 
+// The code of an item: its own, or (kE111CodigoPelaUf) the company's state and the fixed code of its
+// history's kind and reversal.
+static std::string codigoDoAjuste(const efd::Layout& l) {
+    return l.temRecurso(kE111CodigoPelaUf)
+               ? "a.uf_empresa || CASE concat(it.tipo_historico, it.estorno) WHEN 'D0' THEN '009999'"
+                 " WHEN 'C1' THEN '019999' WHEN 'C0' THEN '029999' WHEN 'D1' THEN '039999' WHEN 'E0' THEN '049999'"
+                 " WHEN 'E1' THEN '149999' END"
+               : "it.codigo_ajuste";
+}
+
 // The fund items E111 lists (`it` an item, `a` its assessment with the company's state): in the states
 // without E115, the FEEF debits and the FUNDERSUL items, manual or automatic, none reversed. E116 pays
 // these and no other fund item of the assessment.
@@ -85,19 +95,22 @@ std::string SqlRegistroE111(const efd::Layout& l) {
     // and special debits, and E116's guides of the funds, are those of these lines.
     if (!l.temRecurso(kE111ItensReportados))
         return APURACAO_E_UF R"(
-SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
+SELECT 'E111' AS reg, )" +
+               codigoDoAjuste(l) + R"( AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
-  FROM it
+  FROM it, a
  ORDER BY it.id_historico_icms, it.id_apuracao_icms_item
 )";
     const bool porTipo = l.temRecurso(kE111AutomaticosPorTipo);
     const std::string origens = l.temRecurso(kFundeinfraAParte) ? "('F', 'U', 'I')" : "('F', 'U')";
     std::string t = APURACAO_E_UF R"(
-SELECT 'E111' AS reg, it.codigo_ajuste AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
+SELECT 'E111' AS reg, )" +
+                    codigoDoAjuste(l) + R"( AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
  WHERE it.efd_gia = 1
-   AND ((it.origem NOT IN )" + origens + R"( AND it.tipo_historico IN ('C', 'D', 'E'))";
+   AND ((it.origem NOT IN )" +
+                    origens + R"( AND it.tipo_historico IN ('C', 'D', 'E'))";
     // Every item of those histories, whatever made it (kE111TodosOsItens).
     if (l.temRecurso(kE111TodosOsItens)) return t + restoDoE111();
     t += R"(
@@ -281,36 +294,46 @@ SELECT d.tipo, d.vl_icms AS valor
  WHERE d.registro = 'D197' AND d.tipo = 'FUNDERSUL' AND substr(d.cod_aj, 3, 1) = '7' AND substr(d.cod_aj, 4, 1) = '0'
    AND d.vl_icms > 0
 ), fundersul AS (
-SELECT it.valor, it.data_vencimento FROM a, it WHERE it.origem = 'U')" + reportados + R"(
+SELECT it.valor, it.data_vencimento FROM a, it WHERE it.origem = 'U')" +
+           reportados + R"(
 UNION ALL
 SELECT dd.valor, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a, dd
- WHERE dd.tipo = 'FUNDERSUL' AND )" + (difalD197 ? "TRUE" : "FALSE") + R"(
+ WHERE dd.tipo = 'FUNDERSUL' AND )" +
+           (difalD197 ? "TRUE" : "FALSE") + R"(
 UNION ALL
 SELECT CAST(:fundersul_c197 AS numeric) / 100, date_trunc('month', a.data_final) + interval '1 month 9 days' FROM a
  WHERE CAST(:fundersul_c197 AS numeric) > 0
 ), difal AS (
 SELECT CAST(:difal_deb_esp AS numeric) / 100 AS valor WHERE CAST(:difal_deb_esp AS numeric) > 0
 ), o AS (
-SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or, a.data_vencimento_recolher AS dt_vcto,
+SELECT 1 AS ramo, t.codigo_obrigacao AS cod_or, coalesce(a.imposto_recolher, 0) AS vl_or, a.data_vencimento_recolher AS dt_vcto,
        a.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS txt_compl
   FROM a LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_icms
- WHERE a.imposto_recolher > 0
+ WHERE )" + std::string(l.temRecurso(kE116Sempre) ? "TRUE" : "a.imposto_recolher > 0") +
+           R"(
 UNION ALL
-SELECT 2, )" + obrigacao("t") + R"(, sum(it.valor),
-       date_trunc('month', a.data_final) + interval '1 month 4 days', )" + receita("a.codigo_receita_feef", "9800", "9800") + R"(,
+SELECT 2, )" +
+           obrigacao("t") + R"(, sum(it.valor),
+       date_trunc('month', a.data_final) + interval '1 month 4 days', )" +
+           receita("a.codigo_receita_feef", "9800", "9800") + R"(,
        'Fundo Estadual de Equilíbrio Fiscal de Mato Grosso - FEEF/MT'
-  FROM a JOIN it ON it.origem = 'F')" + reportados + R"(
+  FROM a JOIN it ON it.origem = 'F')" +
+           reportados + R"(
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_feef
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_feef
 UNION ALL
-SELECT 3, )" + obrigacao("t") + R"(, sum(f.valor), f.data_vencimento,
-       )" + receita("a.codigo_receita_fundersul", "910", "910") + R"(, 'Recolhimento da contribuição destinada ao FUNDERSUL'
+SELECT 3, )" +
+           obrigacao("t") + R"(, sum(f.valor), f.data_vencimento,
+       )" + receita("a.codigo_receita_fundersul", "910", "910") +
+           R"(, 'Recolhimento da contribuição destinada ao FUNDERSUL'
   FROM a CROSS JOIN fundersul f
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_fundersul
  GROUP BY t.codigo_obrigacao, f.data_vencimento, a.codigo_receita_fundersul
 UNION ALL
-SELECT 4, )" + obrigacao("t") + R"(, sum(d.valor),
-       date_trunc('month', a.data_final) + interval '1 month 9 days', )" + receita("a.codigo_receita_difal", "1141", "11410") + R"(,
+SELECT 4, )" +
+           obrigacao("t") + R"(, sum(d.valor),
+       date_trunc('month', a.data_final) + interval '1 month 9 days', )" +
+           receita("a.codigo_receita_difal", "1141", "11410") + R"(,
        'Diferencial de Aliquota'
   FROM a CROSS JOIN difal d
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal
@@ -379,7 +402,12 @@ std::string SqlRegistroE220(const efd::Layout& l) {
     // Where the layout codes the adjustments by the state (kE220CodigoPelaUf): the state's row and
     // the fixed code of the history's kind and reversal.
     const bool pelaUf = l.temRecurso(kE220CodigoPelaUf);
-    const std::string codigo = pelaUf ? R"(st.uf || CASE concat(h.tipo, coalesce(h.estorno, 0))
+    const std::string uf =
+        l.temRecurso(kE220UfDaEmpresa)
+            ? "(SELECT e.uf FROM norda_fis.apuracao_icms a JOIN norda_fis.empresa e"
+              " ON e.codigo_empresa = a.codigo_empresa WHERE a.id_apuracao_icms = st.id_apuracao_icms)"
+            : "st.uf";
+    const std::string codigo = pelaUf ? uf + R"( || CASE concat(h.tipo, coalesce(h.estorno, 0))
                           WHEN 'D0' THEN '109999' WHEN 'C1' THEN '119999' WHEN 'C0' THEN '129999'
                           WHEN 'D1' THEN '139999' WHEN 'E0' THEN '149999' END)"
                                       : "i.codigo_ajuste";
@@ -416,18 +444,21 @@ std::string aRecolherST(const efd::Layout& l, const std::string& st) {
 std::string SqlRegistroE250(const efd::Layout& l) {
     return R"(
 WITH m AS (
-SELECT st.*, a.data_final, )" + aRecolherST(l, "st") + R"( AS a_recolher
+SELECT st.*, a.data_final, )" +
+           aRecolherST(l, "st") + R"( AS a_recolher
   FROM norda_fis.apuracao_icms_st st
   JOIN norda_fis.apuracao_icms a ON a.id_apuracao_icms = st.id_apuracao_icms
  WHERE st.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
 ), p AS (
-SELECT ps.id_tabela_obrigacao_icms, )" + aRecolherST(l, "ps") + R"( AS vl_or,
+SELECT ps.id_tabela_obrigacao_icms, )" +
+           aRecolherST(l, "ps") + R"( AS vl_or,
        ps.data_vencimento_recolher, ps.codigo_receita_efd, pa.data_inicial, ps.id_apuracao_icms_st
   FROM m
   JOIN norda_fis.relacionamento_apuracao_icms r ON r.id_apuracao_icms_principal = m.id_apuracao_icms
   JOIN norda_fis.apuracao_icms pa ON pa.id_apuracao_icms = r.id_apuracao_icms_parcial
   JOIN norda_fis.apuracao_icms_st ps ON ps.id_apuracao_icms = pa.id_apuracao_icms AND ps.uf = m.uf
- WHERE )" + aRecolherST(l, "ps") + R"( > 0
+ WHERE )" + aRecolherST(l, "ps") +
+           R"( > 0
 ), g AS (
 SELECT 1 AS ramo, p.data_inicial, p.id_apuracao_icms_st, p.id_tabela_obrigacao_icms, p.vl_or,
        p.data_vencimento_recolher, p.codigo_receita_efd
@@ -444,7 +475,11 @@ SELECT 'E250' AS reg, t.codigo_obrigacao AS cod_or, g.vl_or, g.data_vencimento_r
        g.codigo_receita_efd AS cod_rec, CAST(NULL AS varchar) AS num_proc, CAST(NULL AS varchar) AS ind_proc,
        CAST(NULL AS varchar) AS proc, CAST(NULL AS varchar) AS txt_compl, (SELECT m.data_final FROM m) AS mes_ref
   FROM g
-  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = g.id_tabela_obrigacao_icms
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = )" +
+           (l.temRecurso(kE250ObrigacaoDaApuracao) ? "(SELECT a.id_tabela_obrigacao_icms FROM norda_fis.apuracao_icms a"
+                                                     " JOIN m ON a.id_apuracao_icms = m.id_apuracao_icms)"
+                                                   : "g.id_tabela_obrigacao_icms") +
+           R"(
  ORDER BY g.ramo, g.data_inicial, g.id_apuracao_icms_st
 )";
 }

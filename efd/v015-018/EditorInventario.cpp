@@ -47,7 +47,9 @@ const char* const kTipoEstoque = "CASE coalesce(ind_prop, 0) WHEN 1 THEN 'Própr
 
 // The loader: one row per item and warehouse of the layout's stored ownership. Without ownership
 // the rows carry none.
-std::string inventarioSql(const efd::Layout& leiaute) {
+std::string inventarioSql(const efd::Layout& leiaute, bool truncado) {
+    const std::string valor = truncado ? "trunc(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2)"
+                                       : "round(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2)";
     if (leiaute.temRecurso(kInventarioSemPropriedade))
         return "WITH l AS (" + SqlLinhasInventario(leiaute) +
                ")"
@@ -55,7 +57,9 @@ std::string inventarioSql(const efd::Layout& leiaute) {
                "        trunc(max(l.vl_unit), 6) AS vl_unit,"
                "        CASE WHEN CAST(:ultimo_processamento AS varchar) = 'S' AND count(l.vl_item) > 0"
                "             THEN sum(l.vl_item)"
-               "             ELSE round(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2) END AS vl_item,"
+               "             ELSE " +
+               valor +
+               " END AS vl_item,"
                "        CAST(NULL AS numeric) AS ind_prop, CAST(NULL AS numeric) AS cod_part,"
                "        CAST(NULL AS varchar) AS codigo_almoxarifado"
                "   FROM l"
@@ -67,7 +71,9 @@ std::string inventarioSql(const efd::Layout& leiaute) {
            " SELECT l.cod_item, substr(l.descricao, 1, 200) AS descricao, l.unid, trunc(sum(l.qtd), 3) AS qtd,"
            "        trunc(max(l.vl_unit), 6) AS vl_unit,"
            "        CASE WHEN CAST(:ultimo_processamento AS varchar) = 'S' AND count(l.vl_item) > 0 THEN sum(l.vl_item)"
-           "             ELSE round(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2) END AS vl_item,"
+           "             ELSE " +
+           valor +
+           " END AS vl_item,"
            "        l.ind_prop, l.cod_part, l.codigo_almoxarifado,"
            "        (SELECT en.nome FROM norda_ven.entidade en WHERE en.codigo_entidade = l.cod_part) AS nome_entidade,"
            "        " +
@@ -258,7 +264,7 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
 
     Q_Inventario.Name = "Q_Inventario";
-    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql(leiaute)));
+    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql(leiaute, desenho_.valorTruncado)));
     Q_InventarioEFD.Name = "Q_InventarioEFD";
     Q_InventarioEFD.SQL.SetText(inventarioEfdSql(desenho_.colunasDeTerceiros));
     Q_InventarioEFD.CachedUpdates = true;
@@ -290,6 +296,12 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     ui::on(b_ExcluiProduto->OnClick, this, &EditorInventario::b_ExcluiProdutoClick);
     ui::on(Adiciona3->OnClick, this, &EditorInventario::Adiciona3Click);
     ui::on(Exclui3->OnClick, this, &EditorInventario::Exclui3Click);
+    if (desenho_.semContaNemSituacao) {
+        for (ui::Control* c : std::initializer_list<ui::Control*>{lblConta, DBEdtConta, b_conta_contabil,
+                                                                  lblContaContabil, chkItensInativos})
+            c->SetVisible(false);
+        chkItensInativos->SetChecked(false);
+    }
     if (desenho_.gradeLivre) {
         cxGrid1DBTableView1->SetEditing(true);
         ui::on(cxGrid1DBTableView1->OnKeyDown, this, &EditorInventario::cxGrid1DBTableView1KeyDown);
@@ -365,10 +377,11 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
         SpeedButton1->SetEnabled(false);
         cxRadioGroup2ValorUnitario->SetVisible(true);
         lblValorUnitarioBaseado->SetVisible(true);
+        if (gerar_ && !chkRegistroH010->Checked()) gerar_->SetEnabled(true);
+        if (desenho_.semContaNemSituacao) return;
         DBEdtConta->SetEnabled(true);
         DBEdtConta->SetColor(ui::clWindow);
         b_conta_contabil->SetEnabled(true);
-        if (gerar_ && !chkRegistroH010->Checked()) gerar_->SetEnabled(true);
         chkItensInativos->SetEnabled(true);
         return;
     }
@@ -455,7 +468,7 @@ void EditorInventario::cxdDataBaseExit(ui::Object* Sender) {
 
 void EditorInventario::chkRegistroH010Click(ui::Object*) {
     const bool marcado = chkRegistroH010->Checked();
-    if (marcado) abreInventarioEFD();
+    if (marcado && !desenho_.caixaSemGrade) abreInventarioEFD();
     if (desenho_.janelaPelaCaixa) {
         // The window keeps its place; the file waits for a load while the editor is open.
         form_.SetWidth(835);
@@ -472,6 +485,8 @@ void EditorInventario::chkRegistroH010Click(ui::Object*) {
     b_ExcluiProduto->SetEnabled(false);
     cxdDataBase->SetEnabled(true);
     cxdDataBase->SetColor(ui::clWindow);
+    // The grid stays empty until a load fills it.
+    if (desenho_.caixaSemGrade) Q_InventarioEFD.Close();
 }
 
 void EditorInventario::cxRadioGroup3Click(ui::Object*) {
@@ -619,6 +634,10 @@ OpcoesInventario EditorInventario::Opcoes() {
                        .semInativos = chkItensInativos->Checked(),
                        .custo = cxRadioGroup2ValorUnitario->ItemIndex(),
                        .tabelaPreco = nSeq_TabelaPreco};
+    if (desenho_.semContaNemSituacao) {
+        o.semInativos = false;
+        return o;
+    }
     // The account goes by the classification of the chosen account, as text; an emptied box is none.
     if (!vconta_contabil.isNull() && !aparado(DBEdtConta->Text()).empty()) {
         const db::Variant conta =

@@ -60,6 +60,12 @@ struct DesenhoInventario {
     // A load replaces the stored rows of its own base date alone; those of the period's other base
     // dates stay (else it replaces the whole period's).
     bool cargaDaDataBase = false;
+    // The windows of 2013 and before: no ledger account and no status filter (the controls stay
+    // hidden, the stock is taken whatever its items' status); the editor box neither loads the grid
+    // nor keeps it open (a load fills it); a load values an item truncated to the cent.
+    bool semContaNemSituacao = false;
+    bool caixaSemGrade = false;
+    bool valorTruncado = false;
 };
 
 class EditorInventario : public ui::Component {

@@ -256,6 +256,20 @@ inline constexpr const char* kE220CodigoPelaUf = "E220.codigo_pela_uf";
 // company's own in its hands (IND_PROP 0, no COD_PART), so the inventory names no participant.
 inline constexpr const char* kH005DataDoPeriodo = "H005.data_do_periodo";
 inline constexpr const char* kH010SoProprios = "H010.so_proprios";
+// C100 declares an NFC-e (model 65) as an NF-e ("55") with its participant, amounts and freight, and
+// lists no voided NFC-e numbers.
+inline constexpr const char* kC100NfceComoNfe = "C100.nfce_como_nfe";
+// E111's code is the company's state and a fixed code by its history's kind and reversal (D 009999, C
+// reversal 019999, C 029999, D reversal 039999, E 049999, E reversal 149999; any other none); E220's
+// state (kE220CodigoPelaUf) is the company's too.
+inline constexpr const char* kE111CodigoPelaUf = "E111.codigo_pela_uf";
+inline constexpr const char* kE220UfDaEmpresa = "E220.uf_da_empresa";
+// E116 has the assessment's own obligation whatever its tax to pay (0 too).
+inline constexpr const char* kE116Sempre = "E116.sempre";
+// E250's obligation code is the ICMS assessment's, not the state's ST row's.
+inline constexpr const char* kE250ObrigacaoDaApuracao = "E250.obrigacao_da_apuracao";
+// 1400 is written whether the assessment asks for it or not, each value under its product (no DIPAM code).
+inline constexpr const char* k1400SemPedido = "1400.sem_pedido";
 // 1100 takes an invoice only when its order has a destination country and a shipped note issued in
 // the period (the items 0200 declares for 1105 follow it).
 inline constexpr const char* k1100NotasDoPeriodo = "1100.notas_do_periodo";

@@ -143,13 +143,18 @@ Tabela leiaute008() {
     return t;
 }
 
+// Layout 007 (2013): 008 changed none of the records above.
+Tabela leiaute007() {
+    return leiaute008();
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
     static const std::map<std::string, Tabela> tabelas = {
-        {"008", leiaute008()}, {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()},
-        {"012", leiaute012()}, {"013", leiaute013()}, {"014", leiaute014()}, {"015", leiaute015()},
-        {"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
+        {"007", leiaute007()}, {"008", leiaute008()}, {"009", leiaute009()}, {"010", leiaute010()},
+        {"011", leiaute011()}, {"012", leiaute012()}, {"013", leiaute013()}, {"014", leiaute014()},
+        {"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
     static const Tabela nenhuma;
     auto it = tabelas.find(codVer);
     return it == tabelas.end() ? nenhuma : it->second;

@@ -2,6 +2,7 @@
 // bare valuation captions, a load that clears every base date of the period, a failing load, and
 // the file from the stored rows with its accounts; the panel of the older windows (2014 on down).
 #include "efd/v005-009/Leiautes.h"
+#include "efd/v005-009/U_ExportacaoEFD211.h"
 #include "efd/v005-009/U_ExportacaoEFD213.h"
 #include "efd/v005-009/U_ExportacaoEFD214.h"
 #include "efd/v015-018/Bloco0_316.h"
@@ -230,6 +231,7 @@ TEST_F(Inventario009Test, TheOlderWindowsPanel) {
         const char* nome;
         std::function<TF_ExportacaoEFD*()> cria;
         bool caixaMostraGuardado; // ticking the editor box shows what is stored for the base date
+                                  // (else an empty grid), and the account and status controls show
     };
     const std::vector<Caso> casos = {
         {"2.0.13",
@@ -238,6 +240,12 @@ TEST_F(Inventario009Test, TheOlderWindowsPanel) {
                                                         (pasta / "EFD-03.txt").string(), db::Variant());
          },
          true},
+        {"2.0.11",
+         [this] {
+             return ui::CreateForm<TF_ExportacaoEFD211>(nullptr, 1, id, 0, dia("01"), dia("31"),
+                                                        (pasta / "EFD-03.txt").string());
+         },
+         false},
     };
     exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1");
     auto contagem = [this](const char* dd) {
@@ -265,6 +273,9 @@ TEST_F(Inventario009Test, TheOlderWindowsPanel) {
         auto* caixa = dynamic_cast<ui::CheckBox*>(f->FindComponent("CheckBox1"));
         ASSERT_NE(caixa, nullptr);
         EXPECT_EQ(f->FindComponent("chkRegistroH010"), nullptr);
+        for (ui::Control* conta :
+             std::initializer_list<ui::Control*>{f->DBEdtConta, f->b_conta_contabil, f->chkItensInativos})
+            EXPECT_EQ(conta->Visible(), c.caixaMostraGuardado) << conta->Name();
         // Block K asked for, yet nothing locks and nothing opens by itself.
         f->CheckBox2->SetChecked(true);
         EXPECT_TRUE(caixa->Enabled());

@@ -86,7 +86,8 @@ TEST(Leiaute214, TheFactoryEntries) {
         exportacao::Forma forma;
     };
     for (const Caso& c : {Caso{"009", "TF_ExportacaoEFD214", exportacao::Forma::Create8},
-                          Caso{"008", "TF_ExportacaoEFD213", exportacao::Forma::Create8}}) {
+                          Caso{"008", "TF_ExportacaoEFD213", exportacao::Forma::Create8},
+                          Caso{"007", "TF_ExportacaoEFD211", exportacao::Forma::Create7}}) {
         SCOPED_TRACE(c.codigo);
         const exportacao::Entrada* e = f.EFD(c.codigo);
         ASSERT_NE(e, nullptr);
