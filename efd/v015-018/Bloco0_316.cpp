@@ -225,7 +225,7 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
            "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
            " WHERE " +
-           SqlBensComCiap("b") +
+           SqlBensDoG125("b", l) +
            " UNION ALL "
            // 4: the entities of key 13
            "SELECT norda.so_numero(CAST(en.codigo_entidade AS varchar)), " +
@@ -312,15 +312,15 @@ std::string linhasDoPeriodo() {
            "   AND v.cod_sit NOT IN ('02', '03', '04', '05') AND " + SqlNoPeriodo("v.data_emissao");
 }
 
-// The lines of the incoming notes the CIAP assets came in.
-std::string linhasDosBens() {
+// The lines of the incoming notes the CIAP assets G125 lists came in.
+std::string linhasDosBens(const efd::Layout& l) {
     return "SELECT i.id_nota_fiscal, i.codigo_produto, i.codigo_material, i.descricao, i.unidade_medida, i.codigo_ncm,"
            "       i.aliquota_icms, i.codigo_cest, i.codigo_gtin,"
            "       (SELECT greatest(n.data_saida_entrada, n.data_emissao) FROM norda_nfe.nota_fiscal n"
            "         WHERE n.id_nota_fiscal = i.id_nota_fiscal)"
            "  FROM norda_fis.bem b JOIN norda_mat.item_entrada i ON i.id_item_nota = b.sequencial_item_entrada"
            " WHERE " +
-           SqlBensComCiap("b");
+           SqlBensDoG125("b", l);
 }
 
 // The lines of the notes whose book observations C197 and D197 declare: incoming C100 notes with a
@@ -389,7 +389,7 @@ std::string linhasDosItens(const efd::Layout& l) {
            "codigo_material,"
            "       l.descricao, l.unidade_medida, l.codigo_ncm, l.aliquota_icms, l.codigo_cest, l.codigo_gtin, l.data"
            "  FROM (" +
-           linhasDoPeriodo() + " UNION ALL " + linhasDosBens() +
+           linhasDoPeriodo() + " UNION ALL " + linhasDosBens(l) +
            (observacoes.empty() ? std::string() : " UNION ALL " + observacoes) +
            (l.temRecurso(kAjustesDeEnergia) ? " UNION ALL " + produtosDosAjustesDeEnergia() : std::string()) +
            "        UNION ALL"
@@ -468,7 +468,7 @@ std::string SqlRegistro0190(const efd::Layout& l) {
            "        UNION"
            // the lines the CIAP assets came in
            "        SELECT coalesce(l.unidade_medida, m.unidade_medida) FROM (" +
-           linhasDosBens() +
+           linhasDosBens(l) +
            ") l"
            "          LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material" +
            // and their material's own where the line uses another: 0200 declares the asset's item
@@ -476,7 +476,7 @@ std::string SqlRegistro0190(const efd::Layout& l) {
            (l.temRecurso(k0190UnidadeDoMaterial)
                 ? "        UNION"
                   "        SELECT m.unidade_medida FROM (" +
-                      linhasDosBens() +
+                      linhasDosBens(l) +
                       ") l"
                       "          JOIN norda_mat.material m ON m.codigo_material = l.codigo_material"
                       "         WHERE m.unidade_medida <> l.unidade_medida"
@@ -668,10 +668,10 @@ SELECT '0220' AS reg, c.unid AS unid_conv, c.fat AS fat_conv, c.barra AS cod_bar
 
 } // namespace
 
-// The assets with CIAP movement and the principal assets they are part of. A component (an asset
+// The assets G125 lists and the principal assets they are part of. A component (an asset
 // added to a principal one) is IDENT_MERC 2 with its principal's code; any other asset is 1.
-std::string SqlRegistro0300(const efd::Layout&) {
-    const std::string comCiap = "SELECT b.id_bem FROM norda_fis.bem b WHERE " + SqlBensComCiap("b");
+std::string SqlRegistro0300(const efd::Layout& l) {
+    const std::string comCiap = "SELECT b.id_bem FROM norda_fis.bem b WHERE " + SqlBensDoG125("b", l);
     return "SELECT '0300' AS reg, substr(b.codigo_bem, 1, 15) AS cod_ind_bem,"
            "       CASE WHEN ag.id_bem_principal IS NULL THEN 1 ELSE 2 END AS ident_merc,"
            "       substr(trim(b.descricao), 1, 60) AS descr_item, substr(pr.codigo_bem, 1, 15) AS cod_prnc,"
@@ -703,7 +703,7 @@ SELECT '0305' AS reg, oc.codigo AS cod_ccus,
 
 } // namespace
 
-std::string SqlRegistro0500(const efd::Layout&) {
+std::string SqlRegistro0500(const efd::Layout& l) {
     return "SELECT '0500' AS reg, coalesce(c.data_criacao, CAST(norda.agora() AS date)) AS dt_alt,"
            "       c.grupo_conta AS cod_nat_cc,"
            "       CASE WHEN pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 0 THEN 'A' ELSE 'S' END AS "
@@ -716,12 +716,12 @@ std::string SqlRegistro0500(const efd::Layout&) {
            "                                     JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = "
            "b.id_categoria_bem"
            "                                    WHERE " +
-           SqlBensComCiap("b") +
+           SqlBensDoG125("b", l) +
            ")"
            " ORDER BY c.conta COLLATE ucs_basic";
 }
 
-std::string SqlRegistro0600(const efd::Layout&) {
+std::string SqlRegistro0600(const efd::Layout& l) {
     return "SELECT '0600' AS reg, coalesce(oc.data_criacao, CAST(:data_final AS timestamp)) AS dt_alt,"
            "       substr(oc.codigo, 1, 60) AS cod_ccus, substr(trim(oc.descricao), 1, 60) AS ccus"
            "  FROM norda_ger.objeto_custo oc"
@@ -730,7 +730,7 @@ std::string SqlRegistro0600(const efd::Layout&) {
            "                                FROM norda_fis.bem b"
            "                                JOIN norda_fis.categoria_bem cb ON cb.id_categoria_bem = b.id_categoria_bem"
            "                               WHERE cb.codigo_conta_aquisicao IS NOT NULL AND " +
-           SqlBensComCiap("b") +
+           SqlBensDoG125("b", l) +
            ")"
            " ORDER BY oc.codigo COLLATE ucs_basic";
 }
@@ -1054,6 +1054,13 @@ std::string SqlBensComCiap(const std::string& b) {
            ".data_baixa >= CAST(:data_inicial AS timestamp))"
            " AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc WHERE cc.id_bem = " +
            b + ".id_bem AND " + SqlNoPeriodo("cc.data_referencia") + ")";
+}
+
+std::string SqlBensDoG125(const std::string& b, const efd::Layout& l) {
+    if (!l.temRecurso(kCiapParcelasAtivas)) return SqlBensComCiap(b);
+    return SqlBensComCiap(b) + " AND ((" + b + ".data_baixa IS NOT NULL AND " + SqlNoPeriodo(b + ".data_baixa") +
+           ") OR EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap ca WHERE ca.id_bem = " + b +
+           ".id_bem AND ca.ativo = 1 AND " + SqlNoPeriodo("ca.data_referencia") + "))";
 }
 
 void IncluiOpcoesInventario(efd::ParametrosExecucao& p, const OpcoesInventario& o) {

@@ -64,9 +64,14 @@ std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const st
                              const std::string& inscricao, const std::string& uf, const db::Variant& idEntidade);
 
 // The assets of the company group with a CIAP ledger row in the period that were not written off
-// before it (`b` the alias of norda_fis.bem): block 0's 0150, 0190, 0200, 0300, 0500 and 0600, and
-// block G's movement (its G110 row, which also decides 0300 to 0600, is opened in block 0).
+// before it (`b` the alias of norda_fis.bem): block G's movement (its G110 row, which also decides
+// 0300 to 0600, is opened in block 0).
 std::string SqlBensComCiap(const std::string& b);
+// Of those, the assets G125 lists, which block 0 declares (0150's suppliers, 0190, 0200, 0300, 0500 and
+// 0600), as the guide asks of every item, participant and asset it declares: where G125 takes the
+// active instalments alone (kCiapParcelasAtivas), an asset with an active instalment in the period or
+// written off in it (an asset whose month's instalment is inactive has no G125 line); else all of them.
+std::string SqlBensDoG125(const std::string& b, const efd::Layout& l);
 
 // The layout's company scope (kEscopoEmpresas): as the query of company codes the text names, and
 // as that query in parentheses; and a date column within the run's period (bound :data_inicial and
@@ -123,7 +128,7 @@ std::string SqlInscricoes0150(const efd::Layout& l);
 std::string SqlTextoDaNota(const efd::Layout& l, const std::string& n);
 std::string SqlRegistro0190(const efd::Layout& l); // the units
 std::string SqlRegistro0200(const efd::Layout& l); // the items
-std::string SqlRegistro0300(const efd::Layout& l); // the fixed assets with CIAP movement
+std::string SqlRegistro0300(const efd::Layout& l); // the fixed assets G125 lists
 std::string SqlRegistro0400(const efd::Layout& l); // the operation natures
 std::string SqlRegistro0450(const efd::Layout& l); // the complementary information texts
 std::string SqlRegistro0460(const efd::Layout& l); // the observation texts

@@ -324,12 +324,13 @@ Textos itens2016(bool comCest) {
     }
     Textos itens = {"0200|M23|EMBALAGEM VACUO 5KG|||PC|02|39232190||39|||"};
     if (comCest) itens.push_back("0200|M24|SAL DE CURA NITRITADO|||KG|01|25010019||25|||");
-    // the CIAP's equipment (MesDosBlocos::ciap), the two assets of one note line one item
+    // the CIAP's equipment (MesDosBlocos::ciap), the two assets of one note line one item; from 2.0.19
+    // not the asset whose month's instalment is inactive, which G125 leaves out
     for (const char* l : {"0200|M29|EQUIPAMENTO IMOB-000801|||UN|08|84186999||84||17,00|",
-                          "0200|M30|EQUIPAMENTO IMOB-000802|||UN|08|84186999||84||17,00|",
+                          comCest ? "" : "0200|M30|EQUIPAMENTO IMOB-000802|||UN|08|84186999||84||17,00|",
                           "0200|M31|EQUIPAMENTO IMOB-000803|||UN|08|84186999||84||17,00|",
                           "0200|M32|EQUIPAMENTO IMOB-000805|||UN|08|84186999||84||17,00|"})
-        itens.push_back(l);
+        if (*l) itens.push_back(l);
     for (const char* l :
          {"0200|M5|CAMARA FRIGORIFICA 40M3|||UN|08|84186999||84||17,00|",
           "0200|M6|COMPRESSOR PARAFUSO 60HP|||UN|08|84143019||84||17,00|",
@@ -463,9 +464,10 @@ const Caso kCasos[] = {
     // K230 takes the reclassification order as production (the striploin of orders 101 and 201 one
     // line of 57,5 kg, the consumption shared by it, the offal on the order's last day), where 2.0.19
     // writes it as K220; it has no C197 (2.0.19 has it, and E116 pays the rate difference), and the
-    // shares of the consumer's return are each state's one balance.
+    // shares of the consumer's return are each state's one balance. Its G125 lists the asset whose
+    // month's instalment is inactive, so block 0 declares it (0200, 0300, 0305).
     {"010", efd218::Leiaute218, efd219::Leiaute219, "2016-03", "EFD-218.txt",
-     mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0460|000004|ICMS DIFERIDO|", "C113|0|1|1035|55|1||1047|20022016|", "C113|1|0|1032|55|1||1048|16032016|", "C141|1|15032016|60,00|"}), {"E110|928,07|0,00|0,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|447,23|0,00|",
+     mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0300|IMOB-000802|1|EQUIPAMENTO IMOB-000802||1.2.03.001|48|", "0305|2.01.004|Sala de desossa|120|", "0460|000004|ICMS DIFERIDO|", "C113|0|1|1035|55|1||1047|20022016|", "C113|1|0|1032|55|1||1048|16032016|", "C141|1|15032016|60,00|"}), {"E110|928,07|0,00|0,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|447,23|0,00|",
       "E310|1|0,00|5,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0|",
       "E310|1|0,00|0,00|0,00|0,00|20,00|2,00|0,00|0,00|0,00|0,00|22,00|0|",
       "E310|1|0,00|75,00|0,00|1,00|0,00|0,00|0,00|76,00|0,00|76,00|0,00|0|",

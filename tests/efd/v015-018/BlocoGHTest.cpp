@@ -232,6 +232,39 @@ TEST_F(BlocoGHTest, BlockGCases) {
     EXPECT_EQ(tipos, (std::vector<std::string>{"|G125|OT", "|G130|", "|G125|BA", "|G125|SI", "|G130|"}));
 }
 
+// Block 0 declares the assets G125 lists, their items and their suppliers, and no other: an asset
+// bought a year before whose month's instalment is inactive has no G125 line unless it is written off
+// in the month, and then no 0300, no 0200 of its item and no 0150 of its supplier either (the guide
+// asks every item and participant block 0 declares to be named by another record, and 0300 is the
+// register of the assets G125 lists). G110 still has the month's CIAP row.
+TEST_F(BlocoGHTest, Block0DeclaresTheAssetsG125Lists) {
+    grupo();
+    const int id = apuracao();
+    fornecedor = fx.entidade({.nome = "REFRIGERACAO INDUSTRIAL CERRADO LTDA"});
+    bem(701, "IMOB-0301", "2023-02-10", "960.00", 13, "20.00");
+    const std::string participante = "|0150|" + std::to_string(fornecedor) + "|";
+    struct Caso {
+        int ativo;
+        const char* baixa;
+        std::vector<std::string> g125;
+    };
+    for (const Caso& c : {Caso{1, "NULL", {"SI"}}, Caso{0, "NULL", {}}, Caso{0, "'2024-03-20'", {"BA", "SI"}}}) {
+        exec("UPDATE norda_fis.conta_corrente_ciap SET ativo = " + std::to_string(c.ativo) + " WHERE id_bem = 701");
+        exec(std::string("UPDATE norda_fis.bem SET data_baixa = ") + c.baixa + " WHERE id_bem = 701");
+        const std::string a = gera(id);
+        const std::string caso = std::to_string(c.ativo) + " " + c.baixa;
+        std::vector<std::string> g125;
+        for (const auto& l : linhas(a, "G125")) g125.push_back(l.substr(25, 2));
+        EXPECT_EQ(g125, c.g125) << caso;
+        EXPECT_EQ(linhas(a, "G110").size(), 1u) << caso;
+        const std::size_t declarado = c.g125.empty() ? 0 : 1;
+        EXPECT_EQ(linhas(a, "0300").size(), declarado) << caso;
+        EXPECT_EQ(linhas(a, "0200").size(), declarado) << caso;
+        EXPECT_EQ(a.find(participante) != std::string::npos, declarado == 1) << caso;
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a)) << caso;
+    }
+}
+
 // Each valuation basis prices the product: its production cost, its average cost (the highest of
 // the two establishments), the chosen price table, its last purchase.
 TEST_F(BlocoGHTest, TheFourValuationBases) {
