@@ -573,6 +573,22 @@ public:
              ", " + valorParcela + ")");
     }
 
+    // The assets `bens` (their ids, "601, 602") become machines of the cold rooms: the category of
+    // industrial machines with its acquisition account and the deboning's cost object, as block 0's
+    // month has them (MesDoBloco0::documentos), each with its use `local` and ten years of life. So
+    // each asset's 0300 has its account (0500) and its use (0305, 0600), which the layout asks of a
+    // good. The test empties norda_fis.conta_contabil, norda_fis.categoria_bem and norda_ger.objeto_custo.
+    void maquinasDaCamara(const std::string& bens, const std::string& local) {
+        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
+             " VALUES (11, '1.2.03.001', 'MAQUINAS E EQUIPAMENTOS INDUSTRIAIS', '" + outroMes(-60) + "-02', '01')");
+        exec("INSERT INTO norda_ger.objeto_custo (id_objeto_custo, codigo, descricao, data_criacao)"
+             " VALUES (31, '2.01.004', 'CAMARAS FRIAS - DESOSSA', '" + outroMes(-23) + "-01')");
+        exec("INSERT INTO norda_fis.categoria_bem (id_categoria_bem, descricao, codigo_conta_aquisicao)"
+             " VALUES (1, 'MAQUINAS INDUSTRIAIS', 11)");
+        exec("UPDATE norda_fis.bem SET id_categoria_bem = 1, id_objeto_custo = 31, vida_util = 10,"
+             " observacao_localizacao = '" + local + "' WHERE id_bem IN (" + bens + ")");
+    }
+
     // A second asset acquired through the note line of the asset `de`, with the month's instalment.
     void bemDaMesmaLinha(int id, int de, const std::string& codigo, const std::string& valorIcms, int parcela,
                          const std::string& valorParcela) {

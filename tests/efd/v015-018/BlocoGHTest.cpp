@@ -33,7 +33,8 @@ protected:
         // Fresh numbering: the codes the file carries are the same whatever ran before.
         exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
              " norda_mat.material, norda_mat.classificacao_fiscal, norda_fis.bem, norda_fis.inventario_efd,"
-             " norda_mat.familia, norda_mat.almoxarifado CASCADE");
+             " norda_mat.familia, norda_mat.almoxarifado, norda_fis.categoria_bem, norda_fis.conta_contabil,"
+             " norda_ger.objeto_custo CASCADE");
         for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_apuracao_icms"})
             exec(std::string("SELECT setval('") + s + "', 1, false)");
         pasta = fs::temp_directory_path() / ("efd316_blocogh_" + std::to_string(::getpid()));
@@ -67,13 +68,14 @@ protected:
             .bem(fornecedor, id, codigo, compra, valorIcms, parcela, valorParcela, baixa);
     }
 
-    // Assets with an instalment, one bought in the month, one written off in it; a taxed sale, an
-    // untaxed one and an export.
+    // Machines of the cold rooms with an instalment, one bought in the month, one written off in it; a
+    // taxed sale, an untaxed one and an export.
     void mesCiap() {
         fornecedor = fx.entidade({.nome = "REFRIGERACAO INDUSTRIAL CERRADO LTDA"});
         bem(601, "IMOB-0101", "2023-05-10", "4800.00", 10, "100.00");
         bem(602, "IMOB-0102", "2024-03-05", "2400.00", 1, "50.00");
         bem(603, "IMOB-0103", "2020-01-10", "960.00", 48, "20.00", "2024-03-20");
+        efdtest::MesDosBlocos(database, fx, "2024-03").maquinasDaCamara("601, 602, 603", "Sala de desossa");
         fx.notaSaida({.emissao = "2024-03-12"}).item({.quantidade = "20", .valorUnitario = "30.00"});
         fx.notaSaida({.emissao = "2024-03-13"}).item({.cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
         const long exportacao = fx.notaSaida({.uf = "MS", .emissao = "2024-03-14"}).item({.cst = "041"}).id();

@@ -30,7 +30,7 @@ protected:
                      " norda_pec.ordem_compra_gado, norda_pcp.tabela_pcp, norda_pcp.linha_producao,"
                      " norda_pcp.grupo_produto, norda_ven.item_pedido, norda_fin.agencia, norda_ven.categoria_pedido,"
                      " norda_fin.especie_movimento, norda_fin.historico_bancario, norda_mat.categoria_nota_entrada,"
-                     " norda_ger.objeto_custo",
+                     " norda_ger.objeto_custo, norda_fis.categoria_bem, norda_fis.conta_contabil",
                      {"norda_fis.sq_observacao_livro", "norda_fis.sq_apuracao_icms_st"}) {}
 
     void SetUp() override {
@@ -123,13 +123,10 @@ protected:
              " observacao) VALUES (9901, " + a + ", 9152, 3.00, 'Ressarcimento'),"
              " (9902, " + parcial + ", 9151, 5.00, E'Devolucao de venda \\r\\nda quinzena')");
 
-        // Block G: an asset of a cost centre, with its function and useful life (0305).
+        // Block G: a machine of a cost centre, with its account (0500), function and useful life (0305).
         m.bem(fx.entidade({.nome = "REFRIGERACAO INDUSTRIAL CERRADO LTDA"}), 601, "IMOB-0101", "2022-05-10", "4800.00",
               13, "100.00");
-        exec("INSERT INTO norda_ger.objeto_custo (id_objeto_custo, codigo, descricao, data_criacao)"
-             " VALUES (31, '2.01.004', 'CAMARAS FRIAS - DESOSSA', '2021-06-01')");
-        exec("UPDATE norda_fis.bem SET id_objeto_custo = 31, observacao_localizacao = 'RESFRIAMENTO DE CARCACAS',"
-             " vida_util = 10 WHERE id_bem = 601");
+        m.maquinasDaCamara("601", "RESFRIAMENTO DE CARCACAS");
 
         // Block 1: the value added, with a CT-e of a category without DIPAM parameter.
         m.valorAdicionado();
