@@ -3,6 +3,7 @@
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 
 #include "efd/engine/Execucao.h"
 #include "frame/InscricaoParticipante.h"
@@ -87,14 +88,17 @@ std::string inscricaoProdutor(const std::string& entidade, const std::string& al
 
 // The columns of a participant row after its code: name, country, documents, registration, city,
 // address, type, origin, state, entity and customer code.
-std::string colunasParticipante(const std::string& cnpj, const std::string& cpf, const std::string& ie,
-                                const std::string& origem, const std::string& uf) {
+std::string colunasParticipante(const efd::Layout& l, const std::string& cnpj, const std::string& cpf,
+                                const std::string& ie, const std::string& origem, const std::string& uf) {
+    const std::string municipio = "lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0')";
     return "substr(trim(en.nome), 1, 100) AS nome,"
            " lpad(CAST(coalesce(en.codigo_pais, 1058) AS varchar), 5, '0') AS cod_pais, " +
            cnpj + " AS cnpj, " + cpf + " AS cpf, " + ie +
-           " AS ie,"
-           " CASE WHEN en.tipo_entidade = 'E' THEN ' ' ELSE lpad(CAST(ci.codigo_municipio_ibge AS varchar), 7, '0') END"
-           "   AS cod_mun,"
+           " AS ie," +
+           (l.temRecurso(k0150MunicipioDoEstrangeiro) ? " " + municipio
+                                                       : " CASE WHEN en.tipo_entidade = 'E' THEN ' ' ELSE " + municipio +
+                                                             " END") +
+           " AS cod_mun,"
            " ' ' AS suframa, substr(trim(en.endereco), 1, 60) AS \"END\", substr(trim(en.numero), 1, 10) AS num,"
            " substr(trim(en.bairro), 1, 60) AS bairro, en.tipo_entidade AS tipo, " +
            origem + " AS origem, " + uf +
@@ -126,6 +130,17 @@ std::string documentoEntidade(bool cnpj) {
 std::string ieParticipante(const std::string& rg, const std::string& alternativa) {
     return "CASE WHEN upper(trim(" + rg + ")) = 'ISENTO' THEN ' ' WHEN en.tipo_entidade = 'J' THEN " +
            inscricaoLimpa(rg) + " ELSE " + inscricaoProdutor("en", alternativa) + " END";
+}
+
+// The company group's assets not written off within the period whose CIAP ledger has a row in the
+// month before it (k0150CiapDoMesAnterior).
+std::string bensCiapDoMesAnterior(const std::string& b) {
+    return b + ".codigo_empresa IN " + SqlGrupo() + " AND (" + b + ".data_baixa IS NULL OR " + b +
+           ".data_baixa < CAST(:data_inicial AS timestamp) OR " + b +
+           ".data_baixa >= CAST(:data_final AS timestamp) + interval '1 day')"
+           " AND EXISTS (SELECT 1 FROM norda_fis.conta_corrente_ciap cc WHERE cc.id_bem = " +
+           b + ".id_bem AND cc.data_referencia >= CAST(:data_inicial AS timestamp) - interval '1 month'"
+           " AND cc.data_referencia < CAST(:data_final AS timestamp) - interval '1 month' + interval '1 day')";
 }
 
 // 0150's branch of the bank agencies whose CNPJ is a number of key 13.
@@ -202,9 +217,9 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            // 1, 2: the notes
            "SELECT CAST(en.codigo_entidade AS varchar) AS cod_part, " +
            (l.temRecurso(k0150DocumentoDaNota)
-                ? colunasParticipante(documentoNota(true), documentoNota(false), ieNota, "n.origem",
+                ? colunasParticipante(l, documentoNota(true), documentoNota(false), ieNota, "n.origem",
                                       "coalesce(n.uf, en.uf)")
-                : colunasParticipante(documentoPeloTipo(true), documentoPeloTipo(false), ieNota, "n.origem",
+                : colunasParticipante(l, documentoPeloTipo(true), documentoPeloTipo(false), ieNota, "n.origem",
                                       "coalesce(n.uf, en.uf)")) +
            ", 1 AS fonte, n.data, n.id_nota_fiscal"
            "  FROM (" +
@@ -215,7 +230,7 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            " UNION ALL "
            // 3: the suppliers of the fixed assets
            "SELECT CAST(en.codigo_entidade AS varchar), " +
-           colunasParticipante(documentoEntidade(true), documentoEntidade(false),
+           colunasParticipante(l, documentoEntidade(true), documentoEntidade(false),
                                daNota ? ieParticipante("en.rg_inscricao", propriedadeNota) : ieDaEntidade, "n.origem",
                                "en.uf") +
            ", 3, n.data_saida_entrada, n.id_nota_fiscal"
@@ -225,11 +240,11 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
            "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
            "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
            " WHERE " +
-           SqlBensDoG125("b", l) +
+           (l.temRecurso(k0150CiapDoMesAnterior) ? bensCiapDoMesAnterior("b") : SqlBensDoG125("b", l)) +
            " UNION ALL "
            // 4: the entities of key 13
            "SELECT norda.so_numero(CAST(en.codigo_entidade AS varchar)), " +
-           colunasParticipante(documentoEntidade(true), documentoEntidade(false), ieDaEntidade, "'FE'", "en.uf") +
+           colunasParticipante(l, documentoEntidade(true), documentoEntidade(false), ieDaEntidade, "'FE'", "en.uf") +
            ", 4, CAST(NULL AS timestamp), CAST(NULL AS numeric)"
            "  FROM norda_ven.entidade en"
            "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
@@ -603,7 +618,10 @@ std::string SqlRegistro0200(const efd::Layout& l) {
            "        substr(x.codigo_barras, 1, 250) AS cod_barra, CAST(NULL AS varchar) AS cod_ant_item,"
            "        substr(x.unid_inv, 1, 6) AS unid_inv, x.tipo_item,"
            "        CASE WHEN x.ncm_item IS NULL AND x.tipo_item NOT IN ('07', '08', '09', '10', '99')"
-           "             THEN substr('I' || coalesce(CAST(x.codigo_material AS varchar), x.descr_item), 1, 8)"
+           "             THEN " +
+           std::string(l.temRecurso(k0200MarcadorNcmCompleto) ? "lpad(" : "") +
+           "substr('I' || coalesce(CAST(x.codigo_material AS varchar), x.descr_item), 1, 8)" +
+           std::string(l.temRecurso(k0200MarcadorNcmCompleto) ? ", 8, '0')" : "") +
            "             ELSE x.ncm_item END AS cod_ncm,"
            "        substr(x.ex_ipi, 1, 3) AS ex_ipi, " +
            std::string(l.temRecurso(k0200GeneroDoMaterial) ? "coalesce(x.codigo_genero, substr(x.ncm_item, 1, 2))"
@@ -1082,7 +1100,7 @@ std::string EscolheInscricao(efd::Execucao& e, const std::string& tipo, const st
     return frame::EscolheInscricao(e.Banco(), tipo, origem, inscricao, uf, idEntidade);
 }
 
-efd::Registro Registro0000(const std::string& codVer) {
+efd::Registro Registro0000(const std::string& codVer, const std::string& indAtiv) {
     const std::string sql = R"(
 SELECT '0000' AS reg,
        )" + codVer + R"( AS cod_ver,
@@ -1098,7 +1116,7 @@ SELECT '0000' AS reg,
        e.inscricao_municipal AS im,
        CAST(NULL AS varchar) AS suframa,
        coalesce(nullif(trim(e.perfil_efd), ''), 'B') AS ind_perfil,
-       CASE WHEN coalesce(a.atividade_preponderante, 0) <> 0 THEN 1 ELSE 0 END AS ind_ativ,
+       )" + indAtiv + R"( AS ind_ativ,
        coalesce(a.gera_bloco_1400, 0) AS gera_bloco_1400,
        coalesce(a.gera_bloco_k, 0) AS gera_bloco_k,
        coalesce(a.tipo_doc_bloco_k, 0) AS tipo_doc_bloco_k,

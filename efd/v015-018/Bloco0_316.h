@@ -114,7 +114,11 @@ efd::Passo PrePasso0210();
 // 0000, the file's header, from the assessment row `a`: its COD_VER is the SQL expression `codVer`
 // (kCodVerDoLeiaute: the layout's own, Layout::codVer, bound as :cod_ver).
 inline constexpr const char* kCodVerDoLeiaute = "CAST(:cod_ver AS varchar)";
-efd::Registro Registro0000(const std::string& codVer);
+// Its IND_ATIV is the SQL expression `indAtiv` (kAtividadeDaApuracao: 1 when the assessment's
+// preponderant activity is not 0, else 0).
+inline constexpr const char* kAtividadeDaApuracao =
+    "CASE WHEN coalesce(a.atividade_preponderante, 0) <> 0 THEN 1 ELSE 0 END";
+efd::Registro Registro0000(const std::string& codVer, const std::string& indAtiv = kAtividadeDaApuracao);
 
 // The sources of block 0's records, built from the layout's named features (Leiaute316.h).
 // The states of the ST notes with a registration as tax substitute (0015's work table).

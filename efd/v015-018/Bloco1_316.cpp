@@ -3,6 +3,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 #include "efd/engine/Execucao.h"
 
 namespace efd316 {
@@ -259,7 +260,7 @@ std::string SqlRegistro1700(const efd::Layout&) {
 
 // The cancelled or denied contingency notes and the voided NF-e and CT-e numbers inside the 1700
 // line's range, one line per last number.
-std::string SqlRegistro1710(const efd::Layout&) {
+std::string SqlRegistro1710(const efd::Layout& l) {
     return "SELECT '1710' AS reg, min(ini) AS num_doc_ini, fim AS num_doc_fin"
            "  FROM (SELECT c.numero AS ini, c.numero AS fim FROM (" +
            notasContingencia() +
@@ -278,7 +279,9 @@ std::string SqlRegistro1710(const efd::Layout&) {
            "         WHERE i.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("i.data_criacao") +
            "        UNION ALL "
-           "        SELECT i.numero_inicial, i.numero_final FROM norda_fis.cte_inutilizacao i"
+           "        SELECT i.numero_inicial, i.numero_final FROM " +
+           std::string(l.temRecurso(kCteInutilizadoDosMateriais) ? "norda_mat.inutilizacao_cte" : "norda_fis.cte_inutilizacao") +
+           " i"
            "         WHERE i.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("i.data_criacao") +
            ") x"

@@ -3,6 +3,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 #include "efd/engine/Execucao.h"
 
 #include <algorithm>
@@ -130,6 +131,11 @@ std::string SqlRegistroC100(const efd::Layout& l) {
         l.temRecurso(kC100RegimeEspecialSemValores) ? "(n.cancelada OR n.cod_sit = '08')" : "n.cancelada";
     // The ICMS of an NFC-e blank too where the layout says so (kC100NfceSemIcms).
     const std::string semIcms = l.temRecurso(kC100NfceSemIcms) ? " AND n.cod_mod <> '65'" : "";
+    // The note's own stored indicator (kIndicadoresGravados), read from its rows of the month.
+    const bool gravados = l.temRecurso(kIndicadoresGravados);
+    const auto indicadorGravado = [](const std::string& coluna) {
+        return "(SELECT max(x." + coluna + ") FROM pg_temp.efd_nota_item_mes x WHERE x.id_nota_fiscal = n.id_nota_fiscal)";
+    };
     // The note's sums over its item lines by the note alone, its columns from the note table: a
     // grouping of the month's lines by the note's nineteen columns sorts them all on a wide key.
     return std::string(R"(
@@ -183,22 +189,17 @@ SELECT 'C100' AS reg,
        CASE WHEN NOT )" +
            semValoresC100 + R"( THEN CASE WHEN n.regime_especial THEN n.valor_contabil ELSE n.valor_total END
        END AS vl_doc,
-       CASE WHEN NOT )" +
-           semValoresC100 + R"( THEN CAST(n.forma_pagamento AS varchar) END AS ind_pgto,
-       CASE WHEN NOT )" +
-           semValoresC100 + R"( THEN n.vl_desc END AS vl_desc,
-       CASE WHEN NOT )" +
-           semValoresC100 + R"( THEN '0' END AS vl_abat_nt,
-       CASE WHEN NOT )" +
-           semValoresC100 + R"( THEN
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN )" + (gravados ? indicadorGravado("ind_pgto") : std::string("CAST(n.forma_pagamento AS varchar)")) + R"( END AS ind_pgto,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_desc END AS vl_desc,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN '0' END AS vl_abat_nt,
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN
             CASE WHEN n.tipo_documento = 1 THEN n.total_item
                  WHEN n.origem IN ('FE', 'ES', 'DS') AND n.total_item <> n.valor_total THEN n.total_produtos
                  ELSE n.valor_total END
        END AS vl_merc,
-       CASE WHEN NOT )" +
-           semValoresC100 + R"( THEN
-            CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9'
-                 ELSE CAST(n.modalidade_frete AS varchar) END
+       CASE WHEN NOT )" + semValoresC100 + R"( THEN
+            )" + (gravados ? indicadorGravado("identificador_frete") : std::string(R"(CASE WHEN n.tipo_documento = 1 AND n.cod_mod = '65' THEN '9'
+                 ELSE CAST(n.modalidade_frete AS varchar) END)")) + R"(
        END AS ind_frt,
        CASE WHEN NOT )" +
            semValoresC100 + R"( THEN n.vl_frt END AS vl_frt,
@@ -451,7 +452,23 @@ std::string SqlRegistroC113(const efd::Layout& l) {
     const NotaC100 nota;
     const bool daEmpresa = l.temRecurso(kC113DevolucoesDaEmpresa);
     const bool acertos = l.temRecurso(kC113AcertosEConsumidor);
-    return "WITH atual AS (" + notasComC110(nota, l) + R"(
+    const std::string r = l.temRecurso(kC113DaPropriaNota) ? std::string(R"(
+), r AS (
+    -- the note's own rows the incoming view marks as given back
+    SELECT DISTINCT CAST(e.tipo_documento AS varchar) AS ind_oper, CAST(e.emitente AS varchar) AS ind_emit,
+           e.cod_part, coalesce(nullif(trim(e.modelo), ''), '55') AS cod_mod, e.serie, e.documento,
+           e.data_emissao, CASE WHEN coalesce(nullif(trim(e.modelo), ''), '55') = '55' THEN e.chave_acesso END AS chave,
+           a.id_nota_fiscal AS nota
+      FROM atual a
+      JOIN norda_fis.v_nota_entrada_icms e ON e.id_nota_fiscal = a.id_nota_fiscal AND e.origem = 'DS'
+    UNION
+    -- and those the outgoing view marks as given back
+    SELECT DISTINCT CAST(s.tipo_documento AS varchar), CAST(s.emitente AS varchar), s.cod_part,
+           coalesce(nullif(trim(s.modelo), ''), '55'), s.serie, s.documento, s.data_emissao, s.chave_acesso,
+           a.id_nota_fiscal
+      FROM atual a
+      JOIN norda_fis.v_nota_saida_icms s ON s.id_nota_fiscal = a.id_nota_fiscal AND s.origem = 'DE'
+)") + "\n)" : R"(
 ), r AS (
     -- incoming notes this note gives back
     SELECT DISTINCT CAST(e.tipo_documento AS varchar) AS ind_oper, CAST(e.emitente AS varchar) AS ind_emit,
@@ -508,8 +525,8 @@ std::string SqlRegistroC113(const efd::Layout& l) {
       JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = a.id_nota_fiscal AND ns.digitada = 1
                                    AND ns.sequencial_pdv IS NOT NULL
       JOIN norda_nfe.nota_fiscal f ON f.id_nota_fiscal = ns.id_nota_fiscal_referenciada AND f.modelo = '65'
-      JOIN norda_fis.modelo_documento_efd md ON md.codigo = f.modelo)" : "") + R"(
-)
+      JOIN norda_fis.modelo_documento_efd md ON md.codigo = f.modelo)" : "") + "\n)";
+    return "WITH atual AS (" + notasComC110(nota, l) + r + R"(
 SELECT 'C113' AS reg, r.ind_oper, r.ind_emit, r.cod_part, r.cod_mod, substr(norda.retira_espacos(r.serie), 1, 3) AS ser,
        CAST(NULL AS varchar) AS sub, substr(r.documento, 1, 9) AS num_doc, to_char(r.data_emissao, 'DDMMYYYY') AS dt_doc,
        r.chave AS chv_doce, '#FIM#' AS fim, 'documento referenciado' AS descricao)" + nota.chave("a") + R"(
@@ -988,19 +1005,30 @@ std::string cuponsDoPeriodo() {
 
 // C400: the terminals with coupons of the period, tied to them or of their series on a day they
 // closed with a Z reduction.
-std::string SqlRegistroC400(const efd::Layout&) {
+std::string SqlRegistroC400(const efd::Layout& l) {
+    const std::string onde =
+        l.temRecurso(kEcfPelaSerieEData)
+            ? " WHERE EXISTS (SELECT 1 FROM c"
+              "                WHERE c.serie = p.serie_nota"
+              "                  AND EXISTS (SELECT 1 FROM norda_fis.reducao_z z"
+              "                               WHERE z.codigo_empresa IN (" + SqlEscopo() + ")"
+              "                                 AND z.data >= CAST(:data_inicial AS timestamp)"
+              "                                 AND z.data < CAST(:data_final AS timestamp) + interval '1 day'"
+              "                                 AND CAST(z.data AS date) = CAST(c.data_emissao AS date)))"
+              " ORDER BY p.id_pdv"
+            : std::string();
     return "WITH c AS (" + cuponsDoPeriodo() + R"()
 SELECT 'C400' AS reg, coalesce(md.codigo, '2D') AS cod_mod, p.modelo_ecf AS ecf_mod, p.numero_serie AS ecf_fab,
        p.codigo_pdv AS ecf_cx, p.id_pdv AS sequencial_pdv
   FROM norda_fin.pdv p
   LEFT JOIN norda_fis.modelo_documento_efd md ON md.id_modelo_documento_efd = p.id_modelo_documento_efd
- WHERE EXISTS (SELECT 1 FROM c WHERE c.sequencial_pdv = p.id_pdv)
+)" + (onde.empty() ? std::string(R"( WHERE EXISTS (SELECT 1 FROM c WHERE c.sequencial_pdv = p.id_pdv)
     OR EXISTS (SELECT 1 FROM c
                 WHERE c.sequencial_pdv IS NULL AND c.serie = p.serie_nota
                   AND EXISTS (SELECT 1 FROM norda_fis.reducao_z z
                                WHERE z.sequencial_pdv = p.id_pdv AND CAST(z.data AS date) = CAST(c.data_emissao AS date)))
  ORDER BY p.id_pdv
-)";
+)") : onde + "\n");
 }
 
 // C405: the terminal's Z reductions of the period.
@@ -1024,7 +1052,7 @@ namespace {
 // or of the terminal's series and tied to none. With several reductions that day a coupon belongs
 // to the one with the lowest COO at or above its number, or to the last one when it is above them
 // all; each coupon falls under one reduction.
-std::string cuponsDaReducao() {
+std::string cuponsDaReducao(const efd::Layout& l) {
     return R"(
 z AS (
     SELECT r.*, p.serie_nota,
@@ -1045,7 +1073,9 @@ z AS (
       LEFT JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = v.id_nota_fiscal
      WHERE v.codigo_empresa IN ()" +
            SqlEscopo() + R"()
-       AND (ns.sequencial_pdv = z.sequencial_pdv OR (ns.sequencial_pdv IS NULL AND v.serie = z.serie_nota))
+       AND )" + std::string(l.temRecurso(kEcfPelaSerieEData)
+                                    ? "v.serie = z.serie_nota"
+                                    : "(ns.sequencial_pdv = z.sequencial_pdv OR (ns.sequencial_pdv IS NULL AND v.serie = z.serie_nota))") + R"(
        AND (z.coo_anterior IS NULL OR CAST(norda.so_numero(v.documento) AS numeric) > z.coo_anterior)
        AND (z.ultima OR CAST(norda.so_numero(v.documento) AS numeric) <= z.numero_coo)
 ))";
@@ -1054,8 +1084,8 @@ z AS (
 } // namespace
 
 // C410: one line per reduction; no coupon leaves both values empty.
-std::string SqlRegistroC410(const efd::Layout&) {
-    return "WITH " + cuponsDaReducao() + R"(
+std::string SqlRegistroC410(const efd::Layout& l) {
+    return "WITH " + cuponsDaReducao(l) + R"(
 SELECT 'C410' AS reg, trunc(sum(m.valor_pis), 2) AS vl_pis, trunc(sum(m.valor_cofins), 2) AS vl_cofins
   FROM z LEFT JOIN membros m ON true
 )";
@@ -1063,22 +1093,29 @@ SELECT 'C410' AS reg, trunc(sum(m.valor_pis), 2) AS vl_pis, trunc(sum(m.valor_co
 
 namespace {
 
-const char* const kC420 = R"(
+// NR_TOT of a totalizer with tax load: the code's second character, or (kC420NumeroPelaContagem)
+// the count of the reduction's lines of its code.
+std::string sqlC420(const efd::Layout& l) {
+    const std::string numero = l.temRecurso(kC420NumeroPelaContagem)
+                                   ? "CAST(count(*) OVER (PARTITION BY t.codigo) AS varchar)"
+                                   : "substr(t.codigo, 2, 1)";
+    return R"(
 SELECT 'C420' AS reg, substr(t.codigo, 1, 7) AS cod_tot_par, sum(i.valor_acumulado) AS vlr_acum_tot,
-       CASE WHEN t.possui_carga_tributaria <> 0 THEN substr(t.codigo, 2, 1) END AS nr_tot,
-       CASE WHEN t.possui_carga_tributaria <> 0 THEN substr(t.codigo, 2, 1) || ' - ' || t.descricao END AS descr_nr_tot
+       CASE WHEN t.possui_carga_tributaria <> 0 THEN )" + numero + R"( END AS nr_tot,
+       CASE WHEN t.possui_carga_tributaria <> 0 THEN )" + numero + R"( || ' - ' || t.descricao END AS descr_nr_tot
   FROM norda_fis.reducao_z_item i
   JOIN norda_fis.tipo_totalizador_ecf t ON t.id_tipo_totalizador_ecf = i.id_tipo_totalizador_ecf
  WHERE i.id_reducao_z = CAST(:id_reducao_z AS numeric)
  GROUP BY t.codigo, t.possui_carga_tributaria, t.descricao
  ORDER BY t.codigo
 )";
+}
 
 } // namespace
 
 // C460: the reduction's coupons; a cancelled one keeps its number only.
 std::string SqlRegistroC460(const efd::Layout& l) {
-    return "WITH " + cuponsDaReducao() + R"(
+    return "WITH " + cuponsDaReducao(l) + R"(
 SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_doc,
        CASE WHEN m.cod_sit <> '02' THEN m.data_emissao END AS dt_doc,
        CASE WHEN m.cod_sit <> '02' THEN m.valor_total END AS vl_doc,
@@ -1571,7 +1608,7 @@ void DeclaraBlocoC(efd::Layout& l) {
                                  Laco::LinhaSemTeste);
     c410.parametros = reducao;
     l.com(c410);
-    Registro c420 = Registro::de("C420", "Q_RegistroC420", kC420,
+    Registro c420 = Registro::de("C420", "Q_RegistroC420", sqlC420(l),
                                  Campos::formatados({F::text(), F::text(), m, F::text(), F::text()}));
     c420.parametros = {reducao[1]};
     l.com(c420);
@@ -1587,7 +1624,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     c470.parametros = {{"id_nota_fiscal", efd::coluna("Q_RegistroC460", "ID_NOTA_FISCAL")}};
     l.com(c470);
     Registro c490 = Registro::de("C490", "Q_RegistroC490",
-                                 resumo("C490", "WITH " + cuponsDaReducao() + ", r AS (SELECT * FROM membros)"),
+                                 SqlRegistroC490(l),
                                  resumoCampos);
     c490.parametros = reducao;
     l.com(c490);
@@ -1701,6 +1738,14 @@ Passo PrePassoC160() {
 std::vector<Passo> PassosBlocoC() {
     return {Passo::registro("Q_RegistroC001"), Passo::registro("Q_RegistroC100"), Passo::registro("Q_RegistroC400"),
             Passo::registro("Q_RegistroC500"), Passo::registro("Q_RegistroC800"), Passo::registro("Q_RegistroC860")};
+}
+
+std::string SqlRegistroC420(const efd::Layout& l) {
+    return sqlC420(l);
+}
+
+std::string SqlRegistroC490(const efd::Layout& l) {
+    return resumo("C490", "WITH " + cuponsDaReducao(l) + ", r AS (SELECT * FROM membros)");
 }
 
 } // namespace efd316

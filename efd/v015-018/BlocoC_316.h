@@ -38,7 +38,9 @@ std::string SqlRegistroC197(const efd::Layout& l); // the adjustments under a C1
 std::string SqlRegistroC400(const efd::Layout& l); // the fiscal printers of the month
 std::string SqlRegistroC405(const efd::Layout& l); // a printer's Z reductions
 std::string SqlRegistroC410(const efd::Layout& l); // a reduction's PIS and COFINS
+std::string SqlRegistroC420(const efd::Layout& l); // a reduction's totalizers
 std::string SqlRegistroC460(const efd::Layout& l); // a reduction's coupons
+std::string SqlRegistroC490(const efd::Layout& l); // a reduction's totals per CST, CFOP and rate
 std::string SqlRegistroC500(const efd::Layout& l); // the utility bills
 std::string SqlRegistroC510(const efd::Layout& l); // a bill's items
 std::string SqlRegistroC590(const efd::Layout& l); // a bill's totals per CST, CFOP and rate

@@ -3,6 +3,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 #include "efd/engine/Execucao.h"
 
 #include <algorithm>
@@ -85,12 +86,18 @@ std::string baseD190(const std::string& cst, const std::string& a) {
 // fields that name it (IND_FRT too, as the layout asks of a voided number).
 std::string cteInutilizados(const efd::Layout& l) {
     const std::string todas = l.temRecurso(kD100InutilizacoesTodas) ? ", 1" : "";
+    // The materials' list is of every company: each company keeps its own rows.
+    const std::string lista =
+        l.temRecurso(kCteInutilizadoDosMateriais)
+            ? "pkg_inutilizacao_cte.ppl_inutilizacao_cte(CAST(:data_inicial AS timestamp),"
+              " CAST(:data_final AS timestamp)) i ON i.codigo_empresa = g.codigo_empresa"
+            : "LATERAL pkg_cte.ppl_inutilizacao_cte(g.codigo_empresa, CAST(:data_inicial AS timestamp),"
+              " CAST(:data_final AS timestamp)" + todas + ") i ON true";
     return "\nUNION ALL\n"
            "SELECT NULL, 1, 0, NULL, '05', '57', i.serie, i.numero, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
            " NULL, NULL, NULL, NULL, TRUE, NULL, NULL, NULL, NULL, NULL, TRUE"
            "\n  FROM norda_fis.empresa g"
-           "\n CROSS JOIN LATERAL pkg_cte.ppl_inutilizacao_cte(g.codigo_empresa, CAST(:data_inicial AS timestamp),"
-           " CAST(:data_final AS timestamp)" + todas + ") i"
+           "\n JOIN " + lista +
            "\n WHERE g.codigo_empresa IN (" +
            SqlEscopo() + ")";
 }
@@ -142,7 +149,7 @@ SELECT n.*,
        CASE WHEN n.cod_mod IN ('55', )" + cte + R"() THEN
             CASE WHEN n.tipo_documento = 1 THEN
                       CASE WHEN n.situacao_nfe IN ('C', 'G') AND n.cod_mod NOT IN ()" + cte + R"() THEN NULL
-                           ELSE ct.chave_acesso END
+                           ELSE )" + std::string(l.temRecurso(kD100ChaveDoFrete) ? "fr.chave_acesso" : "ct.chave_acesso") + R"( END
                  WHEN n.cod_mod IN ()" + cte + R"() AND n.situacao_nfe NOT IN ('C', 'G') THEN n.chave_acesso
             END
        END AS chv_cte,
@@ -160,6 +167,15 @@ SELECT n.*,
   LEFT JOIN LATERAL (SELECT c.chave_acesso, c.id_cidade_inicio, c.id_cidade_fim FROM norda_fis.cte c
                       WHERE c.sequencial_nota_saida = n.id_nota_fiscal AND n.tipo_documento = 1
                       ORDER BY c.id_cte LIMIT 1) ct ON true
+)" + (l.temRecurso(kD100ChaveDoFrete) ? std::string(R"(
+  -- the key of the CT-e of the freight bill the note was billed on (the first bill when there are several)
+  LEFT JOIN LATERAL (SELECT norda_nfe.chave_acesso_cte(norda.codigo_uf_ibge(e.uf), f.data_emissao, f.codigo_empresa,
+                                                       57, f.serie, f.numero_ctrc, f.id_frete_ctrc) AS chave_acesso
+                       FROM norda_pec.frete_ctrc f
+                       JOIN norda_nfe.nota_fiscal nf ON nf.id_nota_fiscal = n.id_nota_fiscal
+                       JOIN norda_fis.empresa e ON e.codigo_empresa = nf.codigo_empresa
+                      WHERE f.sequencial_nota_saida_frete = n.id_nota_fiscal AND n.tipo_documento = 1
+                      ORDER BY f.id_frete_ctrc LIMIT 1) fr ON true)") : std::string()) + R"(
   LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = ct.id_cidade_inicio
   LEFT JOIN norda_fin.cidade cf ON cf.id_cidade = ct.id_cidade_fim
   LEFT JOIN norda_fin.cidade co ON co.id_cidade = n.id_cidade_origem
@@ -183,10 +199,14 @@ SELECT 'D100' AS reg,
        CAST(NULL AS varchar) AS chv_cte_ref,
        CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_doc,
        CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
-       CASE WHEN NOT d.cancelada THEN
+       )" + (l.temRecurso(kIndicadoresGravados)
+                 ? std::string(R"(CASE WHEN d.inutilizada THEN '0' WHEN NOT d.cancelada THEN
+            (SELECT max(x.identificador_frete) FROM pg_temp.efd_nota_item_mes x WHERE x.id_nota_fiscal = d.id_nota_fiscal)
+       END AS ind_frt,)")
+                 : std::string(R"(CASE WHEN NOT d.cancelada THEN
             CASE d.modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0'
                  ELSE CAST(d.modalidade_frete AS varchar) END
-       END AS ind_frt,
+       END AS ind_frt,)")) + R"(
        CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_serv,
        CASE WHEN NOT d.cancelada THEN d.vl_bc_icms END AS vl_bc_icms,
        CASE WHEN NOT d.cancelada THEN d.vl_icms END AS vl_icms,

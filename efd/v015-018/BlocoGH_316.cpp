@@ -4,6 +4,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/db/FieldValue.h"
 #include "platform/text/DecimalMath.h"
@@ -123,19 +124,23 @@ std::string SqlRegistroG125(const efd::Layout& l) {
 }
 
 // The incoming note the asset came in, for the movements that have one.
-std::string SqlRegistroG130(const efd::Layout&) {
+std::string SqlRegistroG130(const efd::Layout& l) {
+    // One row per document and item, or (kG130PorDocumento) per document.
+    const bool porDocumento = l.temRecurso(kG130PorDocumento);
     return std::string("SELECT DISTINCT 'G130' AS reg, '1' AS ind_emit, CAST(v.id_entidade AS varchar) AS cod_part,"
                        "       v.modelo AS cod_mod, substr(trim(v.serie), 1, 3) AS ser,"
                        "       substr(v.documento, 1, 9) AS num_doc, v.chave_acesso AS chv_nfe_cte,"
                        "       v.data_emissao AS dt_doc, ' ' AS num_da,"
-                       "       v.id_nota_fiscal, v.id_item_nota, v.sequencial_nota AS sequencial_nota_entrada"
+                       "       v.id_nota_fiscal, ") +
+           (porDocumento ? "" : "v.id_item_nota, ") +
+           "v.sequencial_nota AS sequencial_nota_entrada"
                        "  FROM norda_fis.bem b"
                        "  JOIN norda_mat.item_entrada i ON i.id_item_nota = b.sequencial_item_entrada"
                        "  JOIN norda_fis.v_nota_entrada_icms v ON v.id_item_nota = i.id_item_nota"
                        " WHERE b.id_bem = CAST(:ID_BEM AS numeric)"
                        "   AND CAST(:TIPO_MOV AS varchar) IN ('SI', 'IM', 'IA', 'MC', 'AT', 'PE', 'OT')"
-                       "   AND v.registro_efd IN ") +
-           kRegistrosDocumento + " ORDER BY v.id_nota_fiscal, v.id_item_nota";
+                       "   AND v.registro_efd IN " +
+           kRegistrosDocumento + (porDocumento ? " ORDER BY v.id_nota_fiscal" : " ORDER BY v.id_nota_fiscal, v.id_item_nota");
 }
 
 namespace {
@@ -155,6 +160,22 @@ SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota)
  WHERE i.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
    AND i.id_item_nota = CAST(:ID_ITEM_NOTA AS numeric)
    AND b.id_bem = CAST(:ID_BEM AS numeric)
+ ORDER BY i.numero_item, i.id_item_nota
+)";
+
+// G140 under a G130 line of one document (kG130PorDocumento): every item of the note that is a CIAP
+// asset's entry item, whichever asset, with the movement's ICMS amounts applied.
+const char* const kRegistroG140DoDocumento = R"(
+SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS num_item,
+       coalesce(i.codigo_produto, 'M' || CAST(i.codigo_material AS varchar)) AS cod_item,
+       trunc(i.quantidade, 3) AS qtde, trim(i.unidade_medida) AS unid,
+       CAST(:vl_imob_icms_op AS numeric) AS vl_icms_op_aplicado,
+       CAST(:vl_imob_icms_st AS numeric) AS vl_icms_st_aplicado,
+       CAST(:vl_imob_icms_frt AS numeric) AS vl_icms_frt_aplicado,
+       CAST(:vl_imob_icms_dif AS numeric) AS vl_icms_dif_aplicado
+  FROM norda_mat.item_entrada i
+ WHERE i.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
+   AND EXISTS (SELECT 1 FROM norda_fis.bem b WHERE b.sequencial_item_entrada = i.id_item_nota)
  ORDER BY i.numero_item, i.id_item_nota
 )";
 
@@ -427,15 +448,7 @@ void DeclaraBlocosGH(Layout& l) {
     rG130.filhos = {"Q_RegistroG140"};
     l.com(rG130);
 
-    Registro rG140 = Registro::de("G140", "Q_RegistroG140", kRegistroG140,
-                                  Campos::formatados({F::text(), F::plain(), F::text(60), F::decimal(5), F::text(6),
-                                                      F::money(), F::money(), F::money(), F::money()}));
-    rG140.parametros = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroG130", "ID_NOTA_FISCAL")},
-                        {"ID_ITEM_NOTA", efd::coluna("Q_RegistroG130", "ID_ITEM_NOTA")},
-                        {"ID_BEM", efd::coluna("Q_RegistroG125", "ID_BEM")}};
-    for (const char* v : {"vl_imob_icms_op", "vl_imob_icms_st", "vl_imob_icms_frt", "vl_imob_icms_dif"})
-        rG140.parametros.push_back({v, efd::coluna("Q_RegistroG125", v)});
-    l.com(rG140);
+    l.com(RegistroG140(l));
 
     // Block H
     Registro rH001 = Registro::de("H001", "Q_RegistroH001",
@@ -472,6 +485,21 @@ std::vector<Passo> PassosBlocoG() {
 
 std::vector<Passo> PassosBlocoH() {
     return {Passo::registro("Q_RegistroH001"), Passo::registro("Q_RegistroH005")};
+}
+
+efd::Registro RegistroG140(const efd::Layout& l) {
+    const bool porDocumento = l.temRecurso(kG130PorDocumento);
+    Registro rG140 = Registro::de("G140", "Q_RegistroG140", porDocumento ? kRegistroG140DoDocumento : kRegistroG140,
+                                  Campos::formatados({F::text(), F::plain(), F::text(60), F::decimal(5), F::text(6),
+                                                      F::money(), F::money(), F::money(), F::money()}));
+    rG140.parametros = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroG130", "ID_NOTA_FISCAL")}};
+    if (!porDocumento) {
+        rG140.parametros.push_back({"ID_ITEM_NOTA", efd::coluna("Q_RegistroG130", "ID_ITEM_NOTA")});
+        rG140.parametros.push_back({"ID_BEM", efd::coluna("Q_RegistroG125", "ID_BEM")});
+    }
+    for (const char* v : {"vl_imob_icms_op", "vl_imob_icms_st", "vl_imob_icms_frt", "vl_imob_icms_dif"})
+        rG140.parametros.push_back({v, efd::coluna("Q_RegistroG125", v)});
+    return rG140;
 }
 
 } // namespace efd316

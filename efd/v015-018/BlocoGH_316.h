@@ -56,6 +56,8 @@ void PrePassoBlocoH(efd::Execucao& e);
 std::string SqlRegistroG110(const efd::Layout& l); // the month's CIAP credit
 std::string SqlRegistroG125(const efd::Layout& l); // each asset's movements
 std::string SqlRegistroG130(const efd::Layout& l); // the incoming note of a movement
+// G140, the asset's items of the G130 note, as the layout's features build it.
+efd::Registro RegistroG140(const efd::Layout& l);
 std::string SqlRegistroH010(const efd::Layout& l); // the inventory per item
 
 void DeclaraBlocosGH(efd::Layout& l);

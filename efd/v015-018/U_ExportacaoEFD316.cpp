@@ -249,6 +249,8 @@ void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
         ui::dialogs().MessageDlg(kGeradoSemLista, ui::MsgDlgType::Information, ui::mbOK);
         throw;
     }
+    if (!avisoAoConcluir.empty())
+        ui::dialogs().MessageDlg(avisoAoConcluir, ui::MsgDlgType::Information, ui::mbOK);
     ui::dialogs().MessageDlg("Processamento Concluído!", ui::MsgDlgType::Information, ui::mbOK);
     if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
 }

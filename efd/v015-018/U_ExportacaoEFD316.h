@@ -73,6 +73,11 @@ public:
     // when one was tried, else not run. The launch stamps and stores only a generated file.
     frame::ResultadoExportacao Resultado() const { return resultado_; }
 
+protected:
+    // What a run that put its file in place shows after the inconsistency report (shown, declined or
+    // not offered), before "Processamento Concluído!" (information, OK); empty: nothing.
+    std::string avisoAoConcluir;
+
 private:
     void montaRelatorio();
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Named features (efd::Layout::recurso) of the builders of the layouts of 2012 (COD_VER 005 and
+// 006): the later layouts have none of them switched on.
+
+namespace efd316 {
+
+// 0150 writes a foreign participant's (type E) municipality too (else blank).
+inline constexpr const char* k0150MunicipioDoEstrangeiro = "0150.municipio_do_estrangeiro";
+// 0150's CIAP suppliers are those of the assets not written off within the period whose ledger has a
+// row in the month before it (else those not written off before the period with a row in it).
+inline constexpr const char* k0150CiapDoMesAnterior = "0150.ciap_do_mes_anterior";
+// 0200's marker of an item without NCM ("I" and the material) is left-padded with zeros to the
+// field's eight characters (else written as it is).
+inline constexpr const char* k0200MarcadorNcmCompleto = "0200.marcador_ncm_completo";
+// C113 lists the rows of the note itself the views mark as given back ('DS' incoming, 'DE'
+// outgoing); else the notes the note gives back or refers to.
+inline constexpr const char* kC113DaPropriaNota = "C113.da_propria_nota";
+// The coupons of a Z reduction are the outgoing ECF documents of the terminal's series and the
+// reduction's day, whatever terminal the exit names (each to one reduction by its COO), and C400 lists
+// a terminal with such a coupon on a day of any reduction of the company (else the coupons tied to the
+// terminal, or of its series and tied to none).
+inline constexpr const char* kEcfPelaSerieEData = "C400.ecf_pela_serie_e_data";
+// C420's NR_TOT of a totalizer with tax load is the count of the reduction's lines of its code, and
+// DESCR_NR_TOT that count, " - " and the description (else the code's second character).
+inline constexpr const char* kC420NumeroPelaContagem = "C420.numero_pela_contagem";
+// D100's access key of an outgoing document is computed from its freight bill
+// (norda_nfe.chave_acesso_cte) instead of read from the CT-e the company issued.
+inline constexpr const char* kD100ChaveDoFrete = "D100.chave_do_frete";
+// The voided CT-e numbers of D100 and 1710 come from the materials' lists
+// (pkg_inutilizacao_cte.ppl_inutilizacao_cte, norda_mat.inutilizacao_cte) instead of the fiscal ones.
+inline constexpr const char* kCteInutilizadoDosMateriais = "D.cte_inutilizado_dos_materiais";
+// G130 has one line per document (its G140 lists every item of the note that is a CIAP asset's entry
+// item, whichever asset), else one per document and item.
+inline constexpr const char* kG130PorDocumento = "G130.por_documento";
+// The inventory's unit value is always the product's cost (the material's cost for a material),
+// rounded to six decimals: there is no valuation option and no price table.
+inline constexpr const char* kInventarioCustoDoProduto = "H.custo_do_produto";
+// C100's IND_PGTO and IND_FRT, and D100's IND_FRT, are the notes' stored indicators (ind_pgto,
+// identificador_frete) as stored; a voided CT-e number's IND_FRT is 0 (else mapped from the payment
+// form and the freight mode, and empty for a voided number).
+inline constexpr const char* kIndicadoresGravados = "C100.D100.indicadores_gravados";
+
+} // namespace efd316
