@@ -193,7 +193,9 @@ SELECT 'C100' AS reg,
        CASE WHEN NOT )" + semValoresC100 + R"( THEN n.vl_desc END AS vl_desc,
        CASE WHEN NOT )" + semValoresC100 + R"( THEN '0' END AS vl_abat_nt,
        CASE WHEN NOT )" + semValoresC100 + R"( THEN
-            CASE WHEN n.tipo_documento = 1 THEN n.total_item
+            CASE WHEN n.tipo_documento = 1 THEN )" + (l.temRecurso(kC100MercadoriasSemDesconto)
+                                                            ? "CASE WHEN n.vl_desc > 0 THEN n.total_item ELSE n.valor_total END"
+                                                            : "n.total_item") + R"(
                  WHEN n.origem IN ('FE', 'ES', 'DS') AND n.total_item <> n.valor_total THEN n.total_produtos
                  ELSE n.valor_total END
        END AS vl_merc,
@@ -1131,15 +1133,18 @@ SELECT 'C460' AS reg, trim(m.modelo) AS cod_mod, m.cod_sit, m.documento AS num_d
 
 namespace {
 
-const char* const kC470 = R"(
+// VL_ITEM: the line's accounting value, or (kC470ValorDoItem) its total, rounded.
+std::string sqlC470(const efd::Layout& l) {
+    return R"(
 SELECT 'C470' AS reg, v.codigo_produto AS cod_item, trunc(v.quantidade, 3) AS qtd, '000' AS qtd_canc,
-       trim(v.unidade_medida) AS unid, round(v.valor_contabil, 2) AS vl_item, v.cst_icms, v.cfop,
+       trim(v.unidade_medida) AS unid, round()" + std::string(l.temRecurso(kC470ValorDoItem) ? "v.total_item" : "v.valor_contabil") + R"(, 2) AS vl_item, v.cst_icms, v.cfop,
        v.aliquota_icms AS aliq_icms, v.valor_pis AS vl_pis, v.valor_cofins AS vl_cofins
   FROM pg_temp.efd_nota_saida_mes v
  WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND v.id_item_nota IS NOT NULL AND v.quantidade > 0
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
  ORDER BY v.numero_item, v.id_item_nota
 )";
+}
 
 // The totals of item rows `r` per tax situation, CFOP and rate (C490, C850, C890).
 std::string resumo(const std::string& codigo, const std::string& comeco) {
@@ -1618,7 +1623,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     c460.parametros = reducao;
     c460.filhos = {"Q_RegistroC470"};
     l.com(c460);
-    Registro c470 = Registro::de("C470", "Q_RegistroC470", kC470,
+    Registro c470 = Registro::de("C470", "Q_RegistroC470", sqlC470(l),
                                  Campos::formatados({F::text(), F::text(), d3, F::text(), F::text(), m, F::text(),
                                                      F::plain(), m, m, m}));
     c470.parametros = {{"id_nota_fiscal", efd::coluna("Q_RegistroC460", "ID_NOTA_FISCAL")}};
@@ -1746,6 +1751,10 @@ std::string SqlRegistroC420(const efd::Layout& l) {
 
 std::string SqlRegistroC490(const efd::Layout& l) {
     return resumo("C490", "WITH " + cuponsDaReducao(l) + ", r AS (SELECT * FROM membros)");
+}
+
+std::string SqlRegistroC470(const efd::Layout& l) {
+    return sqlC470(l);
 }
 
 } // namespace efd316

@@ -40,6 +40,7 @@ std::string SqlRegistroC405(const efd::Layout& l); // a printer's Z reductions
 std::string SqlRegistroC410(const efd::Layout& l); // a reduction's PIS and COFINS
 std::string SqlRegistroC420(const efd::Layout& l); // a reduction's totalizers
 std::string SqlRegistroC460(const efd::Layout& l); // a reduction's coupons
+std::string SqlRegistroC470(const efd::Layout& l); // a coupon's items
 std::string SqlRegistroC490(const efd::Layout& l); // a reduction's totals per CST, CFOP and rate
 std::string SqlRegistroC500(const efd::Layout& l); // the utility bills
 std::string SqlRegistroC510(const efd::Layout& l); // a bill's items

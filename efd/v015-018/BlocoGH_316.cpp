@@ -369,7 +369,7 @@ std::string SqlLinhasInventario(const efd::Layout& l) {
         ")"
         "            ELSE norda_mat.f_valor_ultima_entrada(m.codigo_material, " +
         base +
-        ") END, 0), 2) AS vl_unit,"
+        ") END, 0), " + (l.temRecurso(kInventarioCustoDoProduto) ? "6" : "2") + ") AS vl_unit,"
         "       CAST(NULL AS numeric) AS vl_item, " +
         doEstoque + estoque() +
         " JOIN norda_ven.produto p ON p.codigo_material = m.codigo_material AND p.principal = 1"

@@ -390,8 +390,8 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
         chkRegistroH010->SetEnabled(true);
         if (cxdDataBase->IsEmpty() || desenho_.travaPelaApuracao) cxdDataBase->SetDate(periodo_.dataFinal);
         SpeedButton1->SetEnabled(false);
-        cxRadioGroup2ValorUnitario->SetVisible(true);
-        lblValorUnitarioBaseado->SetVisible(true);
+        cxRadioGroup2ValorUnitario->SetVisible(!desenho_.semValoracao);
+        lblValorUnitarioBaseado->SetVisible(!desenho_.semValoracao);
         DBEdtConta->SetEnabled(true);
         DBEdtConta->SetColor(ui::clWindow);
         b_conta_contabil->SetEnabled(true);

@@ -66,6 +66,9 @@ struct DesenhoInventario {
     bool semContaNemSituacao = false;
     bool caixaSemGrade = false;
     bool valorTruncado = false;
+    // No valuation basis and no price table: their controls are never shown and the inventory is
+    // valued at the product's cost (basis 0, price table 0).
+    bool semValoracao = false;
 };
 
 class EditorInventario : public ui::Component {

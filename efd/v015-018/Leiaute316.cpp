@@ -8,6 +8,7 @@
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 #include "efd/engine/Execucao.h"
 #include "frame/GrupoEmpresas.h"
 #include "platform/ui/Application.h"
@@ -56,13 +57,16 @@ SELECT '0005' AS reg,
 
 // The accountant of the assessment and the accounting office. No row when the assessment is
 // missing or its company has no CEP or city: the run's guard stops there.
-std::string SqlRegistro0100(const efd::Layout&) {
+std::string SqlRegistro0100(const efd::Layout& l) {
+    // The office's document whatever its kind (k0100DoEscritorio), else only a legal entity's; the
+    // accountant's e-mail alone, else the office's when the accountant has none.
+    const bool doEscritorio = l.temRecurso(k0100DoEscritorio);
     return R"(
 SELECT '0100' AS reg,
        a.nome_contador AS nome,
        a.cpf_contador AS cpf,
        translate(a.crc_contador, './- ', '') AS crc,
-       CASE WHEN o.tipo_entidade = 'J' THEN o.cpf_cnpj END AS cnpj,
+       )" + std::string(doEscritorio ? "o.cpf_cnpj" : "CASE WHEN o.tipo_entidade = 'J' THEN o.cpf_cnpj END") + R"( AS cnpj,
        o.cep,
        o.endereco,
        o.numero AS num,
@@ -75,8 +79,7 @@ SELECT '0100' AS reg,
                   WHERE a.cpf_contador IS NOT NULL
                     AND length(regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g')) BETWEEN 1 AND 11
                     AND lpad(regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g'), 11, '0')
-                        = lpad(CAST(a.cpf_contador AS varchar), 11, '0')),
-                o.email) AS email,
+                        = lpad(CAST(a.cpf_contador AS varchar), 11, '0')))" + (doEscritorio ? "" : ",\n                o.email") + R"() AS email,
        coalesce(oc.codigo_municipio_ibge, ci.codigo_municipio_ibge) AS cod_mun
   FROM norda_fis.apuracao_icms a
   JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa
@@ -323,6 +326,7 @@ void ReconstroiFontes(efd::Layout& l) {
     static const std::pair<const char*, Fonte> fontes[] = {
         {"Q_inscricao_estadual_0015", SqlInscricoes0015},
         {"Q_Inscricao_0150", SqlInscricoes0150},
+        {"Q_Registro0100", SqlRegistro0100},
         {"Q_Registro0190", SqlRegistro0190},
         {"Q_Registro0200", SqlRegistro0200},
         {"Q_Registro0300", SqlRegistro0300},
@@ -350,6 +354,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroC410", SqlRegistroC410},
         {"Q_RegistroC420", SqlRegistroC420},
         {"Q_RegistroC460", SqlRegistroC460},
+        {"Q_RegistroC470", SqlRegistroC470},
         {"Q_RegistroC490", SqlRegistroC490},
         {"Q_RegistroC500", SqlRegistroC500},
         {"Q_RegistroC510", SqlRegistroC510},

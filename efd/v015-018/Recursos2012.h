@@ -5,6 +5,10 @@
 
 namespace efd316 {
 
+// 0100's CNPJ is the accounting office's document whatever the office's kind, and its e-mail the
+// accountant's alone (else a legal entity's CNPJ only, and the office's e-mail when the accountant
+// has none).
+inline constexpr const char* k0100DoEscritorio = "0100.do_escritorio";
 // 0150 writes a foreign participant's (type E) municipality too (else blank).
 inline constexpr const char* k0150MunicipioDoEstrangeiro = "0150.municipio_do_estrangeiro";
 // 0150's CIAP suppliers are those of the assets not written off within the period whose ledger has a
@@ -21,6 +25,11 @@ inline constexpr const char* kC113DaPropriaNota = "C113.da_propria_nota";
 // a terminal with such a coupon on a day of any reduction of the company (else the coupons tied to the
 // terminal, or of its series and tied to none).
 inline constexpr const char* kEcfPelaSerieEData = "C400.ecf_pela_serie_e_data";
+// C100's VL_MERC of an outgoing note is its items' total when it has a discount, else its total
+// (else always its items' total).
+inline constexpr const char* kC100MercadoriasSemDesconto = "C100.mercadorias_sem_desconto";
+// C470's VL_ITEM is the line's total (else its accounting value), rounded to two decimals.
+inline constexpr const char* kC470ValorDoItem = "C470.valor_do_item";
 // C420's NR_TOT of a totalizer with tax load is the count of the reduction's lines of its code, and
 // DESCR_NR_TOT that count, " - " and the description (else the code's second character).
 inline constexpr const char* kC420NumeroPelaContagem = "C420.numero_pela_contagem";
@@ -33,8 +42,8 @@ inline constexpr const char* kCteInutilizadoDosMateriais = "D.cte_inutilizado_do
 // G130 has one line per document (its G140 lists every item of the note that is a CIAP asset's entry
 // item, whichever asset), else one per document and item.
 inline constexpr const char* kG130PorDocumento = "G130.por_documento";
-// The inventory's unit value is always the product's cost (the material's cost for a material),
-// rounded to six decimals: there is no valuation option and no price table.
+// A product's unit value in the inventory is rounded to six decimals (else two): the layouts
+// without a valuation basis value it at the product's cost alone (DesenhoInventario::semValoracao).
 inline constexpr const char* kInventarioCustoDoProduto = "H.custo_do_produto";
 // C100's IND_PGTO and IND_FRT, and D100's IND_FRT, are the notes' stored indicators (ind_pgto,
 // identificador_frete) as stored; a voided CT-e number's IND_FRT is 0 (else mapped from the payment
