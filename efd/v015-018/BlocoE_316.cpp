@@ -3,6 +3,7 @@
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
+#include "efd/v015-018/Recursos2012.h"
 #include "efd/engine/Execucao.h"
 
 #include <cmath>
@@ -64,8 +65,9 @@ static std::string descricaoDoAjuste(const efd::Layout& l) {
 static std::string codigoDoAjuste(const efd::Layout& l) {
     return l.temRecurso(kE111CodigoPelaUf)
                ? "a.uf_empresa || CASE concat(it.tipo_historico, it.estorno) WHEN 'D0' THEN '009999'"
-                 " WHEN 'C1' THEN '019999' WHEN 'C0' THEN '029999' WHEN 'D1' THEN '039999' WHEN 'E0' THEN '049999'"
-                 " WHEN 'E1' THEN '149999' END"
+                 " WHEN 'C1' THEN '019999' WHEN 'C0' THEN '029999' WHEN 'D1' THEN '039999'" +
+                     std::string(l.temRecurso(kE111SoDebitosECreditos) ? "" : " WHEN 'E0' THEN '049999' WHEN 'E1' THEN '149999'") +
+                     " END"
                : "it.codigo_ajuste";
 }
 

@@ -375,8 +375,8 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
         chkRegistroH010->SetEnabled(true);
         cxdDataBase->SetDate(periodo_.dataFinal);
         SpeedButton1->SetEnabled(false);
-        cxRadioGroup2ValorUnitario->SetVisible(true);
-        lblValorUnitarioBaseado->SetVisible(true);
+        cxRadioGroup2ValorUnitario->SetVisible(!desenho_.semValoracao);
+        lblValorUnitarioBaseado->SetVisible(!desenho_.semValoracao);
         if (gerar_ && !chkRegistroH010->Checked()) gerar_->SetEnabled(true);
         if (desenho_.semContaNemSituacao) return;
         DBEdtConta->SetEnabled(true);

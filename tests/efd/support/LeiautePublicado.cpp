@@ -148,13 +148,26 @@ Tabela leiaute007() {
     return leiaute008();
 }
 
+// Layout 006 (July to December 2012): 2013 changed none of the records above.
+Tabela leiaute006() { return leiaute007(); }
+
+// Layout 005 (January to June 2012): 006 added the obligations of block 1 (1010) and H005's reason of
+// the inventory (MOT_INV).
+Tabela leiaute005() {
+    Tabela t = leiaute006();
+    t.erase("1010");
+    t["H005"] = 3;
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
     static const std::map<std::string, Tabela> tabelas = {
-        {"007", leiaute007()}, {"008", leiaute008()}, {"009", leiaute009()}, {"010", leiaute010()},
-        {"011", leiaute011()}, {"012", leiaute012()}, {"013", leiaute013()}, {"014", leiaute014()},
-        {"015", leiaute015()}, {"016", leiaute016()}, {"017", leiaute017()}, {"018", leiaute018()}};
+        {"005", leiaute005()}, {"006", leiaute006()}, {"007", leiaute007()}, {"008", leiaute008()},
+        {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()},
+        {"013", leiaute013()}, {"014", leiaute014()}, {"015", leiaute015()}, {"016", leiaute016()},
+        {"017", leiaute017()}, {"018", leiaute018()}};
     static const Tabela nenhuma;
     auto it = tabelas.find(codVer);
     return it == tabelas.end() ? nenhuma : it->second;

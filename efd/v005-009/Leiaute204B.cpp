@@ -1,0 +1,53 @@
+#include "efd/v005-009/Leiautes.h"
+
+#include "efd/engine/Execucao.h"
+#include "efd/v015-018/Leiaute316.h"
+#include "efd/v015-018/Recursos2012.h"
+
+#include <string>
+#include <vector>
+
+namespace efd204B {
+
+namespace {
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd209B::Leiaute209B());
+    l.nome = "2.0.4B";
+    l.codVer("005");
+    // A foreign participant without municipality.
+    l.recurso(efd316::k0150MunicipioDoEstrangeiro, false);
+    // The notes' payment and freight indicators as stored, a voided CT-e number's freight 0.
+    l.recurso(efd316::kIndicadoresGravados);
+    // E111 codes only debits and credits: a deduction's code empty.
+    l.recurso(efd316::kE111SoDebitosECreditos);
+    efd316::ReconstroiFontes(l);
+    // Every C110 line of a note first, then once the note's C113, C114 and C115 lines, bound to the
+    // note as before and written while the note has observations, as its C110 lines are.
+    const efd::Condicao comObservacoes = l.registro("Q_RegistroC110").condicao;
+    std::vector<std::string> sobC110 = l.registro("Q_RegistroC110").filhos;
+    std::string depoisDe = "Q_RegistroC110";
+    for (const char* fonte : {"Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115"}) {
+        std::erase(sobC110, std::string(fonte));
+        l.filhoDepois("Q_RegistroC100", depoisDe, fonte).condicaoAdicional(fonte, comObservacoes);
+        depoisDe = fonte;
+    }
+    l.filhos("Q_RegistroC110", sobC110);
+    // H005 ends at the inventory's total: the reason of the inventory (MOT_INV) came with the
+    // layout of July 2012.
+    l.montada("Q_RegistroH005", [linha = l.registro("Q_RegistroH005").montada](efd::Execucao& e) {
+        std::vector<std::string> campos = linha(e);
+        campos.resize(2);
+        return campos;
+    });
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute204B() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd204B

@@ -1,0 +1,168 @@
+// The layouts of 2012 (COD_VER 006 and 005): their records against their parents', their windows and
+// factory entries, block 1 without movement, and the reminder of record 1010 after a generated file
+// only, through the window's button.
+#include "efd/v005-009/Exportadores.h"
+#include "efd/v005-009/Leiautes.h"
+#include "efd/v005-009/U_ExportacaoEFD209B.h"
+#include "frame/U_RotinasBanco.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/VerificaBloco9.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The record codes a layout declares a source of.
+std::vector<std::string> registrosDe(const efd::Layout& l) {
+    std::vector<std::string> out;
+    for (const auto& fonte : l.fontes())
+        if (const std::string& c = l.registro(fonte).codigo; c.size() == 4) out.push_back(c);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// 2.0.9B writes 2.0.11's records but 1010; 2.0.4B 2.0.9B's. Under C100, 2.0.4B writes C113 to C115
+// right after C110, which keeps the rest of its children.
+TEST(Leiautes2012, TheRecordsAndTheirPlaces) {
+    const efd::Layout& l006 = efd209B::Leiaute209B();
+    const efd::Layout& l005 = efd204B::Leiaute204B();
+    EXPECT_EQ(l006.codVer(), "006");
+    EXPECT_EQ(l005.codVer(), "005");
+    std::vector<std::string> esperados = registrosDe(efd211::Leiaute211());
+    std::erase(esperados, std::string("1010"));
+    EXPECT_EQ(registrosDe(l006), esperados);
+    EXPECT_EQ(registrosDe(l005), esperados);
+    const auto& c100 = l005.registro("Q_RegistroC100").filhos;
+    const auto c110 = std::find(c100.begin(), c100.end(), "Q_RegistroC110");
+    ASSERT_NE(c110, c100.end());
+    ASSERT_LT(c110 + 3, c100.end());
+    EXPECT_EQ((std::vector<std::string>(c110, c110 + 4)),
+              (std::vector<std::string>{"Q_RegistroC110", "Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115"}));
+    for (const char* fonte : {"Q_RegistroC113", "Q_RegistroC114", "Q_RegistroC115"}) {
+        const auto& sobC110 = l005.registro("Q_RegistroC110").filhos;
+        EXPECT_EQ(std::count(sobC110.begin(), sobC110.end(), fonte), 0) << fonte;
+        const auto& de006 = l006.registro("Q_RegistroC110").filhos;
+        EXPECT_EQ(std::count(de006.begin(), de006.end(), fonte), 1) << fonte;
+    }
+}
+
+// "006" and "005" start their windows with six arguments.
+TEST(Leiautes2012, TheFactoryEntries) {
+    exportacao::Fabrica f;
+    efd::v005::RegistraExportadores(f);
+    for (const auto& [codigo, janela] : {std::pair{"006", "TF_ExportacaoEFD209B"}, std::pair{"005", "TF_ExportacaoEFD204B"}}) {
+        const exportacao::Entrada* e = f.EFD(codigo);
+        ASSERT_NE(e, nullptr) << codigo;
+        EXPECT_EQ(e->formulario, janela);
+        EXPECT_EQ(e->forma, exportacao::Forma::Create6);
+    }
+}
+
+class Leiautes2012Test : public efdtest::Mes316Test {
+protected:
+    Leiautes2012Test() : Mes316Test("efd2012_", ", norda_fis.conta_contabil, norda_fin.pdv, norda_mat.almoxarifado") {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
+        anterior = ui::application().OnException;
+        ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
+    }
+    void TearDown() override {
+        ui::application().OnException = anterior;
+        Mes316Test::TearDown();
+    }
+    template <class J> J* janela(int id, const std::string& caminho) {
+        return ui::CreateForm<J>(nullptr, 1, id, *text::strToDateTime(inicio()), *text::strToDateTime(fim()), caminho);
+    }
+    static void clica(ui::SpeedButton* b) { static_cast<QToolButton*>(b)->click(); }
+
+    ui::ScriptedDialogs dialogs;
+    std::function<void(ui::Object*, const std::exception&)> anterior;
+    std::vector<std::string> erros;
+};
+
+// A month without exports, values added or contingency forms: block 1 is its opener without movement
+// and its closer, in both layouts.
+TEST_F(Leiautes2012Test, Block1WithoutMovement) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    for (const efd::Layout* l : {&efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        std::vector<std::string> bloco1;
+        for (const auto& linha : efdtest::Linhas(a))
+            if (linha[0][0] == '1') bloco1.push_back(linha[0] + "|" + linha[1]);
+        EXPECT_EQ(bloco1, (std::vector<std::string>{"1001|1", "1990|2"}));
+    }
+}
+
+// The 2.0.9B window: its caption, form and size; after a generated file the reminder of 1010, once,
+// after the inconsistency question and before the closing message; a failed run shows none. The
+// 2.0.4B window shows no reminder.
+TEST_F(Leiautes2012Test, TheReminderAfterAGeneratedFileOnly) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    const std::string caminho = (pasta / "EFD.txt").string();
+    auto* f = janela<TF_ExportacaoEFD209B>(id, caminho);
+    EXPECT_EQ(f->Caption(), "Escrituração Fiscal Digital - V. 2.0.9B");
+    EXPECT_EQ(f->Name(), "F_ExportacaoEFD209B");
+    EXPECT_EQ(f->Width(), 835);
+    EXPECT_EQ(f->Height(), 350);
+    EXPECT_EQ(f->CheckBox1, f->chkRegistroH010);
+    f->Show();
+    EXPECT_FALSE(f->cxRadioGroup2ValorUnitario->Visible());
+    f->CheckBox2->SetChecked(true);
+    EXPECT_FALSE(f->cxRadioGroup2ValorUnitario->Visible());
+    EXPECT_FALSE(f->lblValorUnitarioBaseado->Visible());
+    f->CheckBox2->SetChecked(false);
+    EXPECT_EQ(std::string(kLembrete1010),
+              "Atenção: após importar este arquivo no validador, \rpreencher as informações referente ao Registro "
+              "1010 na Guia \r\"Escrituração/SPED - Escrituração Fiscal Digital/Informações Gerais/\rObrigatoriedade "
+              "de Registro do Bloco 1\". \rDepois disso este arquivo estará apto para ser validado!");
+    dialogs.expectInformation(kLembrete1010).buttons(ui::mbOK);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_EQ(testsupport::readFile(caminho).rfind("|0000|006|0|01092012|30092012|", 0), 0u);
+    // Without the company's address: the two messages of the failure, no reminder.
+    const std::string cep = value("SELECT cep FROM norda_fis.empresa WHERE codigo_empresa = 1");
+    exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+    dialogs.expectError(efd316::kSemConfiguracao);
+    dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+    clica(f->B_Imprime);
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+    f->Free();
+
+    exec("UPDATE norda_fis.empresa SET cep = '" + cep + "' WHERE codigo_empresa = 1");
+    usaLeiaute(efd204B::Leiaute204B(), "2012-09-01");
+    auto* g = janela<TF_ExportacaoEFD204B>(id, caminho);
+    EXPECT_EQ(g->Caption(), "Escrituração Fiscal Digital - V. 2.0.4B");
+    EXPECT_EQ(g->Name(), "F_ExportacaoEFD204B");
+    g->Show();
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(g->B_Imprime);
+    EXPECT_EQ(g->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_EQ(testsupport::readFile(caminho).rfind("|0000|005|", 0), 0u);
+    g->Free();
+    EXPECT_TRUE(erros.empty());
+}
+
+} // namespace
