@@ -34,17 +34,6 @@ UPDATE norda_nfe.nota_fiscal n
   FROM notas_2011 t
  WHERE t.id_nota_fiscal = n.id_nota_fiscal AND t.modelo = '65';
 
--- A sale to a consumer of another state paid the whole ICMS to the company's state.
-UPDATE norda_ven.item_saida_produto i
-   SET aliquota_interna_uf_destino = NULL, valor_icms_inter_uf_destino = 0, valor_icms_inter_uf_rem = 0,
-       valor_fcp_uf_destino = 0, valor_combate_pobreza_total = 0
-  FROM notas_2011 t
- WHERE t.id_nota_fiscal = i.id_nota_fiscal AND i.cfop = 6107;
-UPDATE norda_nfe.nota_fiscal n
-   SET observacoes = NULL
-  FROM notas_2011 t
- WHERE t.id_nota_fiscal = n.id_nota_fiscal AND n.observacoes LIKE '%EC 87/2015%';
-
 -- The categories of the month's notes and the records of the 2011 file each feeds.
 INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd)
 VALUES (1, 'VENDA DE PRODUCAO', 24), (2, 'VENDA A CONSUMIDOR', 3), (3, 'DEVOLUCAO DE COMPRA', 24);

@@ -136,6 +136,9 @@ DECLARE
     -- Note numbers of one month never meet those of another: nine digits, the month's own first
     -- three, so a month holds at most a million notes.
     v_base   bigint := ((extract(year FROM p_periodo) - 2000) * 12 + extract(month FROM p_periodo)) * 1000000;
+    -- A sale to a consumer of another state shares its ICMS with the consumer's state from 2016 on
+    -- (EC 87/2015); before, the company's state took it all and the note says nothing of it.
+    v_partilha boolean := date_trunc('month', p_periodo) >= DATE '2016-01-01';
     e        record;
     v_cli_uf numeric[];  v_cli_fora numeric[];  v_cons numeric[];
     v_for_uf numeric[];  v_for_fora numeric[];  v_transp numeric[];
@@ -267,9 +270,10 @@ BEGIN
       CROSS JOIN LATERAL (SELECT round(l.total * l.aliquota / 100, 2) AS icms,
                                  CASE WHEN l.cfop = 6401 THEN round(l.total * 1.35, 2) ELSE 0 END AS base_st) a
       CROSS JOIN LATERAL (SELECT a.*, CASE WHEN a.base_st > 0 THEN round(a.base_st * 0.18, 2) - a.icms ELSE 0 END AS st,
-                                 CASE WHEN l.cfop = 6107 THEN round(l.total * (18 - l.aliquota) / 100, 2) ELSE 0 END AS difal,
-                                 CASE WHEN l.cfop = 6107 AND l.uf_participante = 'PR' THEN round(l.total * 0.02, 2)
-                                      ELSE 0 END AS fcp) t;
+                                 CASE WHEN l.cfop = 6107 AND v_partilha THEN round(l.total * (18 - l.aliquota) / 100, 2)
+                                      ELSE 0 END AS difal,
+                                 CASE WHEN l.cfop = 6107 AND v_partilha AND l.uf_participante = 'PR'
+                                      THEN round(l.total * 0.02, 2) ELSE 0 END AS fcp) t;
 
     INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, tipo_documento, emitente, modelo, especie, serie,
                                        documento, data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj,
@@ -290,7 +294,8 @@ BEGIN
            CASE WHEN d.tipo IN ('DV', 'DE') THEN 4 ELSE 1 END,
            CASE WHEN d.modelo = '65' THEN 0 ELSE d.j % 2 END,
            CASE WHEN d.modelo = '65' THEN 9 WHEN d.tipo_documento = 1 THEN 0 ELSE 1 END,
-           CASE WHEN d.tipo = 'VD' THEN 'VENDA A CONSUMIDOR FINAL NAO CONTRIBUINTE. DIFAL CONFORME EC 87/2015.' END,
+           CASE WHEN d.tipo = 'VD' AND v_partilha
+                THEN 'VENDA A CONSUMIDOR FINAL NAO CONTRIBUINTE. DIFAL CONFORME EC 87/2015.' END,
            CASE WHEN d.tipo_documento = 0 THEN 1 END, v.contabil, v.produtos
       FROM gera_doc d
       JOIN (SELECT id_nota_fiscal, sum(contabil) AS contabil, sum(total) AS produtos FROM gera_valor GROUP BY 1) v
@@ -311,7 +316,7 @@ BEGIN
     SELECT v.id_nota_fiscal, v.i, v.codigo_produto, v.codigo_material, v.nome, v.unidade_medida, v.codigo_ncm, v.cfop,
            CASE WHEN v.cfop = 6401 THEN '010' ELSE '000' END, v.quantidade, v.valor_unitario, v.total, v.contabil,
            v.total, v.aliquota, v.icms, v.base_st, CASE WHEN v.base_st > 0 THEN 18 END, v.st,
-           CASE WHEN v.cfop = 6107 THEN 18 END, v.difal, 0, v.fcp, v.fcp,
+           CASE WHEN v.cfop = 6107 AND v_partilha THEN 18 END, v.difal, 0, v.fcp, v.fcp,
            1.65, round(v.total * 0.0165, 2), 7.60, round(v.total * 0.076, 2)
       FROM gera_valor v
      WHERE v.tipo_documento = 1;
