@@ -145,17 +145,20 @@ std::string SqlRegistroG130(const efd::Layout& l) {
 
 namespace {
 
-// The asset's line of that note, with the movement's ICMS amounts applied. The item is named as
+// A G140 line of a note's item, with the movement's ICMS amounts applied. The item is named as
 // record 0200 names it: the product, or "M" and the material for a material without product.
-const char* const kRegistroG140 = R"(
-SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS num_item,
-       coalesce(i.codigo_produto, 'M' || CAST(i.codigo_material AS varchar)) AS cod_item,
-       trunc(i.quantidade, 3) AS qtde, trim(i.unidade_medida) AS unid,
-       CAST(:vl_imob_icms_op AS numeric) AS vl_icms_op_aplicado,
-       CAST(:vl_imob_icms_st AS numeric) AS vl_icms_st_aplicado,
-       CAST(:vl_imob_icms_frt AS numeric) AS vl_icms_frt_aplicado,
-       CAST(:vl_imob_icms_dif AS numeric) AS vl_icms_dif_aplicado
-  FROM norda_mat.item_entrada i
+#define G140_DO_ITEM                                                                                     \
+    "SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS num_item,"     \
+    "       coalesce(i.codigo_produto, 'M' || CAST(i.codigo_material AS varchar)) AS cod_item,"         \
+    "       trunc(i.quantidade, 3) AS qtde, trim(i.unidade_medida) AS unid,"                            \
+    "       CAST(:vl_imob_icms_op AS numeric) AS vl_icms_op_aplicado,"                                  \
+    "       CAST(:vl_imob_icms_st AS numeric) AS vl_icms_st_aplicado,"                                  \
+    "       CAST(:vl_imob_icms_frt AS numeric) AS vl_icms_frt_aplicado,"                                \
+    "       CAST(:vl_imob_icms_dif AS numeric) AS vl_icms_dif_aplicado"                                 \
+    "  FROM norda_mat.item_entrada i"
+
+// The asset's line of that note.
+const char* const kRegistroG140 = G140_DO_ITEM R"(
   JOIN norda_fis.bem b ON b.sequencial_item_entrada = i.id_item_nota
  WHERE i.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
    AND i.id_item_nota = CAST(:ID_ITEM_NOTA AS numeric)
@@ -165,15 +168,7 @@ SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota)
 
 // G140 under a G130 line of one document (kG130PorDocumento): every item of the note that is a CIAP
 // asset's entry item, whichever asset, with the movement's ICMS amounts applied.
-const char* const kRegistroG140DoDocumento = R"(
-SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS num_item,
-       coalesce(i.codigo_produto, 'M' || CAST(i.codigo_material AS varchar)) AS cod_item,
-       trunc(i.quantidade, 3) AS qtde, trim(i.unidade_medida) AS unid,
-       CAST(:vl_imob_icms_op AS numeric) AS vl_icms_op_aplicado,
-       CAST(:vl_imob_icms_st AS numeric) AS vl_icms_st_aplicado,
-       CAST(:vl_imob_icms_frt AS numeric) AS vl_icms_frt_aplicado,
-       CAST(:vl_imob_icms_dif AS numeric) AS vl_icms_dif_aplicado
-  FROM norda_mat.item_entrada i
+const char* const kRegistroG140DoDocumento = G140_DO_ITEM R"(
  WHERE i.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
    AND EXISTS (SELECT 1 FROM norda_fis.bem b WHERE b.sequencial_item_entrada = i.id_item_nota)
  ORDER BY i.numero_item, i.id_item_nota
