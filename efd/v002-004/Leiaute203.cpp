@@ -1,0 +1,32 @@
+#include "efd/v002-004/Leiaute203.h"
+
+#include "efd/v002-004/Fontes203.h"
+#include "efd/v005-009/Leiautes.h"
+#include "efd/v015-018/Leiaute316.h"
+
+namespace efd203 {
+
+namespace {
+
+efd::Layout monta() {
+    efd::Layout l = efd::Layout::derive(efd204B::Leiaute204B());
+    l.nome = "2.0.3";
+    l.codVer("004");
+    // Every document, asset and movement source reads the companies of the window's list, which
+    // the company check put into scratch key 1 before the run.
+    l.trecho(efd316::kEscopoEmpresas,
+             "SELECT CAST(numero AS integer) FROM norda.clausula_in WHERE chave = 1");
+    fontesBloco0(l);
+    fontesBlocoC(l);
+    fontesBlocosDEGH1(l);
+    return l;
+}
+
+} // namespace
+
+const efd::Layout& Leiaute203() {
+    static const efd::Layout l = monta();
+    return l;
+}
+
+} // namespace efd203
