@@ -7,6 +7,7 @@
 #include "efd/v015-018/Recursos2012.h"
 
 #include <string>
+#include <vector>
 
 namespace efd209B {
 
@@ -46,6 +47,9 @@ efd::Layout monta() {
     l.recurso(efd316::kG130PorDocumento);
     // The inventory at the product's cost to six decimals.
     l.recurso(efd316::kInventarioCustoDoProduto);
+    // 0200's unit the product's, else the material's, before its lines' (0190 declares them); 0450
+    // with the texts of the notes C400 lists; C160's volumes empty when none is stored.
+    l.recurso(efd316::k0200UnidadeDoProduto).recurso(efd316::k0450NotasDoEcf).recurso(efd316::kC160VolumesInformados);
     efd316::ReconstroiFontes(l);
     // G140 bound to the note alone, with the fields and the gate the layout writes it with.
     {
@@ -53,6 +57,10 @@ efd::Layout monta() {
         l.substitui(efd316::RegistroG140(l));
         l.campos("Q_RegistroG140", antes.campos).substituiCondicao("Q_RegistroG140", antes.condicao);
     }
+    // The inventory valued at the product's cost has no valuation basis and no price table to bind.
+    std::erase_if(l.registro("Q_RegistroH005_H010").parametros, [](const efd::Parametro& p) {
+        return p.nome == efd316::kCusto || p.nome == efd316::kSequencialTabelaPreco;
+    });
     // The printer's serial number in C114 and C400 to 20 characters.
     for (const auto& [fonte, campo] : {std::pair{"Q_RegistroC114", 2}, std::pair{"Q_RegistroC400", 3}}) {
         efd::Campos c = l.registro(fonte).campos;

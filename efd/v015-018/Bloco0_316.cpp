@@ -455,6 +455,17 @@ std::string unidadesDasObservacoes(const efd::Layout& l) {
            "          LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(l.codigo_material, p.codigo_material)";
 }
 
+// The unit 0200 declares each item under (k0200UnidadeDoProduto): its product's, else its
+// material's; an item with neither takes its lines' unit, which the other branches declare.
+std::string unidadesDosProdutos(const efd::Layout& l) {
+    return "        UNION"
+           "        SELECT coalesce(p.unidade_medida, m.unidade_medida) FROM (" +
+           linhasDosItens(l) +
+           ") l"
+           "          LEFT JOIN norda_ven.produto p ON p.codigo_produto = l.codigo_produto"
+           "          LEFT JOIN norda_mat.material m ON m.codigo_material = l.codigo_material";
+}
+
 } // namespace
 
 std::string SqlRegistro0190(const efd::Layout& l) {
@@ -498,6 +509,7 @@ std::string SqlRegistro0190(const efd::Layout& l) {
                 : std::string()) +
            (l.temRecurso(kAjustesDeEnergia) ? unidadesDeEnergia() : std::string()) +
            unidadesDasObservacoes(l) +
+           (l.temRecurso(k0200UnidadeDoProduto) ? unidadesDosProdutos(l) : std::string()) +
            "        UNION"
            // the outgoing notes of a transport that starts in Mato Grosso
            "        SELECT coalesce(v.unidade_medida, p.unidade_medida, m.unidade_medida)"
@@ -549,9 +561,13 @@ std::string SqlRegistro0200(const efd::Layout& l) {
     // The inventory unit: the material's, or the line's for an item without material; or the unit
     // of the item's earliest line (by date, then note id), else the material's principal product's,
     // else the material's.
-    const std::string unidInv = primeiraLinha ? "coalesce(g.primeira_unidade, upp.unidade_medida, m.unidade_medida)"
-                                : l.temRecurso(k0200UnidadeDaLinha) ? "coalesce(m.unidade_medida, g.unidade_linha)"
-                                                                    : "m.unidade_medida";
+    const std::string unidInv =
+        l.temRecurso(k0200UnidadeDoProduto)
+            ? std::string(primeiraLinha ? "coalesce(p.unidade_medida, m.unidade_medida, g.primeira_unidade)"
+                                        : "coalesce(p.unidade_medida, m.unidade_medida, g.unidade_linha)")
+        : primeiraLinha                     ? "coalesce(g.primeira_unidade, upp.unidade_medida, m.unidade_medida)"
+        : l.temRecurso(k0200UnidadeDaLinha) ? "coalesce(m.unidade_medida, g.unidade_linha)"
+                                            : "m.unidade_medida";
     return "WITH linhas AS (" + linhasDosItens(l) +
            "),"
            " itens AS ("
@@ -792,7 +808,9 @@ std::string SqlRegistro0450(const efd::Layout& l) {
            " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_mes v"
            "                             WHERE v.codigo_empresa IN " +
            SqlGrupo() +
-           "                               AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
+           "                               AND v.registro_efd IN " +
+           (l.temRecurso(k0450NotasDoEcf) ? "('C100', 'C400', 'C500', 'D100', 'D500')"
+                                          : "('C100', 'C500', 'D100', 'D500')") +
            "                               AND v.cod_sit NOT IN ('02', '03', '04', '05')"
            "                               AND ((v.tipo_documento = 0 AND " +
            SqlNoPeriodo("v.data_saida_entrada") +

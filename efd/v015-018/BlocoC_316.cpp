@@ -710,13 +710,16 @@ SELECT 'C141' AS reg, p.num_parc, p.data_vencimento AS dt_vcto, p.valor AS vl_pa
 }
 
 // C160: the volumes of an outgoing 01/04 note; a carrier declares no participant of its own.
-std::string SqlRegistroC160(const efd::Layout&) {
+std::string SqlRegistroC160(const efd::Layout& l) {
     const NotaC100 nota;
+    const bool informados = l.temRecurso(kC160VolumesInformados);
     const std::string linhas = R"(
 SELECT 'C160' AS reg,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN NULL
             ELSE CAST(v.id_entidade AS varchar) END AS cod_part,
-       v.placa_veiculo AS veic_id, round(coalesce(v.quantidade_volumes, 0)) AS qtd_vol,
+       v.placa_veiculo AS veic_id, )" +
+                               std::string(informados ? "round(v.quantidade_volumes)" : "round(coalesce(v.quantidade_volumes, 0))") +
+                               R"( AS qtd_vol,
        v.peso_bruto AS peso_brt, v.peso_liquido AS peso_liq, v.uf_placa AS uf_id,
        CASE WHEN e.ramo_atividade = 'TRAN' AND nullif(trim(e.cgc), '') IS NOT NULL THEN 0
             ELSE coalesce(v.id_entidade, 0) END AS codigo_participante)" + nota.fim("v") +

@@ -345,26 +345,30 @@ std::string SqlLinhasInventario(const efd::Layout& l) {
     const std::string cadaAlmoxarifado = "coalesce(a.terceiros, 0) AS ind_prop, a.id_entidade AS cod_part,"
                                          " CAST(a.codigo_almoxarifado AS varchar) AS codigo_almoxarifado";
     const std::string doEstoque = l.temRecurso(kInventarioCadaAlmoxarifado) ? cadaAlmoxarifado : terceiro;
+    const std::string custoDoProduto =
+        "pkg_custo_produto.custo_produto(p.codigo_produto, " + base + ", a.codigo_almoxarifado)";
+    // Without a valuation basis (kInventarioCustoDoProduto) the product's cost alone, and neither the
+    // basis nor a price table to bind.
+    const std::string valorDoProduto =
+        l.temRecurso(kInventarioCustoDoProduto)
+            ? "round(coalesce(" + custoDoProduto + ", 0), 6)"
+            : "round(coalesce(CASE CAST(:custo AS integer)"
+              "            WHEN 0 THEN " + custoDoProduto +
+                  "            WHEN 1 THEN norda_mat.custo_medio(m.codigo_material, " + base +
+                  ", a.codigo_empresa)"
+                  "            WHEN 2 THEN pkg_ajuste_preco_item.preco_calculado_data("
+                  "                            CAST(:sequencial_tabela_preco AS numeric), p.sequencial_produto, " +
+                  base +
+                  ")"
+                  "            ELSE norda_mat.f_valor_ultima_entrada(m.codigo_material, " +
+                  base + ") END, 0), 2)";
     return
         // the products of the stock, valued by the chosen basis
         "SELECT p.codigo_produto AS cod_item, p.descricao, trim(coalesce(p.unidade_medida, m.unidade_medida)) AS unid,"
         "       CAST('P' AS varchar) AS tipo_material, m.codigo_material, " +
         estoqueAtual +
         " AS qtd,"
-        "       round(coalesce(CASE CAST(:custo AS integer)"
-        "            WHEN 0 THEN pkg_custo_produto.custo_produto(p.codigo_produto, " +
-        base +
-        ", a.codigo_almoxarifado)"
-        "            WHEN 1 THEN norda_mat.custo_medio(m.codigo_material, " +
-        base +
-        ", a.codigo_empresa)"
-        "            WHEN 2 THEN pkg_ajuste_preco_item.preco_calculado_data("
-        "                            CAST(:sequencial_tabela_preco AS numeric), p.sequencial_produto, " +
-        base +
-        ")"
-        "            ELSE norda_mat.f_valor_ultima_entrada(m.codigo_material, " +
-        base +
-        ") END, 0), " + (l.temRecurso(kInventarioCustoDoProduto) ? "6" : "2") + ") AS vl_unit,"
+        "       " + valorDoProduto + " AS vl_unit,"
         "       CAST(NULL AS numeric) AS vl_item, " +
         doEstoque + estoque() +
         " JOIN norda_ven.produto p ON p.codigo_material = m.codigo_material AND p.principal = 1"

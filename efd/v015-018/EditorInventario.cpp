@@ -500,8 +500,11 @@ void EditorInventario::abreInventario(const std::string& ultimoProcessamento) {
     Q_Inventario.ParamByName("codigo_empresa").AsInteger(periodo_.empresa);
     Q_Inventario.ParamByName("data_inicial").AsDateTime(periodo_.dataInicial);
     Q_Inventario.ParamByName("data_final").AsDateTime(periodo_.dataFinal);
-    Q_Inventario.ParamByName("custo").AsInteger(cxRadioGroup2ValorUnitario->ItemIndex());
-    Q_Inventario.ParamByName("sequencial_tabela_preco").AsFloat(nSeq_TabelaPreco);
+    // A layout that values the inventory at the product's cost alone binds no basis and no table.
+    if (db::Param* custo = Q_Inventario.GetParams().FindParam("custo"))
+        custo->AsInteger(cxRadioGroup2ValorUnitario->ItemIndex());
+    if (db::Param* tabela = Q_Inventario.GetParams().FindParam("sequencial_tabela_preco"))
+        tabela->AsFloat(nSeq_TabelaPreco);
     Q_Inventario.ParamByName("ultimo_processamento").AsString(ultimoProcessamento);
     Q_Inventario.ParamByName("empresa").AsString(std::to_string(periodo_.empresa));
     Q_Inventario.ParamByName("situacao").AsString(chkItensInativos->Checked() ? "B" : "T");

@@ -345,6 +345,7 @@ void ReconstroiFontes(efd::Layout& l) {
         {"Q_RegistroC116", SqlRegistroC116},
         {"Q_RegistroC140", SqlRegistroC140},
         {"Q_RegistroC141", SqlRegistroC141},
+        {"Q_RegistroC160", SqlRegistroC160},
         {"Q_RegistroC170", SqlRegistroC170},
         {"Q_RegistroC172", SqlRegistroC172},
         {"Q_RegistroC190", SqlRegistroC190},

@@ -72,7 +72,17 @@ std::vector<Textos> semIndicadores(const std::vector<Textos>& c100) {
 
 TEST_F(Mes2012, September2012Through209B) {
     usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
-    const int id = mes("2012-09", [this](int) { de2012("2012-09"); });
+    const int id = mes("2012-09", [this](int) {
+        de2012("2012-09");
+        // A product sold by the piece whose note lines are by the kilogram, on a paper note (model
+        // 01) without its volumes stored; a coupon of the printer with a text for the tax authority.
+        const std::string costela = fx.produto({.descricao = "COSTELA BOVINA CONGELADA"});
+        fx.notaSaida({.empresa = 1, .modelo = "01", .numero = "961", .emissao = "2012-09-14"})
+            .item({.produto = costela, .quantidade = "30", .valorUnitario = "18.00", .cst = "040",
+                   .aliquotaIcms = "0", .baseIcms = "0"});
+        exec("UPDATE norda_ven.produto SET unidade_medida = 'PC' WHERE codigo_produto = '" + costela + "'");
+        exec("UPDATE norda_nfe.nota_fiscal SET observacoes = 'ENTREGA NO BALCAO' WHERE modelo = '2D' AND documento = '380'");
+    });
     const auto [deste, doPai] = geraTambemPor(id, efd211::Leiaute211());
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-209B.txt"));
@@ -84,22 +94,26 @@ TEST_F(Mes2012, September2012Through209B) {
     // marker of an item without NCM padded to eight characters; an outgoing note's goods its total when
     // it has no discount; C113 of the return's own rows; the CT-e keys of the freight bills; block 1
     // without movement and without 1010. The parent lists the notes the return gives back instead, and
-    // the participant only they name.
+    // the participant only they name. The items under the product's or material's unit before their
+    // lines' (the ribs by the piece, which 0190 declares; the salt by its material's kilogram, bought by
+    // the box), the coupon's text in 0450, the paper note's volumes empty where the parent writes 0.
     const std::string c100 = "C100|1|0|";
     EXPECT_EQ(efdtest::SoEm(deste, doPai),
               (Textos{kAbertura("006", "01092012", "30092012"),
                       "0100|MARTA ELISA CAVALCANTI|52998224725|MS012345O8|11222333000181|79002000|RUA DOM AQUINO|210||"
                       "CENTRO|6733224455|||5002704|",
                       "0150|1037|PACIFIC MEAT TRADING CO|01600||||9999999||AVENIDA BRASIL|100||CENTRO|",
-                      "0200|M123|TEMPERO CASEIRO|||KG|01|0000I123||||17,00|",
+                      "0190|PC|PECA|", "0200|M123|TEMPERO CASEIRO|||KG|01|0000I123||||17,00|",
+                      "0200|M2|SAL GROSSO|||KG|01|25010019||25||17,00|",
                       "0200|P00001|MIUDOS BOVINOS TEMPERADOS|||KG|04|000000I1||||17,00|",
+                      "0200|P00124|COSTELA BOVINA CONGELADA|||PC|04|02013000||02|||", "0450|000020|ENTREGA NO BALCAO|",
                       c100 + "1033|55|00|1|1030|50120947391258000120550010000010301081565831|03092012|03092012|275,00|0|"
                              "0,00|0|275,00|0|0,00|0|0,00|250,00|42,50|0,00|0,00|25,00|4,13|19,00|0|0|",
                       c100 + "1034|55|00|1|1031|50120947391258000120550010000010311081645026|05092012|05092012|275,00|0|"
                              "0,00|0|275,00|0|0,00|0|0,00|250,00|42,50|0,00|0,00|25,00|4,13|19,00|0|0|",
                       c100 + "1007|55|00|1|1011|50120947391258000120550010000010111080061222|12092012|12092012|292,00|0|"
                              "0,00|0|292,00|0|0,00|0|0,00|250,00|30,00|400,00|42,00|0,00|4,13|19,00|0|0|",
-                      "C113|1|0|1028|55|1||1026|17092012|",
+                      "C160|1038||||||", "C113|1|0|1028|55|1||1026|17092012|",
                       "D100|1|0|1019|57|00|1||3101|50120947391258000120570010000031011000041012|05092012|05092012|0||"
                       "1500,00|0,00|1|1500,00|1500,00|180,00|0,00|||",
                       "D100|1|0|1020|57|00|1||3103|50120947391258000120570010000031031000041033|09092012|09092012|0||"
@@ -109,7 +123,9 @@ TEST_F(Mes2012, September2012Through209B) {
                             "CENTRO|",
                             "0150|1037|PACIFIC MEAT TRADING CO|01600||||||AVENIDA BRASIL|100||CENTRO|",
                             "0200|M123|TEMPERO CASEIRO|||KG|01|I123||||17,00|",
+                            "0200|M2|SAL GROSSO|||CX|01|25010019||25||17,00|",
                             "0200|P00001|MIUDOS BOVINOS TEMPERADOS|||KG|04|I1||||17,00|",
+                            "0200|P00124|COSTELA BOVINA CONGELADA|||KG|04|02013000||02|||", "C160|1038||0||||",
                             "C113|0|1|1031|55|1||1024|20082012|", "C113|1|0|1028|55|1||1025|16092012|", "1001|0|",
                             "1010|N|N|N|N|N|N|N|N|N|"};
     Textos doPaiEscrito;
