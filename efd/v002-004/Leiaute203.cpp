@@ -1,6 +1,7 @@
 #include "efd/v002-004/Leiaute203.h"
 
 #include "efd/v002-004/Fontes203.h"
+#include "efd/v002-004/Notas203.h"
 #include "efd/v005-009/Leiautes.h"
 #include "efd/v015-018/Leiaute316.h"
 
@@ -19,6 +20,7 @@ efd::Layout monta() {
     fontesBloco0(l);
     fontesBlocoC(l);
     fontesBlocosDEGH1(l);
+    LigaSoOQueOTextoNomeia(l);
     return l;
 }
 
