@@ -61,14 +61,25 @@ static std::string descricaoDoAjuste(const efd::Layout& l) {
 }
 
 // The code of an item: its own, or (kE111CodigoPelaUf) the company's state and the fixed code of its
-// history's kind and reversal.
+// history's kind and reversal, by the kinds of the published table of adjustment codes (third
+// character 0, the own ICMS; fourth 0 other debits, 1 credits' reversals, 2 other credits, 3 debits'
+// reversals, 4 deductions).
 static std::string codigoDoAjuste(const efd::Layout& l) {
     return l.temRecurso(kE111CodigoPelaUf)
                ? "a.uf_empresa || CASE concat(it.tipo_historico, it.estorno) WHEN 'D0' THEN '009999'"
-                 " WHEN 'C1' THEN '019999' WHEN 'C0' THEN '029999' WHEN 'D1' THEN '039999'" +
-                     std::string(l.temRecurso(kE111SoDebitosECreditos) ? "" : " WHEN 'E0' THEN '049999' WHEN 'E1' THEN '149999'") +
-                     " END"
+                 " WHEN 'C1' THEN '019999' WHEN 'C0' THEN '029999' WHEN 'D1' THEN '039999' WHEN 'E0' THEN '049999'"
+                 " END"
                : "it.codigo_ajuste";
+}
+
+// Where the codes come from the history's kind (kE111CodigoPelaUf), the items of the five kinds the
+// assessment counts. A reversed deduction, or an item without history, is in none of its figures:
+// the table has no kind for it, and E110, which sums its E111 lines by their codes, would carry
+// under any code a value that the assessment's balance and tax to pay leave out.
+static std::string dosTiposDaApuracao(const efd::Layout& l) {
+    return l.temRecurso(kE111CodigoPelaUf)
+               ? "concat(it.tipo_historico, it.estorno) IN ('D0', 'C1', 'C0', 'D1', 'E0')"
+               : std::string();
 }
 
 // The fund items E111 lists (`it` an item, `a` its assessment with the company's state): in the states
@@ -100,7 +111,8 @@ std::string SqlRegistroE111(const efd::Layout& l) {
 SELECT 'E111' AS reg, )" +
                codigoDoAjuste(l) + R"( AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
-  FROM it, a
+  FROM it, a)" +
+               (dosTiposDaApuracao(l).empty() ? std::string() : "\n WHERE " + dosTiposDaApuracao(l)) + R"(
  ORDER BY it.id_historico_icms, it.id_apuracao_icms_item
 )";
     const bool porTipo = l.temRecurso(kE111AutomaticosPorTipo);
@@ -110,7 +122,8 @@ SELECT 'E111' AS reg, )" +
                     codigoDoAjuste(l) + R"( AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
- WHERE it.efd_gia = 1
+ WHERE it.efd_gia = 1)" +
+                    (dosTiposDaApuracao(l).empty() ? std::string() : " AND " + dosTiposDaApuracao(l)) + R"(
    AND ((it.origem NOT IN )" +
                     origens + R"( AND it.tipo_historico IN ('C', 'D', 'E'))";
     // Every item of those histories, whatever made it (kE111TodosOsItens).

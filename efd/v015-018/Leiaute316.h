@@ -260,8 +260,8 @@ inline constexpr const char* kH010SoProprios = "H010.so_proprios";
 // lists no voided NFC-e numbers.
 inline constexpr const char* kC100NfceComoNfe = "C100.nfce_como_nfe";
 // E111's code is the company's state and a fixed code by its history's kind and reversal (D 009999, C
-// reversal 019999, C 029999, D reversal 039999, E 049999, E reversal 149999; any other none); E220's
-// state (kE220CodigoPelaUf) is the company's too.
+// reversal 019999, C 029999, D reversal 039999, E 049999), and E111 lists only the items of those
+// kinds; E220's state (kE220CodigoPelaUf) is the company's too.
 inline constexpr const char* kE111CodigoPelaUf = "E111.codigo_pela_uf";
 inline constexpr const char* kE220UfDaEmpresa = "E220.uf_da_empresa";
 // E116 has the assessment's own obligation whatever its tax to pay (0 too).

@@ -52,9 +52,6 @@ inline constexpr const char* kG130PorDocumento = "G130.por_documento";
 // A product's unit value in the inventory is rounded to six decimals (else two): the layouts
 // without a valuation basis value it at the product's cost alone (DesenhoInventario::semValoracao).
 inline constexpr const char* kInventarioCustoDoProduto = "H.custo_do_produto";
-// E111's fixed codes by the company's state (kE111CodigoPelaUf) are those of debits and credits: a
-// deduction's (kind E) is written empty.
-inline constexpr const char* kE111SoDebitosECreditos = "E111.so_debitos_e_creditos";
 // C100's IND_PGTO and IND_FRT, and D100's IND_FRT, are the notes' stored indicators (ind_pgto,
 // identificador_frete) as stored; a voided CT-e number's IND_FRT is 0 (else mapped from the payment
 // form and the freight mode, and empty for a voided number).

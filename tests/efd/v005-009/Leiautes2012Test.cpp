@@ -7,8 +7,11 @@
 #include "frame/U_RotinasBanco.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/efd/support/AjustesApuracao.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/v010-014/MesApurado.h"
 
 #include <QToolButton>
 
@@ -70,7 +73,9 @@ TEST(Leiautes2012, TheFactoryEntries) {
 
 class Leiautes2012Test : public efdtest::Mes316Test {
 protected:
-    Leiautes2012Test() : Mes316Test("efd2012_", ", norda_fis.conta_contabil, norda_fin.pdv, norda_mat.almoxarifado") {}
+    Leiautes2012Test()
+        : Mes316Test("efd2012_", ", norda_fis.conta_contabil, norda_fin.pdv, norda_mat.almoxarifado,"
+                                 " norda_fis.historico_icms, norda_fis.tabela_obrigacao_icms") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -108,6 +113,45 @@ TEST_F(Leiautes2012Test, Block1WithoutMovement) {
         for (const auto& linha : efdtest::Linhas(a))
             if (linha[0][0] == '1') bloco1.push_back(linha[0] + "|" + linha[1]);
         EXPECT_EQ(bloco1, (std::vector<std::string>{"1001|1", "1990|2"}));
+    }
+}
+
+// E111 of the layouts that code an adjustment by the company's state and its history's kind (2013 and
+// both of 2012), in a month with an item of each kind and a reversed deduction, assessed and closed
+// by the run: every item of the five kinds the assessment counts under its kind's code of the own
+// ICMS, the deduction too (2.0.4B as well); no line of the reversed deduction, which the run counts
+// in no figure and the table has no kind for. Block E then ties by every rule of the guide.
+TEST_F(Leiautes2012Test, E111ByTheKindOfItsHistory) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    efdtest::AjustesApuracao aj(database);
+    aj.item(id, {.id = 901, .codigo = "MS000010", .valor = "10.00"});
+    aj.item(id, {.id = 902, .codigo = "MS010010", .valor = "2.00", .tipoHistorico = 'C', .estorno = 1});
+    aj.item(id, {.id = 903, .codigo = "MS020010", .valor = "5.00", .tipoHistorico = 'C'});
+    aj.item(id, {.id = 904, .codigo = "MS030010", .valor = "1.00", .estorno = 1});
+    aj.item(id, {.id = 905, .codigo = "MS040010", .valor = "3.00", .tipoHistorico = 'E'});
+    aj.item(id, {.id = 906, .codigo = "MS040020", .valor = "0.50", .tipoHistorico = 'E', .estorno = 1});
+    efd010test::ApuraEFecha(database, id, "2012-09");
+    const std::vector<std::string> esperadas = {"E111|MS009999|HISTORICO 901|10|", "E111|MS019999|HISTORICO 902|2|",
+                                                "E111|MS029999|HISTORICO 903|5|", "E111|MS039999|HISTORICO 904|1|",
+                                                "E111|MS049999|HISTORICO 905|3|"};
+    for (const efd::Layout* l : {&efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        std::vector<std::string> e111;
+        for (const auto& linha : efdtest::Linhas(a))
+            if (linha[0] == "E111") {
+                std::string t;
+                for (const auto& c : linha) t += c + "|";
+                e111.push_back(t);
+            }
+        EXPECT_EQ(e111, esperadas);
+        const auto regras = efdtest::RegrasBlocoE(a);
+        EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     }
 }
 

@@ -51,26 +51,22 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-211.txt"));
     EXPECT_EQ(linhas(deste, "0000")[0][1], "007");
-    // Block E ties with the documents by every rule of the guide but one: the reversed deduction's
-    // code, which the 2013 layout writes with the ST's third character (MS149999), falls outside
-    // the own ICMS's codes, and no E110 sum takes it (nor does the run).
+    // Block E ties with the documents by every rule of the guide: E111 lists the items of the kinds
+    // the assessment counts, each under its kind's code; the reversed deduction, which the run counts
+    // in none of its figures and the table of codes has no kind for, is not among them.
     const auto regras = efdtest::RegrasBlocoE(deste);
-    Textos emAberto;
-    for (const auto& r : regras)
-        if (!r.igual) emAberto.push_back(r.regra);
-    EXPECT_EQ(emAberto, Textos{"E111 códigos do ICMS próprio (3º caractere 0, 4º de 0 a 5)"})
-        << efdtest::TabelaRegras(regras);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     // The lines that differ are the two layouts' differences: COD_VER; the NFC-e as an NF-e with its
-    // amounts, no voided NFC-e number; E111 coded by the company's state and the history's kind (so
-    // E110 takes no deduction of the reversed one); E116 with nothing to pay; the IPI assessment of
-    // a company that is no industry.
+    // amounts, no voided NFC-e number; E111 coded by the company's state and the history's kind,
+    // without the reversed deduction (so E110 takes no deduction of it, as the run takes none); E116
+    // with nothing to pay; the IPI assessment of a company that is no industry.
     const std::string nfce = "C100|1|0||55|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|"
                              "250,00|0|0,00|0|250,00|9|0,00|0|0,00|";
     EXPECT_EQ(efdtest::SoEm(deste, doPai),
               (Textos{kAbertura("007"), nfce + "250,00|42,50|0,00|0,00|0,00|4,13|19,00|0|0|",
                       "E110|924,85|0,00|40,00|0,00|503,55|0,00|5015,00|0,00|0,00|0,00|0,00|0,00|4553,70|0,00|",
                       "E111|MS009999|HISTORICO 901|40|", "E111|MS029999|HISTORICO 902|15|",
-                      "E111|MS029999|HISTORICO 903|5000|", "E111|MS149999|HISTORICO 904|3|",
+                      "E111|MS029999|HISTORICO 903|5000|",
                       "E116|000|0|10042013|310|||||032013|", "E500|0|01032013|31032013|", "E510|5101|50|550|500|50|",
                       "E520|0,00|50,00|0,00|7,00|2,50|0,00|54,50|", "E530|0|7,00|199|9||Ressarcimento de IPI|",
                       "E530|1|2,50|099|9||Credito extemporaneo|"}));

@@ -154,7 +154,7 @@ TEST_F(Mes2012, March2012Through204B) {
     // With the stock inventoried on the 20th (H005 without the inventory's reason) and a deduction.
     const int id = mes("2012-03", [this](int id) {
         de2012("2012-03");
-        // A deduction the clerk typed: its E111 code is empty in 2.0.4B.
+        // A deduction the clerk typed, coded by its kind as 2.0.9B codes it.
         aj.item(id, {.id = 904, .codigo = "MS040010", .valor = "3.00", .tipoHistorico = 'E'});
         fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
         efdtest::MesDosBlocos blocos(database, fx, "2012-03");
@@ -166,36 +166,25 @@ TEST_F(Mes2012, March2012Through204B) {
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-204B.txt"));
     EXPECT_EQ(linhas(deste, "0000")[0][1], "005");
-    // Block E ties with the documents by every rule of the guide but the deduction's: 2.0.4B writes
-    // its E111 code empty, so no E110 sum takes it while the tax to pay does.
+    // Block E ties with the documents by every rule of the guide, the deduction among E110's.
     const auto regras = efdtest::RegrasBlocoE(deste);
-    Textos emAberto;
-    for (const auto& r : regras)
-        if (!r.igual) emAberto.push_back(r.regra);
-    EXPECT_EQ(emAberto, (Textos{"E110 VL_ICMS_RECOLHER = VL_SLD_APURADO - VL_TOT_DED",
-                                "E111 códigos do ICMS próprio (3º caractere 0, 4º de 0 a 5)"}))
-        << efdtest::TabelaRegras(regras);
+    EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     // The lines that differ are the two layouts' differences: COD_VER; the buyer abroad without
     // municipality, with its own country; the notes' stored payment and freight indicators (C100 alike
-    // otherwise); the voided CT-e number's freight indicator 0; the deduction's E111 code empty, which
-    // E110's deductions then leave out; H005 without the inventory's reason.
+    // otherwise); the voided CT-e number's freight indicator 0; H005 without the inventory's reason.
     // C113 follows the note's C110 under C100 itself (C114 and C115 too, which the month has not).
     Textos fora;
     for (const auto& l : efdtest::SoEm(deste, doPai))
         if (l.rfind("C100|", 0) != 0) fora.push_back(l);
     EXPECT_EQ(fora, (Textos{kAbertura("005", "01032012", "31032012"),
                             "0150|1037|PACIFIC MEAT TRADING CO|01600||||||AVENIDA BRASIL|100||CENTRO|",
-                            "D100|1|0||57|05|1||3102||||||||0|||||||",
-                            "E110|924,85|0,00|40,00|0,00|682,05|0,00|15,00|0,00|0,00|267,80|0,00|264,80|0,00|0,00|",
-                            "E111||HISTORICO 904|3|", "H005|31032012|422538,03|"}));
+                            "D100|1|0||57|05|1||3102||||||||0|||||||", "H005|31032012|422538,03|"}));
     Textos doPaiFora;
     for (const auto& l : efdtest::SoEm(doPai, deste))
         if (l.rfind("C100|", 0) != 0) doPaiFora.push_back(l);
     EXPECT_EQ(doPaiFora, (Textos{kAbertura("006", "01032012", "31032012"),
                                  "0150|1037|PACIFIC MEAT TRADING CO|01600||||9999999||AVENIDA BRASIL|100||CENTRO|",
-                                 "D100|1|0||57|05|1||3102|||||||||||||||",
-                                 "E110|924,85|0,00|40,00|0,00|682,05|0,00|15,00|0,00|0,00|267,80|3,00|264,80|0,00|0,00|",
-                                 "E111|MS049999|HISTORICO 904|3|", "H005|31032012|422538,03|01|"}));
+                                 "D100|1|0||57|05|1||3102|||||||||||||||", "H005|31032012|422538,03|01|"}));
     EXPECT_EQ(semIndicadores(linhas(deste, "C100")), semIndicadores(linhas(doPai, "C100")));
     EXPECT_NE(linhas(deste, "C100"), linhas(doPai, "C100"));
     // The sale to the buyer abroad: paid at sight, its freight by the issuer as the old code says (1).
