@@ -103,6 +103,8 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
            AND greatest(n.data_saida_entrada, n.data_emissao) < CAST(:data_final AS timestamp) + interval '1 day'
            AND nullif(trim(i.codigo_ncm), '') IS NULL
            AND i.descricao IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 9)
+           -- Tested once first: with no description listed the month's incoming items are not walked.
+           AND EXISTS (SELECT 1 FROM norda.clausula_in k WHERE k.chave = 9)
         UNION ALL
         SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
                'Nota', 'Série', ' ', ' ',
