@@ -2,6 +2,7 @@
 // bare valuation captions, a load that clears every base date of the period, a failing load, and
 // the file from the stored rows with its accounts; the panel of the older windows (2014 on down).
 #include "efd/v005-009/Leiautes.h"
+#include "efd/v005-009/U_ExportacaoEFD209B.h"
 #include "efd/v005-009/U_ExportacaoEFD211.h"
 #include "efd/v005-009/U_ExportacaoEFD213.h"
 #include "efd/v005-009/U_ExportacaoEFD214.h"
@@ -244,6 +245,18 @@ TEST_F(Inventario009Test, TheOlderWindowsPanel) {
          [this] {
              return ui::CreateForm<TF_ExportacaoEFD211>(nullptr, 1, id, 0, dia("01"), dia("31"),
                                                         (pasta / "EFD-03.txt").string());
+         },
+         false},
+        {"2.0.9B",
+         [this] {
+             return ui::CreateForm<TF_ExportacaoEFD209B>(nullptr, 1, id, dia("01"), dia("31"),
+                                                         (pasta / "EFD-03.txt").string());
+         },
+         false},
+        {"2.0.4B",
+         [this] {
+             return ui::CreateForm<TF_ExportacaoEFD204B>(nullptr, 1, id, dia("01"), dia("31"),
+                                                         (pasta / "EFD-03.txt").string());
          },
          false},
     };
