@@ -35,7 +35,7 @@ Tabela leiaute018() {
         {"E116", 10}, {"E200", 4}, {"E210", 15}, {"E220", 4}, {"E250", 10}, {"E300", 4}, {"E310", 22},
         {"E311", 4}, {"E316", 10}, {"E500", 4}, {"E510", 6}, {"E520", 8}, {"E530", 7}, {"E990", 2},
         // Blocks G and H
-        {"G001", 2}, {"G110", 10}, {"G125", 10}, {"G126", 8}, {"G130", 9}, {"G140", 9}, {"G990", 2},
+        {"G001", 2}, {"G110", 10}, {"G125", 10}, {"G126", 9}, {"G130", 9}, {"G140", 9}, {"G990", 2},
         {"H001", 2}, {"H005", 4}, {"H010", 11}, {"H020", 4}, {"H990", 2},
         // Block K
         {"K001", 2}, {"K010", 2}, {"K100", 3}, {"K200", 6}, {"K220", 6}, {"K230", 6}, {"K235", 5},
@@ -151,11 +151,12 @@ Tabela leiaute007() {
 // Layout 006 (July to December 2012): 2013 changed none of the records above.
 Tabela leiaute006() { return leiaute007(); }
 
-// Layout 005 (January to June 2012): 006 added the obligations of block 1 (1010) and H005's reason of
-// the inventory (MOT_INV).
+// Layout 005 (January to June 2012): 006 added the obligations of block 1 (1010), H005's reason of
+// the inventory (MOT_INV) and the inventory's tax information (H020).
 Tabela leiaute005() {
     Tabela t = leiaute006();
     t.erase("1010");
+    t.erase("H020");
     t["H005"] = 3;
     return t;
 }
