@@ -414,8 +414,8 @@ std::string sqlRegistro0200() {
         "  JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
         "  JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
         " WHERE " + bensDoPeriodo("b");
-    const std::string ncm = "nullif(norda.so_numero(coalesce(nullif(norda.so_numero(l.codigo_ncm), ''),"
-                            " cp.codigo_ncm, cm.codigo_ncm)), '')";
+    const std::string ncm = "coalesce(" + digitos("l.codigo_ncm") + ", " + digitos("cp.codigo_ncm") + ", " +
+                            digitos("cm.codigo_ncm") + ")";
     return "WITH linhas AS (" +
            linhasDasNotas(colunasSaida, "(" + linhasDosRegistros(true, "0200") + " OR (" + linhasExportadas() +
                                             " AND " + SqlUtilizavel("n", false) + "))") +
@@ -428,7 +428,7 @@ std::string sqlRegistro0200() {
            // greatest of its products' classifications.
            " itens AS ("
            "  SELECT l.*, coalesce(" + ncm + ","
-           "           (SELECT max(norda.so_numero(cx.codigo_ncm)) FROM norda_ven.produto px"
+           "           (SELECT max(" + digitos("cx.codigo_ncm") + ") FROM norda_ven.produto px"
            "              JOIN norda_mat.classificacao_fiscal cx ON cx.id_classificacao_fiscal = px.id_classificacao_fiscal"
            "             WHERE px.codigo_material = l.codigo_material)) AS ncm,"
            "         coalesce(t.codigo, l.tipo_padrao) AS tipo_item,"

@@ -112,4 +112,123 @@ TEST_F(Bloco0_203Test, TheHeaderCompanysRecordsAndTheAccountantsYear) {
                                      "AQUINO|210||CENTRO|6733214000||marta@horizonte.com.br|5002704"}));
 }
 
+// A header company without its city: no 0000 row, and the run stops naming the record, the
+// file not written.
+TEST_F(Bloco0_203Test, WithoutTheHeaderCompanysCityTheRunStopsAt0000) {
+    empresas();
+    exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+    const int id = insereApuracao();
+    try {
+        efd::Execucao(leiaute(), database, parametros(id)).Executa();
+        ADD_FAILURE() << "the run wrote a file";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Q_Registro0000"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(parametros(id).caminho));
+
+}
+
+
+// The month of both companies, one table of what each record of block 0 writes:
+// - participant 1 bought from company 2 on the 5th and from company 1 on the 10th, its notes with
+//   different registrations: one 0150 line, of its earliest note; company 3 (outside the list) sold
+//   to participant 2, company 1 to participant 3 on a cancelled note and to participant 4 under a
+//   category kept out of the books: none of them is declared;
+// - company 2 sold under ST to a buyer of São Paulo, where both companies are substitutes: 0015
+//   carries the header company's registration there, not the buyer's or company 2's; an ST sale
+//   within the state gives none;
+// - company 2 bought suet without NCM from a supplier of its state on an NF-e with a text: the item
+//   is declared under its material with an empty NCM and listed in key 8, the text is 0450's;
+// - two CIAP assets of company 1, only the first in use by a cost centre: 0600 is written though the
+//   last asset's 0305 is missing.
+TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
+    empresas();
+    exec("INSERT INTO norda_fis.substituto_tributario VALUES (1, 'SP', '123.456.789.110'), (2, 'SP', '999.888.777.666')");
+    const long p1 = fx.entidade({.nome = "DISTRIBUIDORA PANTANAL LTDA"});
+    const long p2 = fx.entidade({.nome = "ACOUGUE DA GAMA LTDA"});
+    const long p3 = fx.entidade({.nome = "MERCADO CANCELADO LTDA"});
+    const long p4 = fx.entidade({.nome = "REMESSA FORA DO LIVRO LTDA"});
+    const long sp = fx.entidade({.uf = "SP", .nome = "ATACADO PAULISTA LTDA"});
+    const long fornecedor = fx.entidade({.nome = "GRAXARIA SUL LTDA"});
+    const long n1 = fx.notaSaida({.empresa = 2, .entidade = p1, .emissao = "2011-12-05"}).item().id();
+    const long n2 = fx.notaSaida({.empresa = 1, .entidade = p1, .emissao = "2011-12-10"}).item().id();
+    exec("UPDATE norda_nfe.nota_fiscal SET rg_inscricao = '28.999.999-0' WHERE id_nota_fiscal = " + std::to_string(n2));
+    const long n3 = fx.notaSaida({.empresa = 3, .entidade = p2, .emissao = "2011-12-06"}).item().id();
+    const long n4 = fx.notaSaida({.empresa = 1, .entidade = p3, .emissao = "2011-12-07",
+                                  .situacao = testsupport::Situacao::Cancelada}).item().id();
+    const long n5 = fx.notaSaida({.empresa = 1, .entidade = p4, .emissao = "2011-12-08"}).item().id();
+    const long st = fx.notaSaida({.empresa = 2, .entidade = sp, .emissao = "2011-12-12"})
+                        .item({.baseSt = "300.00", .aliquotaSt = "18.00", .valorSt = "9.00"})
+                        .id();
+    const long stMs = fx.notaSaida({.empresa = 2, .entidade = p1, .emissao = "2011-12-13"})
+                          .item({.baseSt = "300.00", .aliquotaSt = "17.00", .valorSt = "8.00"})
+                          .id();
+    const std::string sebo = fx.produto({.descricao = "SEBO BOVINO INDUSTRIAL", .ncm = ""});
+    const long compra = fx.notaEntrada({.empresa = 2, .entidade = fornecedor, .emissao = "2011-12-14",
+                                        .observacoes = "MERCADORIA RECEBIDA EM DEVOLUÇÃO\r\nCONFERIDA"})
+                            .item({.produto = sebo, .quantidade = "100", .valorUnitario = "3.00"})
+                            .id();
+    for (long n : {n1, n2, n3, n4, st, stMs}) categoria(n, 51, true);
+    categoria(n5, 59, true);
+    categoria(compra, 41, false);
+    // The CIAP: an account, a cost centre, two assets of company 1 with the month's instalment.
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, grupo_conta, data_criacao)"
+         " VALUES (10, '1.2.01', 'MÁQUINAS E EQUIPAMENTOS', '01', '2010-01-04')");
+    exec("INSERT INTO norda_fis.categoria_bem VALUES (1, 'MAQUINAS', 10)");
+    exec("INSERT INTO norda_ger.objeto_custo VALUES (7, 'CC-ABATE', 'ABATE E DESOSSA', 1, '2010-02-01')");
+    exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, id_categoria_bem, data_aquisicao,"
+         " valor_original_ciap, id_objeto_custo, observacao_localizacao, vida_util) VALUES"
+         " (1, 1, 'BEM-A', 'SERRA DE CARCACA', 1, '2010-06-01', 4800, 7, 'SALA DE ABATE', 10),"
+         " (2, 1, 'BEM-B', 'COMPRESSOR DA CAMARA', 1, '2010-06-01', 2400, NULL, NULL, 10)");
+    exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia, tipo_movimento,"
+         " numero_parcela, valor) VALUES (1, 1, '2011-12-01', 'SI', 19, 100), (2, 2, '2011-12-01', 'SI', 19, 50)");
+
+    const std::string a = gera203();
+    EXPECT_TRUE(camposDe2011(a));
+    const std::string material = value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + sebo + "'");
+    struct Caso {
+        const char* registro;
+        Textos linhas;
+    };
+    const std::string cnpjP1 = value("SELECT norda.so_numero(cpf_cnpj) FROM norda_ven.entidade WHERE codigo_entidade = " +
+                                     std::to_string(p1));
+    const std::string rgP1 = value("SELECT norda.so_numero(rg_inscricao) FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " +
+                                   std::to_string(n1));
+    const std::string codInf = value("SELECT lpad(right(CAST(" + std::to_string(compra) + " AS varchar), 6), 6, '0')");
+    const std::vector<Caso> casos = {
+        {"0015", {"SP|123456789110"}},
+        {"0450", {codInf + "|MERCADORIA RECEBIDA EM DEVOLUCAOCONFERIDA"}},
+        {"0300", {"BEM-A|1|SERRA DE CARCACA||1.2.01|48", "BEM-B|1|COMPRESSOR DA CAMARA||1.2.01|48"}},
+        {"0305", {"CC-ABATE|SALA DE ABATE|120"}},
+        {"0500", {"04012010|01|A|3|1.2.01|MAQUINAS E EQUIPAMENTOS"}},
+        {"0600", {"01022010|CC-ABATE|ABATE E DESOSSA"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.registro);
+        EXPECT_EQ(de(a, c.registro), c.linhas);
+    }
+    // One line per participant of the list's companies, of its earliest note.
+    Textos participantes;
+    for (const auto& l : linhas(a, "0150")) participantes.push_back(l.at(1));
+    EXPECT_EQ(participantes, (Textos{std::to_string(p1), std::to_string(sp), std::to_string(fornecedor)}));
+    const auto l0150 = linhas(a, "0150");
+    ASSERT_FALSE(l0150.empty());
+    EXPECT_EQ(l0150[0].at(2), "DISTRIBUIDORA PANTANAL LTDA");
+    EXPECT_EQ(l0150[0].at(4), cnpjP1);
+    EXPECT_EQ(l0150[0].at(6), rgP1);
+    // The suet is declared under its material, without NCM, and listed for the report.
+    bool seboDeclarado = false;
+    for (const auto& l : linhas(a, "0200"))
+        if (l.at(1) == "M" + material) {
+            seboDeclarado = true;
+            EXPECT_EQ(l.at(2), "SEBO BOVINO INDUSTRIAL");
+            EXPECT_EQ(l.at(6), "04");
+            EXPECT_EQ(l.at(7), "");
+        }
+    EXPECT_TRUE(seboDeclarado);
+    EXPECT_EQ(column("SELECT CAST(numero AS varchar) || caracter FROM norda.clausula_in WHERE chave = 8"),
+              Textos{material + "I"});
+    EXPECT_EQ(de(a, "0190"), Textos{"KG|QUILOGRAMA"});
+}
+
 } // namespace
