@@ -139,6 +139,7 @@ TEST_F(Bloco0_203Test, WithoutTheHeaderCompanysCityTheRunStopsAt0000) {
 //   within the state gives none;
 // - company 2 bought suet without NCM from a supplier of its state on an NF-e with a text: the item
 //   is declared under its material with an empty NCM and listed in key 8, the text is 0450's;
+//   company 1 sold a product of no material without NCM: listed in key 9 by its description;
 // - two CIAP assets of company 1, only the first in use by a cost centre: 0600 is written though the
 //   last asset's 0305 is missing.
 TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
@@ -168,7 +169,16 @@ TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
                                         .observacoes = "MERCADORIA RECEBIDA EM DEVOLUÇÃO\r\nCONFERIDA"})
                             .item({.produto = sebo, .quantidade = "100", .valorUnitario = "3.00"})
                             .id();
-    for (long n : {n1, n2, n3, n4, st, stMs}) categoria(n, 51, true);
+    // A product of no material and no classification, sold by company 1: listed by its description.
+    const std::string charque = fx.produto({.descricao = "CHARQUE ARTESANAL"});
+    const long n6 = fx.notaSaida({.empresa = 1, .entidade = p1, .emissao = "2011-12-15"})
+                        .item({.produto = charque, .quantidade = "5", .valorUnitario = "30.00"})
+                        .id();
+    exec("UPDATE norda_ven.produto SET codigo_material = NULL, id_classificacao_fiscal = NULL"
+         " WHERE codigo_produto = '" + charque + "'");
+    exec("UPDATE norda_nfe.item_nota SET codigo_ncm = NULL, codigo_material = NULL WHERE id_nota_fiscal = " +
+         std::to_string(n6));
+    for (long n : {n1, n2, n3, n4, st, stMs, n6}) categoria(n, 51, true);
     categoria(n5, 59, true);
     categoria(compra, 41, false);
     // The CIAP: an account, a cost centre, two assets of company 1 with the month's instalment.
@@ -228,6 +238,7 @@ TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
     EXPECT_TRUE(seboDeclarado);
     EXPECT_EQ(column("SELECT CAST(numero AS varchar) || caracter FROM norda.clausula_in WHERE chave = 8"),
               Textos{material + "I"});
+    EXPECT_EQ(column("SELECT caracter FROM norda.clausula_in WHERE chave = 9"), Textos{"CHARQUE ARTESANAL"});
     EXPECT_EQ(de(a, "0190"), Textos{"KG|QUILOGRAMA"});
 }
 
