@@ -557,16 +557,17 @@ std::string sqlRegistro0400() {
 // and D500 name it.
 std::string sqlRegistro0450() {
     const std::string texto = "trim(substr(norda.tira_acento(translate(n.observacoes, E'\\r\\n', '')), 1, 247))";
-    const std::string situacao = "norda_nfe.situacao_nfe(n) NOT IN ('C', 'I')";
+    // The utility bills and communication services leave out only the cancelled ones.
+    const std::string situacao = "norda_nfe.situacao_nfe(n) <> 'C'";
     return "SELECT DISTINCT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf, " +
-           texto + " AS txt, n.id_nota_fiscal"
+           texto + " AS txt"
            "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
            " WHERE " + notaDoGrupo("n") + " AND nullif(" + texto + ", '') IS NOT NULL AND " + SqlBandeira("0450") +
            "   AND ((" + SqlNoLivro({"c110"}) + " AND " + SqlUtilizavel("n", true) +
            "         AND (n.emitente = 1 OR (n.tipo_documento = 1 AND " + SqlBandeira("c114") + ")))"
            "     OR (" + SqlNoLivro({"c500"}) + " AND n.valor_total > 0 AND " + situacao + ")"
            "     OR (" + SqlNoLivro({"d500"}) + " AND n.emitente = 1 AND " + situacao + "))"
-           " ORDER BY 2, 4";
+           " ORDER BY 2, 3";
 }
 
 } // namespace
