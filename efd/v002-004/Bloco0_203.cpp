@@ -348,6 +348,8 @@ std::string bensDoPeriodo(const std::string& b) {
            "               AND cc.data_referencia < CAST(:data_final AS timestamp) + interval '1 day')";
 }
 
+std::string sqlRegistro0200();
+
 std::string sqlRegistro0190() {
     const std::string unidade = "trim(i.unidade_medida) AS unid";
     const std::string conversoes =
@@ -374,7 +376,9 @@ std::string sqlRegistro0190() {
            " UNION SELECT trim(m.unidade_medida) FROM norda_fis.bem b"
            "   JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
            "   JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
-           "  WHERE " + bensDoPeriodo("b") + ") u"
+           "  WHERE " + bensDoPeriodo("b") +
+           // and every unit 0200 declares an item under, whatever source gave it
+           " UNION SELECT x.unid_inv FROM (" + sqlRegistro0200() + ") x) u"
            "  LEFT JOIN norda_mat.unidade_medida um ON um.unidade_medida = u.unid"
            " WHERE nullif(u.unid, '') IS NOT NULL"
            " ORDER BY u.unid COLLATE ucs_basic";
