@@ -104,7 +104,7 @@ std::string apuracoesST() {
 std::string sqlE210() {
     return "WITH a AS (" + apuracoesST() + "), it AS (" + kEntradas + R"(),
 dev AS (
-SELECT CASE WHEN e.ramo_atividade = 'FRIG' AND n.origem = 'F' AND n.imprime_nota_devolucao = 0
+SELECT CASE WHEN e.ramo_atividade = 'FRIG' AND n.origem = 'F' AND coalesce(ce.imprime_nota_devolucao, 0) = 0
                  AND coalesce(pp.imprime_imposto_livros, 1) = 0
             THEN 0 ELSE coalesce(t.imposto_creditado, 0) END AS credito
   FROM norda_mat.tributacao_entrada t

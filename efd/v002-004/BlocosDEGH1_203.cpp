@@ -32,10 +32,24 @@ std::string Utilizavel(const std::string& n) {
     return "norda_nfe.situacao_nfe(" + n + ") NOT IN ('C', 'G', 'I')";
 }
 
+std::string CodigoItemSaida(const std::string& i) {
+    const std::string tipo = "(SELECT m.tipo_material FROM norda_mat.material m WHERE m.codigo_material = coalesce("
+                             "(SELECT p.codigo_material FROM norda_ven.produto p WHERE p.codigo_produto = " + i +
+                             ".codigo_produto), " + i + ".codigo_material))";
+    return "CASE " + tipo + " WHEN 'P' THEN " + i + ".codigo_produto"
+           " WHEN 'M' THEN CASE WHEN " + i + ".codigo_produto LIKE 'M%' THEN " + i + ".codigo_produto ELSE 'M' || CAST(" +
+           i + ".codigo_material AS varchar) END"
+           " WHEN 'S' THEN CASE WHEN " + i + ".codigo_produto LIKE 'M%' THEN " + i + ".codigo_produto ELSE 'M' || CAST(" +
+           i + ".codigo_material AS varchar) END"
+           " ELSE coalesce((SELECT p.codigo_produto FROM norda_ven.produto p WHERE p.codigo_produto = " + i +
+           ".codigo_produto), " + i + ".codigo_produto || '-' || CAST(" + i + ".id_item_nota AS varchar)) END";
+}
+
 // Blocks D, E, G, H and 1 of 2011, each group's sources the layout's own.
 void fontesBlocosDEGH1(efd::Layout& l) {
     fontesBlocoE203(l);
     fontesBlocosGH203(l);
+    fontesBloco1_203(l);
 }
 
 } // namespace efd203

@@ -22,6 +22,11 @@ std::string ComChave(const std::string& registro);
 // The note `n` is neither cancelled, denied nor a voided number.
 std::string Utilizavel(const std::string& n);
 
+// The item code of the outgoing line `i` (norda_nfe.item_nota): by the material of its product (else
+// its own material) a product's code, a bought material's "M" and number, or, for any other kind,
+// the product's code, else the line's code and id.
+std::string CodigoItemSaida(const std::string& i);
+
 void fontesBlocoD203(efd::Layout& l);
 void fontesBlocoE203(efd::Layout& l);
 void fontesBlocosGH203(efd::Layout& l);

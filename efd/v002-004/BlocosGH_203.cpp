@@ -14,6 +14,117 @@ using F = text::FieldFormat;
 
 const char* const kBase = "CAST(:data_base AS timestamp)";
 
+// The day `coluna` lies in the period.
+std::string noPeriodo(const std::string& coluna) {
+    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
+           " < CAST(:data_final AS timestamp) + interval '1 day'";
+}
+
+// The assets `b` of the file's companies not written off before the period.
+std::string bensDoArquivo(const std::string& b) {
+    return DaEmpresas(b + ".codigo_empresa") + " AND (" + b + ".data_baixa IS NULL OR " + b +
+           ".data_baixa >= CAST(:data_inicial AS timestamp))";
+}
+
+// G110: one row when those assets have CIAP ledger rows in the period: the share of the month's
+// booked outgoing operations of the file's companies that was taxed or exported (an export with the
+// whole value of its note, once), and the instalments' credit at that share.
+std::string sqlG110() {
+    return "WITH ciap AS ("
+           " SELECT cc.id_conta_corrente_ciap, trunc(cc.valor, 2) AS parcela"
+           "   FROM norda_fis.conta_corrente_ciap cc JOIN norda_fis.bem b ON b.id_bem = cc.id_bem"
+           "  WHERE " + bensDoArquivo("b") + " AND " + noPeriodo("cc.data_referencia") + "),"
+           " itens AS ("
+           " SELECT n.id_nota_fiscal, n.valor_total, lower(coalesce(n.sub_operacao, '')) AS sub_operacao,"
+           "        i.base_calculo_icms, i.valor_icms"
+           "   FROM norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" +
+           ComCategoria("n") +
+           "  WHERE n.tipo_documento = 1 AND " + DaEmpresas("n.codigo_empresa") + " AND " + NoPeriodo("n") + " AND " +
+           Utilizavel("n") + " AND coalesce(ce.livro_fiscal, cp.livro_fiscal) = 1),"
+           " t AS ("
+           " SELECT coalesce((SELECT sum(x.base_calculo_icms) FROM itens x WHERE x.valor_icms > 0 AND x.sub_operacao <> 'exp'), 0)"
+           "      + coalesce((SELECT sum(y.valor_total) FROM (SELECT DISTINCT x.id_nota_fiscal, x.valor_total FROM itens x"
+           "                                                    WHERE x.sub_operacao = 'exp') y), 0) AS vl_trib_exp,"
+           "        coalesce((SELECT sum(y.valor_total) FROM (SELECT DISTINCT x.id_nota_fiscal, x.valor_total FROM itens x) y), 0)"
+           "            AS vl_total,"
+           "        (SELECT sum(c.parcela) FROM ciap c) AS som_parc),"
+           " q AS (SELECT t.*, CASE WHEN t.vl_total = 0 THEN 0 ELSE round(t.vl_trib_exp / t.vl_total, 4) END AS ind_per_sai"
+           "         FROM t)"
+           " SELECT 'G110' AS reg, CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS dt_fin,"
+           "        CAST(NULL AS numeric) AS saldo_in_icms, q.som_parc, q.vl_trib_exp, q.vl_total, q.ind_per_sai,"
+           "        round(q.som_parc * q.ind_per_sai, 2) AS icms_aprop, 0 AS som_icms_oc"
+           "   FROM q WHERE EXISTS (SELECT 1 FROM ciap)";
+}
+
+// G125: per asset with a ledger row in the period, its instalment (IM when bought in the period, at
+// the purchase date, else SI at the first day), its end of appropriation (BA) when the period's
+// instalment is its last, and its exit (OT) when written off in the period; every row carries the
+// initial balance (the SI rows' values) and the instalments' sum.
+std::string sqlG125() {
+    return "WITH r AS ("
+           " SELECT b.id_bem, b.codigo_bem, b.data_aquisicao, b.data_baixa, b.valor_original_ciap,"
+           "        cc.id_conta_corrente_ciap, cc.data_referencia, cc.numero_parcela, trunc(cc.valor, 2) AS parcela,"
+           "        coalesce(cc.numero_parcela, 0) = (SELECT coalesce(max(u.numero_parcela), 0)"
+           "                                             FROM norda_fis.conta_corrente_ciap u WHERE u.id_bem = b.id_bem)"
+           "            AS ultima"
+           "   FROM norda_fis.bem b JOIN norda_fis.conta_corrente_ciap cc ON cc.id_bem = b.id_bem"
+           "  WHERE " + bensDoArquivo("b") + " AND " + noPeriodo("cc.data_referencia") + "),"
+           " m AS ("
+           " SELECT r.id_bem, r.codigo_bem, 1 AS ordem, r.id_conta_corrente_ciap AS chave,"
+           "        CASE WHEN r.data_aquisicao IS NOT NULL AND " + noPeriodo("r.data_aquisicao") +
+           "             THEN 'IM' ELSE 'SI' END AS tipo_mov,"
+           "        CASE WHEN r.data_aquisicao IS NOT NULL AND " + noPeriodo("r.data_aquisicao") +
+           "             THEN r.data_aquisicao ELSE CAST(:data_inicial AS timestamp) END AS dt_mov,"
+           "        coalesce(r.valor_original_ciap, 0) AS vl_op, r.numero_parcela, r.parcela"
+           "   FROM r"
+           " UNION ALL"
+           " SELECT r.id_bem, r.codigo_bem, 2, r.id_conta_corrente_ciap, 'BA', r.data_referencia, NULL, NULL, NULL"
+           "   FROM r WHERE r.ultima"
+           " UNION ALL"
+           " SELECT DISTINCT r.id_bem, r.codigo_bem, 3, r.id_bem, 'OT', r.data_baixa, CAST(NULL AS numeric),"
+           "        CAST(NULL AS numeric), CAST(NULL AS numeric)"
+           "   FROM r WHERE r.data_baixa IS NOT NULL AND " + noPeriodo("r.data_baixa") + ")"
+           " SELECT 'G125' AS reg, substr(m.codigo_bem, 1, 15) AS cod_ind_bem, m.dt_mov, m.tipo_mov,"
+           "        m.vl_op AS vl_imob_icms_op,"
+           "        CASE WHEN m.vl_op IS NOT NULL THEN 0 END AS vl_imob_icms_st,"
+           "        CASE WHEN m.vl_op IS NOT NULL THEN 0 END AS vl_imob_icms_frt,"
+           "        CASE WHEN m.vl_op IS NOT NULL THEN 0 END AS vl_imob_icms_dif,"
+           "        lpad(CAST(m.numero_parcela AS varchar), 3, '0') AS num_parc, m.parcela AS vl_parc_pass,"
+           "        m.id_bem,"
+           "        sum(CASE WHEN m.tipo_mov = 'SI' THEN m.vl_op ELSE 0 END) OVER () AS saldo_in_icms,"
+           "        sum(m.parcela) OVER () AS som_parc"
+           "   FROM m"
+           "  ORDER BY m.codigo_bem COLLATE ucs_basic, m.numero_parcela, m.ordem, m.dt_mov, m.id_bem, m.chave";
+}
+
+// G130: the incoming note of the asset's entry line, for the movements that have one.
+const char* const kSqlG130 = R"(SELECT DISTINCT 'G130' AS reg, '1' AS ind_emit, CAST(n.id_entidade AS varchar) AS cod_part,
+       coalesce(trim(md.codigo), n.modelo) AS cod_mod, substr(trim(n.serie), 1, 3) AS ser,
+       substr(n.documento, 1, 9) AS num_doc, n.chave_acesso AS chv_nfe_cte, n.data_emissao AS dt_doc,
+       n.id_nota_fiscal, n.id_nota_fiscal AS sequencial_nota_entrada
+  FROM norda_fis.bem b
+  JOIN norda_mat.item_entrada i ON i.id_item_nota = b.sequencial_item_entrada
+  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal
+  LEFT JOIN norda_mat.categoria_nota_entrada ce ON ce.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+  LEFT JOIN norda_fis.modelo_documento_efd md ON md.id_modelo_documento_efd = ce.id_modelo_documento_efd
+ WHERE b.id_bem = CAST(:ID_BEM AS numeric)
+   AND CAST(:TIPO_MOV AS varchar) IN ('SI', 'IM', 'IA', 'MC', 'AT', 'PE', 'OT')
+ ORDER BY n.id_nota_fiscal)";
+
+// G140: the note's lines that are assets' entry lines: a bought material ("M" and its code) or
+// the material's main product.
+const char* const kSqlG140 = R"(SELECT 'G140' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS num_item,
+       CASE WHEN m.tipo_material IN ('M', 'S') THEN 'M' || CAST(i.codigo_material AS varchar)
+            ELSE coalesce(p.codigo_produto, i.codigo_produto, 'M' || CAST(i.codigo_material AS varchar)) END AS cod_item
+  FROM norda_mat.item_entrada i
+  LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material
+  LEFT JOIN LATERAL (SELECT x.codigo_produto FROM norda_ven.produto x
+                      WHERE x.codigo_material = i.codigo_material AND x.principal = 1
+                      ORDER BY x.codigo_produto LIMIT 1) p ON true
+ WHERE i.id_nota_fiscal = CAST(:ID_NOTA_FISCAL AS numeric)
+   AND EXISTS (SELECT 1 FROM norda_fis.bem b WHERE b.sequencial_item_entrada = i.id_item_nota)
+ ORDER BY i.numero_item, i.id_item_nota)";
+
 // The stock of the file's header company (the assessment's, never the session's): the stock rows
 // of its warehouses of materials of families printed in the inventory and not of direct use.
 std::string estoqueDaEmpresa(const std::string& junta = {}) {
@@ -85,6 +196,33 @@ SELECT 'H010' AS reg, v.cod_item, v.unid, trunc(v.qtd, 3) AS qtd, v.vl_unit, v.v
 // Blocks G and H of 2011: the CIAP of the file's companies and the header company's inventory.
 void fontesBlocosGH203(efd::Layout& l) {
     const F t = F::text();
+    const std::vector<efd::Parametro> periodo = {{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
+    // Block G moves when the file's companies have CIAP rows in the period; G110's line is the
+    // block's step's, from these columns and G125's initial balance.
+    l.parametro("Q_RegistroG001", "tem_movimento",
+                efd::indicador([](efd::Execucao& e) { return e.TemLinhas("Q_RegistroG110"); }));
+    efd::Registro g110 = efd::Registro::de("G110", "Q_RegistroG110", sqlG110(), efd::Campos::texto(0));
+    g110.parametros = periodo;
+    l.substitui(g110);
+    efd::Registro g125 = efd::Registro::de(
+        "G125", "Q_RegistroG125", sqlG125(),
+        efd::Campos::formatados({t, F::text(15), F::date(), F::text(2), F::money(), F::money(), F::money(), F::money(),
+                                 F::text(3), F::money()}));
+    g125.parametros = periodo;
+    g125.filhos = {"Q_RegistroG130"};
+    l.substitui(g125);
+    efd::Registro g130 = efd::Registro::de(
+        "G130", "Q_RegistroG130", kSqlG130,
+        efd::Campos::formatados({t, F::text(1), F::text(60), F::text(2), F::text(3), F::text(9), F::text(44), F::date()}));
+    g130.parametros = {{"TIPO_MOV", efd::coluna("Q_RegistroG125", "TIPO_MOV")},
+                       {"ID_BEM", efd::coluna("Q_RegistroG125", "ID_BEM")}};
+    g130.filhos = {"Q_RegistroG140"};
+    l.substitui(g130);
+    efd::Registro g140 = efd::Registro::de("G140", "Q_RegistroG140", kSqlG140,
+                                           efd::Campos::formatados({t, F::plain(), F::text(60)}));
+    g140.parametros = {{"ID_NOTA_FISCAL", efd::coluna("Q_RegistroG130", "ID_NOTA_FISCAL")}};
+    l.substitui(g140);
+
     efd::Registro h010 = efd::Registro::de(
         "H010", "Q_RegistroH005_H010", sqlH010(),
         efd::Campos::formatados({t, F::text(60), F::text(6), F::decimal(3), F::decimal(6), F::money(), F::plain(), t,

@@ -24,7 +24,7 @@ const efd::Layout& BlocosDEGH1() {
         efd::Layout d = efd::Layout::derive(efd203::Leiaute203());
         d.leiturasIniciais.clear();
         d.preparacao.clear();
-        d.ordemBlocos({"E", "H"});
+        d.ordemBlocos({"E", "G", "H", "1"});
         return d;
     }();
     return l;
@@ -117,6 +117,23 @@ protected:
     }
 
     // A sum over the assessments of both companies, as money text.
+    // An asset of company `empresa` bought from `fornecedor` on `compra` through a note line of its
+    // own, with its instalment `parcela` of the month (on its last day).
+    void bem(int empresa, long fornecedor, int id, const std::string& codigo, const std::string& compra,
+             const std::string& valorIcms, int parcela, const std::string& valorParcela) {
+        const long material =
+            fx.material({.descricao = "EQUIPAMENTO " + codigo, .unidade = "UN", .ncm = "84186999", .tipoItem = 8});
+        const long nota = fx.notaEntrada({.empresa = empresa, .entidade = fornecedor, .emissao = compra})
+                              .item({.material = material, .quantidade = "1", .valorUnitario = "1000.00"})
+                              .id();
+        exec("INSERT INTO norda_fis.bem (id_bem, codigo_empresa, codigo_bem, descricao, sequencial_item_entrada,"
+             " data_aquisicao, valor_original_ciap) SELECT " + std::to_string(id) + ", " + std::to_string(empresa) +
+             ", '" + codigo + "', 'EQUIPAMENTO', id_item_nota, '" + compra + "', " + valorIcms +
+             " FROM norda_nfe.item_nota WHERE id_nota_fiscal = " + std::to_string(nota));
+        exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia,"
+             " tipo_movimento, numero_parcela, valor) VALUES (" + std::to_string(id) + ", " + std::to_string(id) +
+             ", '2011-12-31', 'SI', " + std::to_string(parcela) + ", " + valorParcela + ")");
+    }
     std::string geraVerificado(int id) {
         const std::string a = Mes316Test::gera(id);
         EXPECT_TRUE(efdtest::Bloco9Consistente(a));
@@ -190,6 +207,65 @@ TEST_F(BlocosDEGH1_203Test, WithoutAssessmentsBlockEWritesTheLinesOfZeros) {
     EXPECT_EQ(linhas(arquivo, "E520")[0],
               (std::vector<std::string>{"E520", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}));
     EXPECT_TRUE(linhas(arquivo, "E530").empty());
+    // Without CIAP movement G001 says so and no G110 follows.
+    EXPECT_EQ(linhas(arquivo, "G001")[0][1], "1");
+    EXPECT_TRUE(linhas(arquivo, "G110").empty());
+    EXPECT_EQ(linhas(arquivo, "1001")[0][1], "1");
+}
+
+TEST_F(BlocosDEGH1_203Test, BlockGIsTheCiapOfBothCompanies) {
+    const int id = mes();
+    const long fornecedor = fx.entidade({.nome = "METALURGICA PANTANAL LTDA"});
+    // Company 1's machine bought in the month, at its first instalment; company 2's at its last.
+    bem(1, fornecedor, 521, "IMOB-000801", "2011-12-03", "2880.00", 1, "60.00");
+    exec("INSERT INTO norda_fis.conta_corrente_ciap (id_conta_corrente_ciap, id_bem, data_referencia, tipo_movimento,"
+         " numero_parcela, valor) VALUES (531, 521, '2012-01-31', 'SI', 2, 60.00)");
+    bem(2, fornecedor, 522, "IMOB-000905", "2007-12-12", "1440.00", 48, "30.00");
+    const std::string arquivo = geraVerificado(id);
+    EXPECT_EQ(linhas(arquivo, "G001")[0][1], "0");
+    EXPECT_EQ(linhas(arquivo, "G125"),
+              (Linhas{{"G125", "IMOB-000801", "03122011", "IM", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"},
+                      {"G125", "IMOB-000905", "01122011", "SI", "1440,00", "0,00", "0,00", "0,00", "048", "30,00"},
+                      {"G125", "IMOB-000905", "31122011", "BA", "", "", "", "", "", ""}}));
+    // The share of the booked outgoing operations of both companies that was taxed.
+    const std::string saidas = "norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
+                               " WHERE n.tipo_documento = 1";
+    const std::string tributado = "(SELECT sum(i.base_calculo_icms) FROM " + saidas + " AND i.valor_icms > 0)";
+    const std::string total = "(SELECT sum(n.valor_total) FROM norda_nfe.nota_fiscal n WHERE n.tipo_documento = 1)";
+    const std::string indice = "round(" + tributado + " / " + total + ", 4)";
+    const Linhas g110 = linhas(arquivo, "G110");
+    ASSERT_EQ(g110.size(), 1u);
+    EXPECT_EQ(g110[0][3], "1440,00");
+    EXPECT_EQ(g110[0][4], "90,00");
+    EXPECT_EQ(g110[0][5], soma(tributado, "(SELECT 1) x"));
+    EXPECT_EQ(g110[0][6], soma(total, "(SELECT 1) x"));
+    EXPECT_EQ(g110[0][8], soma("round(90 * " + indice + ", 2)", "(SELECT 1) x"));
+    // Each movement but the end of appropriation with its note, and the note's asset line.
+    const Linhas g130 = linhas(arquivo, "G130");
+    ASSERT_EQ(g130.size(), 2u);
+    EXPECT_EQ(g130[0][7], "03122011");
+    EXPECT_EQ(g130[1][7], "12122007");
+    const std::string material = value("SELECT 'M' || codigo_material FROM norda_nfe.item_nota i JOIN norda_fis.bem b"
+                                       " ON b.sequencial_item_entrada = i.id_item_nota WHERE b.id_bem = 522");
+    EXPECT_EQ(linhas(arquivo, "G140")[1], (std::vector<std::string>{"G140", "1", material}));
+}
+
+TEST_F(BlocosDEGH1_203Test, Block1HasTheContingencyFormsOfBothCompaniesEach1710InItsRange) {
+    const int id = mes();
+    exec("UPDATE norda_ven.categoria_pedido SET efd_registroc100 = 1");
+    // Company 1's notes 601 and 602 in contingency (602 cancelled), company 2's 900.
+    for (const auto& [empresa, numero] : {std::pair{1, "601"}, std::pair{1, "602"}, std::pair{2, "900"}})
+        fx.notaSaida({.empresa = empresa, .serie = "9", .numero = numero, .emissao = "2011-12-20"})
+            .item({.quantidade = "1", .valorUnitario = "10.00"});
+    exec("UPDATE norda_nfe.nota_fiscal SET tipo_emissao = 2, sequencial_categoria_pedido = 1 WHERE serie = '9'");
+    exec("UPDATE norda_nfe.nota_fiscal SET cancelada = 1, codigo_status_sefaz = 101 WHERE documento = '602'");
+    exec("INSERT INTO norda_ven.parametros_nfe_contingencia (id_parametros_nfe_contingencia, codigo_empresa, serie,"
+         " numero_autorizacao, data_inicio) VALUES (1, 1, '9', '123456', '2011-12-01')");
+    const std::string arquivo = geraVerificado(id);
+    EXPECT_EQ(linhas(arquivo, "1001")[0][1], "0");
+    EXPECT_EQ(linhas(arquivo, "1700"), (Linhas{{"1700", "02", "55", "9", "", "601", "602", "123456"},
+                                               {"1700", "02", "55", "9", "", "900", "900", "0"}}));
+    EXPECT_EQ(linhas(arquivo, "1710"), (Linhas{{"1710", "602", "602"}}));
 }
 
 TEST_F(BlocosDEGH1_203Test, TheInventoryIsTheHeaderCompanysWhateverTheSession) {
