@@ -47,6 +47,7 @@ std::string CodigoItemSaida(const std::string& i) {
 
 // Blocks D, E, G, H and 1 of 2011, each group's sources the layout's own.
 void fontesBlocosDEGH1(efd::Layout& l) {
+    fontesBlocoD203(l);
     fontesBlocoE203(l);
     fontesBlocosGH203(l);
     fontesBloco1_203(l);

@@ -1,6 +1,8 @@
-// Blocks E and H of the 2011 file (COD_VER 004) of two companies: block E sums the month's
+// Blocks D, E, G, H and 1 of the 2011 file (COD_VER 004) of two companies: block E sums the month's
 // assessments of both, one E210 per state with ICMS-ST, E510 counting each note once and E520 the
-// sums of its E530 lines; block H is the inventory of the header company alone.
+// sums of its E530 lines; block H is the inventory of the header company alone; block D writes each
+// document in the form its situation gives and the records its model carries; block G the CIAP and
+// block 1 the contingency forms of both companies.
 #include "efd/v002-004/Leiaute203.h"
 
 #include "tests/efd/support/AjustesApuracao.h"
@@ -24,7 +26,7 @@ const efd::Layout& BlocosDEGH1() {
         efd::Layout d = efd::Layout::derive(efd203::Leiaute203());
         d.leiturasIniciais.clear();
         d.preparacao.clear();
-        d.ordemBlocos({"E", "G", "H", "1"});
+        d.ordemBlocos({"D", "E", "G", "H", "1"});
         return d;
     }();
     return l;
@@ -134,6 +136,7 @@ protected:
              " tipo_movimento, numero_parcela, valor) VALUES (" + std::to_string(id) + ", " + std::to_string(id) +
              ", '2011-12-31', 'SI', " + std::to_string(parcela) + ", " + valorParcela + ")");
     }
+    long value_long(const std::string& sql) { return std::stol(value(sql)); }
     std::string geraVerificado(int id) {
         const std::string a = Mes316Test::gera(id);
         EXPECT_TRUE(efdtest::Bloco9Consistente(a));
@@ -211,6 +214,137 @@ TEST_F(BlocosDEGH1_203Test, WithoutAssessmentsBlockEWritesTheLinesOfZeros) {
     EXPECT_EQ(linhas(arquivo, "G001")[0][1], "1");
     EXPECT_TRUE(linhas(arquivo, "G110").empty());
     EXPECT_EQ(linhas(arquivo, "1001")[0][1], "1");
+    EXPECT_EQ(linhas(arquivo, "D001")[0][1], "1");
+}
+
+// The transport documents and bills of both companies, each of a category that feeds its records:
+// company 1's CT-e with its freight bill and a cancelled one, its road bill of model 08 carrying a
+// sale with its freight bill, its telephone service sold; company 2's CT-e bought and telephone bill.
+struct Transportes {
+    long cte = 0, cancelado = 0, rodoviario = 0, comprado = 0, conta = 0, vendida = 0;
+};
+
+TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) {
+    const int id = mes();
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
+         " efd_registrod100, efd_registrod130, efd_registrod160, efd_registrod162, efd_registrod190, efd_registrod500,"
+         " efd_registrod510, efd_registrod590) VALUES"
+         " (2, 'CT-E', 25, 1, 0, 0, 0, 1, 0, 0, 0), (3, 'CONHECIMENTO RODOVIARIO', 9, 1, 1, 1, 1, 1, 0, 0, 0),"
+         " (4, 'TELEFONIA', 19, 0, 0, 0, 0, 0, 1, 1, 1)");
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, id_modelo_documento_efd,"
+         " efd_registrod100, efd_registrod110, efd_registrod190, efd_registrod500, efd_registrod590) VALUES"
+         " (2, 'FRETE SOBRE COMPRAS', 25, 1, 1, 1, 0, 0), (3, 'CONTA TELEFONICA', 19, 0, 0, 0, 1, 1)");
+    Transportes t;
+    const auto servico = [](const char* valor, const char* cfop) {
+        return testsupport::ItemDados{.quantidade = "1", .valorUnitario = valor, .cfop = cfop, .servico = true};
+    };
+    t.cte = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3101", .emissao = "2011-12-05"})
+                .item(servico("1500.00", "5353")).id();
+    t.cancelado = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3102", .emissao = "2011-12-06"})
+                      .item(servico("800.00", "5353")).id();
+    exec("UPDATE norda_nfe.nota_fiscal SET cancelada = 1, codigo_status_sefaz = 101 WHERE id_nota_fiscal = " +
+         std::to_string(t.cancelado));
+    t.rodoviario = fx.notaSaida({.empresa = 1, .modelo = "08", .serie = "U", .numero = "77", .emissao = "2011-12-07"})
+                       .item(servico("350.00", "5353")).id();
+    const long carregada = value_long("SELECT min(id_nota_fiscal) FROM norda_nfe.nota_fiscal WHERE tipo_documento = 1");
+    t.comprado = fx.notaEntrada({.empresa = 2, .modelo = "57", .numero = "88120", .emissao = "2011-12-10",
+                                 .entrada = "2011-12-12"})
+                     .item({.quantidade = "1", .valorUnitario = "300.00"}).id();
+    t.conta = fx.notaEntrada({.empresa = 2, .modelo = "22", .numero = "5501", .emissao = "2011-12-15"})
+                  .item({.quantidade = "1", .valorUnitario = "180.00"}).id();
+    t.vendida = fx.notaSaida({.empresa = 1, .modelo = "22", .numero = "61", .emissao = "2011-12-16"})
+                    .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"}).id();
+    const auto ids = [](std::initializer_list<long> v) {
+        std::string s;
+        for (long x : v) s += (s.empty() ? "" : ", ") + std::to_string(x);
+        return s;
+    };
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 2 WHERE id_nota_fiscal IN (" +
+         ids({t.cte, t.cancelado}) + ")");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = CASE id_nota_fiscal WHEN " +
+         std::to_string(t.rodoviario) + " THEN 3 ELSE 4 END WHERE id_nota_fiscal IN (" + ids({t.rodoviario, t.vendida}) + ")");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = CASE id_nota_fiscal WHEN " +
+         std::to_string(t.comprado) + " THEN 2 ELSE 3 END WHERE id_nota_fiscal IN (" + ids({t.comprado, t.conta}) + ")");
+    // The stock notes of the transport documents, with their ICMS rows.
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) SELECT unnest(ARRAY[" + ids({t.cte, t.cancelado, t.rodoviario}) +
+         "]) ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_mat.nota_entrada (sequencial_nota_entrada, data_livro) VALUES (" + std::to_string(t.comprado) +
+         ", '2011-12-12')");
+    exec("INSERT INTO norda_fis.tributacao_saida (sequencial_nota_saida, codigo_tipo_imposto, codigo_tipo_tributacao,"
+         " codigo_natureza_operacao, aliquota, base_calculo, imposto_debitado)"
+         " SELECT i.id_nota_fiscal, 1, 1, i.cfop, i.aliquota_icms, sum(i.base_calculo_icms), sum(i.valor_icms)"
+         "   FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal IN (" + ids({t.cte, t.cancelado, t.rodoviario}) + ")"
+         "  GROUP BY i.id_nota_fiscal, i.cfop, i.aliquota_icms");
+    exec("INSERT INTO norda_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto, codigo_tipo_tributacao,"
+         " codigo_natureza_operacao, aliquota, base_calculo, imposto_creditado)"
+         " SELECT i.id_nota_fiscal, 1, 1, i.cfop, i.aliquota_icms, sum(i.base_calculo_icms), sum(i.valor_icms)"
+         "   FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = " + std::to_string(t.comprado) +
+         "  GROUP BY i.id_nota_fiscal, i.cfop, i.aliquota_icms");
+    // The CT-e's freight bill; the road bill's, which carries company 1's first sale.
+    exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, data_emissao,"
+         " codigo_empresa, serie) VALUES (4101, " + std::to_string(t.cte) + ", 3101, '2011-12-05', 1, '1')");
+    const long remetente = fx.entidade({.tipo = 'F', .nome = "ANTONIO CARLOS RIBEIRO"});
+    exec("UPDATE norda_nfe.nota_fiscal SET quantidade_volumes = 18.7, peso_bruto = 8450.5, peso_liquido = 8400"
+         " WHERE id_nota_fiscal = " + std::to_string(carregada));
+    exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, id_cidade_coleta,"
+         " data_emissao, sequencial_nota_saida, id_entidade_remetente, id_cidade_entrega, placa, uf_placa, quempaga,"
+         " valor_total, valor_sec_cat, valor_despacho, valor_pedagio, valor_outros) VALUES (1, " +
+         std::to_string(t.rodoviario) + ", 77, 2, '2011-12-07', " + std::to_string(carregada) + ", " +
+         std::to_string(remetente) + ", 3, 'HRT4J21', 'MS', 0, 350, 5, 10, 12.5, 2.5)");
+
+    const std::string arquivo = geraVerificado(id);
+    EXPECT_EQ(linhas(arquivo, "D001")[0][1], "0");
+    const auto docs = documentos(arquivo);
+    ASSERT_EQ(docs.size(), 4u);
+    // The CT-e: its freight bill's key, its ICMS, its analytic line.
+    const auto& cte = docs.at("3101");
+    EXPECT_EQ(cte.d100[9].size(), 44u);
+    EXPECT_EQ(cte.d100[12], "0");
+    EXPECT_EQ(cte.d100[14], "1500,00");
+    EXPECT_EQ(cte.de("D190").size(), 1u);
+    EXPECT_TRUE(cte.de("D110").empty());
+    // The cancelled CT-e: its number and situation, nothing under it.
+    EXPECT_EQ(docs.at("3102").d100,
+              (std::vector<std::string>{"D100", "1", "0", "", "57", "02", "1", "", "3102", "", "", "", "", "", "", "",
+                                        "", "", "", "", "", "", ""}));
+    EXPECT_TRUE(docs.at("3102").filhos.empty());
+    // The road bill of model 08: no key, TP_CT-e 0; its freight (D130), its sender and recipient
+    // (D160) and the carried note (D162).
+    const auto& rodoviario = docs.at("77");
+    EXPECT_EQ(rodoviario.d100[4], "08");
+    EXPECT_EQ(rodoviario.d100[9], "");
+    EXPECT_EQ(rodoviario.d100[12], "0");
+    EXPECT_EQ(rodoviario.de("D130"),
+              (Linhas{{"D130", "", "", "1", "5003702", "5008305", "HRT4J21", "350,00", "5,00", "10,00", "12,50", "2,50",
+                       "350,00", "MS"}}));
+    ASSERT_EQ(rodoviario.de("D160").size(), 1u);
+    // A person sends: no registration.
+    EXPECT_EQ(rodoviario.de("D160")[0][3], "");
+    ASSERT_EQ(rodoviario.de("D162").size(), 1u);
+    EXPECT_EQ(rodoviario.de("D162")[0][7], "18");
+    EXPECT_EQ(rodoviario.de("D162")[0][8], "8450,50");
+    // Company 2's CT-e bought: issued by the carrier, booked on the 12th.
+    const auto& comprado = docs.at("88120");
+    EXPECT_EQ(comprado.d100[1], "0");
+    EXPECT_EQ(comprado.d100[2], "1");
+    EXPECT_EQ(comprado.d100[11], "12122011");
+    EXPECT_EQ(comprado.de("D190").size(), 1u);
+    // The bills: company 2's bought one with its analytic line, company 1's sold one with its line.
+    const Linhas d500 = linhas(arquivo, "D500");
+    ASSERT_EQ(d500.size(), 2u);
+    EXPECT_EQ(d500[0][8], "61");
+    EXPECT_EQ(d500[0][1], "1");
+    EXPECT_EQ(d500[1][8], "5501");
+    EXPECT_EQ(d500[1][23], "1");
+    EXPECT_EQ(linhas(arquivo, "D510").size(), 1u);
+    EXPECT_EQ(linhas(arquivo, "D590").size(), 2u);
+    EXPECT_TRUE(linhas(arquivo, "D195").empty());
+
+    // With the header company of profile B the bills it sold are left out.
+    exec("UPDATE norda_fis.empresa SET perfil_efd = 'B' WHERE codigo_empresa = 1");
+    const Linhas deB = linhas(geraVerificado(id), "D500");
+    ASSERT_EQ(deB.size(), 1u);
+    EXPECT_EQ(deB[0][8], "5501");
 }
 
 TEST_F(BlocosDEGH1_203Test, BlockGIsTheCiapOfBothCompanies) {
