@@ -32,13 +32,18 @@ const char* const kEntradas =
     "  FROM a JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms = a.id_apuracao_icms"
     "  LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms";
 
-// The code of an entry `it` of the company's state: its kind (`prefixo` 0 of the own ICMS, 1 of the
-// ICMS-ST) and what it does (other debit, credit reversal, other credit, debit reversal).
+// The code of an entry `it` of the company's state: its tax (`prefixo` 0 the own ICMS, 1 the
+// ICMS-ST) and what it does (other debit, credit reversal, other credit, debit reversal, deduction).
 std::string codigoDaEntrada(const std::string& prefixo) {
     return "it.uf_empresa || CASE concat(it.tipo_historico, it.estorno)"
            " WHEN 'D0' THEN '" + prefixo + "09999' WHEN 'C1' THEN '" + prefixo + "19999'"
-           " WHEN 'C0' THEN '" + prefixo + "29999' WHEN 'D1' THEN '" + prefixo + "39999' END";
+           " WHEN 'C0' THEN '" + prefixo + "29999' WHEN 'D1' THEN '" + prefixo + "39999'"
+           " WHEN 'E0' THEN '" + prefixo + "49999' END";
 }
+
+// The entries of those five kinds: the table of adjustment codes has none for any other (a reversed
+// deduction, an entry without history), which the assessment's figures leave out too.
+const char* const kEntradasCodificadas = "concat(it.tipo_historico, it.estorno) IN ('D0', 'C1', 'C0', 'D1', 'E0')";
 
 // E110: the month's ICMS assessments of the file's companies (not before the first day, not after the
 // month's end) summed; without any, the line of zeros.
@@ -70,7 +75,7 @@ std::string sqlE111() {
            "), it AS (" + kEntradas + ")"
            " SELECT 'E111' AS reg, " + codigoDaEntrada("0") + " AS cod_aj_apur, trim(it.descricao) AS descr_compl_aj,"
            "        it.valor AS vl_aj_apur"
-           "   FROM it"
+           "   FROM it WHERE " + kEntradasCodificadas +
            "  ORDER BY it.id_historico_icms, it.codigo_empresa, it.id_apuracao_icms_item";
 }
 
@@ -147,7 +152,7 @@ std::string sqlE220() {
     return "WITH a AS (" + apuracoesST() + "), it AS (" + kEntradas + ")"
            " SELECT 'E220' AS reg, " + codigoDaEntrada("1") + " AS cod_aj_apur, trim(it.descricao) AS descr_compl_aj,"
            "        it.valor AS vl_aj_apur"
-           "   FROM it"
+           "   FROM it WHERE " + kEntradasCodificadas +
            "  ORDER BY it.id_historico_icms, it.codigo_empresa, it.id_apuracao_icms_item";
 }
 

@@ -71,7 +71,8 @@ protected:
     // Companies 1 and 2 of MS, each note of a category that feeds every record of the 2011 file:
     // - company 1: two sales of equal totals with IPI in 5101, a sale with ICMS-ST to SP;
     // - company 2: a sale with IPI in 5101, sales with ICMS-ST to SP and to PR;
-    // - the assessments: company 1's other debit and company 2's other credit, an IPI debit of
+    // - the assessments: company 1's other debit and company 2's other credit and deduction (and a
+    //   reversed deduction), an IPI debit of
     //   company 1 and an IPI credit of company 2, and each state's ICMS-ST assessment of each
     //   company (tipo 'S'), company 2's SP one with an entry of its own.
     // Returns company 1's assessment, the header company's.
@@ -106,6 +107,9 @@ protected:
         });
         const int a2 = apura(2, [this](int id) {
             aj.item(id, {.id = 902, .codigo = "MS020010", .valor = "15.00", .tipoHistorico = 'C'});
+            aj.item(id, {.id = 904, .codigo = "MS040010", .valor = "5.00", .tipoHistorico = 'E'});
+            // A reversed deduction: no kind of the table of codes, in no figure of the assessment.
+            aj.item(id, {.id = 905, .codigo = "MS040010", .valor = "2.00", .tipoHistorico = 'E', .estorno = 1});
             exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa) VALUES (" + std::to_string(id) +
                  ", 2)");
             aj.itemIpi(id, {.id = 2, .tipoHistorico = 'C', .codigoHistorico = "099", .valor = "2.50",
@@ -161,7 +165,10 @@ TEST_F(BlocosDEGH1_203Test, BlockESumsTheMonthsAssessmentsOfBothCompanies) {
     EXPECT_EQ(e110[0][7], "15,00");
     EXPECT_EQ(e110[0][13], soma("a.saldo_credor_transportar", p));
     EXPECT_EQ(linhas(arquivo, "E111"),
-              (Linhas{{"E111", "MS009999", "HISTORICO 901", "40"}, {"E111", "MS029999", "HISTORICO 902", "15"}}));
+              (Linhas{{"E111", "MS009999", "HISTORICO 901", "40"},
+                      {"E111", "MS029999", "HISTORICO 902", "15"},
+                      {"E111", "MS049999", "HISTORICO 904", "5"}}));
+    EXPECT_EQ(e110[0][11], soma("a.deducao", p));
 
     // One E210 per state, each the sum of that state's ICMS-ST assessments of both companies; E220
     // the entries of those assessments.
