@@ -19,6 +19,8 @@ efd::Layout monta() {
     l.recurso(efd316::k0150MunicipioDoEstrangeiro, false);
     // The notes' payment and freight indicators as stored, a voided CT-e number's freight 0.
     l.recurso(efd316::kIndicadoresGravados);
+    // 1100 of an invoice whose note of the period is cancelled too.
+    l.recurso(efd316::k1100NotaDeQualquerSituacao);
     efd316::ReconstroiFontes(l);
     // Every C110 line of a note first, then once the note's C113, C114 and C115 lines, bound to the
     // note as before and written while the note has observations, as its C110 lines are.

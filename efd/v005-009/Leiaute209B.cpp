@@ -50,6 +50,8 @@ efd::Layout monta() {
     // 0200's unit the product's, else the material's, before its lines' (0190 declares them); 0450
     // with the texts of the notes C400 lists; C160's volumes empty when none is stored.
     l.recurso(efd316::k0200UnidadeDoProduto).recurso(efd316::k0450NotasDoEcf).recurso(efd316::kC160VolumesInformados);
+    // 1400 without the transport documents whose CT-e starts in the state.
+    l.recurso(efd316::k1400SemCte);
     efd316::ReconstroiFontes(l);
     // G140 bound to the note alone, with the fields and the gate the layout writes it with.
     {

@@ -60,7 +60,8 @@ std::string SqlRegistro1100(const efd::Layout& l) {
            "                 JOIN norda_ven.ordem_venda o ON o.id_ordem_venda = c.id_ordem_venda AND o.situacao = 'F'"
            "                 JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = o.id_nota_fiscal"
            "                WHERE c.id_invoice = i.id_invoice AND v.codigo_empresa IN " +
-           SqlGrupo() + " AND v.cod_sit NOT IN " + kCancelada +
+           SqlGrupo() +
+           (l.temRecurso(k1100NotaDeQualquerSituacao) ? std::string() : std::string(" AND v.cod_sit NOT IN ") + kCancelada) +
            (doPeriodo ? " AND " + SqlNoPeriodo("v.data_emissao") : std::string()) +
            ")"
            " ORDER BY " +
@@ -355,17 +356,19 @@ std::string SqlRegistro1400(const efd::Layout& l) {
            "integer))"
            "   AND NOT EXISTS (SELECT 1 FROM norda_pec.pecuarista pe"
            "                    WHERE pe.id_entidade = v.id_entidade AND pe.tipo_pessoa IN ('A', 'C'))"
-           " UNION ALL "
+           " UNION ALL " +
            // transport documents: the note's total once, at its start city
-           "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
-           item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
-           "  FROM pg_temp.efd_nota_saida_mes v" + dipamSaida +
-           "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" + saidaD100 +
-           "   AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = v.id_nota_fiscal)"
-           "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS "
-           "integer))"
-           " ORDER BY v.id_nota_fiscal, v.id_item_nota)"
-           " UNION ALL "
+           (l.temRecurso(k1400SemCte)
+                ? std::string()
+                : "(SELECT DISTINCT ON (v.id_nota_fiscal) " + item + ", " + produto +
+                      ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +
+                      "  FROM pg_temp.efd_nota_saida_mes v" + dipamSaida +
+                      "  JOIN norda_fin.cidade ci ON ci.id_cidade = v.id_cidade_origem" + saidaD100 +
+                      "   AND EXISTS (SELECT 1 FROM norda_fis.cte t WHERE t.sequencial_nota_saida = v.id_nota_fiscal)"
+                      "   AND ci.uf = (SELECT e.uf FROM norda_fis.empresa e WHERE e.codigo_empresa = "
+                      "CAST(:codigo_empresa AS integer))"
+                      " ORDER BY v.id_nota_fiscal, v.id_item_nota)"
+                      " UNION ALL ") +
            // cattle freights: the note's total once, at the collection city
            "(SELECT DISTINCT ON (v.id_nota_fiscal) " +
            item + ", " + produto + ", ci.codigo_municipio_ibge, v.valor_total, " + unidade +

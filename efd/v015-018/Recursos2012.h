@@ -52,6 +52,12 @@ inline constexpr const char* kG130PorDocumento = "G130.por_documento";
 // A product's unit value in the inventory is rounded to six decimals (else two): the layouts
 // without a valuation basis value it at the product's cost alone (DesenhoInventario::semValoracao).
 inline constexpr const char* kInventarioCustoDoProduto = "H.custo_do_produto";
+// 1100 takes an invoice whose note of the period is in any situation (else only a note that is not
+// cancelled, denied or voided).
+inline constexpr const char* k1100NotaDeQualquerSituacao = "1100.nota_de_qualquer_situacao";
+// 1400 has no value of the transport documents whose CT-e starts in the state (else their totals at
+// the start city).
+inline constexpr const char* k1400SemCte = "1400.sem_cte";
 // C100's IND_PGTO and IND_FRT, and D100's IND_FRT, are the notes' stored indicators (ind_pgto,
 // identificador_frete) as stored; a voided CT-e number's IND_FRT is 0 (else mapped from the payment
 // form and the freight mode, and empty for a voided number).

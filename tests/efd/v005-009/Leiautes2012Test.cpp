@@ -75,7 +75,8 @@ class Leiautes2012Test : public efdtest::Mes316Test {
 protected:
     Leiautes2012Test()
         : Mes316Test("efd2012_", ", norda_fis.conta_contabil, norda_fin.pdv, norda_mat.almoxarifado,"
-                                 " norda_fis.historico_icms, norda_fis.tabela_obrigacao_icms") {}
+                                 " norda_fis.historico_icms, norda_fis.tabela_obrigacao_icms, norda_fis.cte,"
+                                 " norda_ven.invoice, norda_ven.ordem_venda") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -113,6 +114,47 @@ TEST_F(Leiautes2012Test, Block1WithoutMovement) {
         for (const auto& linha : efdtest::Linhas(a))
             if (linha[0][0] == '1') bloco1.push_back(linha[0] + "|" + linha[1]);
         EXPECT_EQ(bloco1, (std::vector<std::string>{"1001|1", "1990|2"}));
+    }
+}
+
+// Block 1 of a month with a CT-e the company issued from Dourados (a value added in the state) and an
+// export whose only note of the month was cancelled: 2.0.11 writes the CT-e's 1400 and no 1100;
+// 2.0.9B neither (no CT-e in 1400), so its block 1 has no movement; 2.0.4B the export's 1100 alone,
+// its note taken whatever its situation.
+TEST_F(Leiautes2012Test, Block1ValueAddedAndExportsByLayout) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item();
+    const long cte = fx.notaSaida({.modelo = "57", .emissao = "2012-09-09"})
+                         .item({.quantidade = "1", .valorUnitario = "850.00"})
+                         .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2 WHERE id_nota_fiscal = " + std::to_string(cte));
+    exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida) VALUES (1, " + std::to_string(cte) + ")");
+    const long exportada = fx.notaSaida({.uf = "SP", .emissao = "2012-09-05", .situacao = testsupport::Situacao::Cancelada})
+                               .item({.quantidade = "100", .valorUnitario = "21.00", .cfop = "7101"})
+                               .id();
+    exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES (71, " +
+         std::to_string(exportada) + ", 'F', 160)");
+    exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, numero_re, numero_declaracao_exp,"
+         " data_bl, data_averbacao_sd, numero_bl, tipo_declaracao_exp, data_declaracao_exp, id_ordem_venda) VALUES"
+         " (51, 1, '12/0912345-001', '2120912345', '2012-09-12', '2012-10-02', 'BL-778812', 0, '2012-09-08', 71)");
+    exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta)"
+         " VALUES (61, 51, 71, 'F', 0)");
+    const int id = insereApuracao();
+    const std::vector<std::pair<const efd::Layout*, std::vector<std::string>>> casos = {
+        {&efd211::Leiaute211(), {"1001|0", "1010|N", "1400|P00001", "1990|4"}},
+        {&efd209B::Leiaute209B(), {"1001|1", "1990|2"}},
+        {&efd204B::Leiaute204B(), {"1001|0", "1100|0", "1990|3"}},
+    };
+    for (const auto& [l, esperado] : casos) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+        std::vector<std::string> bloco1;
+        for (const auto& linha : efdtest::Linhas(a))
+            if (linha[0][0] == '1') bloco1.push_back(linha[0] + "|" + linha[1]);
+        EXPECT_EQ(bloco1, esperado);
     }
 }
 
