@@ -52,6 +52,10 @@ efd::Layout monta() {
     l.recurso(efd316::k0200UnidadeDoProduto).recurso(efd316::k0450NotasDoEcf).recurso(efd316::kC160VolumesInformados);
     // 1400 without the transport documents whose CT-e starts in the state.
     l.recurso(efd316::k1400SemCte);
+    // E210 stays 2.0.11's: the other credits are the credit items with the debits' reversals, which
+    // E220 codes as such (139999), and no credit comes from the documents' adjustments. The state row's
+    // stored total of credits already holds the refunds, returns, previous balance, reversals and other
+    // credits E210 writes apart, so adding it to the other credits would count each credit twice.
     efd316::ReconstroiFontes(l);
     // G140 bound to the note alone, with the fields and the gate the layout writes it with.
     {

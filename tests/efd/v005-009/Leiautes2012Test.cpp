@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -158,12 +159,14 @@ TEST_F(Leiautes2012Test, Block1ValueAddedAndExportsByLayout) {
     }
 }
 
-// E111 of the layouts that code an adjustment by the company's state and its history's kind (2013 and
-// both of 2012), in a month with an item of each kind and a reversed deduction, assessed and closed
-// by the run: every item of the five kinds the assessment counts under its kind's code of the own
-// ICMS, the deduction too (2.0.4B as well); no line of the reversed deduction, which the run counts
-// in no figure and the table has no kind for. Block E then ties by every rule of the guide.
-TEST_F(Leiautes2012Test, E111ByTheKindOfItsHistory) {
+// Block E of the layouts that code an adjustment by the company's state and its history's kind (2013
+// and both of 2012), in a month with an item of each kind and a reversed deduction, and the state's
+// substitution with another credit, a debit's reversal and another debit, assessed and closed by the
+// run. E111: every item of the five kinds the assessment counts under its kind's code of the own ICMS,
+// the deduction too (2.0.4B as well); no line of the reversed deduction, which the run counts in no
+// figure and the table has no kind for. E210: the other credits with the debit's reversal, as E220
+// codes them (2.0.9B too). Block E then ties by every rule of the guide.
+TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
     usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
     empresaPrincipal();
     fx.notaSaida({.emissao = "2012-09-10"}).item();
@@ -175,6 +178,16 @@ TEST_F(Leiautes2012Test, E111ByTheKindOfItsHistory) {
     aj.item(id, {.id = 904, .codigo = "MS030010", .valor = "1.00", .estorno = 1});
     aj.item(id, {.id = 905, .codigo = "MS040010", .valor = "3.00", .tipoHistorico = 'E'});
     aj.item(id, {.id = 906, .codigo = "MS040020", .valor = "0.50", .tipoHistorico = 'E', .estorno = 1});
+    aj.obrigacaoIcms();
+    aj.st(id, {.id = 51, .uf = "MS", .vencimento = "2012-10-10"});
+    for (const auto& [item, tipo, estorno, valor] :
+         {std::tuple{911, "C", 0, "4.00"}, std::tuple{912, "D", 1, "1.00"}, std::tuple{913, "D", 0, "6.00"}}) {
+        const std::string h = std::to_string(item);
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+             " VALUES (" + h + ", 'HISTORICO ST " + h + "', '" + tipo + "', " + std::to_string(estorno) + ", 0, 1)");
+        exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
+             " id_historico_icms, codigo_ajuste, valor) VALUES (" + h + ", 51, " + h + ", 'MS100001', " + valor + ")");
+    }
     efd010test::ApuraEFecha(database, id, "2012-09");
     const std::vector<std::string> esperadas = {"E111|MS009999|HISTORICO 901|10|", "E111|MS019999|HISTORICO 902|2|",
                                                 "E111|MS029999|HISTORICO 903|5|", "E111|MS039999|HISTORICO 904|1|",
@@ -192,6 +205,11 @@ TEST_F(Leiautes2012Test, E111ByTheKindOfItsHistory) {
                 e111.push_back(t);
             }
         EXPECT_EQ(e111, esperadas);
+        std::vector<std::string> st;
+        for (const auto& linha : efdtest::Linhas(a))
+            if (linha[0] == "E210") st.push_back(linha[5] + "|" + linha[6] + "|" + linha[8] + "|" + linha[12]);
+            else if (linha[0] == "E220") st.push_back(linha[1] + "|" + linha[3]);
+        EXPECT_EQ(st, (std::vector<std::string>{"5,00|0,00|6,00|1,00", "MS129999|4", "MS139999|1", "MS109999|6"}));
         const auto regras = efdtest::RegrasBlocoE(a);
         EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     }
