@@ -4,6 +4,7 @@
 #include "tests/efd/v005-009/Mes009Test.h"
 
 #include "tests/efd/support/Diferencas.h"
+#include "tests/efd/support/MesDoBloco1.h"
 #include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/support/Golden.h"
@@ -26,7 +27,8 @@ class Mes008 : public efd009test::Mes009Test {
 protected:
     Mes008()
         : Mes009Test("efd008_mes_", ", norda_mat.familia, norda_mat.estoque, norda_mat.saldo_almoxarifado,"
-                                    " norda_pcp.custo_produto, norda_fis.inventario_efd") {}
+                                    " norda_pcp.custo_produto, norda_fis.inventario_efd, norda_ven.invoice,"
+                                    " norda_ven.ordem_venda") {}
     void SetUp() override {
         Mes009Test::SetUp();
         usaLeiaute(efd213::Leiaute213(), "2014-03-01");
@@ -35,7 +37,8 @@ protected:
     // March 2014, of the 2015 month and what the 2014 file shows otherwise: the assessment asks for
     // block K; the stock inventoried on the 20th, with the chilled beef also in the cold-storage
     // company's store and the tanner's hides we keep; a sale with ST inside the state and a debit
-    // adjustment of that ST; the substitute's registration stored with its dots.
+    // adjustment of that ST; the substitute's registration stored with its dots; two export invoices of
+    // the month, one whose notes all left in February, one with a note of the month.
     int mes2014() {
         return mes("2014-03", [this](int id) {
             const std::string a = std::to_string(id);
@@ -54,6 +57,18 @@ protected:
                  " efd_gia) VALUES (951, 'OUTROS DEBITOS ST', 'D', 0, 0, 1)");
             exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
                  " id_historico_icms, codigo_ajuste, valor) VALUES (951, 51, 951, 'MS100001', 5.00)");
+            blocos.exportacao(false);
+            efdtest::MesDoBloco1(database, fx, "2014-03").exportacaoDireta();
+            // The second's first order shipped in the month instead, on a note without ICMS.
+            const long doMes =
+                fx.notaSaida({.empresa = 1, .uf = "SP", .emissao = "2014-03-04"})
+                    .item({.produto = value("SELECT codigo_produto FROM norda_ven.produto"
+                                            " WHERE descricao = 'LINGUA BOVINA CONGELADA'"),
+                           .quantidade = "5000", .valorUnitario = "18.00", .cfop = "7101", .aliquotaIcms = "0",
+                           .baseIcms = "0"})
+                    .id();
+            exec("UPDATE norda_ven.ordem_venda SET id_nota_fiscal = " + std::to_string(doMes) +
+                 " WHERE id_ordem_venda = 74");
             exec("UPDATE norda_fis.substituto_tributario SET inscricao_estadual ="
                  " regexp_replace(inscricao_estadual, '^(...)(...)(...)(...)$', '\\1.\\2.\\3.\\4')");
         });
@@ -83,7 +98,8 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
     // ST debit coded by its state; the inventory dated on the period's last day, every item the
     // company's own, without the value for the income tax. The 2015 file adds block K (with the
     // tanner's hides it lists in 0200), the frozen beef's owner and the cold-storage company and the
-    // tanner in 0150.
+    // tanner in 0150, and the export whose notes all left in February (1100, 1105 and the items 0200
+    // declares for it), which the 2014 file leaves out; the export with a note of the month is in both.
     const std::string nfce = "C100|1|0||65|00|2|1016|50140347391258000120650020000010161080457174|07032014|07032014|"
                              "250,00|0|0,00|0|250,00|9|0,00|0|0,00|";
     EXPECT_EQ(
@@ -101,12 +117,18 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
                       "100||CENTRO|",
                       "0150|1036|CURTUME PANTANEIRO LTDA|01058|30001036000150||282321160|5002704||AVENIDA BRASIL|100||"
                       "CENTRO|",
-                      "0200|P00009|COURO BOVINO SALGADO|||UN|05|02013000||02|||", nfce + "250,00|42,50||||||||",
+                      "0200|P00009|COURO BOVINO SALGADO|||UN|05|02013000||02|||",
+                      "0200|P00013|CARNE BOVINA CONGELADA|||KG|04|02013000||02|||",
+                      "0200|P00014|FIGADO BOVINO CONGELADO|||KG|04|02013000||02|||", nfce + "250,00|42,50||||||||",
                       "E220|MS100001|OUTROS DEBITOS ST|5|", "H005|20032014|422543,48|01|",
                       "H010|M10|CX|35,000|46,250000|1618,75|0|||246|1618,75|",
                       "H010|M12|UN|500,000|0,000000|0,00|0|||246|0,00|",
                       "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|51924,73|",
-                      "H010|P00008|KG|18000,000|20,500000|369000,00|1|1035||246|369000,00|"}));
+                      "H010|P00008|KG|18000,000|20,500000|369000,00|1|1035||246|369000,00|",
+                      "1100|0|71|12032014|0|240312345001|12032014|BL-778812|12032014|02042014|10|160|",
+                      "1105|55|1|1041|50140247391258000120550010000010411000000001|26022014|P00013|",
+                      "1105|55|1|1042|50140247391258000120550010000010421000000001|27022014|P00013|",
+                      "1105|55|1|1042|50140247391258000120550010000010421000000001|27022014|P00014|"}));
     // The substitute's registration without its dots.
     EXPECT_EQ(linhas(deste, "0015"), (std::vector<Textos>{{"0015", "SP", "135792465469"}}));
 }
