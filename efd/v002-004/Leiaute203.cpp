@@ -17,10 +17,16 @@ efd::Layout monta() {
     // the company check put into scratch key 1 before the run.
     l.trecho(efd316::kEscopoEmpresas,
              "SELECT CAST(numero AS integer) FROM norda.clausula_in WHERE chave = 1");
+    // The run's scratch keys, in the order it clears them: counts, the inventory's items and units,
+    // the ECF notes without a printer, the registrations and the items without NCM.
+    l.chaves({2, 10, 11, 12, 7, 8, 9});
     fontesBloco0(l);
     fontesBlocoC(l);
     fontesBlocosDEGH1(l);
     LigaSoOQueOTextoNomeia(l);
+    // A file without its opening line is no file: without 0000's row (the header company's address
+    // incomplete) the run fails, naming the record.
+    l.laco("Q_Registro0000", efd::Laco::LinhaSemTeste);
     return l;
 }
 

@@ -23,9 +23,10 @@ efd316::DesenhoInventario DesenhoInventario209B() {
 TF_ExportacaoEFD209B::TF_ExportacaoEFD209B(ui::Component* AOwner, const efd::Layout& leiaute,
                                            const std::string& caption, const std::string& formName,
                                            int CodigoEmpresa, int IdApuracao, text::DateTime dataInicial,
-                                           text::DateTime dataFinal, const std::string& caminhoArquivo)
+                                           text::DateTime dataFinal, const std::string& caminhoArquivo,
+                                           const efd316::DesenhoInventario& inventario)
     : TF_ExportacaoEFD(AOwner, leiaute, caption, formName, CodigoEmpresa, IdApuracao, 0, dataInicial, dataFinal,
-                       caminhoArquivo, db::Variant(), DesenhoInventario209B()),
+                       caminhoArquivo, db::Variant(), inventario),
       CheckBox1(chkRegistroH010) {
     Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(leiaute));
     SetWidth(835);

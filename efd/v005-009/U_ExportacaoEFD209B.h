@@ -22,10 +22,11 @@ public:
     ui::CheckBox* CheckBox1;
 
 protected:
-    // The window of another 2012 layout, with its caption and form name.
+    // The window of another layout, with its caption and form name (and its own inventory panel).
     TF_ExportacaoEFD209B(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
                          const std::string& formName, int CodigoEmpresa, int IdApuracao, text::DateTime dataInicial,
-                         text::DateTime dataFinal, const std::string& caminhoArquivo);
+                         text::DateTime dataFinal, const std::string& caminhoArquivo,
+                         const efd316::DesenhoInventario& inventario = DesenhoInventario209B());
 };
 
 // Layout 2.0.4B: the 2.0.9B window over its own layout, without the reminder of record 1010.

@@ -264,7 +264,8 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
 
     Q_Inventario.Name = "Q_Inventario";
-    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql(leiaute, desenho_.valorTruncado)));
+    const efd::Layout& daCarga = desenho_.escopoDaCarga ? *desenho_.escopoDaCarga : leiaute;
+    Q_Inventario.SQL.SetText(daCarga.expande(inventarioSql(daCarga, desenho_.valorTruncado)));
     Q_InventarioEFD.Name = "Q_InventarioEFD";
     Q_InventarioEFD.SQL.SetText(inventarioEfdSql(desenho_.colunasDeTerceiros));
     Q_InventarioEFD.CachedUpdates = true;

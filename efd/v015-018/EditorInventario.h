@@ -69,6 +69,9 @@ struct DesenhoInventario {
     // No valuation basis and no price table: their controls are never shown and the inventory is
     // valued at the product's cost (basis 0, price table 0).
     bool semValoracao = false;
+    // The layout whose company scope a load reads (it outlives the panel); none: the window's. A
+    // window whose file covers several companies loads the inventory of its header company alone.
+    const efd::Layout* escopoDaCarga = nullptr;
 };
 
 class EditorInventario : public ui::Component {
@@ -127,6 +130,9 @@ public:
     // Where the block-K start date comes from (the list's company; a test gives its own).
     std::function<std::optional<text::DateTime>()> VigenciaBlocoK = VigenciaBlocoKDaLista;
 
+    // The company and period of a window whose clerk may change them: what the panel loads, keeps and
+    // logs from here on.
+    void DefinePeriodo(const Periodo& periodo) { periodo_ = periodo; }
     // The assessment's account, shown by its classification and description.
     void MostraConta(const db::Variant& contaContabil);
     // The block-H-off state the form opens in.

@@ -198,9 +198,19 @@ void TF_ExportacaoEFD::IncluirClausulaIN(int chave, const std::string& caracter,
     efd::IncluiClausulaIN(*db::Database::Find("Data_Base"), chave, caracter, numero);
 }
 
+void TF_ExportacaoEFD::DefinePedido(int CodigoEmpresa, text::DateTime dataInicial, text::DateTime dataFinal,
+                                    const std::string& caminhoArquivo) {
+    v_CodigoEmpresa = CodigoEmpresa;
+    v_DataInicial = dataInicial;
+    v_DataFinal = dataFinal;
+    v_caminhoArquivo = TiraBrancos(caminhoArquivo);
+    Inventario->DefinePeriodo({CodigoEmpresa, v_idApuracaoIcms, dataInicial, dataFinal});
+}
+
 void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
     TF_Print_Form5::B_ImprimeClick(Sender);
     Inventario->IniciaGeracao();
+    ConferePedido();
 
     efd::ParametrosExecucao p;
     p.codigoEmpresa = v_CodigoEmpresa;
@@ -219,14 +229,16 @@ void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
         resultado_ = frame::ResultadoExportacao::Gerado;
     } catch (...) {
         resultado_ = frame::ResultadoExportacao::Falhou;
-        ui::dialogs().MessageDlg("Erro ao tentar gerar o arquivo!", ui::MsgDlgType::Information, ui::mbOK);
+        if (!avisoDeFalha.empty()) ui::dialogs().MessageDlg(avisoDeFalha, ui::MsgDlgType::Information, ui::mbOK);
         throw;
     }
     // The file is in place and the row stamped with it: a failure of the list from here on is its
     // own, and the clerk must not read that the file failed.
     try {
         Q_Inscricao.Close();
-        Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
+        // A layout whose lists take the companies of its scope has no company parameter.
+        if (Q_Inscricao.GetParams().FindParam("codigo_empresa"))
+            Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
         Q_Inscricao.ParamByName("data_inicial").AsDateTime(v_DataInicial);
         Q_Inscricao.ParamByName("data_final").AsDateTime(v_DataFinal);
         Q_Inscricao.Open();

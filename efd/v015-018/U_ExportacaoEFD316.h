@@ -77,6 +77,17 @@ protected:
     // What a run that put its file in place shows after the inconsistency report (shown, declined or
     // not offered), before "Processamento Concluído!" (information, OK); empty: nothing.
     std::string avisoAoConcluir;
+    // What a failed run shows (information, OK) before its error goes on to the error handler;
+    // empty: nothing, the error alone.
+    std::string avisoDeFalha = "Erro ao tentar gerar o arquivo!";
+
+    // A window whose company, period and path the clerk may change before a run (the windows started
+    // without them): the run's, and the inventory panel's, from here on.
+    void DefinePedido(int CodigoEmpresa, text::DateTime dataInicial, text::DateTime dataFinal,
+                      const std::string& caminhoArquivo);
+    // The window's own checks of a run, after the grid's buttons are off and before the panel's
+    // pending rows are committed; a refusal ends the run there (ui::Abort), no file made.
+    virtual void ConferePedido() {}
 
 private:
     void montaRelatorio();

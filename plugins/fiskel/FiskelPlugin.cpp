@@ -4,6 +4,7 @@
 #include "assessment/Exportadores.h"
 #include "contracts/Registration.h"
 #include "declarations/Exportadores.h"
+#include "efd/v002-004/Exportadores.h"
 #include "efd/v005-009/Exportadores.h"
 #include "efd/v010-014/Exportadores.h"
 #include "efd/v015-018/Exportadores.h"
@@ -25,6 +26,7 @@ struct Inicio {
         efd::RegistraExportadores(exportacao::fabrica());
         efd::v010::RegistraExportadores(exportacao::fabrica());
         efd::v005::RegistraExportadores(exportacao::fabrica());
+        efd::v002::RegistraExportadores(exportacao::fabrica());
         frame::IniciaDeDadosParaJSON();
         // An error cannot leave a library that is being loaded; the first export tries the start
         // block again and the error reaches the host there.

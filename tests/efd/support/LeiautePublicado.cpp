@@ -161,11 +161,27 @@ Tabela leiaute005() {
     return t;
 }
 
+// Layout 004 (2011): the guide lists no change of records from 2011 to January 2012 (its changes are
+// those of 2011 and of July 2012). The 2011 file also writes the sales to consumers on model-02
+// notes: the daily summary (C300, its cancelled numbers C310, analytic lines C320 and items C321) and
+// the note itself (C350, its items C370, analytic lines C390).
+Tabela leiaute004() {
+    Tabela t = leiaute005();
+    t["C300"] = 10;
+    t["C310"] = 2;
+    t["C320"] = 9;
+    t["C321"] = 10;
+    t["C350"] = 12;
+    t["C370"] = 7;
+    t["C390"] = 9;
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
     static const std::map<std::string, Tabela> tabelas = {
-        {"005", leiaute005()}, {"006", leiaute006()}, {"007", leiaute007()}, {"008", leiaute008()},
+        {"004", leiaute004()}, {"005", leiaute005()}, {"006", leiaute006()}, {"007", leiaute007()}, {"008", leiaute008()},
         {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()},
         {"013", leiaute013()}, {"014", leiaute014()}, {"015", leiaute015()}, {"016", leiaute016()},
         {"017", leiaute017()}, {"018", leiaute018()}};

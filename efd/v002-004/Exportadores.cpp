@@ -1,0 +1,13 @@
+#include "efd/v002-004/Exportadores.h"
+
+#include "efd/v002-004/U_ExportacaoEFD203.h"
+
+namespace efd::v002 {
+
+void RegistraExportadores(exportacao::Fabrica& fabrica) {
+    // Created with the workbench as owner and started through GerenciarExportacaoEFD, which shows it.
+    fabrica.RegistraEFD("004", exportacao::EntradaEFD<TF_ExportacaoEFD203>(
+                                   "TF_ExportacaoEFD203", exportacao::Forma::Gerenciar, &F_ExportacaoEFD203));
+}
+
+} // namespace efd::v002
