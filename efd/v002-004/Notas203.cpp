@@ -71,7 +71,7 @@ std::string SqlCodigoItemSaida(const std::string& i) {
            " WHEN 'S' THEN CASE WHEN " + i + ".codigo_produto LIKE 'M%' THEN " + i +
            ".codigo_produto ELSE 'M' || CAST(" + material + " AS varchar) END"
            " ELSE coalesce((SELECT p.codigo_produto FROM norda_ven.produto p WHERE p.codigo_produto = " + i +
-           ".codigo_produto), " + i + ".codigo_produto || '-' || CAST(" + i + ".id_item_nota AS varchar)) END";
+           ".codigo_produto), coalesce(" + i + ".codigo_produto, '') || '-' || CAST(" + i + ".id_item_nota AS varchar)) END";
 }
 
 std::string SqlCodigoItemEntrada(const std::string& i, const std::string& n) {
@@ -79,7 +79,7 @@ std::string SqlCodigoItemEntrada(const std::string& i, const std::string& n) {
         "(SELECT m.tipo_material FROM norda_mat.material m WHERE m.codigo_material = " + i + ".codigo_material)";
     const std::string doMaterial = "'M' || CAST(" + i + ".codigo_material AS varchar)";
     return "CASE WHEN " + n + ".origem = 'FE' THEN CASE WHEN " + i + ".codigo_produto LIKE 'E%' THEN " + i +
-           ".codigo_produto ELSE 'E' || " + i + ".codigo_produto END"
+           ".codigo_produto ELSE 'E' || coalesce(" + i + ".codigo_produto, '') END"
            " ELSE CASE " + tipo +
            " WHEN 'M' THEN CASE WHEN " + i + ".codigo_produto LIKE 'M%' THEN " + i + ".codigo_produto ELSE " +
            doMaterial + " END"

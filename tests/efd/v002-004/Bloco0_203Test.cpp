@@ -3,6 +3,7 @@
 // notes as their categories switch them on, one line per participant however many companies name it,
 // the header company's own registrations as tax substitute, and the lists of items without NCM.
 #include "efd/v002-004/Leiaute203.h"
+#include "efd/v002-004/Notas203.h"
 #include "tests/efd/support/Mes316Test.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,59 @@ TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
               Textos{material + "I"});
     EXPECT_EQ(column("SELECT caracter FROM norda.clausula_in WHERE chave = 9"), Textos{"CHARQUE ARTESANAL"});
     EXPECT_EQ(de(a, "0190"), Textos{"KG|QUILOGRAMA"});
+}
+
+
+// The code an item line is declared under, a table of lines: by the kind of the material of an
+// outgoing line's product (else of its own material), of an incoming line's material, and of a note
+// taken from an outside file.
+TEST_F(Bloco0_203Test, TheCodeOfAnItemLine) {
+    empresas();
+    struct Caso {
+        const char* nome;
+        bool saida;
+        const char* tipoMaterial; // of the product's material; empty: none
+        const char* codigoProduto; // the line's product code, renamed so; empty: the product's own
+        const char* origem;
+        std::string esperado; // "P": the product's code, "M": "M" and the material
+    };
+    const std::vector<Caso> casos = {
+        {"a product sold", true, "P", "", "", "P"},
+        {"a bought material sold", true, "M", "", "", "M"},
+        {"a service sold under an M code", true, "S", "M9001", "", "M9001"},
+        {"a product of a material of no kind sold", true, "", "", "", "P"},
+        {"a note from an outside file", false, "M", "X1", "FE", "EX1"},
+        {"a note from an outside file with an E code", false, "M", "E55", "FE", "E55"},
+        {"a bought material", false, "M", "", "", "M"},
+        {"a product bought", false, "P", "", "", "P"},
+        {"a material of no kind with a principal product", false, "", "", "", "M"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string produto = fx.produto({});
+        const std::string material =
+            value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
+        if (*c.codigoProduto) {
+            exec(std::string("INSERT INTO norda_ven.produto (codigo_produto, codigo_material, descricao, principal)"
+                             " VALUES ('") + c.codigoProduto + "', " + material + ", 'OUTRO CODIGO', 0)");
+            produto = c.codigoProduto;
+        }
+        if (*c.tipoMaterial)
+            exec(std::string("UPDATE norda_mat.material SET tipo_material = '") + c.tipoMaterial +
+                 "' WHERE codigo_material = " + material);
+        const auto nota = c.saida ? fx.notaSaida({.empresa = 1, .emissao = "2011-12-05"}).item({.produto = produto})
+                                  : fx.notaEntrada({.empresa = 1, .emissao = "2011-12-05"}).item({.produto = produto});
+        if (*c.origem)
+            exec(std::string("UPDATE norda_nfe.nota_fiscal SET origem = '") + c.origem +
+                 "' WHERE id_nota_fiscal = " + std::to_string(nota.id()));
+        const std::string codigo = value("SELECT " + efd203::SqlCodigoItem("i", "n") +
+                                         " FROM norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i"
+                                         " ON i.id_nota_fiscal = n.id_nota_fiscal WHERE n.id_nota_fiscal = " +
+                                         std::to_string(nota.id()));
+        const std::string esperado =
+            c.esperado == "P" ? produto : c.esperado == "M" ? "M" + material : c.esperado;
+        EXPECT_EQ(codigo, esperado);
+    }
 }
 
 } // namespace
