@@ -585,8 +585,9 @@ std::string SqlRegistro0200(const efd::Layout& l) {
            // record 0220: the units each material's lines use besides the material's own, with the
            // greatest factor of its conversion table (1 without one; without k0220UnidadesDasLinhas
            // only the units that have one) and a barcode: the line's GTIN, else the product's barcode
-           // unless the material's pattern says it is none
-           " conv AS ("
+           // unless the material's pattern says it is none. Computed once over the month's lines:
+           // inlined, each item's row would group the lines again for its material.
+           " conv AS MATERIALIZED ("
            "  SELECT l.codigo_material, l.unidade_medida AS unid, " +
            std::string(linhasSemConversao ? "coalesce(max(cu.fator_conversao), 1)" : "max(cu.fator_conversao)") +
            " AS fat,"
