@@ -29,6 +29,27 @@ const char* const kItens = R"(SELECT codigo "Código", descricao "Descrição", 
           FROM norda_ven.produto p
           LEFT JOIN norda_mat.material m ON m.codigo_material = p.codigo_material) itens)";
 
+// Every product as "P" and its code, then every material as "M" and its code.
+const char* const kItensPeM = R"(SELECT codigo "Código", descricao "Descrição"
+  FROM (SELECT 'P' || p.codigo_produto AS codigo, p.descricao, 1 AS ordem FROM norda_ven.produto p
+        UNION ALL
+        SELECT 'M' || CAST(m.codigo_material AS varchar), m.nome, 2 FROM norda_mat.material m) itens
+ ORDER BY ordem)";
+
+// The description and unit of a "P" code (its product) and of any other (its material).
+const char* const kProdutoPeM =
+    "SELECT descricao, unidade_medida FROM norda_ven.produto WHERE 'P' || codigo_produto = :codigo";
+const char* const kMaterialPeM = "SELECT nome, unidade_medida FROM norda_mat.material"
+                                 " WHERE 'M' || CAST(codigo_material AS varchar) = :codigo";
+
+// The loader over a record source of the layout: its items, one row each, without ownership.
+std::string cargaDaFonte(const std::string& fonte) {
+    return "SELECT h.cod_item, h.descricao, h.unid, h.qtd, h.vl_unit, h.vl_item, CAST(NULL AS numeric) AS ind_prop,"
+           "       CAST(NULL AS numeric) AS cod_part, CAST(NULL AS varchar) AS codigo_almoxarifado"
+           "  FROM (" + fonte + ") h"
+           " ORDER BY h.cod_item COLLATE ucs_basic";
+}
+
 const char* const kTabelasPreco = R"(SELECT numero_tabela "Número Tabela", descricao "Descrição"
   FROM norda_ven.tabela_preco
  WHERE cancelado = 0)";
@@ -280,6 +301,9 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
         " :VL_UNIT, :VL_ITEM)");
     Upd_InventarioEFD.DeleteSQL.SetText(
         "DELETE FROM norda_fis.inventario_efd WHERE id_inventario_efd = :OLD_ID_INVENTARIO_EFD");
+    // The load takes what the run's own inventory source reads, so both hold the same items.
+    if (!desenho_.fonteDaCarga.empty())
+        Q_Inventario.SQL.SetText(leiaute.expande(cargaDaFonte(leiaute.registro(desenho_.fonteDaCarga).sql)));
 
     ui::on(CheckBox2->OnClick, this, &EditorInventario::CheckBox2Click);
     if (!desenho_.travaPelaApuracao) ui::on(cxdDataBase->OnExit, this, &EditorInventario::cxdDataBaseExit);
@@ -492,6 +516,10 @@ void EditorInventario::chkRegistroH010Click(ui::Object*) {
 
 void EditorInventario::cxRadioGroup3Click(ui::Object*) {
     Q_InventarioEFD.Close();
+    if (desenho_.opcaoDesligaBotoes) {
+        b_AdicionaProduto->SetEnabled(false);
+        b_ExcluiProduto->SetEnabled(false);
+    }
 }
 
 void EditorInventario::abreInventario(const std::string& ultimoProcessamento) {
@@ -508,7 +536,8 @@ void EditorInventario::abreInventario(const std::string& ultimoProcessamento) {
         tabela->AsFloat(nSeq_TabelaPreco);
     Q_Inventario.ParamByName("ultimo_processamento").AsString(ultimoProcessamento);
     Q_Inventario.ParamByName("empresa").AsString(std::to_string(periodo_.empresa));
-    Q_Inventario.ParamByName("situacao").AsString(chkItensInativos->Checked() ? "B" : "T");
+    if (db::Param* situacao = Q_Inventario.GetParams().FindParam("situacao"))
+        situacao->AsString(chkItensInativos->Checked() ? "B" : "T");
     Q_Inventario.Open();
 }
 
@@ -517,6 +546,11 @@ void EditorInventario::SpeedButton1Click(ui::Object*) {
     const PermissoesUsuario direitos = LePermissoesUsuario();
     if (direitos.NO_Insert) aviso(MsgSemPermissaoIncluir);
     if (direitos.NO_Delete) aviso(MsgSemPermissaoExcluir);
+    if (PeriodoDaCarga) {
+        Periodo p = PeriodoDaCarga();
+        p.idApuracao = periodo_.idApuracao;
+        periodo_ = p;
+    }
 
     cxdDataBase->SetEnabled(false);
     cxdDataBase->SetColor(ui::clMenu);
@@ -804,16 +838,22 @@ void EditorInventario::cxGrid1DBTableView1KeyDown(ui::Object* Sender, int& Key, 
 void EditorInventario::escolheItem(const db::Variant& codigo) {
     if (Q_InventarioEFD.State() == db::DataSetState::Browse) Q_InventarioEFD.Edit();
     db::Query q("Data_Base");
-    q.SQL.SetText("SELECT x.* FROM (" + std::string(kItens) + ") x WHERE x.\"Código\" = :codigo");
-    q.ParamByName("codigo").AsVariant(codigo);
+    const std::string texto = codigo.isNull() ? std::string() : codigo.toString();
+    if (desenho_.codigosPeM)
+        q.SQL.SetText(texto.rfind('P', 0) == 0 ? kProdutoPeM : kMaterialPeM);
+    else
+        q.SQL.SetText("SELECT x.\"Descrição\", x.\"Unidade\" FROM (" + std::string(kItens) +
+                      ") x WHERE x.\"Código\" = :codigo");
+    q.ParamByName("codigo").AsString(texto);
     q.Open();
     Q_InventarioEFD.FieldByName("COD_ITEM").AsVariant(codigo);
-    Q_InventarioEFD.FieldByName("DESCRICAO").AsVariant(q.IsEmpty() ? db::Variant() : q.Fields(1).AsVariant());
-    Q_InventarioEFD.FieldByName("UNID").AsVariant(q.IsEmpty() ? db::Variant() : q.Fields(2).AsVariant());
+    Q_InventarioEFD.FieldByName("DESCRICAO").AsVariant(q.IsEmpty() ? db::Variant() : q.Fields(0).AsVariant());
+    Q_InventarioEFD.FieldByName("UNID").AsVariant(q.IsEmpty() ? db::Variant() : q.Fields(1).AsVariant());
 }
 
 void EditorInventario::cxGrid1DBTableView1COD_ITEMPropertiesButtonClick(ui::Column&, int) {
-    const db::Variant codigo = pesquisa().Open(kItens, 1, 2, 3, frame::pgWordSearch, "");
+    const db::Variant codigo =
+        pesquisa().Open(desenho_.codigosPeM ? kItensPeM : kItens, 1, 2, 3, frame::pgWordSearch, "");
     if (codigo.isNull()) return;
     escolheItem(codigo);
 }

@@ -60,6 +60,16 @@ struct DesenhoInventario {
     // A load replaces the stored rows of its own base date alone; those of the period's other base
     // dates stay (else it replaces the whole period's).
     bool cargaDaDataBase = false;
+    // The items a load takes are the rows of this record source of the layout (its H010), as the
+    // run would write them with the system's values; empty: the panel's own loader.
+    std::string fonteDaCarga{};
+    // Changing the inclusion option after a load disables the add and delete buttons (the grid is
+    // closed then) until the next load.
+    bool opcaoDesligaBotoes = false;
+    // Item codes "P" + product code and "M" + material code: the code column's lookup lists every
+    // product and then every material (code and description), and a code takes its description
+    // and unit from its product when it starts with "P", else from its material.
+    bool codigosPeM = false;
     // The windows of 2013 and before: no ledger account and no status filter (the controls stay
     // hidden, the stock is taken whatever its items' status); the editor box neither loads the grid
     // nor keeps it open (a load fills it); a load values an item truncated to the cent.
@@ -126,6 +136,10 @@ public:
 
     double nSeq_TabelaPreco = 0;
     db::Variant vconta_contabil;
+    // A window whose clerk gives the company and period (a list of companies): what a load takes,
+    // before anything else, and the grid, its new rows and the audit line keep from then on (a
+    // refusal ends the load there); none: the period the window set.
+    std::function<Periodo()> PeriodoDaCarga;
 
     // Where the block-K start date comes from (the list's company; a test gives its own).
     std::function<std::optional<text::DateTime>()> VigenciaBlocoK = VigenciaBlocoKDaLista;
