@@ -204,6 +204,54 @@ TEST_F(BlocosDEGH1_203Test, BlockESumsTheMonthsAssessmentsOfBothCompanies) {
     for (const char* r : {"E116", "E250", "E112", "E113", "E115"}) EXPECT_TRUE(linhas(arquivo, r).empty()) << r;
 }
 
+// The ICMS-ST the month's booked returns from SP credit: company 1's return counts; the meat plant's
+// (company 2) return from a producer whose taxes its books leave out credits nothing.
+TEST_F(BlocosDEGH1_203Test, E210CreditsTheReturnsOfItsState) {
+    const int id = mes();
+    exec("INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao)"
+         " VALUES (2411, 'DEVOLUCAO DE VENDA COM ST', 'E') ON CONFLICT DO NOTHING");
+    exec("UPDATE norda_fis.empresa SET ramo_atividade = 'FRIG' WHERE codigo_empresa = 2");
+    exec("INSERT INTO norda_pec.parametros (codigo_empresa, imprime_imposto_livros) VALUES (2, 0)");
+    for (const auto& [empresa, credito] : {std::pair{1, "18.00"}, std::pair{2, "7.00"}}) {
+        const long nota = fx.notaEntrada({.empresa = empresa, .uf = "SP", .emissao = "2011-12-18"})
+                              .item({.quantidade = "1", .valorUnitario = "100.00"})
+                              .id();
+        const std::string n = std::to_string(nota);
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 1, origem = 'F' WHERE id_nota_fiscal = " + n);
+        exec("INSERT INTO norda_mat.nota_entrada (sequencial_nota_entrada, data_livro) VALUES (" + n + ", '2011-12-19')");
+        exec("INSERT INTO norda_mat.tributacao_entrada (sequencial_nota_entrada, codigo_tipo_imposto, codigo_tipo_tributacao,"
+             " codigo_natureza_operacao, base_calculo, imposto_creditado) VALUES (" + n + ", 1, 5, 2411, 100, " + credito + ")");
+    }
+    const Linhas e210 = linhas(geraVerificado(id), "E210");
+    ASSERT_EQ(e210.size(), 2u);
+    EXPECT_EQ(e210[1][3], "18,00");
+    EXPECT_EQ(e210[1][5], "18,00");
+    EXPECT_EQ(e210[0][3], "0,00");
+}
+
+// An export invoice of the branch shipped in the month: 1100 with the destination country, 1105 the
+// lines of its order's note.
+TEST_F(BlocosDEGH1_203Test, Block1HasTheExportsOfTheCompaniesOfTheFile) {
+    const int id = mes();
+    exec("UPDATE norda_ven.categoria_pedido SET efd_registro1105 = 1");
+    const std::string nota = value("SELECT id_nota_fiscal FROM norda_nfe.nota_fiscal WHERE codigo_empresa = 2"
+                                   " AND data_emissao = '2011-12-07'");
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + nota + ")");
+    exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES (70, " + nota +
+         ", 'F', 249)");
+    exec("INSERT INTO norda_ven.invoice (id_invoice, numero_re, data_bl, data_averbacao_sd, numero_bl, id_ordem_venda)"
+         " VALUES (5, '11/1234567-001', '2011-12-20', '2011-12-22', 'BL-2011-77', 70)");
+    exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda) VALUES (9, 5, 70)");
+    const std::string arquivo = geraVerificado(id);
+    EXPECT_EQ(linhas(arquivo, "1100"), (Linhas{{"1100", "0", "70", "20122011", "0", "111234567001", "20122011",
+                                                "BL-2011-77", "20122011", "22122011", "10", "249"}}));
+    const std::string produto = value("SELECT codigo_produto FROM norda_nfe.item_nota WHERE id_nota_fiscal = " + nota);
+    const Linhas l1105 = linhas(arquivo, "1105");
+    ASSERT_EQ(l1105.size(), 1u);
+    EXPECT_EQ(l1105[0][6], produto);
+    EXPECT_EQ(l1105[0][5], "07122011");
+}
+
 TEST_F(BlocosDEGH1_203Test, WithoutAssessmentsBlockEWritesTheLinesOfZeros) {
     empresaPrincipal();
     exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 1)");
@@ -238,6 +286,8 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
          " efd_registrod510, efd_registrod590) VALUES"
          " (2, 'CT-E', 25, 1, 0, 0, 0, 1, 0, 0, 0), (3, 'CONHECIMENTO RODOVIARIO', 9, 1, 1, 1, 1, 1, 0, 0, 0),"
          " (4, 'TELEFONIA', 19, 0, 0, 0, 0, 0, 1, 1, 1)");
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
+         " efd_registrod100, efd_registrod110, efd_registrod120, efd_registrod190) VALUES (5, 'FRETE', 8, 1, 1, 1, 1)");
     exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, id_modelo_documento_efd,"
          " efd_registrod100, efd_registrod110, efd_registrod190, efd_registrod500, efd_registrod590) VALUES"
          " (2, 'FRETE SOBRE COMPRAS', 25, 1, 1, 1, 0, 0), (3, 'CONTA TELEFONICA', 19, 0, 0, 0, 1, 1)");
@@ -253,6 +303,17 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
          std::to_string(t.cancelado));
     t.rodoviario = fx.notaSaida({.empresa = 1, .modelo = "08", .serie = "U", .numero = "77", .emissao = "2011-12-07"})
                        .item(servico("350.00", "5353")).id();
+    // A bill of model 07 of two service lines, with its freight bill's cities and plate.
+    const long transporte = fx.notaSaida({.empresa = 1, .modelo = "07", .numero = "950", .emissao = "2011-12-08"})
+                                .item(servico("300.00", "5353"))
+                                .item(servico("120.00", "5353"))
+                                .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 5 WHERE id_nota_fiscal = " +
+         std::to_string(transporte));
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + std::to_string(transporte) + ")");
+    exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, id_cidade_coleta,"
+         " id_cidade_entrega, placa, uf_placa, data_emissao, valor_frete) VALUES (2, " + std::to_string(transporte) +
+         ", 950, 4, 1, 'QWE9R87', 'MS', '2011-12-08', 420)");
     const long carregada = value_long("SELECT min(id_nota_fiscal) FROM norda_nfe.nota_fiscal WHERE tipo_documento = 1");
     t.comprado = fx.notaEntrada({.empresa = 2, .modelo = "57", .numero = "88120", .emissao = "2011-12-10",
                                  .entrada = "2011-12-12"})
@@ -302,7 +363,14 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
     const std::string arquivo = geraVerificado(id);
     EXPECT_EQ(linhas(arquivo, "D001")[0][1], "0");
     const auto docs = documentos(arquivo);
-    ASSERT_EQ(docs.size(), 4u);
+    ASSERT_EQ(docs.size(), 5u);
+    // Model 07: its service lines and its freight's cities and vehicle.
+    const auto& rodoviario07 = docs.at("950");
+    ASSERT_EQ(rodoviario07.de("D110").size(), 2u);
+    EXPECT_EQ(rodoviario07.de("D110")[1][1], "2");
+    EXPECT_EQ(rodoviario07.de("D110")[1][3], "120,00");
+    EXPECT_EQ(rodoviario07.de("D120"), (Linhas{{"D120", "5006606", "5002704", "QWE9R87", "MS"}}));
+    EXPECT_TRUE(rodoviario07.de("D130").empty());
     // The CT-e: its freight bill's key, its ICMS, its analytic line.
     const auto& cte = docs.at("3101");
     EXPECT_EQ(cte.d100[9].size(), 44u);
