@@ -38,7 +38,9 @@ TEST(Janela203, TheFactoryEntry) {
 
 class Janela203Test : public efdtest::Mes316Test {
 protected:
-    Janela203Test() : Mes316Test("efd203_janela_", ", norda_fis.conta_contabil, norda_mat.almoxarifado") {}
+    Janela203Test()
+        : Mes316Test("efd203_janela_", ", norda_fis.conta_contabil, norda_mat.almoxarifado,"
+                                       " norda_fis.configuracao_exercicio, norda_ven.categoria_pedido") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -58,6 +60,8 @@ protected:
     void TearDown() override {
         ui::application().OnException = anterior;
         exec("DELETE FROM norda.usuario_permissao");
+        exec("SELECT set_config('norda.falhar', '', false)");
+        exec("SELECT pkg_norda.set_empresa(NULL)");
         Mes316Test::TearDown();
     }
 
@@ -95,6 +99,31 @@ protected:
         f->Edit_Data_Final->SetDate(*text::strToDateTime(ate));
         f->Edit1->SetText(arquivo);
         return f;
+    }
+    // December 2011 of both companies: a sale of each to one buyer, on a category that feeds block 0
+    // and C100; the head office's accountant of the year; the assessments of both.
+    void mesDeDuas() {
+        exec("INSERT INTO norda_fis.configuracao_exercicio (codigo_empresa, exercicio, data_inicio, data_final,"
+             " contador_nome, contador_cpf, contador_crc, cnpj_escritorio_contabil, cep_escritorio_contabil,"
+             " end_escritorio_contabil, num_escritorio_contabil, bairro_escritorio_contabil)"
+             " VALUES (1, 2011, '2011-01-01', '2011-12-31', 'MARTA ELISA CAVALCANTI', '529.982.247-25',"
+             " 'MS-012345/O-8', '11.222.333/0001-81', '79002-000', 'RUA DOM AQUINO', '210', 'CENTRO')");
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (9101, 'VENDA')");
+        exec(R"(DO $$
+DECLARE c text;
+BEGIN
+    FOR c IN SELECT column_name FROM information_schema.columns
+              WHERE table_schema = 'norda_ven' AND table_name = 'categoria_pedido' AND column_name LIKE 'efd\_registro%'
+                AND column_name NOT IN ('efd_registroc114', 'efd_registroc300', 'efd_registroc350') LOOP
+        EXECUTE format('UPDATE norda_ven.categoria_pedido SET %I = 1', c);
+    END LOOP;
+END $$)");
+        const long comprador = fx.entidade({.nome = "SUPERMERCADOS PANTANAL LTDA"});
+        fx.notaSaida({.empresa = 1, .entidade = comprador, .emissao = "2011-12-05"}).item();
+        fx.notaSaida({.empresa = 2, .entidade = comprador, .emissao = "2011-12-06"}).item();
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 9101");
+        insereApuracao();
+        value(efdtest::SqlApuracaoDoMes(2, inicio(), fim()));
     }
     static void clica(ui::SpeedButton* b) { static_cast<QToolButton*>(b)->click(); }
     static int f3() { return ui::vk::F3; }
@@ -219,6 +248,66 @@ TEST_F(Janela203Test, TheChecksBeforeTheFile) {
         EXPECT_EQ(arquivos, Textos{"EFD.txt"});
         f->Free();
     }
+}
+
+// Runs of a started window with the session on the branch. A source failing in block C: no
+// message of the window, the error to the error handler, the earlier file as it was and no other
+// file, the run failed. Then the file of both companies, whose header is the head office's (the
+// list's first line), not the session's: the completion message, the outcome generated. Without
+// the head office's CEP, 0000 has no row: the run fails naming the record, no file.
+TEST_F(Janela203Test, TheRunsOfAStartedWindow) {
+    mesDeDuas();
+    exec("SELECT pkg_norda.set_empresa(2)");
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << "ANTERIOR\r\n";
+    const auto soOArquivo = [&] {
+        std::vector<std::string> arquivos;
+        for (const auto& a : std::filesystem::directory_iterator(pasta))
+            arquivos.push_back(a.path().filename().string());
+        return arquivos == Textos{"EFD.txt"};
+    };
+    std::string arquivo;
+    const exportacao::Execucao e = inicia([&](TF_ExportacaoEFD203& f) {
+        f.MemoEmpresa->AddLine("2");
+        exec("SELECT set_config('norda.falhar', 'pkg_inutilizacao_nfe.ppl_inutilizacao_nfe', false)");
+        clica(f.B_Imprime);
+        exec("SELECT set_config('norda.falhar', '', false)");
+        EXPECT_EQ(f.Resultado(), frame::ResultadoExportacao::Falhou);
+        ASSERT_EQ(erros.size(), 1u);
+        EXPECT_NE(erros[0].find("falha simulada em pkg_inutilizacao_nfe.ppl_inutilizacao_nfe"), std::string::npos)
+            << erros[0];
+        erros.clear();
+        EXPECT_EQ(testsupport::readFile(caminho), "ANTERIOR\r\n");
+        EXPECT_TRUE(soOArquivo());
+
+        dialogs.expectInformation("Processamento Concluído!");
+        clica(f.B_Imprime);
+        EXPECT_EQ(erros, Textos{});
+        EXPECT_EQ(f.Resultado(), frame::ResultadoExportacao::Gerado);
+        arquivo = testsupport::readFile(caminho);
+
+        exec("UPDATE norda_fis.empresa SET cep = NULL WHERE codigo_empresa = 1");
+        clica(f.B_Imprime);
+        ASSERT_EQ(erros.size(), 1u);
+        EXPECT_NE(erros[0].find("0000"), std::string::npos) << erros[0];
+        EXPECT_EQ(f.Resultado(), frame::ResultadoExportacao::Falhou);
+        EXPECT_EQ(testsupport::readFile(caminho), arquivo);
+        EXPECT_TRUE(soOArquivo());
+        erros.clear();
+    });
+    EXPECT_EQ(e.resultado, frame::ResultadoExportacao::Falhou);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    const auto todas = efdtest::Linhas(arquivo);
+    ASSERT_GT(todas.size(), 3u);
+    EXPECT_EQ(todas[0][1], "004");
+    EXPECT_EQ(todas[0][5], "FRIGORIFICO VALE DO ARARIPE LTDA");
+    EXPECT_EQ(todas[0][6], "47391258000120");
+    ASSERT_EQ(todas[2][0], "0005");
+    EXPECT_EQ(todas[2][1], value("SELECT nome_fantasia FROM norda_fis.empresa WHERE codigo_empresa = 1"));
+    // Both companies' sales.
+    int c100 = 0;
+    for (const auto& l : todas)
+        c100 += l[0] == "C100";
+    EXPECT_EQ(c100, 2) << arquivo;
 }
 
 } // namespace
