@@ -167,7 +167,7 @@ Tabela leiaute005() {
 // the note itself (C350, its items C370, analytic lines C390).
 Tabela leiaute004() {
     Tabela t = leiaute005();
-    t["C300"] = 10;
+    t["C300"] = 11;
     t["C310"] = 2;
     t["C320"] = 9;
     t["C321"] = 10;
