@@ -560,7 +560,8 @@ std::string sqlRegistro0400() {
 // The code of a note's complementary text (its id's last six digits) and the text, as C110, C500
 // and D500 name it.
 std::string sqlRegistro0450() {
-    const std::string texto = "trim(substr(norda.tira_acento(translate(n.observacoes, E'\\r\\n', '')), 1, 247))";
+    // A line break is a blank between the words it separated; accents out; 247 characters.
+    const std::string texto = "trim(substr(" + limpo("norda.tira_acento(n.observacoes)") + ", 1, 247))";
     // The utility bills and communication services leave out only the cancelled ones.
     const std::string situacao = "norda_nfe.situacao_nfe(n) <> 'C'";
     return "SELECT DISTINCT '0450' AS reg, lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') AS cod_inf, " +

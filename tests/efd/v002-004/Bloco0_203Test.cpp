@@ -208,7 +208,7 @@ TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
     const std::string codInf = value("SELECT lpad(right(CAST(" + std::to_string(compra) + " AS varchar), 6), 6, '0')");
     const std::vector<Caso> casos = {
         {"0015", {"SP|123456789110"}},
-        {"0450", {codInf + "|MERCADORIA RECEBIDA EM DEVOLUCAOCONFERIDA"}},
+        {"0450", {codInf + "|MERCADORIA RECEBIDA EM DEVOLUCAO CONFERIDA"}},
         {"0300", {"BEM-A|1|SERRA DE CARCACA||1.2.01|48", "BEM-B|1|COMPRESSOR DA CAMARA||1.2.01|48"}},
         {"0305", {"CC-ABATE|SALA DE ABATE|120"}},
         {"0500", {"04012010|01|A|3|1.2.01|MAQUINAS E EQUIPAMENTOS"}},
