@@ -1,0 +1,202 @@
+// Block C of the 2011 file (COD_VER 004) from the raw notes of the companies of scratch key 1: each
+// record fed by the switches of the note's category, the three forms of C100 by the document's
+// situation, the C300 and C350 summaries of the consumer notes of model 02 before the fiscal
+// printers, and a month with no C100 note whose other groups are still written.
+#include "efd/v002-004/Leiaute203.h"
+#include "tests/efd/support/Mes316Test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Textos = std::vector<std::string>;
+
+class BlocoC203Test : public efdtest::Mes316Test {
+protected:
+    BlocoC203Test()
+        : Mes316Test("efd203_bloco_c_", ", norda_mat.categoria_nota_entrada, norda_ven.categoria_pedido, norda_fin.pdv,"
+                                        " norda_mat.inutilizacao_nfe, norda_fin.titulo_receber") {}
+
+    void SetUp() override {
+        Mes316Test::SetUp();
+        usaLeiaute(efd203::Leiaute203(), "2011-12-01");
+        empresaPrincipal();
+        exec("DELETE FROM norda.clausula_in WHERE chave = 1");
+        exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 1)");
+        // The sales category of model 55 (24), the consumer notes' of model 02 (3), a sale standing
+        // for a printer's coupon, the purchases' and the utility bills'.
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd)"
+             " VALUES (1, 'VENDA', 24), (2, 'VENDA A CONSUMIDOR', 3), (4, 'VENDA DE CUPOM', 24)");
+        exec("UPDATE norda_ven.categoria_pedido SET efd_registroc100 = 1, efd_registroc110 = 1, efd_registroc170 = 1,"
+             " efd_registroc190 = 1 WHERE sequencial_categoria_pedido IN (1, 4)");
+        exec("UPDATE norda_ven.categoria_pedido SET efd_registroc114 = 1 WHERE sequencial_categoria_pedido = 4");
+        exec("UPDATE norda_ven.categoria_pedido SET efd_registroc300 = 1, efd_registroc310 = 1, efd_registroc320 = 1,"
+             " efd_registroc321 = 1, efd_registroc350 = 1, efd_registroc370 = 1, efd_registroc390 = 1"
+             " WHERE sequencial_categoria_pedido = 2");
+        exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
+             " (1, 'COMPRA'), (3, 'ENERGIA ELETRICA')");
+        exec("UPDATE norda_mat.categoria_nota_entrada SET efd_registroc100 = 1, efd_registroc170 = 1,"
+             " efd_registroc190 = 1 WHERE sequencial_categoria_entrada = 1");
+        exec("UPDATE norda_mat.categoria_nota_entrada SET efd_registroc500 = 1, efd_registroc590 = 1"
+             " WHERE sequencial_categoria_entrada = 3");
+    }
+
+    void categoria(long nota, int saida, int categoria) {
+        exec(std::string("UPDATE norda_nfe.nota_fiscal SET ") +
+             (saida ? "sequencial_categoria_pedido" : "sequencial_categoria_entrada") + " = " +
+             std::to_string(categoria) + " WHERE id_nota_fiscal = " + std::to_string(nota));
+    }
+
+    // The lines whose field count is not their record's in the published layout of 2011.
+    static Textos camposForaDoLeiaute(const std::string& arquivo) {
+        // Block C of the Guia Prático of layouts 2.0.3 and 2.0.4 (2011), REG included.
+        static const std::map<std::string, std::size_t> publicado = {
+            {"C001", 2},  {"C100", 29}, {"C110", 3},  {"C113", 9},  {"C114", 6},  {"C115", 10}, {"C120", 6},
+            {"C130", 8},  {"C140", 7},  {"C141", 4},  {"C160", 7},  {"C170", 37}, {"C172", 4},  {"C190", 12},
+            {"C300", 11}, {"C310", 2},  {"C320", 9},  {"C321", 10}, {"C350", 12}, {"C370", 7},  {"C390", 9},
+            {"C400", 5},  {"C405", 7},  {"C410", 3},  {"C420", 5},  {"C460", 10}, {"C470", 11}, {"C490", 8},
+            {"C500", 27}, {"C510", 21}, {"C590", 11}, {"C990", 2}};
+        Textos fora;
+        for (const auto& l : efdtest::Linhas(arquivo)) {
+            if (l.empty() || l[0][0] != 'C') continue;
+            const auto it = publicado.find(l[0]);
+            if (it == publicado.end() || it->second != l.size()) fora.push_back(l[0] + " " + std::to_string(l.size()));
+        }
+        return fora;
+    }
+
+    // The lines of block C, C001 to C990.
+    static Textos blocoC(const std::string& arquivo) {
+        Textos out;
+        for (const auto& l : efdtest::Linhas(arquivo)) {
+            if (l.empty() || l[0][0] != 'C') continue;
+            std::string t;
+            for (const auto& c : l) t += c + "|";
+            out.push_back(t);
+        }
+        return out;
+    }
+};
+
+TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummaries) {
+    const int id = insereApuracao();
+    // A sale of model 55 the company issued: its key, goods 0,00 and no items.
+    categoria(fx.notaSaida({.empresa = 1, .numero = "101", .emissao = "2011-12-05"}).item({}).id(), 1, 1);
+    // A cancelled sale: up to its number.
+    categoria(fx.notaSaida({.empresa = 1, .numero = "102", .emissao = "2011-12-06", .situacao = testsupport::Situacao::Cancelada})
+                  .item({})
+                  .id(),
+              1, 1);
+    // A sale for a printer's coupon (situation 08) up to its date, with its C114 from a printer
+    // without a model.
+    const long cupom = fx.notaSaida({.empresa = 1, .numero = "103", .emissao = "2011-12-07"}).item({}).id();
+    categoria(cupom, 1, 4);
+    exec("INSERT INTO norda_fin.pdv (id_pdv, codigo_empresa, numero_serie, codigo_pdv, serie_nota)"
+         " VALUES (7, 1, ' BE0909SC55000012345 ', '001', 'ECF')");
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, sequencial_pdv, numero_cupom, data_cupom) VALUES (" +
+         std::to_string(cupom) + ", 7, '4321', '2011-12-07')");
+    exec("UPDATE norda_nfe.nota_fiscal SET observacoes = 'CUPOM FISCAL 4321' WHERE id_nota_fiscal = " +
+         std::to_string(cupom));
+    // A voided NF-e number.
+    exec("INSERT INTO norda_mat.inutilizacao_nfe (id_inutilizacao_nfe, codigo_empresa, serie, numero_inicial,"
+         " numero_final, data_criacao) VALUES (1, 1, '1', 150, 150, '2011-12-14')");
+    // A supplier's NF-e, with its items.
+    categoria(fx.notaEntrada({.empresa = 1, .numero = "7001", .emissao = "2011-12-02", .entrada = "2011-12-03"})
+                  .item({.quantidade = "4", .valorUnitario = "12.50"})
+                  .id(),
+              0, 1);
+    // The consumer notes of model 02 of series D on the 9th: 501 and 503 in force, 502 cancelled.
+    for (const auto& [numero, situacao] :
+         {std::pair{"501", testsupport::Situacao::Autorizada}, std::pair{"502", testsupport::Situacao::Cancelada},
+          std::pair{"503", testsupport::Situacao::Autorizada}})
+        categoria(fx.notaSaida({.empresa = 1, .modelo = "02", .serie = "D", .numero = numero, .emissao = "2011-12-09",
+                                .situacao = situacao})
+                      .item({.quantidade = "2", .valorUnitario = "15.00", .cfop = "5102"})
+                      .id(),
+                  1, 2);
+    // Coupons of the printer on the 12th, under its Z reduction: one in force, one cancelled.
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
+         " efd_registroc400) VALUES (5, 'CUPOM FISCAL', 4, 1)");
+    exec("INSERT INTO norda_fis.tipo_totalizador_ecf (id_tipo_totalizador_ecf, codigo, descricao, possui_carga_tributaria)"
+         " VALUES (71, '01T1700', 'TRIBUTADO 17%', 1), (72, 'F1', 'SUBSTITUICAO', 0) ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_fis.reducao_z (id_reducao_z, codigo_empresa, sequencial_pdv, data, cro, crz, numero_coo,"
+         " grande_total, venda_bruta) VALUES (9, 1, 7, '2011-12-12 20:00', 1, 12, 88, 15060.00, 60.00)");
+    exec("INSERT INTO norda_fis.reducao_z_item (id_reducao_z_item, id_reducao_z, id_tipo_totalizador_ecf,"
+         " valor_acumulado) VALUES (91, 9, 71, 60.00), (92, 9, 72, 0)");
+    for (const auto& [numero, situacao] :
+         {std::pair{"881", testsupport::Situacao::Autorizada}, std::pair{"882", testsupport::Situacao::Cancelada}})
+        categoria(fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF", .numero = numero, .emissao = "2011-12-12",
+                                .situacao = situacao})
+                      .item({.quantidade = "2", .valorUnitario = "30.00", .cfop = "5102"})
+                      .id(),
+                  1, 5);
+    const std::string arquivo = gera(id);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(camposForaDoLeiaute(arquivo), Textos{});
+    EXPECT_EQ(blocoC(arquivo), (Textos{
+        "C001|0|",
+        // The supplier's note, its items and totals.
+        "C100|0|1|1004|55|00|1|7001||02122011|03122011|50,00|0|0,00|0|50,00|1|0,00|0|0,00|50,00|8,50|0,00|0,00||0,83|3,80|0|0|",
+        "C170|1|M1|CARNE BOVINA DESOSSADA RESFRIADA|4,00000|KG|50,00|0,00|1|000|1101|1101|50,00|17,00|8,50|0,00||0,00|0|||"
+        "0,00||0,00|||1,65|0|1,6500|0,83|||7,60|0|7,6000|3,80||",
+        "C190|000|1101|17,00|50,00|50,00|8,50|0,00|0,00|0,00|0,00||",
+        // The company's own NF-e: its key, goods 0,00, no items.
+        "C100|1|0|1001|55|00|1|101|50111247391258000120550010000001011007998325|05122011|05122011|250,00|0|0,00|0|0,00|1|"
+        "0,00|0|0,00|250,00|42,50|0,00|0,00||4,13|19,00|0|0|",
+        "C190|000|5101|17,00|250,00|250,00|42,50|0,00|0,00|0,00|0,00||",
+        // Cancelled: alone, up to its number.
+        "C100|1|0||55|02|1|102||||||||||||||||||||||",
+        // Situation 08: up to its date, its coupon from a printer without a model.
+        "C100|1|0|1003|55|08|1|103||07122011||||||||||||||||||||",
+        "C110|000003|CUPOM FISCAL 4321|",
+        "C114|2D|BE0909SC55000012345|001|4321|07122011|",
+        "C190|000|5101|17,00|250,00|250,00|42,50|0,00|0,00|0,00|0,00||",
+        // The voided number.
+        "C100|1|0||55|05|1|150||||||||||||||||||||||",
+        // The day's summary of series D: 501 to 503, 502 cancelled and not in the totals.
+        "C300|02|D||501|503|09122011|60,00|1,00|4,56||",
+        "C310|502|",
+        "C320|000|5102|17,00|60,00|60,00|10,20|0,00||",
+        "C321|P00001|4,000|KG|60,00|0,00|60,00|10,20|1,00|4,56|",
+        "C350|D||501|09122011|30001005000108|30,00|30,00|0,00|0,50|2,28||",
+        "C370|1|P00001|2,000|KG|30,00|0,00|",
+        "C390|000|5102|17,00|30,00|30,00|5,10|0,00||",
+        "C350|D||503|09122011|30001007000199|30,00|30,00|0,00|0,50|2,28||",
+        "C370|1|P00001|2,000|KG|30,00|0,00|",
+        "C390|000|5102|17,00|30,00|30,00|5,10|0,00||",
+        // The printer by its series, its reduction of the 12th with its totalizers and coupons; the
+        // cancelled coupon without date, values or items.
+        "C400|2D||BE0909SC55000012345|001|",
+        "C405|12122011|1|12|88|15060,00|60,00|",
+        "C410|1,98|9,12|",
+        "C420|01T1700|60,00|1|1 - TRIBUTADO 17%|",
+        "C420|F1|0,00|||",
+        "C460|2D|00|881|12122011|60,00|0,99|4,56|||",
+        "C470|P00001|2,000|000|KG|60,00|000|5102|17,00|0,99|4,56|",
+        "C460|2D|02|882|||||||",
+        "C490|000|5102|17,00|60,00|60,00|10,20||",
+        "C990|32|"}));
+}
+
+// Without a C100 note the other groups are still written, and C001 says the block moves: here a
+// utility bill alone.
+TEST_F(BlocoC203Test, AMonthWithoutC100NotesStillHasItsOtherGroups) {
+    const int id = insereApuracao();
+    const long conta = fx.notaEntrada({.empresa = 1, .modelo = "06", .numero = "88123", .emissao = "2011-12-15"})
+                           .item({.quantidade = "1", .valorUnitario = "430.00", .cfop = "1102"})
+                           .id();
+    categoria(conta, 0, 3);
+    const std::string arquivo = gera(id);
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(camposForaDoLeiaute(arquivo), Textos{});
+    EXPECT_EQ(blocoC(arquivo), (Textos{"C001|0|",
+                                       "C500|0|1|1001|06|00|1|||88123|15122011|15122011|430,00|0,00|430,00|0|0|0,00|"
+                                       "430,00|73,10|0|0||7,10|32,68|||",
+                                       "C590|000|1102|17,00|430,00|430,00|73,10|0,00|0,00|0,00||", "C990|4|"}));
+}
+
+} // namespace
