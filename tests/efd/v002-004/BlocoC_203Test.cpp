@@ -182,6 +182,40 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
         "C990|32|"}));
 }
 
+// The pick-up place of a sale's C115 is the company that issued the note, whichever company of the
+// file it is; C115 follows the note's C110 line, and a note without one has none.
+TEST_F(BlocoC203Test, ThePickUpPlaceOfC115IsTheNotesOwnCompany) {
+    const int id = insereApuracao();
+    const int filial = fx.empresa({.codigo = 2, .razaoSocial = "CURTUME VALE DO ARARIPE LTDA"});
+    exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 2)");
+    exec("UPDATE norda_ven.categoria_pedido SET efd_registroc115 = 1 WHERE sequencial_categoria_pedido = 1");
+    exec("INSERT INTO norda_ven.pedido (id_pedido, id_cidade_entrega) VALUES (31, 2)");
+    for (const auto& [numero, texto] : {std::pair{"201", "ENTREGA NA FAZENDA"}, std::pair{"202", ""}}) {
+        const long nota = fx.notaSaida({.empresa = filial, .numero = numero, .emissao = "2011-12-20", .emitente = 1,
+                                        .observacoes = texto})
+                              .item({})
+                              .id();
+        categoria(nota, 1, 1);
+        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, id_pedido) VALUES (" + std::to_string(nota) + ", 31)");
+    }
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(camposForaDoLeiaute(arquivo), Textos{});
+    const std::string cnpjFilial = value("SELECT translate(cgc, './-', '') FROM norda_fis.empresa WHERE codigo_empresa = 2");
+    const std::string ieFilial =
+        value("SELECT translate(inscricao_estadual, './-', '') FROM norda_fis.empresa WHERE codigo_empresa = 2");
+    const auto c115 = linhas(arquivo, "C115");
+    ASSERT_EQ(c115.size(), 1u);
+    EXPECT_EQ(c115[0][2], cnpjFilial);
+    EXPECT_EQ(c115[0][3], ieFilial);
+    EXPECT_NE(cnpjFilial, value("SELECT translate(cgc, './-', '') FROM norda_fis.empresa WHERE codigo_empresa = 1"));
+    // The note without a text has neither C110 nor C115.
+    for (const auto& n : notas(arquivo)) {
+        const bool comTexto = n.c100[7] == "201";
+        EXPECT_EQ(n.de("C110").size(), comTexto ? 1u : 0u) << n.c100[7];
+        EXPECT_EQ(n.de("C115").size(), comTexto ? 1u : 0u) << n.c100[7];
+    }
+}
+
 // Without a C100 note the other groups are still written, and C001 says the block moves: here a
 // utility bill alone.
 TEST_F(BlocoC203Test, AMonthWithoutC100NotesStillHasItsOtherGroups) {
