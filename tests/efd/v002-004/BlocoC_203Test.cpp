@@ -3,6 +3,7 @@
 // situation, the C300 and C350 summaries of the consumer notes of model 02 before the fiscal
 // printers, and a month with no C100 note whose other groups are still written.
 #include "efd/v002-004/Leiaute203.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/Mes316Test.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,18 @@ class BlocoC203Test : public efdtest::Mes316Test {
 protected:
     BlocoC203Test()
         : Mes316Test("efd203_bloco_c_", ", norda_mat.categoria_nota_entrada, norda_ven.categoria_pedido, norda_fin.pdv,"
-                                        " norda_mat.inutilizacao_nfe, norda_fin.titulo_receber") {}
+                                        " norda_mat.inutilizacao_nfe, norda_fin.titulo_receber,"
+                                        " norda_fis.configuracao_exercicio") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
+        // A message of the run is a failure of the test, not a dialog left waiting.
+        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
         usaLeiaute(efd203::Leiaute203(), "2011-12-01");
         empresaPrincipal();
+        exec("INSERT INTO norda_fis.configuracao_exercicio (codigo_empresa, exercicio, data_inicio, data_final,"
+             " contador_nome, contador_cpf, contador_crc) VALUES (1, 2011, '2011-01-01', '2011-12-31',"
+             " 'MARTA ELISA CAVALCANTI', '529.982.247-25', 'MS-012345/O-8')");
         exec("DELETE FROM norda.clausula_in WHERE chave = 1");
         exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 1)");
         // The sales category of model 55 (24), the consumer notes' of model 02 (3), a sale standing
@@ -50,6 +57,8 @@ protected:
              (saida ? "sequencial_categoria_pedido" : "sequencial_categoria_entrada") + " = " +
              std::to_string(categoria) + " WHERE id_nota_fiscal = " + std::to_string(nota));
     }
+
+    ui::ScriptedDialogs dialogs;
 
     // The lines whose field count is not their record's in the published layout of 2011.
     static Textos camposForaDoLeiaute(const std::string& arquivo) {
