@@ -98,7 +98,7 @@ std::string sqlC460() {
 }
 
 std::string sqlC470() {
-    return "SELECT 'C470' AS reg, " + SqlCodigoItem("i", "n", true) + " AS cod_item, " + SqlQuantidade("i.quantidade") +
+    return "SELECT 'C470' AS reg, " + SqlCodigoItem() + " AS cod_item, " + SqlQuantidade("i.quantidade") +
            " AS qtd, '000' AS qtd_canc, nullif(trim(i.unidade_medida), '') AS unid, " +
            SqlDinheiroArredondado("i.total_item") + " AS vl_item, " + SqlCst3("i.cst_icms") + " AS cst_icms, " +
            SqlCfop("i.cfop") + " AS cfop, " + SqlDinheiro("i.aliquota_icms") + " AS aliq_icms, " +
@@ -186,7 +186,7 @@ std::string daConta() {
 // C510: the lines of a bill the company issued.
 std::string sqlC510() {
     return "SELECT 'C510' AS reg, CAST(row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS varchar) AS num_item, " +
-           SqlCodigoItem("i", "n", true) + " AS cod_item,"
+           SqlCodigoItem() + " AS cod_item,"
            " (SELECT c.codigo FROM norda_fis.classificacao_item_nfe c"
            "   WHERE c.id_classificacao_item_nfe = coalesce(ipm.id_classificacao_item_nfe, im.id_classificacao_item_nfe))"
            " AS cod_class, " + SqlQuantidade("i.quantidade") + " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " +

@@ -1,5 +1,7 @@
 #include "efd/v002-004/NotasC203.h"
 
+#include "efd/v002-004/Notas203.h"
+
 #include "efd/engine/Layout.h"
 #include "efd/v015-018/Leiaute316.h"
 
@@ -57,26 +59,9 @@ std::string SqlJuntaItem(const std::string& i) {
            "\n  LEFT JOIN norda_mat.material im ON im.codigo_material = " + i + ".codigo_material";
 }
 
-std::string SqlCodigoItem(const std::string& i, const std::string& n, bool doProduto) {
-    const std::string produto = i + ".codigo_produto";
-    const auto material = [&](const std::string& codigo) {
-        return "CASE WHEN " + produto + " LIKE 'M%' THEN " + produto + " ELSE 'M' || CAST(" + codigo + " AS varchar) END";
-    };
-    const std::string saida =
-        "CASE coalesce(ipm.tipo_material, im.tipo_material)"
-        " WHEN 'P' THEN " + (doProduto ? std::string("ip.codigo_produto") : produto) +
-        " WHEN 'M' THEN " + material("coalesce(ipm.codigo_material, im.codigo_material)") +
-        " WHEN 'S' THEN " + material("coalesce(ipm.codigo_material, im.codigo_material)") +
-        " ELSE coalesce(ip.codigo_produto, coalesce(" + produto + ", '') || '-' || CAST(" + i + ".id_item_nota AS varchar)) END";
-    const std::string entrada =
-        "CASE WHEN " + n + ".origem = 'FE' THEN CASE WHEN " + produto + " LIKE 'E%' THEN " + produto + " ELSE 'E' || coalesce(" +
-        produto + ", '') END"
-        " WHEN im.tipo_material IN ('M', 'S') THEN " + material("im.codigo_material") +
-        " WHEN im.tipo_material = 'P' THEN " + produto +
-        " ELSE 'M' || coalesce((SELECT CAST(pp.codigo_material AS varchar) FROM norda_ven.produto pp"
-        " WHERE pp.codigo_material = im.codigo_material AND pp.principal = 1 ORDER BY pp.codigo_produto LIMIT 1), " +
-        produto + ") END";
-    return "CASE " + n + ".tipo_documento WHEN 1 THEN " + saida + " ELSE " + entrada + " END";
+std::string SqlCodigoItem(const std::string& i, const std::string& n) {
+    // Block 0's rule, so that 0200 describes every code the block writes.
+    return efd203::SqlCodigoItem(i, n);
 }
 
 std::string SqlDinheiro(const std::string& valor) {

@@ -38,9 +38,8 @@ std::string SqlDaEmpresa(const std::string& n = "n");
 // The joins an item code reads for item `i`: its product (`ip`) with the product's material
 // (`ipm`), and its own material (`im`).
 std::string SqlJuntaItem(const std::string& i = "i");
-// The code item line `i` of note `n` is declared under (0200 describes it). `doProduto`: a
-// product-type line of a sale takes its product's own code (C470, C510) instead of the line's.
-std::string SqlCodigoItem(const std::string& i = "i", const std::string& n = "n", bool doProduto = false);
+// The code item line `i` of note `n` is declared under: block 0's (0200 describes it).
+std::string SqlCodigoItem(const std::string& i = "i", const std::string& n = "n");
 
 // Texts: an amount truncated (or rounded) to 2 decimals with a decimal comma; a quantity to 3;
 // a plain number in its shortest form with a decimal comma; a date DDMMYYYY; a CST of three and

@@ -50,6 +50,10 @@ protected:
              " efd_registroc190 = 1 WHERE sequencial_categoria_entrada = 1");
         exec("UPDATE norda_mat.categoria_nota_entrada SET efd_registroc500 = 1, efd_registroc590 = 1"
              " WHERE sequencial_categoria_entrada = 3");
+        // Block 0 declares what the block names.
+        for (const char* tabela : {"norda_ven.categoria_pedido", "norda_mat.categoria_nota_entrada"})
+            exec(std::string("UPDATE ") + tabela + " SET efd_registro0150 = 1, efd_registro0190 = 1,"
+                 " efd_registro0200 = 1, efd_registro0400 = 1, efd_registro0450 = 1");
     }
 
     void categoria(long nota, int saida, int categoria) {
@@ -128,8 +132,6 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
                       .id(),
                   1, 2);
     // Coupons of the printer on the 12th, under its Z reduction: one in force, one cancelled.
-    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
-         " efd_registroc400) VALUES (5, 'CUPOM FISCAL', 4, 1)");
     exec("INSERT INTO norda_fis.tipo_totalizador_ecf (id_tipo_totalizador_ecf, codigo, descricao, possui_carga_tributaria)"
          " VALUES (71, '01T1700', 'TRIBUTADO 17%', 1), (72, 'F1', 'SUBSTITUICAO', 0) ON CONFLICT DO NOTHING");
     exec("INSERT INTO norda_fis.reducao_z (id_reducao_z, codigo_empresa, sequencial_pdv, data, cro, crz, numero_coo,"
@@ -143,9 +145,13 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
                       .item({.quantidade = "2", .valorUnitario = "30.00", .cfop = "5102"})
                       .id(),
                   1, 5);
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
+         " efd_registroc400, efd_registro0150, efd_registro0190, efd_registro0200)"
+         " VALUES (5, 'CUPOM FISCAL', 4, 1, 1, 1, 1)");
     const std::string arquivo = gera(id);
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_EQ(camposForaDoLeiaute(arquivo), Textos{});
+    EXPECT_EQ(efdtest::NaoDeclarados(arquivo), Textos{});
     EXPECT_EQ(blocoC(arquivo), (Textos{
         "C001|0|",
         // The supplier's note, its items and totals.
