@@ -1,6 +1,7 @@
 #include "efd/v002-004/U_ExportacaoEFD203.h"
 
 #include "efd/v002-004/Empresas203.h"
+#include "efd/v002-004/Inventario203.h"
 #include "efd/v002-004/Leiaute203.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
@@ -79,17 +80,10 @@ text::DateTime dataDe(const ui::DateEdit& e) {
     return d ? *d : text::makeDateTime(1899, 12, 30);
 }
 
-// The 2012 panel, whose load reads the stock of the header company alone (the one the run's block H
-// reads), not that of every company of the list.
+// The panel of 2011, whose load reads the stock of the header company alone (the one the run's block
+// H reads), not that of every company of the list.
 efd316::DesenhoInventario desenhoInventario() {
-    static const efd::Layout cabecalho = [] {
-        efd::Layout l = efd::Layout::derive(efd203::Leiaute203());
-        l.trecho(efd316::kEscopoEmpresas, "SELECT CAST(:codigo_empresa AS integer)");
-        return l;
-    }();
-    efd316::DesenhoInventario d = DesenhoInventario209B();
-    d.escopoDaCarga = &cabecalho;
-    return d;
+    return efd203::DesenhoInventario203();
 }
 
 } // namespace
@@ -127,6 +121,10 @@ TF_ExportacaoEFD203::TF_ExportacaoEFD203(ui::Component* AOwner)
     // The clerk's own folder: this workstation has no "C:\".
     if (const char* home = std::getenv("HOME")) SaveDialog1->InitialDir = home;
     cxDateEdit1 = cxdDataBase;
+    // A load is the header company's, for the period of the boxes.
+    Inventario->PeriodoDaCarga = [this](const efd316::EditorInventario::Periodo& atual) {
+        return efd203::PeriodoDoCabecalho(*MemoEmpresa, Q_Empresa, *Edit_Data_Inicial, *Edit_Data_Final, atual);
+    };
 
     Q_Empresa.Name = "Q_Empresa";
     Q_Empresa.SQL.SetText(efd203::kSqlEmpresa);
@@ -138,6 +136,8 @@ TF_ExportacaoEFD203::TF_ExportacaoEFD203(ui::Component* AOwner)
     ui::on(SpeedButton2->OnClick, this, &TF_ExportacaoEFD203::SpeedButton2Click);
     ui::on(MemoEmpresa->OnKeyDown, this, &TF_ExportacaoEFD203::MemoEmpresaKeyDown);
     ui::on(Edit1->OnKeyDown, this, &TF_ExportacaoEFD203::Edit1KeyDown);
+    ui::on(CheckBox2->OnClick, this, &TF_ExportacaoEFD203::CheckBox2Click);
+    ui::on(Edit_Data_Final->OnExit, this, &TF_ExportacaoEFD203::Edit_Data_FinalExit);
 }
 
 void TF_ExportacaoEFD203::GerenciarExportacaoEFD(int CodigoEmpresa, text::DateTime dataInicial,
@@ -196,6 +196,15 @@ void TF_ExportacaoEFD203::MemoEmpresaKeyDown(ui::Object* Sender, int& Key, ui::S
 // The path of a started window is the workbench's: F3 offers no other.
 void TF_ExportacaoEFD203::Edit1KeyDown(ui::Object* Sender, int& Key, ui::ShiftState) {
     if (Key == ui::vk::F3 && !travado_) SpeedButton2Click(Sender);
+}
+
+void TF_ExportacaoEFD203::CheckBox2Click(ui::Object* Sender) {
+    Inventario->CheckBox2Click(Sender);
+    if (CheckBox2->Checked() && !Edit_Data_Final->IsEmpty()) cxDateEdit1->SetDate(Edit_Data_Final->Date());
+}
+
+void TF_ExportacaoEFD203::Edit_Data_FinalExit(ui::Object*) {
+    if (cxDateEdit1->Enabled() && !Edit_Data_Final->IsEmpty()) cxDateEdit1->SetDate(Edit_Data_Final->Date());
 }
 
 void TF_ExportacaoEFD203::ConferePedido() {

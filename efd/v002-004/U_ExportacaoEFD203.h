@@ -57,6 +57,10 @@ public:
     void SpeedButton2Click(ui::Object* Sender);
     void MemoEmpresaKeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
     void Edit1KeyDown(ui::Object* Sender, int& Key, ui::ShiftState Shift);
+    // Block H's base date is the period's last day of the box: when block H is checked, and on
+    // leaving the box while the base date is open.
+    void CheckBox2Click(ui::Object* Sender);
+    void Edit_Data_FinalExit(ui::Object* Sender);
 
 protected:
     void ConferePedido() override;

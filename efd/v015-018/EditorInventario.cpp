@@ -285,8 +285,7 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
 
     Q_Inventario.Name = "Q_Inventario";
-    const efd::Layout& daCarga = desenho_.escopoDaCarga ? *desenho_.escopoDaCarga : leiaute;
-    Q_Inventario.SQL.SetText(daCarga.expande(inventarioSql(daCarga, desenho_.valorTruncado)));
+    Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql(leiaute, desenho_.valorTruncado)));
     Q_InventarioEFD.Name = "Q_InventarioEFD";
     Q_InventarioEFD.SQL.SetText(inventarioEfdSql(desenho_.colunasDeTerceiros));
     Q_InventarioEFD.CachedUpdates = true;
@@ -547,7 +546,7 @@ void EditorInventario::SpeedButton1Click(ui::Object*) {
     if (direitos.NO_Insert) aviso(MsgSemPermissaoIncluir);
     if (direitos.NO_Delete) aviso(MsgSemPermissaoExcluir);
     if (PeriodoDaCarga) {
-        Periodo p = PeriodoDaCarga();
+        Periodo p = PeriodoDaCarga(periodo_);
         p.idApuracao = periodo_.idApuracao;
         periodo_ = p;
     }

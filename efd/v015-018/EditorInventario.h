@@ -79,9 +79,6 @@ struct DesenhoInventario {
     // No valuation basis and no price table: their controls are never shown and the inventory is
     // valued at the product's cost (basis 0, price table 0).
     bool semValoracao = false;
-    // The layout whose company scope a load reads (it outlives the panel); none: the window's. A
-    // window whose file covers several companies loads the inventory of its header company alone.
-    const efd::Layout* escopoDaCarga = nullptr;
 };
 
 class EditorInventario : public ui::Component {
@@ -137,9 +134,9 @@ public:
     double nSeq_TabelaPreco = 0;
     db::Variant vconta_contabil;
     // A window whose clerk gives the company and period (a list of companies): what a load takes,
-    // before anything else, and the grid, its new rows and the audit line keep from then on (a
-    // refusal ends the load there); none: the period the window set.
-    std::function<Periodo()> PeriodoDaCarga;
+    // from the panel's period so far, before anything else, and the grid, its new rows and the audit
+    // line keep from then on (a refusal ends the load there); none: the period the window set.
+    std::function<Periodo(const Periodo& atual)> PeriodoDaCarga;
 
     // Where the block-K start date comes from (the list's company; a test gives its own).
     std::function<std::optional<text::DateTime>()> VigenciaBlocoK = VigenciaBlocoKDaLista;

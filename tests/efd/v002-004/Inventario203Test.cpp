@@ -5,11 +5,13 @@
 #include "efd/v002-004/Inventario203.h"
 #include "efd/v002-004/Empresas203.h"
 #include "efd/v002-004/Leiaute203.h"
+#include "efd/v002-004/U_ExportacaoEFD203.h"
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "frame/C_DetailGrid5.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/InventarioFixture.h"
 #include "tests/frame/FrameDbFixture.h"
+#include "tests/frame/ModalWatch.h"
 #include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,6 @@ protected:
         // third party's store.
         itens = efdtest::MontaInventario(
             fx, [this](const std::string& sql) { exec(sql); }, "2011");
-        Q_Empresa.SQL.SetText(efd203::kSqlEmpresa);
     }
     void TearDown() override {
         if (f) f->Free();
@@ -54,29 +55,32 @@ protected:
 
     static text::DateTime dia(const std::string& d) { return *text::strToDateTime("2011-03-" + d); }
 
-    // The window of March 2011 with its company list, block H on and the editor box ticked; the
-    // panel's loads take the list's header company and the period of the date boxes.
-    EditorInventario& abre(const Textos& empresas = {"1"},
-                           const efd316::DesenhoInventario& desenho = efd203::DesenhoInventario203()) {
+    // The 2011 window shown for March 2011 with its company list, block H on and the editor box
+    // ticked; its loads take the list's header company and the period of its date boxes.
+    EditorInventario& abre(const Textos& empresas = {"1"}) {
         if (f) f->Free();
-        f = ui::CreateForm<TF_ExportacaoEFD>(nullptr, efd203::Leiaute203(),
-                                             std::string("Escrituração Fiscal Digital - V. 2.0.3"),
-                                             std::string("F_ExportacaoEFD203"), 1, 0, 0, dia("01"), dia("31"),
-                                             std::string("/tmp/EFD-03.txt"), db::Variant(), desenho);
-        memo = new ui::Memo(f, "MemoEmpresa");
-        memo->SetLines(empresas);
-        inicial = new ui::DateEdit(f, "Edit_Data_Inicial");
-        inicial->SetDate(dia("01"));
-        final_ = new ui::DateEdit(f, "Edit_Data_Final");
-        final_->SetDate(dia("31"));
-        EditorInventario& e = *f->Inventario;
-        e.PeriodoDaCarga = [this] {
-            return efd203::PeriodoDoCabecalho(*memo, Q_Empresa, *inicial, *final_, {1, 0, dia("01"), dia("31")});
-        };
+        auto* j = ui::CreateForm<TF_ExportacaoEFD203>(nullptr);
+        f = j;
+        j->Show();
+        j->MemoEmpresa->SetLines(empresas);
+        j->Edit_Data_Inicial->SetDate(dia("01"));
+        j->Edit_Data_Final->SetDate(dia("31"));
+        return editor();
+    }
+    // A window of the panel's options for the code-"003" layout, opened for company 1 and March 2011.
+    EditorInventario& abre003() {
+        if (f) f->Free();
+        f = ui::CreateForm<TF_ExportacaoEFD>(nullptr, efd203::Leiaute203(), std::string("Escrituração Fiscal Digital"),
+                                             std::string("F_ExportacaoEFD"), 1, 0, 0, dia("01"), dia("31"),
+                                             std::string("/tmp/EFD-03.txt"), db::Variant(),
+                                             efd203::DesenhoInventario003());
         f->Show();
+        return editor();
+    }
+    EditorInventario& editor() {
         f->CheckBox2->SetChecked(true);
         f->chkRegistroH010->SetChecked(true);
-        return e;
+        return *f->Inventario;
     }
     void carrega(EditorInventario& e, int opcao) { efdtest::Carrega(e, dialogs, opcao); }
 
@@ -95,11 +99,7 @@ protected:
     ui::ScriptedDialogs dialogs;
     testsupport::Fixture fx;
     efdtest::Inventario itens;
-    db::Query Q_Empresa{"Data_Base"};
     TF_ExportacaoEFD* f = nullptr;
-    ui::Memo* memo = nullptr;
-    ui::DateEdit* inicial = nullptr;
-    ui::DateEdit* final_ = nullptr;
 };
 
 // A load stores the header company's stock under its own base date, by product code and "M" and
@@ -239,6 +239,54 @@ TEST_F(Inventario203Test, ChangingTheOptionAfterALoadTurnsAddAndDeleteOff) {
     EXPECT_EQ(e.cxGrid1DBTableView1->RowCount(), 2);
 }
 
+// Started from the workbench, the editor box and the load lock and free the base date alone: the
+// period stays as passed, the list and the path read-only, whatever the box did before.
+TEST_F(Inventario203Test, StartedFromTheWorkbenchTheEditorBoxFreesTheBaseDateAlone) {
+    auto* j = ui::CreateForm<TF_ExportacaoEFD203>(nullptr);
+    f = j;
+    const bool mostrou =
+        frametest::onModal([&] { j->GerenciarExportacaoEFD(1, dia("01"), dia("31"), "/tmp/EFD-03.txt"); },
+                           [&](QWidget*) {
+                               EditorInventario& e = editor();
+                               auto travados = [&] {
+                                   EXPECT_FALSE(j->Edit_Data_Inicial->Enabled());
+                                   EXPECT_FALSE(j->Edit_Data_Final->Enabled());
+                                   EXPECT_TRUE(j->MemoEmpresa->ReadOnly());
+                                   EXPECT_TRUE(j->Edit1->ReadOnly());
+                               };
+                               EXPECT_TRUE(j->cxDateEdit1->Enabled());
+                               travados();
+                               carrega(e, 0);
+                               EXPECT_FALSE(j->cxDateEdit1->Enabled());
+                               travados();
+                               j->CheckBox1->SetChecked(false);
+                               j->CheckBox1->SetChecked(true);
+                               EXPECT_TRUE(j->cxDateEdit1->Enabled());
+                               travados();
+                               EXPECT_EQ(guardado().size(), 2u);
+                               j->Close();
+                           });
+    EXPECT_TRUE(mostrou);
+}
+
+// Shown without a start, block H's base date is the last day of the period's box: when block H is
+// checked, and on leaving the box while the base date is open.
+TEST_F(Inventario203Test, TheBaseDateFollowsThePeriodsBox) {
+    abre();
+    auto* j = dynamic_cast<TF_ExportacaoEFD203*>(f);
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(text::dateToStr(*j->cxDateEdit1->Date()), "31/03/2011");
+    j->Edit_Data_Final->SetDate(dia("30"));
+    j->Edit_Data_Final->OnExit(j->Edit_Data_Final);
+    EXPECT_EQ(text::dateToStr(*j->cxDateEdit1->Date()), "30/03/2011");
+    j->CheckBox2->SetChecked(false);
+    j->Edit_Data_Final->SetDate(dia("29"));
+    j->Edit_Data_Final->OnExit(j->Edit_Data_Final);
+    EXPECT_TRUE(j->cxDateEdit1->IsEmpty());
+    j->CheckBox2->SetChecked(true);
+    EXPECT_EQ(text::dateToStr(*j->cxDateEdit1->Date()), "29/03/2011");
+}
+
 // A code typed into a new row takes its item's description and unit: 2011's product codes and "M"
 // and the material's code; the "P" and "M" codes of the older layout; a code of no item keeps empty
 // ones.
@@ -251,21 +299,21 @@ TEST_F(Inventario203Test, ATypedCodeTakesItsItemsDescriptionAndUnit) {
         value("SELECT descricao || '|' || coalesce(unidade_medida, '') FROM norda_ven.produto");
     struct Caso {
         const char* nome;
-        efd316::DesenhoInventario desenho;
+        bool de003;
         std::string codigo;
         std::string esperado;
     };
     const std::vector<Caso> casos = {
-        {"2011, a product", efd203::DesenhoInventario203(), itens.carne, carne},
-        {"2011, a material", efd203::DesenhoInventario203(), sal, "SAL GROSSO|KG"},
-        {"2011, a P code is no item", efd203::DesenhoInventario203(), "P" + itens.carne, "|"},
-        {"003, a product", efd203::DesenhoInventario003(), "P" + itens.carne, carne003},
-        {"003, a material", efd203::DesenhoInventario003(), sal, "SAL GROSSO|KG"},
-        {"003, a bare product code is no item", efd203::DesenhoInventario003(), itens.carne, "|"},
+        {"2011, a product", false, itens.carne, carne},
+        {"2011, a material", false, sal, "SAL GROSSO|KG"},
+        {"2011, a P code is no item", false, "P" + itens.carne, "|"},
+        {"003, a product", true, "P" + itens.carne, carne003},
+        {"003, a material", true, sal, "SAL GROSSO|KG"},
+        {"003, a bare product code is no item", true, itens.carne, "|"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EditorInventario& e = abre({"1"}, c.desenho);
+        EditorInventario& e = c.de003 ? abre003() : abre();
         carrega(e, 2);
         e.b_AdicionaProduto->Click();
         db::Variant codigo(c.codigo);
