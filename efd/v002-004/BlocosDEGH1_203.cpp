@@ -1,6 +1,7 @@
 #include "efd/v002-004/BlocosDEGH1_203.h"
 
 #include "efd/v002-004/Fontes203.h"
+#include "efd/v002-004/Notas203.h"
 #include "efd/v015-018/Leiaute316.h"
 
 namespace efd203 {
@@ -10,10 +11,7 @@ std::string DaEmpresas(const std::string& coluna) {
 }
 
 std::string NoPeriodo(const std::string& n) {
-    const std::string data = "CASE " + n + ".tipo_documento WHEN 0 THEN " + n + ".data_saida_entrada ELSE " + n +
-                             ".data_emissao END";
-    return data + " >= CAST(:data_inicial AS timestamp) AND " + data +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
+    return SqlNotaNoPeriodo(n);
 }
 
 std::string ComCategoria(const std::string& n) {
@@ -33,16 +31,7 @@ std::string Utilizavel(const std::string& n) {
 }
 
 std::string CodigoItemSaida(const std::string& i) {
-    const std::string tipo = "(SELECT m.tipo_material FROM norda_mat.material m WHERE m.codigo_material = coalesce("
-                             "(SELECT p.codigo_material FROM norda_ven.produto p WHERE p.codigo_produto = " + i +
-                             ".codigo_produto), " + i + ".codigo_material))";
-    return "CASE " + tipo + " WHEN 'P' THEN " + i + ".codigo_produto"
-           " WHEN 'M' THEN CASE WHEN " + i + ".codigo_produto LIKE 'M%' THEN " + i + ".codigo_produto ELSE 'M' || CAST(" +
-           i + ".codigo_material AS varchar) END"
-           " WHEN 'S' THEN CASE WHEN " + i + ".codigo_produto LIKE 'M%' THEN " + i + ".codigo_produto ELSE 'M' || CAST(" +
-           i + ".codigo_material AS varchar) END"
-           " ELSE coalesce((SELECT p.codigo_produto FROM norda_ven.produto p WHERE p.codigo_produto = " + i +
-           ".codigo_produto), " + i + ".codigo_produto || '-' || CAST(" + i + ".id_item_nota AS varchar)) END";
+    return SqlCodigoItemSaida(i);
 }
 
 // Blocks D, E, G, H and 1 of 2011, each group's sources the layout's own.

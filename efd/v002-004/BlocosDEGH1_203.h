@@ -11,8 +11,8 @@ namespace efd203 {
 
 // "<coluna> IN (the companies of the file)": the companies of scratch key 1.
 std::string DaEmpresas(const std::string& coluna);
-// The note `n` (norda_nfe.nota_fiscal) lies in the period: an incoming one by its entry date, an
-// outgoing one by its issue date.
+// The note `n` (norda_nfe.nota_fiscal) lies in the period, by the day that puts a note in a month
+// for every block of the file (Notas203.h).
 std::string NoPeriodo(const std::string& n);
 // The joins of the note `n` to its category (`ce` incoming, `cp` outgoing).
 std::string ComCategoria(const std::string& n);
@@ -22,9 +22,7 @@ std::string ComChave(const std::string& registro);
 // The note `n` is neither cancelled, denied nor a voided number.
 std::string Utilizavel(const std::string& n);
 
-// The item code of the outgoing line `i` (norda_nfe.item_nota): by the material of its product (else
-// its own material) a product's code, a bought material's "M" and number, or, for any other kind,
-// the product's code, else the line's code and id.
+// The item code of the outgoing line `i` (norda_nfe.item_nota), as block 0 declares it (Notas203.h).
 std::string CodigoItemSaida(const std::string& i);
 
 void fontesBlocoD203(efd::Layout& l);
