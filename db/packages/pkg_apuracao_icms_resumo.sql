@@ -88,7 +88,13 @@ LANGUAGE sql STABLE AS $$
         SELECT coalesce(pkg_apuracao_icms.buscaversaoefdfiscal(p_data_inicial), '') >= '017' AS cat66,
                coalesce(pkg_apuracao_icms.buscaversaoefdfiscal(p_data_inicial), '') >= '014' AS d197
     ), linhas AS (
-        SELECT v.*
+        -- The view's columns the lines below read, and no other: the list is read twice, so it is
+        -- computed in full, and the view's other columns (the Sintegra records' among them) would
+        -- be computed for each of the month's transport lines to be dropped.
+        SELECT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.data_emissao, v.id_item_nota,
+               v.sequencial_categoria_entrada, v.codigo_produto, v.codigo_material, v.cod_ajuste_difal,
+               v.base_calculo_icms_diferencial, v.diferencial_aliquota_icms, v.valor_icms_diferencial,
+               v.valor_fundersul
           FROM norda_fis.v_nota_item_icms v
          WHERE v.codigo_empresa IN (SELECT codigo_empresa FROM grupo)
            AND v.registro_efd = 'D100' AND v.cod_sit NOT IN ('02', '03', '04', '05')
