@@ -196,6 +196,7 @@ TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
 
     const std::string a = gera203();
     EXPECT_TRUE(camposDe2011(a));
+    EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
     const std::string material = value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + sebo + "'");
     struct Caso {
         const char* registro;
