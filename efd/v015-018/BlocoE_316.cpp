@@ -426,6 +426,11 @@ std::string SqlRegistroE220(const efd::Layout& l) {
                           WHEN 'D0' THEN '109999' WHEN 'C1' THEN '119999' WHEN 'C0' THEN '129999'
                           WHEN 'D1' THEN '139999' WHEN 'E0' THEN '149999' END)"
                                       : "i.codigo_ajuste";
+    // As E111 of those layouts: only the items of the five kinds the state's assessment counts. A
+    // reversed deduction, or an item without history, is in none of E210's figures and the table of
+    // codes has no kind for it; any line of it would break E210's sums of its E220 lines.
+    const std::string dosTipos =
+        pelaUf ? "\n   AND concat(h.tipo, coalesce(h.estorno, 0)) IN ('D0', 'C1', 'C0', 'D1', 'E0')" : "";
     return R"(
 SELECT 'E220' AS reg, )" +
            codigo + R"( AS cod_aj_apur, trim(h.descricao) AS descr_compl_aj, i.valor AS vl_aj_apur
@@ -435,7 +440,8 @@ SELECT 'E220' AS reg, )" +
   JOIN norda_fis.apuracao_icms_st st ON st.id_apuracao_icms_st = i.id_apuracao_icms_st)"
                    : "") +
            R"(
- WHERE i.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric)
+ WHERE i.id_apuracao_icms_st = CAST(:id_apuracao_icms_st AS numeric))" +
+           dosTipos + R"(
  ORDER BY i.id_historico_icms, i.id_apuracao_icms_st_item
 )";
 }

@@ -250,7 +250,8 @@ inline constexpr const char* kC800AnuladoSemValores = "C800.anulado_sem_valores"
 // C100 leaves an NFC-e's (model 65) ICMS base and value blank too, beside its ST, IPI, PIS and COFINS.
 inline constexpr const char* kC100NfceSemIcms = "C100.nfce_sem_icms";
 // E220's adjustment code is the ST row's state and a fixed code by its history's kind and reversal
-// (D 109999, C reversal 119999, C 129999, D reversal 139999, E 149999; any other none), not the item's.
+// (D 109999, C reversal 119999, C 129999, D reversal 139999, E 149999), not the item's, and E220
+// lists only the items of those kinds.
 inline constexpr const char* kE220CodigoPelaUf = "E220.codigo_pela_uf";
 // H005's DT_INV is the period's last day whatever the base date, and H010 writes every item as the
 // company's own in its hands (IND_PROP 0, no COD_PART), so the inventory names no participant.

@@ -161,11 +161,14 @@ TEST_F(Leiautes2012Test, Block1ValueAddedAndExportsByLayout) {
 
 // Block E of the layouts that code an adjustment by the company's state and its history's kind (2013
 // and both of 2012), in a month with an item of each kind and a reversed deduction, and the state's
-// substitution with another credit, a debit's reversal and another debit, assessed and closed by the
-// run. E111: every item of the five kinds the assessment counts under its kind's code of the own ICMS,
-// the deduction too (2.0.4B as well); no line of the reversed deduction, which the run counts in no
-// figure and the table has no kind for. E210: the other credits with the debit's reversal, as E220
-// codes them (2.0.9B too). Block E then ties by every rule of the guide.
+// substitution with another credit, a debit's reversal, another debit, a deduction and a reversed
+// deduction, assessed and closed by the run. E111: every item of the five kinds the assessment counts
+// under its kind's code of the own ICMS, the deduction too (2.0.4B as well); no line of the reversed
+// deduction, which the run counts in no figure and the table has no kind for. E210: the other credits
+// with the debit's reversal, as E220 codes them (2.0.9B too). E220 likewise lists the five kinds
+// under the ST's codes and not the reversed deduction (2.0.13 too, which codes by the ST row's
+// state). Block E then ties by every rule of the guide; in 2.0.13, whose E111 takes the items' own
+// codes, the substitution's rules.
 TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
     usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
     empresaPrincipal();
@@ -181,7 +184,8 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
     aj.obrigacaoIcms();
     aj.st(id, {.id = 51, .uf = "MS", .vencimento = "2012-10-10"});
     for (const auto& [item, tipo, estorno, valor] :
-         {std::tuple{911, "C", 0, "4.00"}, std::tuple{912, "D", 1, "1.00"}, std::tuple{913, "D", 0, "6.00"}}) {
+         {std::tuple{911, "C", 0, "4.00"}, std::tuple{912, "D", 1, "1.00"}, std::tuple{913, "D", 0, "6.00"},
+          std::tuple{914, "E", 0, "0.50"}, std::tuple{915, "E", 1, "0.25"}}) {
         const std::string h = std::to_string(item);
         exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
              " VALUES (" + h + ", 'HISTORICO ST " + h + "', '" + tipo + "', " + std::to_string(estorno) + ", 0, 1)");
@@ -192,8 +196,10 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
     const std::vector<std::string> esperadas = {"E111|MS009999|HISTORICO 901|10|", "E111|MS019999|HISTORICO 902|2|",
                                                 "E111|MS029999|HISTORICO 903|5|", "E111|MS039999|HISTORICO 904|1|",
                                                 "E111|MS049999|HISTORICO 905|3|"};
-    for (const efd::Layout* l : {&efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+    for (const efd::Layout* l :
+         {&efd213::Leiaute213(), &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
         SCOPED_TRACE(l->codVer());
+        const bool codigosDosItens = l == &efd213::Leiaute213();
         usaLeiaute(*l, "2012-09-01");
         const std::string a = gera(id);
         EXPECT_TRUE(efdtest::Bloco9Consistente(a));
@@ -204,13 +210,22 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
                 for (const auto& c : linha) t += c + "|";
                 e111.push_back(t);
             }
-        EXPECT_EQ(e111, esperadas);
+        if (!codigosDosItens) {
+            EXPECT_EQ(e111, esperadas);
+        }
         std::vector<std::string> st;
         for (const auto& linha : efdtest::Linhas(a))
-            if (linha[0] == "E210") st.push_back(linha[5] + "|" + linha[6] + "|" + linha[8] + "|" + linha[12]);
+            if (linha[0] == "E210")
+                st.push_back(linha[5] + "|" + linha[6] + "|" + linha[8] + "|" + linha[11] + "|" + linha[12]);
             else if (linha[0] == "E220") st.push_back(linha[1] + "|" + linha[3]);
-        EXPECT_EQ(st, (std::vector<std::string>{"5,00|0,00|6,00|1,00", "MS129999|4", "MS139999|1", "MS109999|6"}));
-        const auto regras = efdtest::RegrasBlocoE(a);
+        EXPECT_EQ(st, (std::vector<std::string>{"5,00|0,00|6,00|0,50|0,50", "MS129999|4", "MS139999|1", "MS109999|6",
+                                                "MS149999|0,5"}));
+        auto regras = efdtest::RegrasBlocoE(a);
+        if (codigosDosItens)
+            std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {
+                return r.regra.rfind("E210 ", 0) != 0 && r.regra.rfind("E220 ", 0) != 0 && r.regra.rfind("E250 ", 0) != 0;
+            });
+        EXPECT_FALSE(regras.empty());
         EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     }
 }
