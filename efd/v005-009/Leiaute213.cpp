@@ -22,10 +22,9 @@ efd::Layout monta() {
     l.sem("Q_Registro0210");
     l.semPasso(efd316::kPrePassoBlocoK).semPasso(efd316::kPrePasso0210);
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12});
-    // An NFC-e's ICMS base and value blank in C100; E220 coded by the ST row's state and its
-    // history's kind. E210's other debits keep the credits' reversal, which E220's codes of that
-    // kind (119999) add to them.
-    l.recurso(efd316::kC100NfceSemIcms).recurso(efd316::kE220CodigoPelaUf);
+    // E220 coded by the ST row's state and its history's kind. E210's other debits keep the
+    // credits' reversal, which E220's codes of that kind (119999) add to them.
+    l.recurso(efd316::kE220CodigoPelaUf);
     // The inventory dated on the period's last day, every item the company's own in its hands.
     l.recurso(efd316::kH005DataDoPeriodo).recurso(efd316::kH010SoProprios);
     // 1100, and the items 0200 declares for it, of the invoices with a destination country and a

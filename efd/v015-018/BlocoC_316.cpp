@@ -129,8 +129,6 @@ std::string SqlRegistroC100(const efd::Layout& l) {
     // kC100RegimeEspecialSemValores also when of situation 08 (its participant and date stay).
     const std::string semValoresC100 =
         l.temRecurso(kC100RegimeEspecialSemValores) ? "(n.cancelada OR n.cod_sit = '08')" : "n.cancelada";
-    // The ICMS of an NFC-e blank too where the layout says so (kC100NfceSemIcms).
-    const std::string semIcms = l.temRecurso(kC100NfceSemIcms) ? " AND n.cod_mod <> '65'" : "";
     // The note's own stored indicator (kIndicadoresGravados), read from its rows of the month.
     const bool gravados = l.temRecurso(kIndicadoresGravados);
     const auto indicadorGravado = [](const std::string& coluna) {
@@ -210,9 +208,9 @@ SELECT 'C100' AS reg,
        CASE WHEN NOT )" +
            semValoresC100 + R"( THEN n.vl_out_da END AS vl_out_da,
        CASE WHEN NOT )" +
-           semValoresC100 + semIcms + R"( THEN n.vl_bc_icms END AS vl_bc_icms,
+           semValoresC100 + R"( THEN n.vl_bc_icms END AS vl_bc_icms,
        CASE WHEN NOT )" +
-           semValoresC100 + semIcms + R"( THEN n.vl_icms END AS vl_icms,
+           semValoresC100 + R"( THEN n.vl_icms END AS vl_icms,
        CASE WHEN NOT )" +
            semValoresC100 + R"( AND n.cod_mod <> '65' THEN n.vl_bc_icms_st END AS vl_bc_icms_st,
        CASE WHEN NOT )" +

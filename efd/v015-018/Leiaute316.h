@@ -247,8 +247,6 @@ inline constexpr const char* kC500SaidasPorModelo = "C500.saidas_por_modelo";
 inline constexpr const char* kC800AnuladoSemValores = "C800.anulado_sem_valores";
 
 // Features of the files of 2014 and before, which the later layouts have not.
-// C100 leaves an NFC-e's (model 65) ICMS base and value blank too, beside its ST, IPI, PIS and COFINS.
-inline constexpr const char* kC100NfceSemIcms = "C100.nfce_sem_icms";
 // E220's adjustment code is the ST row's state and a fixed code by its history's kind and reversal
 // (D 109999, C reversal 119999, C 129999, D reversal 139999, E 149999), not the item's, and E220
 // lists only the items of those kinds.

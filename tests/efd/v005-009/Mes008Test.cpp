@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,17 +95,26 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
     }
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
-    // The lines that differ are the two layouts' differences: COD_VER; the NFC-e's ICMS blank; the
-    // ST debit coded by its state; the inventory dated on the period's last day, every item the
+    // The lines that differ are the two layouts' differences: COD_VER; the ST debit coded by its
+    // state; the inventory dated on the period's last day, every item the
     // company's own, without the value for the income tax. The 2015 file adds block K (with the
     // tanner's hides it lists in 0200), the frozen beef's owner and the cold-storage company and the
     // tanner in 0150, and the export whose notes all left in February (1100, 1105 and the items 0200
     // declares for it), which the 2014 file leaves out; the export with a note of the month is in both.
+    // The NFC-e declares its ICMS base and value, as its C190 lines total them (both layouts): the
+    // guide leaves only its participant and its ST, IPI, PIS and COFINS amounts empty.
     const std::string nfce = "C100|1|0||65|00|2|1016|50140347391258000120650020000010161080457174|07032014|07032014|"
-                             "250,00|0|0,00|0|250,00|9|0,00|0|0,00|";
+                             "250,00|0|0,00|0|250,00|9|0,00|0|0,00|250,00|42,50||||||||";
+    Textos c100;
+    for (const auto& campos : linhas(deste, "C100")) {
+        std::string t;
+        for (const auto& c : campos) t += c + "|";
+        c100.push_back(t);
+    }
+    EXPECT_NE(std::find(c100.begin(), c100.end(), nfce), c100.end());
     EXPECT_EQ(
         efdtest::SoEm(deste, doPai),
-        (Textos{kAbertura("008"), nfce + "|||||||||", "E220|MS109999|OUTROS DEBITOS ST|5|",
+        (Textos{kAbertura("008"), "E220|MS109999|OUTROS DEBITOS ST|5|",
                 "H005|31032014|422543,48|01|", "H010|M10|CX|35,000|46,250000|1618,75|0|||246|",
                 "H010|M12|UN|500,000|0,000000|0,00|0|||246|", "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|",
                 "H010|P00008|KG|18000,000|20,500000|369000,00|0|||246|"}));
@@ -119,7 +129,7 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
                       "CENTRO|",
                       "0200|P00009|COURO BOVINO SALGADO|||UN|05|02013000||02|||",
                       "0200|P00013|CARNE BOVINA CONGELADA|||KG|04|02013000||02|||",
-                      "0200|P00014|FIGADO BOVINO CONGELADO|||KG|04|02013000||02|||", nfce + "250,00|42,50||||||||",
+                      "0200|P00014|FIGADO BOVINO CONGELADO|||KG|04|02013000||02|||",
                       "E220|MS100001|OUTROS DEBITOS ST|5|", "H005|20032014|422543,48|01|",
                       "H010|M10|CX|35,000|46,250000|1618,75|0|||246|1618,75|",
                       "H010|M12|UN|500,000|0,000000|0,00|0|||246|0,00|",
