@@ -61,7 +61,8 @@ std::string SqlRegistro1100(const efd::Layout& l) {
            "                 JOIN norda_fis.v_nota_saida_icms v ON v.id_nota_fiscal = o.id_nota_fiscal"
            "                WHERE c.id_invoice = i.id_invoice AND v.codigo_empresa IN " +
            SqlGrupo() +
-           (l.temRecurso(k1100NotaDeQualquerSituacao) ? std::string() : std::string(" AND v.cod_sit NOT IN ") + kCancelada) +
+           " AND (v.cod_sit NOT IN " + kCancelada +
+           (l.temRecurso(k1100NotaDeQualquerSituacao) ? " OR coalesce(a.considera_nota_cancelada_1100, 0) = 1)" : ")") +
            (doPeriodo ? " AND " + SqlNoPeriodo("v.data_emissao") : std::string()) +
            ")"
            " ORDER BY " +

@@ -52,8 +52,9 @@ inline constexpr const char* kG130PorDocumento = "G130.por_documento";
 // A product's unit value in the inventory is rounded to six decimals (else two): the layouts
 // without a valuation basis value it at the product's cost alone (DesenhoInventario::semValoracao).
 inline constexpr const char* kInventarioCustoDoProduto = "H.custo_do_produto";
-// 1100 takes an invoice whose note of the period is in any situation (else only a note that is not
-// cancelled, denied or voided).
+// 1100 takes an invoice whose note is cancelled, denied or voided too when the assessment counts
+// such notes in the exports (considera_nota_cancelada_1100), as 1105 then lists them (else only a
+// note that is not): the guide asks for at least one 1105 under each 1100.
 inline constexpr const char* k1100NotaDeQualquerSituacao = "1100.nota_de_qualquer_situacao";
 // 1400 has no value of the transport documents whose CT-e starts in the state (else their totals at
 // the start city).

@@ -120,8 +120,9 @@ TEST_F(Leiautes2012Test, Block1WithoutMovement) {
 
 // Block 1 of a month with a CT-e the company issued from Dourados (a value added in the state) and an
 // export whose only note of the month was cancelled: 2.0.11 writes the CT-e's 1400 and no 1100;
-// 2.0.9B neither (no CT-e in 1400), so its block 1 has no movement; 2.0.4B the export's 1100 alone,
-// its note taken whatever its situation.
+// 2.0.9B neither (no CT-e in 1400), so its block 1 has no movement. 2.0.4B takes the export when the
+// assessment counts cancelled notes in the exports, its 1100 with the note's 1105 (the guide asks for
+// one at least under each 1100), and else neither, as 2.0.9B; 2.0.9B takes it in no case.
 TEST_F(Leiautes2012Test, Block1ValueAddedAndExportsByLayout) {
     usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
     empresaPrincipal();
@@ -142,13 +143,17 @@ TEST_F(Leiautes2012Test, Block1ValueAddedAndExportsByLayout) {
     exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta)"
          " VALUES (61, 51, 71, 'F', 0)");
     const int id = insereApuracao();
-    const std::vector<std::pair<const efd::Layout*, std::vector<std::string>>> casos = {
-        {&efd211::Leiaute211(), {"1001|0", "1010|N", "1400|P00001", "1990|4"}},
-        {&efd209B::Leiaute209B(), {"1001|1", "1990|2"}},
-        {&efd204B::Leiaute204B(), {"1001|0", "1100|0", "1990|3"}},
+    const std::vector<std::tuple<const efd::Layout*, int, std::vector<std::string>>> casos = {
+        {&efd211::Leiaute211(), 0, {"1001|0", "1010|N", "1400|P00001", "1990|4"}},
+        {&efd209B::Leiaute209B(), 0, {"1001|1", "1990|2"}},
+        {&efd209B::Leiaute209B(), 1, {"1001|1", "1990|2"}},
+        {&efd204B::Leiaute204B(), 0, {"1001|1", "1990|2"}},
+        {&efd204B::Leiaute204B(), 1, {"1001|0", "1100|0", "1105|55", "1990|4"}},
     };
-    for (const auto& [l, esperado] : casos) {
-        SCOPED_TRACE(l->codVer());
+    for (const auto& [l, canceladas, esperado] : casos) {
+        SCOPED_TRACE(l->codVer() + " " + std::to_string(canceladas));
+        exec("UPDATE norda_fis.apuracao_icms SET considera_nota_cancelada_1100 = " + std::to_string(canceladas) +
+             " WHERE id_apuracao_icms = " + std::to_string(id));
         usaLeiaute(*l, "2012-09-01");
         const std::string a = gera(id);
         EXPECT_TRUE(efdtest::Bloco9Consistente(a));
