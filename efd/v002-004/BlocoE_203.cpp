@@ -118,7 +118,7 @@ SELECT CASE WHEN e.ramo_atividade = 'FRIG' AND n.origem = 'F' AND coalesce(ce.im
   JOIN norda_mat.categoria_nota_entrada ce ON ce.sequencial_categoria_entrada = n.sequencial_categoria_entrada
   JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa
   LEFT JOIN norda_pec.parametros pp ON pp.codigo_empresa = n.codigo_empresa
- WHERE n.tipo_documento = 0 AND )" + DaEmpresas("n.codigo_empresa") + R"(
+ WHERE n.tipo_documento = 0 AND CAST(:devolucoes_st AS integer) = 1 AND )" + DaEmpresas("n.codigo_empresa") + R"(
    AND ne.data_livro >= CAST(:data_inicial AS timestamp)
    AND ne.data_livro < CAST(:data_final AS timestamp) + interval '1 day'
    AND n.uf = CAST(:uf AS varchar)
@@ -261,6 +261,9 @@ void fontesBlocoE203(efd::Layout& l) {
     l.substitui(e200);
     efd::Registro e210 = doMes("E210", sqlE210(), dinheiro({t, t}, 13), efd::Laco::LinhaSemTeste);
     e210.parametros.push_back({"uf", efd::coluna("Q_RegistroE200", "UF")});
+    e210.parametros.push_back({"devolucoes_st", [](efd::Execucao& e) {
+                                   return db::Variant(e.layout().temRecurso(kE210SemDevolucoes) ? 0 : 1);
+                               }});
     e210.filhos = {"Q_RegistroE220"};
     l.substitui(e210);
     efd::Registro e220 = doMes("E220", sqlE220(), {t, t, t, F::plain()}, efd::Laco::CadaLinha, true);

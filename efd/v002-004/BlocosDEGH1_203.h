@@ -24,6 +24,9 @@ std::string Utilizavel(const std::string& n);
 
 // The item code of the outgoing line `i` (norda_nfe.item_nota), as block 0 declares it (Notas203.h).
 std::string CodigoItemSaida(const std::string& i);
+// A feature of the older layouts read when E210 runs: no credits of returns under substitution
+// (VL_DEVOL_ST 0,00).
+inline constexpr const char* kE210SemDevolucoes = "E210.sem_devolucoes";
 
 void fontesBlocoD203(efd::Layout& l);
 void fontesBlocoE203(efd::Layout& l);

@@ -1,0 +1,16 @@
+#pragma once
+
+// The rules of the 2010 file (COD_VER 003) that several of its records share.
+
+#include <string>
+
+namespace efd003 {
+
+// The text note `n` addressed to the tax authority (informacoes_adicionais_fisco) as 0450 declares
+// it and C110 repeats it: accents removed, line breaks blanked, trimmed and cut to the field.
+inline std::string SqlTextoFisco(const std::string& n) {
+    return "trim(substr(trim(norda.tira_acento(translate(" + n +
+           ".informacoes_adicionais_fisco, E'\\r\\n', '  '))), 1, 255))";
+}
+
+} // namespace efd003
