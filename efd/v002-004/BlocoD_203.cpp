@@ -320,6 +320,13 @@ std::string sqlD510() {
            " ORDER BY i.numero_item, i.id_item_nota";
 }
 
+// The code of the bill's complementary text as 0460 declares it (the last six digits of its id), in the
+// layouts that point to it (kD590CodigoObservacao, bound when the source opens); else none.
+std::string codigoObservacao() {
+    return "CASE WHEN CAST(:codigo_observacao AS integer) = 1 AND nullif(trim(n.observacoes), '') IS NOT NULL"
+           " THEN lpad(right(CAST(n.id_nota_fiscal AS varchar), 6), 6, '0') END";
+}
+
 // D590: the bill's lines per ICMS situation, CFOP and rate; a bill without lines by its ICMS rows.
 std::string sqlD590() {
     return "WITH n AS (SELECT n.* FROM norda_nfe.nota_fiscal n" + ComCategoria("n") + " WHERE " + kDoDocumento +
@@ -330,7 +337,7 @@ std::string sqlD590() {
            "        trunc(sum(i.base_calculo_icms_st), 2) AS vl_bc_icms_uf, trunc(sum(i.valor_icms_st), 2) AS vl_icms_uf,"
            "        coalesce(sum(CASE WHEN coalesce(i.aliquota_reducao, 0) > 0"
            "                          THEN round(round(i.total_item, 2) * i.aliquota_reducao / 100, 2) END), 0) AS vl_red_bc,"
-           "        CAST(NULL AS varchar) AS cod_obs"
+           "        max(" + codigoObservacao() + ") AS cod_obs"
            "   FROM n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "  GROUP BY 2, 3, 4"
            " UNION ALL"
@@ -340,7 +347,7 @@ std::string sqlD590() {
            "        (SELECT to_char(max(t.codigo_natureza_operacao), 'FM0000') FROM norda_fis.tributacao_saida t"
            "          WHERE t.sequencial_nota_saida = n.id_nota_fiscal AND t.codigo_tipo_imposto = 1),"
            "        norda_fis.aliquota_icms(n.id_nota_fiscal), round(n.valor_total, 2), norda_fis.base_icms(n.id_nota_fiscal),"
-           "        norda_fis.valor_icms(n.id_nota_fiscal), 0, 0, 0, NULL"
+           "        norda_fis.valor_icms(n.id_nota_fiscal), 0, 0, 0, " + codigoObservacao() +
            "   FROM n WHERE n.tipo_documento = 1"
            "    AND NOT EXISTS (SELECT 1 FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal)"
            " ORDER BY 2, 3, 4";
@@ -427,6 +434,9 @@ void fontesBlocoD203(efd::Layout& l) {
     d510.condicao = emVigor;
     l.substitui(d510);
     efd::Registro d590 = doDocumento("D590", sqlD590(), {t, t, t, m, m, m, m, m, m, m, t}, "Q_RegistroD500");
+    d590.parametros.push_back({"codigo_observacao", [](efd::Execucao& e) {
+                                   return db::Variant(e.layout().temRecurso(kD590CodigoObservacao) ? 1 : 0);
+                               }});
     d590.condicao = emVigor;
     l.substitui(d590);
     // D001 moves when either group has a document.

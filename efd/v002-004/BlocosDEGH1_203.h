@@ -27,6 +27,8 @@ std::string CodigoItemSaida(const std::string& i);
 // A feature of the older layouts read when E210 runs: no credits of returns under substitution
 // (VL_DEVOL_ST 0,00).
 inline constexpr const char* kE210SemDevolucoes = "E210.sem_devolucoes";
+// D590's COD_OBS is the 0460 code of the bill's complementary text (else empty).
+inline constexpr const char* kD590CodigoObservacao = "D590.codigo_observacao";
 
 void fontesBlocoD203(efd::Layout& l);
 void fontesBlocoE203(efd::Layout& l);

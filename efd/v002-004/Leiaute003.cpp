@@ -18,6 +18,7 @@ efd::Layout monta() {
     l.chaves({2, 10, 11, 7, 8, 9});
 
     fontesBloco0(l);
+    fontesBlocosCD1(l);
 
     // Records of later layouts: C114, the fiscal printers' group, 1400 and block G.
     for (const char* fonte : {"Q_RegistroC114", "Q_RegistroC400", "Q_RegistroC405", "Q_RegistroC410",

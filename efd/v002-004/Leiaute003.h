@@ -22,5 +22,7 @@ inline constexpr const char* kPeriodoAte2010 =
 
 // Block 0's differences (0220, 0450's text, the observation pass and 0460).
 void fontesBloco0(efd::Layout& l);
+// Blocks C, D and 1's differences.
+void fontesBlocosCD1(efd::Layout& l);
 
 } // namespace efd003

@@ -1,11 +1,13 @@
 // The 2010 file (COD_VER 003) for two companies, December 2010: block 0 as that layout has it (the
 // notes' texts for the tax authority in 0450, the complementary texts of purchases and of the
 // consumer notes' summaries in 0460, no CIAP records) and no block G.
+#include "efd/v002-004/BlocosDEGH1_203.h"
 #include "efd/v002-004/Leiaute003.h"
 #include "tests/efd/support/Mes316Test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,15 @@ TEST_F(Leiaute003Test, TheLayoutsRecordsAndKeys) {
     for (const char* fora : {"Q_Registro0300", "Q_Registro0500", "Q_Registro0600", "Q_RegistroC114", "Q_Registro1400"})
         EXPECT_FALSE(l.tem(fora)) << fora;
     for (const auto& b : l.blocos) EXPECT_NE(b.letra, "G");
+    // 1710 is its own step right after 1700's, not a line under each 1700 line.
+    EXPECT_TRUE(l.registro("Q_Registro1700").filhos.empty());
+    const auto& passos = l.bloco("1").passos;
+    const auto p1700 = std::find_if(passos.begin(), passos.end(),
+                                    [](const efd::Passo& p) { return p.fonte == "Q_Registro1700"; });
+    ASSERT_NE(p1700, passos.end());
+    ASSERT_NE(p1700 + 1, passos.end());
+    EXPECT_EQ((p1700 + 1)->fonte, "Q_Registro1710");
+    EXPECT_TRUE(l.temRecurso(efd203::kD590CodigoObservacao));
 }
 
 } // namespace
