@@ -89,8 +89,13 @@ efd316::DesenhoInventario desenhoInventario() {
 } // namespace
 
 TF_ExportacaoEFD203::TF_ExportacaoEFD203(ui::Component* AOwner)
-    : TF_ExportacaoEFD209B(AOwner, efd203::Leiaute203(), "Escrituração Fiscal Digital - V. 2.0.3",
-                           "F_ExportacaoEFD203", 0, 0, hoje(), hoje(), std::string(), desenhoInventario()),
+    : TF_ExportacaoEFD203(AOwner, efd203::Leiaute203(), "Escrituração Fiscal Digital - V. 2.0.3",
+                          "F_ExportacaoEFD203") {}
+
+TF_ExportacaoEFD203::TF_ExportacaoEFD203(ui::Component* AOwner, const efd::Layout& leiaute,
+                                         const std::string& caption, const std::string& formName)
+    : TF_ExportacaoEFD209B(AOwner, leiaute, caption, formName, 0, 0, hoje(), hoje(), std::string(),
+                           desenhoInventario()),
       Q_Empresa("Data_Base") {
     // The file's companies and period, and its path, in the room the panel leaves beside the purpose.
     Label1 = new ui::Label(this, "Label1", "Empresas");
@@ -209,14 +214,7 @@ void TF_ExportacaoEFD203::Edit_Data_FinalExit(ui::Object*) {
 
 void TF_ExportacaoEFD203::ConferePedido() {
     const text::DateTime inicio = dataDe(*Edit_Data_Inicial), fim = dataDe(*Edit_Data_Final);
-    if (fim < text::makeDateTime(2011, 1, 1) || inicio < text::makeDateTime(2011, 1, 1)) {
-        ui::dialogs().MessageDlg(kPeriodoAte2010, ui::MsgDlgType::Warning, ui::mbOK);
-        ui::Abort();
-    }
-    if (fim > text::makeDateTime(2011, 12, 31) || inicio > text::makeDateTime(2011, 12, 31)) {
-        ui::dialogs().MessageDlg(kPeriodoApos2011, ui::MsgDlgType::Warning, ui::mbOK);
-        ui::Abort();
-    }
+    ConferePeriodo(inicio, fim);
     const std::vector<int> empresas = efd203::ConfereEmpresas(*MemoEmpresa, Q_Empresa);
     const std::string caminho = TiraBrancos(Edit1->Text());
     if (caminho.empty()) {
@@ -225,4 +223,15 @@ void TF_ExportacaoEFD203::ConferePedido() {
     }
     // The header company (0000, 0005, the inventory) is the list's first: the assessment's.
     DefinePedido(empresas.front(), inicio, fim, caminho);
+}
+
+void TF_ExportacaoEFD203::ConferePeriodo(text::DateTime inicio, text::DateTime fim) {
+    if (fim < text::makeDateTime(2011, 1, 1) || inicio < text::makeDateTime(2011, 1, 1)) {
+        ui::dialogs().MessageDlg(kPeriodoAte2010, ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Abort();
+    }
+    if (fim > text::makeDateTime(2011, 12, 31) || inicio > text::makeDateTime(2011, 12, 31)) {
+        ui::dialogs().MessageDlg(kPeriodoApos2011, ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Abort();
+    }
 }

@@ -63,7 +63,14 @@ public:
     void Edit_Data_FinalExit(ui::Object* Sender);
 
 protected:
+    // The window of an older layout derived from this one (`leiaute` outlives it), its caption and
+    // form name.
+    TF_ExportacaoEFD203(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
+                        const std::string& formName);
+
     void ConferePedido() override;
+    // The layout's period guards (warning, OK; the run ends before any file).
+    virtual void ConferePeriodo(text::DateTime inicio, text::DateTime fim);
 
 private:
     void HabilitaParametros(bool Habilita);

@@ -243,8 +243,7 @@ void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
         Q_Inscricao.ParamByName("data_final").AsDateTime(v_DataFinal);
         Q_Inscricao.Open();
         if (!Q_Inscricao.Eof() &&
-            ui::dialogs().MessageDlg("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?",
-                                     ui::MsgDlgType::Information, ui::mbYesNo) == ui::mrYes) {
+            ui::dialogs().MessageDlg(perguntaInconsistencias, ui::MsgDlgType::Information, ui::mbYesNo) == ui::mrYes) {
             F_Preview = new TF_Preview(this);
             try {
                 F_Preview->Execute(RB_Inscricao);

@@ -77,6 +77,8 @@ protected:
     // What a run that put its file in place shows after the inconsistency report (shown, declined or
     // not offered), before "Processamento Concluído!" (information, OK); empty: nothing.
     std::string avisoAoConcluir;
+    // The question that offers the inconsistency report (information, Yes and No).
+    std::string perguntaInconsistencias = "O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?";
     // What a failed run shows (information, OK) before its error goes on to the error handler;
     // empty: nothing, the error alone.
     std::string avisoDeFalha = "Erro ao tentar gerar o arquivo!";

@@ -33,7 +33,6 @@ TEST(Janela203, TheFactoryEntry) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->formulario, "TF_ExportacaoEFD203");
     EXPECT_EQ(e->forma, exportacao::Forma::Gerenciar);
-    EXPECT_EQ(f.EFD("003"), nullptr);
 }
 
 class Janela203Test : public efdtest::Mes316Test {
