@@ -291,7 +291,9 @@ SELECT 'D500' AS reg, CAST(s.tipo_documento AS varchar) AS ind_oper, CAST(s.emit
        CASE WHEN NOT s.cancelado THEN 0 END AS vl_da,
        CASE WHEN NOT s.cancelado THEN s.bc END AS vl_bc_icms,
        CASE WHEN NOT s.cancelado THEN s.icms END AS vl_icms,
-       CASE WHEN NOT s.cancelado AND s.declara_texto = 1 AND nullif(trim(s.observacoes), '') IS NOT NULL
+       CASE WHEN NOT s.cancelado AND CASE WHEN CAST(:texto_fisco AS integer) = 1
+                                          THEN nullif(trim(s.informacoes_adicionais_fisco), '') IS NOT NULL
+                                          ELSE s.declara_texto = 1 AND nullif(trim(s.observacoes), '') IS NOT NULL END
             THEN lpad(right(CAST(s.id_nota_fiscal AS varchar), 6), 6, '0') END AS cod_inf,
        CASE WHEN NOT s.cancelado THEN s.pis END AS vl_pis,
        CASE WHEN NOT s.cancelado THEN s.cofins END AS vl_cofins,
@@ -424,6 +426,9 @@ void fontesBlocoD203(efd::Layout& l) {
         efd::Campos::formatados({t, t, t, t, t, t, t, t, F::text(9), d, d, m, m, m, m, m, m, m, m, t, m, m, t, t}));
     d500.parametros = periodo();
     d500.parametros.push_back({"codigo_empresa", efd::empresa()});
+    d500.parametros.push_back({"texto_fisco", [](efd::Execucao& e) {
+                                   return db::Variant(e.layout().temRecurso(kD500TextoFisco) ? 1 : 0);
+                               }});
     d500.filhos = {"Q_RegistroD510", "Q_RegistroD590"};
     l.substitui(d500);
     const efd::Condicao emVigor = [](efd::Execucao& e) { return !e.Coluna("Q_RegistroD500", "CANCELADO").toBool(); };

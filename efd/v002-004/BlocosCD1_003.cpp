@@ -29,6 +29,8 @@ std::string sqlRegistro1710() {
 void fontesBlocosCD1(efd::Layout& l) {
     // D590 points to the bill's complementary text by its 0460 code.
     l.recurso(efd203::kD590CodigoObservacao);
+    // D500 points to the bill's text for the tax authority, which 0450 declares.
+    l.recurso(efd203::kD500TextoFisco);
 
     // The 1710 lines follow every 1700 line, each bound to the period alone.
     efd::Registro r1710 = efd::Registro::de("1710", "Q_Registro1710", sqlRegistro1710(),

@@ -29,6 +29,9 @@ std::string CodigoItemSaida(const std::string& i);
 inline constexpr const char* kE210SemDevolucoes = "E210.sem_devolucoes";
 // D590's COD_OBS is the 0460 code of the bill's complementary text (else empty).
 inline constexpr const char* kD590CodigoObservacao = "D590.codigo_observacao";
+// D500's COD_INF is the code of the bill's text for the tax authority (informacoes_adicionais_fisco)
+// whenever it has one (else of its complementary text, when its category declares texts).
+inline constexpr const char* kD500TextoFisco = "D500.texto_fisco";
 
 void fontesBlocoD203(efd::Layout& l);
 void fontesBlocoE203(efd::Layout& l);

@@ -99,6 +99,35 @@ TEST_F(Leiaute003Test, TextsForTheAuthorityAndObservationsOfTheBooks) {
         EXPECT_TRUE(linhas(a, fora).empty()) << fora;
 }
 
+// A communication bill with both texts: D500 points to its text for the tax authority (0450), D590
+// to its complementary text (0460), each by the bill's six-digit code.
+TEST_F(Leiaute003Test, TheCommunicationBillsTexts) {
+    empresas();
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, livro_fiscal,"
+         " id_modelo_documento_efd, efd_registro0150, efd_registro0450, efd_registro0460, efd_registrod500,"
+         " efd_registrod590)"
+         " SELECT 42, 'TELEFONIA', 1, md.id_modelo_documento_efd, 1, 1, 1, 1, 1"
+         "   FROM norda_fis.modelo_documento_efd md WHERE md.codigo = '22'");
+    const long conta = fx.notaEntrada({.empresa = 1, .modelo = "22", .emissao = "2010-12-10", .emitente = 1,
+                                       .observacoes = "CONTA DE NOVEMBRO"})
+                           .item({.quantidade = "1", .valorUnitario = "120.00", .cfop = "1303"})
+                           .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 42,"
+         " informacoes_adicionais_fisco = 'SERVICO TRIBUTADO PELO ICMS' WHERE id_nota_fiscal = " +
+         std::to_string(conta));
+
+    const std::string a = gera(insereApuracao());
+    EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+    EXPECT_EQ(de(a, "0450"), Textos{codigo(conta) + "|SERVICO TRIBUTADO PELO ICMS"});
+    EXPECT_EQ(de(a, "0460"), Textos{codigo(conta) + "|CONTA DE NOVEMBRO"});
+    const auto d500 = linhas(a, "D500");
+    ASSERT_EQ(d500.size(), 1u);
+    EXPECT_EQ(d500[0][19], codigo(conta)); // COD_INF
+    const auto d590 = linhas(a, "D590");
+    ASSERT_EQ(d590.size(), 1u);
+    EXPECT_EQ(d590[0].back(), codigo(conta));
+}
+
 TEST_F(Leiaute003Test, TheLayoutsRecordsAndKeys) {
     const efd::Layout& l = efd003::Leiaute003();
     EXPECT_EQ(l.codVer(), "003");
