@@ -54,7 +54,7 @@ std::string sqlRegistro0220() {
         "                                     AND cu.unidade_medida <> m.unidade_medida"
         " WHERE " + notaDoGrupo("n") + " AND " + SqlNoLivro({"0220"}) + " AND i.unidade_medida <> m.unidade_medida";
     return "SELECT '0220' AS reg, c.unid_conv, c.fat_conv FROM ("
-           "SELECT trim(cu.unidade_medida_conversao) AS unid_conv,"
+           "SELECT trim(cu.unidade_medida) AS unid_conv,"
            "       replace(to_char(cu.fator_conversao, 'FM9999999999999990.000000'), '.', ',') AS fat_conv"
            "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
            "  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
@@ -62,14 +62,14 @@ std::string sqlRegistro0220() {
            "  JOIN norda_mat.material m ON m.codigo_material = p.codigo_material" + conversoes +
            "   AND n.tipo_documento = 1 AND 'P' || p.codigo_produto = CAST(:cod_item AS varchar)"
            " UNION "
-           "SELECT trim(cu.unidade_medida_conversao),"
+           "SELECT trim(cu.unidade_medida),"
            "       replace(to_char(cu.fator_conversao, 'FM9999999999999990.000000'), '.', ',')"
            "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
            "  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "  JOIN norda_mat.material m ON m.codigo_material = i.codigo_material" + conversoes +
            "   AND n.tipo_documento = 0 AND 'M' || CAST(m.codigo_material AS varchar) = CAST(:cod_item AS varchar)"
            "   AND CAST(:cod_item AS varchar) IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 10)"
-           "   AND cu.unidade_medida_conversao IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 11)"
+           "   AND cu.unidade_medida IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 11)"
            ") c ORDER BY c.unid_conv COLLATE ucs_basic, c.fat_conv";
 }
 

@@ -2,6 +2,7 @@
 
 #include "efd/v002-004/BlocosDEGH1_203.h"
 #include "efd/v002-004/Leiaute203.h"
+#include "efd/v002-004/Notas203.h"
 
 #include <algorithm>
 
@@ -17,6 +18,16 @@ efd::Layout monta() {
     // fiscal printers' notes (key 12).
     l.chaves({2, 10, 11, 7, 8, 9});
 
+    // A sold line is coded "P" and its product's code (without a product row, its own code, "-" and
+    // its id), a bought one "M" and its material's code (without a material row, its own product code).
+    const std::string saida = "'P' || coalesce((SELECT p.codigo_produto FROM norda_ven.produto p"
+                              " WHERE p.codigo_produto = x.codigo_produto),"
+                              " coalesce(x.codigo_produto, '') || '-' || CAST(x.id_item_nota AS varchar))";
+    l.trecho(efd203::kTrechoCodigoItemSaida, saida);
+    l.trecho(efd203::kTrechoCodigoItemServico, saida);
+    l.trecho(efd203::kTrechoCodigoItemEntrada,
+             "'M' || coalesce((SELECT CAST(m.codigo_material AS varchar) FROM norda_mat.material m"
+             " WHERE m.codigo_material = x.codigo_material), x.codigo_produto)");
     fontesBloco0(l);
     fontesBlocosCD1(l);
 

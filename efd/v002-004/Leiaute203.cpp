@@ -20,6 +20,9 @@ efd::Layout monta() {
     // The run's scratch keys, in the order it clears them: counts, the inventory's items and units,
     // the ECF notes without a printer, the registrations and the items without NCM.
     l.chaves({2, 10, 11, 12, 7, 8, 9});
+    // The codes item lines are declared under (0200 and every record that names an item).
+    l.trecho(kTrechoCodigoItemSaida, SqlCodigoItemSaidaDe("x"));
+    l.trecho(kTrechoCodigoItemEntrada, SqlCodigoItemEntradaDe("x", "x"));
     fontesBloco0(l);
     fontesBlocoC(l);
     fontesBlocosDEGH1(l);

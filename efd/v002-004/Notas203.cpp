@@ -1,5 +1,7 @@
 #include "efd/v002-004/Notas203.h"
 
+#include "efd/engine/Layout.h"
+
 namespace efd203 {
 
 std::string SqlDataDaNota(const std::string& n) {
@@ -60,7 +62,7 @@ std::string tipoDoMaterialDaLinha(const std::string& i) {
 
 } // namespace
 
-std::string SqlCodigoItemSaida(const std::string& i) {
+std::string SqlCodigoItemSaidaDe(const std::string& i) {
     const std::string material =
         "coalesce((SELECT p.codigo_material FROM norda_ven.produto p WHERE p.codigo_produto = " + i +
         ".codigo_produto), " + i + ".codigo_material)";
@@ -74,7 +76,7 @@ std::string SqlCodigoItemSaida(const std::string& i) {
            ".codigo_produto), coalesce(" + i + ".codigo_produto, '') || '-' || CAST(" + i + ".id_item_nota AS varchar)) END";
 }
 
-std::string SqlCodigoItemEntrada(const std::string& i, const std::string& n) {
+std::string SqlCodigoItemEntradaDe(const std::string& i, const std::string& n) {
     const std::string tipo =
         "(SELECT m.tipo_material FROM norda_mat.material m WHERE m.codigo_material = " + i + ".codigo_material)";
     const std::string doMaterial = "'M' || CAST(" + i + ".codigo_material AS varchar)";
@@ -90,6 +92,17 @@ std::string SqlCodigoItemEntrada(const std::string& i, const std::string& n) {
            " ELSE CASE WHEN EXISTS (SELECT 1 FROM norda_ven.produto pp WHERE pp.codigo_material = " + i +
            ".codigo_material AND pp.principal = 1) THEN " + doMaterial +
            " ELSE coalesce('M' || " + i + ".codigo_produto, " + doMaterial + ") END END END";
+}
+
+// The layout's rule over the line's columns, as `x` (a layout of other codes replaces the fragment).
+std::string SqlCodigoItemSaida(const std::string& i) {
+    return "(SELECT " + efd::Trecho(kTrechoCodigoItemSaida) + " FROM (SELECT " + i + ".codigo_produto, " + i +
+           ".codigo_material, " + i + ".id_item_nota) x)";
+}
+
+std::string SqlCodigoItemEntrada(const std::string& i, const std::string& n) {
+    return "(SELECT " + efd::Trecho(kTrechoCodigoItemEntrada) + " FROM (SELECT " + i + ".codigo_produto, " + i +
+           ".codigo_material, " + i + ".id_item_nota, " + n + ".origem) x)";
 }
 
 std::string SqlCodigoItem(const std::string& i, const std::string& n) {

@@ -45,8 +45,15 @@ std::string SqlRegraModelo(const std::string& n);
 // code with a leading E; else by the kind of its material as above, a material of no kind "M" and
 // the material (its principal product's material) or, without a principal product, "M" and the
 // line's product code.
+// The code is the layout's fragment (kTrechoCodigoItemSaida, kTrechoCodigoItemEntrada) over the
+// line's product and material codes, its id and its note's origin, as `x`; the 2011 fragments are
+// the rules above (SqlCodigoItemSaidaDe, SqlCodigoItemEntradaDe over `x`).
 std::string SqlCodigoItemSaida(const std::string& i);
 std::string SqlCodigoItemEntrada(const std::string& i, const std::string& n);
+std::string SqlCodigoItemSaidaDe(const std::string& i);
+std::string SqlCodigoItemEntradaDe(const std::string& i, const std::string& n);
+inline constexpr const char* kTrechoCodigoItemSaida = "codigo_item_saida";
+inline constexpr const char* kTrechoCodigoItemEntrada = "codigo_item_entrada";
 std::string SqlCodigoItem(const std::string& i, const std::string& n);
 
 } // namespace efd203

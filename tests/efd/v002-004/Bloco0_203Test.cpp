@@ -287,10 +287,11 @@ TEST_F(Bloco0_203Test, TheCodeOfAnItemLine) {
         if (*c.origem)
             exec(std::string("UPDATE norda_nfe.nota_fiscal SET origem = '") + c.origem +
                  "' WHERE id_nota_fiscal = " + std::to_string(nota.id()));
-        const std::string codigo = value("SELECT " + efd203::SqlCodigoItem("i", "n") +
-                                         " FROM norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i"
-                                         " ON i.id_nota_fiscal = n.id_nota_fiscal WHERE n.id_nota_fiscal = " +
-                                         std::to_string(nota.id()));
+        const std::string codigo =
+            value(efd203::Leiaute203().expande("SELECT " + efd203::SqlCodigoItem("i", "n") +
+                                               " FROM norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i"
+                                               " ON i.id_nota_fiscal = n.id_nota_fiscal WHERE n.id_nota_fiscal = " +
+                                               std::to_string(nota.id())));
         const std::string esperado =
             c.esperado == "P" ? produto : c.esperado == "M" ? "M" + material : c.esperado;
         EXPECT_EQ(codigo, esperado);

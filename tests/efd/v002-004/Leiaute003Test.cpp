@@ -99,6 +99,46 @@ TEST_F(Leiaute003Test, TextsForTheAuthorityAndObservationsOfTheBooks) {
         EXPECT_TRUE(linhas(a, fora).empty()) << fora;
 }
 
+// A sale's items are declared under "P" and the product's code, a purchase's under "M" and the
+// material's code; 0220 gives the sold product's conversions to the units of its lines.
+TEST_F(Leiaute003Test, TheItemCodesOfTheLayout) {
+    empresas();
+    exec("UPDATE norda_ven.categoria_pedido SET efd_registro0200 = 1, efd_registro0190 = 1, efd_registro0220 = 1,"
+         " efd_registroc100 = 1, efd_registroc170 = 1, livro_fiscal = 1, id_modelo_documento_efd ="
+         " (SELECT md.id_modelo_documento_efd FROM norda_fis.modelo_documento_efd md WHERE md.codigo = '01')");
+    exec("UPDATE norda_mat.categoria_nota_entrada SET efd_registro0200 = 1, efd_registro0190 = 1, efd_registroc170 = 1");
+    const long venda = fx.notaSaida({.empresa = 1, .modelo = "01", .emissao = "2010-12-08"})
+                           .item({.quantidade = "3", .valorUnitario = "40.00", .cfop = "5101"})
+                           .id();
+    const long compra = fx.notaEntrada({.empresa = 1, .emissao = "2010-12-07", .emitente = 1})
+                            .item({.quantidade = "2", .valorUnitario = "10.00", .cfop = "1101"})
+                            .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 51 WHERE id_nota_fiscal = " +
+         std::to_string(venda));
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 41 WHERE id_nota_fiscal = " +
+         std::to_string(compra));
+    const std::string produto = value("SELECT codigo_produto FROM norda_nfe.item_nota WHERE id_nota_fiscal = " +
+                                      std::to_string(venda));
+    const std::string material = value("SELECT CAST(codigo_material AS varchar) FROM norda_nfe.item_nota"
+                                       " WHERE id_nota_fiscal = " + std::to_string(compra));
+    // The product sold by the box, its material kept by the kilogram.
+    exec("UPDATE norda_nfe.item_nota SET unidade_medida = 'CX' WHERE id_nota_fiscal = " + std::to_string(venda));
+    exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('CX', 'CAIXA')"
+         " ON CONFLICT DO NOTHING");
+    exec("INSERT INTO norda_mat.conversao_unidade (codigo_material, unidade_medida, fator_conversao)"
+         " SELECT p.codigo_material, 'CX', 20 FROM norda_ven.produto p"
+         " WHERE p.codigo_produto = '" + produto + "'");
+
+    const std::string a = gera(insereApuracao());
+    EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+    Textos codigos;
+    for (const auto& l : linhas(a, "0200")) codigos.push_back(l[1]);
+    EXPECT_NE(std::find(codigos.begin(), codigos.end(), "P" + produto), codigos.end()) << a;
+    EXPECT_NE(std::find(codigos.begin(), codigos.end(), "M" + material), codigos.end()) << a;
+    for (const auto& c : codigos) EXPECT_TRUE(c[0] == 'P' || c[0] == 'M') << c;
+    EXPECT_EQ(de(a, "0220"), Textos{"CX|20,000000"});
+}
+
 // A communication bill with both texts: D500 points to its text for the tax authority (0450), D590
 // to its complementary text (0460), each by the bill's six-digit code.
 TEST_F(Leiaute003Test, TheCommunicationBillsTexts) {
