@@ -27,6 +27,14 @@ std::string sqlRegistro1710() {
 } // namespace
 
 void fontesBlocosCD1(efd::Layout& l) {
+    // The C110 group (C110, its C113 and C115 lines) only under a note a third party issued; C115
+    // follows C113 directly, as C114 is not in this layout.
+    for (const char* fonte : {"Q_RegistroC110", "Q_RegistroC113", "Q_RegistroC115"})
+        if (l.tem(fonte))
+            l.condicaoAdicional(fonte, [](efd::Execucao& e) {
+                return e.Coluna("Q_RegistroC100", "IND_EMIT").toString() == "1";
+            });
+
     // D590 points to the bill's complementary text by its 0460 code.
     l.recurso(efd203::kD590CodigoObservacao);
     // D500 points to the bill's text for the tax authority, which 0450 declares.

@@ -139,6 +139,26 @@ TEST_F(Leiaute003Test, TheItemCodesOfTheLayout) {
     EXPECT_EQ(de(a, "0220"), Textos{"CX|20,000000"});
 }
 
+// The C110 group is written only under a note a third party issued, and C115 follows C113.
+TEST_F(Leiaute003Test, TheTextGroupOfThirdPartyNotesAlone) {
+    const efd::Layout& l = efd003::Leiaute003();
+    const auto& filhos = l.registro("Q_RegistroC100").filhos;
+    const auto c113 = std::find(filhos.begin(), filhos.end(), "Q_RegistroC113");
+    ASSERT_NE(c113, filhos.end());
+    ASSERT_NE(c113 + 1, filhos.end());
+    EXPECT_EQ(*(c113 + 1), "Q_RegistroC115");
+    empresas();
+    exec("UPDATE norda_ven.categoria_pedido SET efd_registroc100 = 1, efd_registroc110 = 1, efd_registro0450 = 1,"
+         " livro_fiscal = 1");
+    const long propria = fx.notaSaida({.empresa = 1, .modelo = "01", .emissao = "2010-12-08", .emitente = 0})
+                             .item({.quantidade = "3", .valorUnitario = "40.00", .cfop = "5101"})
+                             .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 51, observacoes = 'ENTREGA',"
+         " informacoes_adicionais_fisco = 'ICMS DIFERIDO' WHERE id_nota_fiscal = " + std::to_string(propria));
+    const std::string a = gera(insereApuracao());
+    EXPECT_TRUE(linhas(a, "C110").empty()) << a;
+}
+
 // A communication bill with both texts: D500 points to its text for the tax authority (0450), D590
 // to its complementary text (0460), each by the bill's six-digit code.
 TEST_F(Leiaute003Test, TheCommunicationBillsTexts) {
