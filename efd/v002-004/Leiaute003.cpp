@@ -24,7 +24,6 @@ efd::Layout monta() {
                               " WHERE p.codigo_produto = x.codigo_produto),"
                               " coalesce(x.codigo_produto, '') || '-' || CAST(x.id_item_nota AS varchar))";
     l.trecho(efd203::kTrechoCodigoItemSaida, saida);
-    l.trecho(efd203::kTrechoCodigoItemServico, saida);
     l.trecho(efd203::kTrechoCodigoItemEntrada,
              "'M' || coalesce((SELECT CAST(m.codigo_material AS varchar) FROM norda_mat.material m"
              " WHERE m.codigo_material = x.codigo_material), x.codigo_produto)");
