@@ -101,7 +101,9 @@ std::string SqlCodigoInformacao(const std::string& id) {
 }
 
 std::string SqlTextoComplementar(const std::string& n) {
-    return "nullif(trim(substr(norda.tira_acento(translate(" + n + ".observacoes, E'\\r\\n', '')), 1, 247)), '')";
+    // A line break is a blank between the words it separated, as in the text's 0450 line.
+    return "nullif(trim(substr(trim(regexp_replace(norda.tira_acento(" + n +
+           ".observacoes), '\\s+', ' ', 'g')), 1, 247)), '')";
 }
 
 std::string SqlReducaoSaida(const std::string& i, const std::string& n) {

@@ -54,7 +54,8 @@ std::string SqlCst2(const std::string& cst);
 std::string SqlCfop(const std::string& cfop);
 // The information code of note id `id`: its last six digits.
 std::string SqlCodigoInformacao(const std::string& id);
-// The complementary text of note `n`: without line breaks and accents, to 247 characters, trimmed.
+// The complementary text of note `n`: its line breaks and runs of blanks one blank, without
+// accents, to 247 characters, trimmed (0450's text of the note).
 std::string SqlTextoComplementar(const std::string& n = "n");
 // The reduction amount of an outgoing item `i` of note `n` (category `cp`), rounded; and its base
 // less it where the note complements another.

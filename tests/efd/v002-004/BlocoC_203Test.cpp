@@ -205,7 +205,7 @@ TEST_F(BlocoC203Test, ThePickUpPlaceOfC115IsTheNotesOwnCompany) {
     exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 2)");
     exec("UPDATE norda_ven.categoria_pedido SET efd_registroc115 = 1 WHERE sequencial_categoria_pedido = 1");
     exec("INSERT INTO norda_ven.pedido (id_pedido, id_cidade_entrega) VALUES (31, 2)");
-    for (const auto& [numero, texto] : {std::pair{"201", "ENTREGA NA FAZENDA"}, std::pair{"202", ""}}) {
+    for (const auto& [numero, texto] : {std::pair{"201", "ENTREGA NA\r\nFAZENDA"}, std::pair{"202", ""}}) {
         const long nota = fx.notaSaida({.empresa = filial, .numero = numero, .emissao = "2011-12-20", .emitente = 1,
                                         .observacoes = texto})
                               .item({})
@@ -223,6 +223,8 @@ TEST_F(BlocoC203Test, ThePickUpPlaceOfC115IsTheNotesOwnCompany) {
     EXPECT_EQ(c115[0][2], cnpjFilial);
     EXPECT_EQ(c115[0][3], ieFilial);
     EXPECT_NE(cnpjFilial, value("SELECT translate(cgc, './-', '') FROM norda_fis.empresa WHERE codigo_empresa = 1"));
+    // The text's line break is a blank, as in its 0450 line.
+    EXPECT_EQ(linhas(arquivo, "C110"), (std::vector<Textos>{{"C110", linhas(arquivo, "0450").at(0)[1], "ENTREGA NA FAZENDA"}}));
     // The note without a text has neither C110 nor C115.
     for (const auto& n : notas(arquivo)) {
         const bool comTexto = n.c100[7] == "201";
