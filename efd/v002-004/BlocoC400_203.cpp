@@ -86,7 +86,9 @@ std::string sqlC420() {
 std::string sqlC460() {
     const std::string sit = SqlSituacao();
     const auto valor = [&](const std::string& v) { return "CASE WHEN " + sit + " <> '02' THEN " + v + " END"; };
-    return "SELECT 'C460' AS reg, " + SqlModeloCategoria() + " AS cod_mod, " + sit + " AS cod_sit,"
+    // A coupon's category without a model is written as the printer's coupon ("2D"), as C400 and
+    // C114 write a printer without one: the layout has no coupon without a model.
+    return "SELECT 'C460' AS reg, coalesce(" + SqlModeloCategoria() + ", '2D') AS cod_mod, " + sit + " AS cod_sit,"
            " substr(n.documento, 1, 6) AS num_doc, " + valor(SqlData("n.data_emissao")) + " AS dt_doc, " +
            valor(SqlDinheiro("n.valor_total")) + " AS vl_doc, " +
            valor(SqlDinheiro("coalesce((SELECT sum(i.valor_pis) FROM norda_nfe.item_nota i"

@@ -147,7 +147,7 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
                   1, 5);
     exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
          " efd_registroc400, efd_registro0150, efd_registro0190, efd_registro0200)"
-         " VALUES (5, 'CUPOM FISCAL', 4, 1, 1, 1, 1)");
+         " VALUES (5, 'CUPOM FISCAL', NULL, 1, 1, 1, 1)");
     const std::string arquivo = gera(id);
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_EQ(camposForaDoLeiaute(arquivo), Textos{});
@@ -183,8 +183,8 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
         "C350|D||503|09122011|30001007000199|30,00|30,00|0,00|0,50|2,28||",
         "C370|1|P00001|2,000|KG|30,00|0,00|",
         "C390|000|5102|17,00|30,00|30,00|5,10|0,00||",
-        // The printer by its series, its reduction of the 12th with its totalizers and coupons; the
-        // cancelled coupon without date, values or items.
+        // The printer by its series, its reduction of the 12th with its totalizers and coupons (of a
+        // category without a model: "2D"); the cancelled coupon without date, values or items.
         "C400|2D||BE0909SC55000012345|001|",
         "C405|12122011|1|12|88|15060,00|60,00|",
         "C410|1,98|9,12|",
