@@ -21,13 +21,20 @@ std::string escopo() {
 }
 
 // The sales of the fiscal printers (categories with C400's switch) of the C405 line's reduction: of
-// its printer's series, company and day.
+// its printer's series, company and day. With several reductions that day a coupon belongs to the
+// one with the lowest COO at or above its number, or to the last one when it is above them all, so
+// that no coupon is listed, and summed, under two reductions.
 std::string notasDaReducao() {
     return "\n  FROM norda_fis.reducao_z r"
            "\n  JOIN norda_fin.pdv p ON p.id_pdv = r.sequencial_pdv"
            "\n  JOIN norda_nfe.nota_fiscal n ON n.tipo_documento = 1 AND n.serie = p.serie_nota"
            " AND n.codigo_empresa = r.codigo_empresa AND CAST(n.data_emissao AS date) = CAST(r.data AS date)" +
-           SqlJuntaCategoria() + "\n WHERE r.id_reducao_z = CAST(:id_reducao_z AS numeric) AND " + SqlChave("c400");
+           SqlJuntaCategoria() + "\n WHERE r.id_reducao_z = CAST(:id_reducao_z AS numeric) AND " + SqlChave("c400") +
+           " AND NOT EXISTS (SELECT 1 FROM norda_fis.reducao_z o"
+           " WHERE o.sequencial_pdv = r.sequencial_pdv AND CAST(o.data AS date) = CAST(r.data AS date)"
+           " AND o.id_reducao_z <> r.id_reducao_z"
+           " AND ((o.numero_coo < r.numero_coo AND CAST(norda.so_numero(n.documento) AS numeric) <= o.numero_coo)"
+           " OR (o.numero_coo > r.numero_coo AND CAST(norda.so_numero(n.documento) AS numeric) > r.numero_coo)))";
 }
 
 // C400: the printers with a Z reduction of the period of a company of the file and whose series
