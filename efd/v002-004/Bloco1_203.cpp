@@ -1,6 +1,7 @@
 #include "efd/v002-004/BlocosDEGH1_203.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v002-004/Notas203.h"
 
 #include <string>
 #include <vector>
@@ -10,11 +11,6 @@ namespace efd203 {
 namespace {
 
 using F = text::FieldFormat;
-
-std::string noPeriodo(const std::string& coluna) {
-    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
-}
 
 // The containers `c` of invoiced orders whose note is a stock note of the file's companies.
 std::string containersDoArquivo(const std::string& c) {
@@ -35,7 +31,7 @@ std::string sql1100() {
            "  FROM norda_ven.invoice i"
            "  LEFT JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = i.id_ordem_venda"
            "  LEFT JOIN norda_fis.pais p ON p.codigo_pais = ov.codigo_pais"
-           " WHERE " + noPeriodo("i.data_bl") +
+           " WHERE " + SqlNoPeriodo("i.data_bl") +
            "   AND EXISTS (SELECT 1 FROM norda_ven.container c WHERE c.id_invoice = i.id_invoice AND EXISTS (" +
            containersDoArquivo("c") + "))"
            " ORDER BY i.data_bl, i.id_invoice";
@@ -75,7 +71,7 @@ std::string sql1400() {
            "         WHERE n.tipo_documento = 0 AND n.origem = 'FE' AND upper(trim(n.rg_inscricao)) = 'ISENTO'"
            "           AND n.uf = 'MT' AND it.codigo_produto IS NOT NULL AND " +
            DaEmpresas("n.codigo_empresa") + " AND " + ComChave("1400") + " AND " + Utilizavel("n") + " AND " +
-           noPeriodo(data) +
+           SqlNoPeriodo(data) +
            "        UNION ALL"
            "        SELECT 'SERVICO TRANSPORTE', cc.codigo_municipio_ibge, n.valor_total"
            "          FROM norda_nfe.nota_fiscal n"
@@ -84,7 +80,7 @@ std::string sql1400() {
            "          JOIN norda_fin.cidade cc ON cc.id_cidade = f.id_cidade_coleta AND cc.uf = 'MT'" +
            ComCategoria("n") +
            "         WHERE n.tipo_documento = 1 AND " + DaEmpresas("n.codigo_empresa") + " AND " + ComChave("1400") +
-           "           AND norda_nfe.situacao_nfe(n) <> 'C' AND " + noPeriodo("n.data_emissao") + ") x"
+           "           AND norda_nfe.situacao_nfe(n) <> 'C' AND " + SqlNoPeriodo("n.data_emissao") + ") x"
            " GROUP BY x.cod_item_ipm, x.mun"
            " ORDER BY x.cod_item_ipm COLLATE ucs_basic, x.mun";
 }
@@ -127,10 +123,10 @@ std::string sql1710() {
            "  FROM (SELECT c.numero AS ini, c.numero AS fim FROM (" + notasContingencia() + ") c WHERE c.situacao = 'C'"
            "        UNION ALL"
            "        SELECT i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_nfe i"
-           "         WHERE " + DaEmpresas("i.codigo_empresa") + " AND " + noPeriodo("i.data_criacao") +
+           "         WHERE " + DaEmpresas("i.codigo_empresa") + " AND " + SqlNoPeriodo("i.data_criacao") +
            "        UNION ALL"
            "        SELECT i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_cte i"
-           "         WHERE " + DaEmpresas("i.codigo_empresa") + " AND " + noPeriodo("i.data_criacao") + ") x"
+           "         WHERE " + DaEmpresas("i.codigo_empresa") + " AND " + SqlNoPeriodo("i.data_criacao") + ") x"
            " WHERE x.ini >= CAST(:NUM_DOC_INI AS numeric) AND x.fim <= CAST(:NUM_DOC_FIN AS numeric)"
            " GROUP BY x.fim ORDER BY x.fim";
 }

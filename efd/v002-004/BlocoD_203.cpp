@@ -1,6 +1,7 @@
 #include "efd/v002-004/BlocosDEGH1_203.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v002-004/Notas203.h"
 
 #include <set>
 #include <string>
@@ -12,11 +13,6 @@ namespace {
 
 using F = text::FieldFormat;
 
-std::string noPeriodo(const std::string& coluna) {
-    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
-}
-
 // The document `n` the source under D100 or D500 reads: the parent line's note.
 const char* const kDoDocumento = "n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
 
@@ -24,9 +20,9 @@ const char* const kDoDocumento = "n.id_nota_fiscal = CAST(:id_nota_fiscal AS num
 // period, an incoming one (norda_mat.nota_entrada) booked in it.
 std::string notaDeEstoque(const std::string& n) {
     return "((" + n + ".tipo_documento = 1 AND EXISTS (SELECT 1 FROM norda_mat.nota_saida ns WHERE ns.id_nota_fiscal = " +
-           n + ".id_nota_fiscal) AND " + noPeriodo(n + ".data_emissao") + ")"
+           n + ".id_nota_fiscal) AND " + SqlNoPeriodo(n + ".data_emissao") + ")"
            " OR (" + n + ".tipo_documento = 0 AND EXISTS (SELECT 1 FROM norda_mat.nota_entrada ne"
-           " WHERE ne.sequencial_nota_entrada = " + n + ".id_nota_fiscal AND " + noPeriodo("ne.data_livro") + ")))";
+           " WHERE ne.sequencial_nota_entrada = " + n + ".id_nota_fiscal AND " + SqlNoPeriodo("ne.data_livro") + ")))";
 }
 
 // D100: the transport documents of the file's companies (stock notes whose category feeds D100) and

@@ -1,6 +1,7 @@
 #include "efd/v002-004/BlocosDEGH1_203.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v002-004/Notas203.h"
 #include "efd/v015-018/Bloco0_316.h"
 
 #include <string>
@@ -15,11 +16,6 @@ using F = text::FieldFormat;
 const char* const kBase = "CAST(:data_base AS timestamp)";
 
 // The day `coluna` lies in the period.
-std::string noPeriodo(const std::string& coluna) {
-    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
-           " < CAST(:data_final AS timestamp) + interval '1 day'";
-}
-
 // The assets `b` of the file's companies not written off before the period.
 std::string bensDoArquivo(const std::string& b) {
     return DaEmpresas(b + ".codigo_empresa") + " AND (" + b + ".data_baixa IS NULL OR " + b +
@@ -33,7 +29,7 @@ std::string sqlG110() {
     return "WITH ciap AS ("
            " SELECT cc.id_conta_corrente_ciap, trunc(cc.valor, 2) AS parcela"
            "   FROM norda_fis.conta_corrente_ciap cc JOIN norda_fis.bem b ON b.id_bem = cc.id_bem"
-           "  WHERE " + bensDoArquivo("b") + " AND " + noPeriodo("cc.data_referencia") + "),"
+           "  WHERE " + bensDoArquivo("b") + " AND " + SqlNoPeriodo("cc.data_referencia") + "),"
            " itens AS ("
            " SELECT n.id_nota_fiscal, n.valor_total, lower(coalesce(n.sub_operacao, '')) AS sub_operacao,"
            "        i.base_calculo_icms, i.valor_icms"
@@ -68,12 +64,12 @@ std::string sqlG125() {
            "                                             FROM norda_fis.conta_corrente_ciap u WHERE u.id_bem = b.id_bem)"
            "            AS ultima"
            "   FROM norda_fis.bem b JOIN norda_fis.conta_corrente_ciap cc ON cc.id_bem = b.id_bem"
-           "  WHERE " + bensDoArquivo("b") + " AND " + noPeriodo("cc.data_referencia") + "),"
+           "  WHERE " + bensDoArquivo("b") + " AND " + SqlNoPeriodo("cc.data_referencia") + "),"
            " m AS ("
            " SELECT r.id_bem, r.codigo_bem, 1 AS ordem, r.id_conta_corrente_ciap AS chave,"
-           "        CASE WHEN r.data_aquisicao IS NOT NULL AND " + noPeriodo("r.data_aquisicao") +
+           "        CASE WHEN r.data_aquisicao IS NOT NULL AND " + SqlNoPeriodo("r.data_aquisicao") +
            "             THEN 'IM' ELSE 'SI' END AS tipo_mov,"
-           "        CASE WHEN r.data_aquisicao IS NOT NULL AND " + noPeriodo("r.data_aquisicao") +
+           "        CASE WHEN r.data_aquisicao IS NOT NULL AND " + SqlNoPeriodo("r.data_aquisicao") +
            "             THEN r.data_aquisicao ELSE CAST(:data_inicial AS timestamp) END AS dt_mov,"
            "        coalesce(r.valor_original_ciap, 0) AS vl_op, r.numero_parcela, r.parcela"
            "   FROM r"
@@ -83,7 +79,7 @@ std::string sqlG125() {
            " UNION ALL"
            " SELECT DISTINCT r.id_bem, r.codigo_bem, 3, r.id_bem, 'OT', r.data_baixa, CAST(NULL AS numeric),"
            "        CAST(NULL AS numeric), CAST(NULL AS numeric)"
-           "   FROM r WHERE r.data_baixa IS NOT NULL AND " + noPeriodo("r.data_baixa") + ")"
+           "   FROM r WHERE r.data_baixa IS NOT NULL AND " + SqlNoPeriodo("r.data_baixa") + ")"
            " SELECT 'G125' AS reg, substr(m.codigo_bem, 1, 15) AS cod_ind_bem, m.dt_mov, m.tipo_mov,"
            "        m.vl_op AS vl_imob_icms_op,"
            "        CASE WHEN m.vl_op IS NOT NULL THEN 0 END AS vl_imob_icms_st,"

@@ -9,10 +9,13 @@ std::string SqlDataDaNota(const std::string& n) {
            ".data_emissao) ELSE " + n + ".data_emissao END";
 }
 
-std::string SqlNotaNoPeriodo(const std::string& n) {
-    const std::string data = SqlDataDaNota(n);
-    return data + " >= CAST(:data_inicial AS timestamp) AND " + data +
+std::string SqlNoPeriodo(const std::string& coluna) {
+    return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
            " < CAST(:data_final AS timestamp) + interval '1 day'";
+}
+
+std::string SqlNotaNoPeriodo(const std::string& n) {
+    return SqlNoPeriodo(SqlDataDaNota(n));
 }
 
 std::string SqlCategorias(const std::string& n) {

@@ -19,6 +19,8 @@ namespace efd203 {
 // issue for an outgoing one; and that day within the run's period (:data_inicial, :data_final).
 std::string SqlDataDaNota(const std::string& n);
 std::string SqlNotaNoPeriodo(const std::string& n);
+// A day (or time) of the run's period, its last day whole.
+std::string SqlNoPeriodo(const std::string& coluna);
 
 // The joins of the note's category (aliases ce and cp).
 std::string SqlCategorias(const std::string& n);
