@@ -178,8 +178,10 @@ std::function<void()> Walk::ready(const WalkStep& step) {
         };
     }
     if (step.verb == QLatin1String("type")) {
+        // A list's lines are written as one word, each line break as \n.
         if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
-            return [m = QPointer<QPlainTextEdit>(memo), text = step.args.value(1)] {
+            return [m = QPointer<QPlainTextEdit>(memo),
+                    text = QString(step.args.value(1)).replace(QStringLiteral("\\n"), QStringLiteral("\n"))] {
                 if (m) m->setPlainText(text);
             };
         auto* edit = qobject_cast<QLineEdit*>(target);

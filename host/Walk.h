@@ -10,6 +10,7 @@
 //   title NAME N       clicks the title of column N (from 0, as shown) of the grid view NAME
 //   tab NAME           brings the tab sheet NAME to the front of its page control
 //   type NAME TEXT     puts TEXT (no blanks) into the edit or memo NAME of the current window, as typed
+//                      (a memo's line breaks as \n)
 //   choose NAME N      picks item N (from 0) of the combo box NAME, as the clerk does from its list
 //   scroll NAME N      moves the horizontal scroll bar shown in NAME (a grid) to N, or as far as it goes
 //   answer TEXT        presses the button captioned TEXT ("&" left out) of the message box shown

@@ -118,7 +118,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabSortsPhotographsAndCloses) {
     QTemporaryDir fotos;
     host::Walk walk(
         host::Walk::parse("wait W\nclick B\nanswer Não\ntype E EFD-03.txt\nchoose C 2\ntab T2\nscroll G 9\n"
-                          "type M \"NOME\"<>'x'\ntitle G 1\nshot 02-janela\nclose\n"),
+                          "type M \"NOME\"<>'x'\\n2\ntitle G 1\nshot 02-janela\nclose\n"),
         fotos.path());
     janela.show();
     percorre(walk);
@@ -129,7 +129,7 @@ TEST_F(WalkTest, ClicksAnswersTypesChoosesATabSortsPhotographsAndCloses) {
     EXPECT_EQ(escolhida, 2);
     EXPECT_EQ(abas->currentWidget(), segunda);
     EXPECT_EQ(barra->value(), 5); // as far as it goes
-    EXPECT_EQ(memo->toPlainText(), "\"NOME\"<>'x'");
+    EXPECT_EQ(memo->toPlainText(), "\"NOME\"<>'x'\n2");
     EXPECT_EQ(titulo, 1);
     EXPECT_TRUE(QFile::exists(fotos.path() + "/02-janela.png"));
     EXPECT_FALSE(janela.isVisible());
