@@ -2,6 +2,7 @@
 #include "efd/v002-004/NotasC203.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 #include <string>
@@ -15,10 +16,6 @@ namespace {
 using efd::Campos;
 using efd::Laco;
 using efd::Registro;
-
-std::string escopo() {
-    return efd::Trecho(efd316::kEscopoEmpresas);
-}
 
 // The sales of the fiscal printers (categories with C400's switch) of the C405 line's reduction: of
 // its printer's series, company and day. With several reductions that day a coupon belongs to the
@@ -46,7 +43,7 @@ std::string sqlC400() {
            "\n  FROM norda_fin.pdv p"
            "\n  LEFT JOIN norda_fis.modelo_documento_efd pm ON pm.id_modelo_documento_efd = p.id_modelo_documento_efd"
            "\n WHERE EXISTS (SELECT 1 FROM norda_fis.reducao_z r WHERE r.sequencial_pdv = p.id_pdv"
-           "                  AND r.codigo_empresa IN (" + escopo() + ")"
+           "                  AND r.codigo_empresa IN (" + efd316::SqlEscopo() + ")"
            "                  AND r.data >= CAST(:data_inicial AS timestamp)"
            "                  AND r.data < CAST(:data_final AS timestamp) + interval '1 day')"
            "   AND EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal n" + SqlJuntaCategoria() +
@@ -59,7 +56,7 @@ std::string sqlC405() {
            " substr(CAST(r.crz AS varchar), 1, 6) AS crz, substr(CAST(r.numero_coo AS varchar), 1, 6) AS num_coo_fin, " +
            SqlDinheiro("r.grande_total") + " AS gt_fin, " + SqlDinheiro("r.venda_bruta") + " AS vl_brt, r.id_reducao_z"
            "\n  FROM norda_fis.reducao_z r"
-           "\n WHERE r.sequencial_pdv = CAST(:sequencial_pdv AS numeric) AND r.codigo_empresa IN (" + escopo() + ")"
+           "\n WHERE r.sequencial_pdv = CAST(:sequencial_pdv AS numeric) AND r.codigo_empresa IN (" + efd316::SqlEscopo() + ")"
            "   AND r.data >= CAST(:data_inicial AS timestamp) AND r.data < CAST(:data_final AS timestamp) + interval '1 day'"
            "\n ORDER BY r.data, r.crz, r.id_reducao_z";
 }
@@ -138,7 +135,7 @@ std::string sqlValidaC400() {
            "\n  FROM norda_mat.nota_saida ns"
            "\n  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = ns.id_nota_fiscal" + SqlJuntaCategoria() +
            "\n  LEFT JOIN norda_fin.pdv p ON p.serie_nota = n.serie"
-           "\n WHERE n.tipo_documento = 1 AND n.codigo_empresa IN (" + escopo() + ")"
+           "\n WHERE n.tipo_documento = 1 AND n.codigo_empresa IN (" + efd316::SqlEscopo() + ")"
            "   AND n.data_emissao >= CAST(:data_inicial AS timestamp)"
            "   AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'"
            "   AND " + SqlChave("c400") + " AND p.id_pdv IS NULL"
