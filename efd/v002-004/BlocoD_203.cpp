@@ -50,7 +50,7 @@ SELECT n.*,
   FROM n
 ), k AS (
 SELECT d.*, d.cod_sit IN ('02', '03', '04', '05') AS cancelado,
-       CASE WHEN d.tipo_documento = 1 AND d.cod_mod = '57' AND d.situacao NOT IN ('C', 'G') THEN
+       CASE WHEN )" + efd::Trecho(kTrechoD100ComChave) + R"( THEN
             (SELECT norda_nfe.chave_acesso_cte(norda.codigo_uf_ibge(d.uf_empresa), f.data_emissao, f.codigo_empresa, 57,
                                                f.serie, f.numero_ctrc, f.id_frete_ctrc)
                FROM norda_pec.frete_ctrc f WHERE f.sequencial_nota_saida_frete = d.id_nota_fiscal
@@ -59,15 +59,14 @@ SELECT d.*, d.cod_sit IN ('02', '03', '04', '05') AS cancelado,
   FROM d
 )
 SELECT 'D100' AS reg, CASE k.tipo_documento WHEN 1 THEN '1' ELSE '0' END AS ind_oper,
-       CASE k.tipo_documento WHEN 1 THEN '0' ELSE CAST(k.emitente AS varchar) END AS ind_emit,
+       )" + efd::Trecho(kTrechoD100IndEmit) + R"( AS ind_emit,
        CASE WHEN NOT k.cancelado THEN CAST(k.id_entidade AS varchar) END AS cod_part,
        k.cod_mod, k.cod_sit, substr(trim(k.serie), 1, 3) AS ser, CAST(NULL AS varchar) AS sub,
        substr(k.documento, 1, 9) AS num_doc, k.chv_cte,
        CASE WHEN NOT k.cancelado THEN k.data_emissao END AS dt_doc,
        CASE WHEN NOT k.cancelado THEN CASE k.tipo_documento WHEN 1 THEN k.data_saida_entrada
                                        ELSE greatest(k.data_saida_entrada, k.data_emissao) END END AS dt_a_p,
-       CASE WHEN NOT k.cancelado AND k.tipo_documento = 1 AND (k.cod_mod <> '57' OR k.chv_cte IS NOT NULL) THEN '0' END
-           AS tp_cte,
+       )" + efd::Trecho(kTrechoD100TpCte) + R"( AS tp_cte,
        CAST(NULL AS varchar) AS chv_cte_ref,
        CASE WHEN NOT k.cancelado THEN k.valor_total END AS vl_doc,
        CASE WHEN NOT k.cancelado THEN (SELECT coalesce(sum(i.valor_desconto), 0) FROM norda_nfe.item_nota i
@@ -88,13 +87,18 @@ SELECT 'D100' AS reg, CASE k.tipo_documento WHEN 1 THEN '1' ELSE '0' END AS ind_
        CAST(NULL AS varchar) AS cod_inf, CAST(NULL AS varchar) AS cod_cta,
        k.id_nota_fiscal, k.cancelado, 1 AS grupo, k.codigo_empresa, k.data_emissao AS ordem_data
   FROM k
-UNION ALL
+)" + efd::Trecho(kTrechoD100Inutilizados) + R"(
+ ORDER BY grupo, codigo_empresa, ordem_data, ser, num_doc, id_nota_fiscal)";
+}
+
+// The CT-e numbers the file's companies voided in the period: their number and situation alone.
+std::string d100Inutilizados() {
+    return R"(UNION ALL
 SELECT 'D100', '1', '0', NULL, '57', '05', substr(trim(i.serie), 1, 3), NULL, substr(i.numero, 1, 9),
        NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
        NULL, TRUE, 2, i.codigo_empresa, i.data_criacao
   FROM pkg_inutilizacao_cte.ppl_inutilizacao_cte(CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)) i
- WHERE )" + DaEmpresas("i.codigo_empresa") + R"(
- ORDER BY grupo, codigo_empresa, ordem_data, ser, num_doc, id_nota_fiscal)";
+ WHERE )" + DaEmpresas("i.codigo_empresa");
 }
 
 // The transport-service line of a document without lines of its own.
@@ -114,18 +118,19 @@ std::string sqlD110() {
            " AND " + ComChave("d110") + " AND norda_nfe.situacao_nfe(n) <> 'C'),"
            " x AS ("
            " SELECT i.numero_item, i.id_item_nota, " + CodigoItemSaida("i") + " AS cod_item, i.total_item AS valor"
-           "   FROM n JOIN norda_mat.item_nota_servico i ON i.id_nota_fiscal = n.id_nota_fiscal WHERE n.tipo_documento = 1"
+           "   FROM n JOIN norda_mat.item_nota_servico i ON i.id_nota_fiscal = n.id_nota_fiscal"
+           "  WHERE n.tipo_documento = 1 AND " + efd::Trecho(kTrechoD110Servico) +
            " UNION ALL"
-           " SELECT i.numero_item, i.id_item_nota, " + codigoItemEntrada("i") + ", i.total_item"
+           " SELECT i.numero_item, i.id_item_nota, " + efd::Trecho(kTrechoD110CodigoEntrada) + ", i.total_item"
            "   FROM n JOIN norda_mat.item_entrada i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "   LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material WHERE n.tipo_documento = 0"
            " UNION ALL"
-           " SELECT 0, 0, " + kServicoTransporte + ", n.valor_total FROM n"
+           " SELECT 1, 0, " + kServicoTransporte + ", n.valor_total FROM n"
            "  WHERE NOT EXISTS (SELECT 1 FROM norda_mat.item_nota_servico i WHERE i.id_nota_fiscal = n.id_nota_fiscal"
            "                       AND n.tipo_documento = 1)"
            "    AND NOT EXISTS (SELECT 1 FROM norda_mat.item_entrada i WHERE i.id_nota_fiscal = n.id_nota_fiscal"
            "                       AND n.tipo_documento = 0))"
-           " SELECT 'D110' AS reg, row_number() OVER (ORDER BY x.numero_item, x.id_item_nota) AS num_item, x.cod_item,"
+           " SELECT 'D110' AS reg, " + efd::Trecho(kTrechoD110NumItem) + " AS num_item, x.cod_item,"
            "        coalesce(x.valor, 0) AS vl_serv, '0' AS vl_outr"
            "   FROM x ORDER BY x.numero_item, x.id_item_nota";
 }
@@ -164,12 +169,20 @@ std::string inscricao(const std::string& e) {
            " THEN nullif(regexp_replace(" + e + ".rg_inscricao, '[^0-9]', '', 'g'), '') END";
 }
 
+// The layout's rule `trecho` over the entity `e`'s columns, as `x`.
+std::string daEntidade(const char* trecho, const std::string& e) {
+    return "(SELECT " + efd::Trecho(trecho) + " FROM (SELECT " + e + ".cpf_cnpj, " + e + ".rg_inscricao, " + e +
+           ".tipo_entidade) x)";
+}
+
 std::string sqlD160() {
     return "SELECT 'D160' AS reg, CAST(NULL AS varchar) AS despacho,"
-           "       regexp_replace(er.cpf_cnpj, '[^0-9]', '', 'g') AS cnpj_cpf_rem, " + inscricao("er") + " AS ie_rem,"
-           "       to_char(cr.codigo_municipio_ibge, 'FM0000000') AS cod_mun_ori,"
-           "       regexp_replace(ed.cpf_cnpj, '[^0-9]', '', 'g') AS cnpj_cpf_dest, " + inscricao("ed") + " AS ie_dest,"
-           "       to_char(cdd.codigo_municipio_ibge, 'FM0000000') AS cod_mun_dest" +
+           "       " + daEntidade(kTrechoD160CnpjCpf, "er") + " AS cnpj_cpf_rem, " +
+           daEntidade(kTrechoD160Inscricao, "er") + " AS ie_rem,"
+           "       to_char(" + efd::Trecho(kTrechoD160MunicipioOrigem) + ", 'FM0000000') AS cod_mun_ori,"
+           "       " + daEntidade(kTrechoD160CnpjCpf, "ed") + " AS cnpj_cpf_dest, " +
+           daEntidade(kTrechoD160Inscricao, "ed") + " AS ie_dest,"
+           "       to_char(" + efd::Trecho(kTrechoD160MunicipioDestino) + ", 'FM0000000') AS cod_mun_dest" +
            freteDoDocumento(
                "d160",
                " LEFT JOIN norda_ven.entidade er ON er.codigo_entidade = f.id_entidade_remetente"
@@ -184,7 +197,7 @@ std::string sqlD162() {
            "       CASE WHEN trim(mc.codigo) IN ('08', '8B', '09', '10', '11', '26', '27') THEN trim(mc.codigo) ELSE '08' END"
            "           AS cod_mod,"
            "       substr(trim(c.serie), 1, 3) AS ser, substr(c.documento, 1, 9) AS num_doc, c.data_emissao AS dt_doc,"
-           "       c.valor_total AS vl_doc, c.total_produtos AS vl_merc, trunc(coalesce(c.quantidade_volumes, 0)) AS qtd_vol,"
+           "       c.valor_total AS vl_doc, c.total_produtos AS vl_merc, " + efd::Trecho(kTrechoD162Volumes) + " AS qtd_vol,"
            "       c.peso_bruto AS peso_brt, c.peso_liquido AS peso_liq" +
            freteDoDocumento(
                "d162",
@@ -214,21 +227,9 @@ std::string sqlD190() {
            "   FROM n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "  WHERE (n.tipo_documento = 1 AND i.tableoid = 'norda_mat.item_nota_servico'::regclass)"
            "     OR (n.tipo_documento = 0 AND i.tableoid = 'norda_mat.item_entrada'::regclass)"
+           " UNION ALL " + efd::Trecho(kTrechoD190SaidaSemServicos) +
            " UNION ALL"
-           " SELECT CASE min(t.codigo_tipo_tributacao) WHEN 1 THEN '000' WHEN 2 THEN '040' ELSE '090' END,"
-           "        t.codigo_natureza_operacao, coalesce(t.aliquota, 0),"
-           "        pkg_nota_saida.valor_contabil_cfop_aliquota(CAST(:data_inicial AS timestamp),"
-           "            CAST(:data_final AS timestamp), n.codigo_empresa, t.codigo_natureza_operacao, n.id_nota_fiscal, t.aliquota),"
-           "        sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_tributacao = 1),"
-           "        sum(t.imposto_debitado) FILTER (WHERE t.codigo_tipo_tributacao = 1), 0, norda_fis.base_icms(n.id_nota_fiscal)"
-           "   FROM n JOIN norda_fis.tributacao_saida t ON t.sequencial_nota_saida = n.id_nota_fiscal AND t.codigo_tipo_imposto = 1"
-           "  WHERE n.tipo_documento = 1"
-           "    AND NOT EXISTS (SELECT 1 FROM norda_mat.item_nota_servico i WHERE i.id_nota_fiscal = n.id_nota_fiscal)"
-           "  GROUP BY n.id_nota_fiscal, n.codigo_empresa, t.codigo_natureza_operacao, t.aliquota"
-           " UNION ALL"
-           " SELECT (SELECT CASE min(t.codigo_tipo_tributacao) WHEN 1 THEN '000' WHEN 2 THEN '040' ELSE '090' END"
-           "           FROM norda_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada = n.id_nota_fiscal"
-           "            AND t.codigo_tipo_imposto = 1),"
+           " SELECT " + efd::Trecho(kTrechoD190CstEntrada) + ","
            "        (SELECT max(t.codigo_natureza_operacao) FROM norda_mat.tributacao_entrada t"
            "          WHERE t.sequencial_nota_entrada = n.id_nota_fiscal AND t.codigo_tipo_imposto = 1),"
            "        norda_mat.f_aliquota_icms(n.id_nota_fiscal), n.valor_total, norda_mat.f_base_icms(n.id_nota_fiscal),"
@@ -237,12 +238,32 @@ std::string sqlD190() {
            "    AND NOT EXISTS (SELECT 1 FROM norda_mat.item_entrada i WHERE i.id_nota_fiscal = n.id_nota_fiscal))"
            " SELECT 'D190' AS reg, coalesce(l.cst, '090') AS cst_icms, to_char(l.cfop, 'FM0000') AS cfop,"
            "        l.aliquota AS aliq_icms, coalesce(sum(l.opr), 0) AS vl_opr,"
-           "        coalesce(sum(CASE WHEN l.cst IN ('040', '090') OR l.base_da_nota = 0 THEN 0 ELSE l.bc END), 0) AS vl_bc_icms,"
+           "        coalesce(sum(" + efd::Trecho(kTrechoD190Base) + "), 0) AS vl_bc_icms,"
            "        coalesce(sum(l.icms), 0) AS vl_icms, coalesce(sum(l.red), 0) AS vl_red_bc, CAST(NULL AS varchar) AS cod_obs"
            "   FROM l WHERE l.cfop IS NOT NULL"
            "  GROUP BY coalesce(l.cst, '090'), l.cfop, l.aliquota"
            "  ORDER BY 2, 3, 4";
 }
+
+// The lines of an outgoing stock note without service lines: its ICMS rows per CFOP and rate, at
+// the note's accounting value of each.
+const char* const kD190SaidaSemServicos =
+    "SELECT CASE min(t.codigo_tipo_tributacao) WHEN 1 THEN '000' WHEN 2 THEN '040' ELSE '090' END,"
+    "       t.codigo_natureza_operacao, coalesce(t.aliquota, 0),"
+    "       pkg_nota_saida.valor_contabil_cfop_aliquota(CAST(:data_inicial AS timestamp),"
+    "           CAST(:data_final AS timestamp), n.codigo_empresa, t.codigo_natureza_operacao, n.id_nota_fiscal, t.aliquota),"
+    "       sum(t.base_calculo) FILTER (WHERE t.codigo_tipo_tributacao = 1),"
+    "       sum(t.imposto_debitado) FILTER (WHERE t.codigo_tipo_tributacao = 1), 0, norda_fis.base_icms(n.id_nota_fiscal)"
+    "  FROM n JOIN norda_fis.tributacao_saida t ON t.sequencial_nota_saida = n.id_nota_fiscal AND t.codigo_tipo_imposto = 1"
+    " WHERE n.tipo_documento = 1"
+    "   AND NOT EXISTS (SELECT 1 FROM norda_mat.item_nota_servico i WHERE i.id_nota_fiscal = n.id_nota_fiscal)"
+    " GROUP BY n.id_nota_fiscal, n.codigo_empresa, t.codigo_natureza_operacao, t.aliquota";
+
+// The CST of an incoming note without lines: the smallest taxation of its ICMS rows.
+const char* const kD190CstEntrada =
+    "(SELECT CASE min(t.codigo_tipo_tributacao) WHEN 1 THEN '000' WHEN 2 THEN '040' ELSE '090' END"
+    "   FROM norda_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada = n.id_nota_fiscal"
+    "    AND t.codigo_tipo_imposto = 1)";
 
 // D500: the communication and telecommunication bills of the file's companies (notes whose category
 // feeds D500): incoming ones, and outgoing ones unless the header company's profile is B. A
@@ -276,7 +297,7 @@ SELECT d.*, d.cod_sit IN ('02', '03') AS cancelado,
 SELECT 'D500' AS reg, CAST(s.tipo_documento AS varchar) AS ind_oper, CAST(s.emitente AS varchar) AS ind_emit,
        CASE WHEN NOT s.cancelado THEN CAST(s.id_entidade AS varchar) END AS cod_part,
        CASE WHEN s.modelo_categoria IN ('21', '22') THEN s.modelo_categoria ELSE '22' END AS cod_mod, s.cod_sit,
-       substr(norda.retira_espacos(s.serie), 1, 3) AS ser, CAST(NULL AS varchar) AS sub,
+       )" + efd::Trecho(kTrechoD500Serie) + R"( AS ser, CAST(NULL AS varchar) AS sub,
        substr(s.documento, 1, 9) AS num_doc, s.data_emissao AS dt_doc,
        CASE WHEN NOT s.cancelado THEN s.data_saida_entrada END AS dt_a_p,
        CASE WHEN NOT s.cancelado THEN s.valor_total END AS vl_doc,
@@ -294,7 +315,7 @@ SELECT 'D500' AS reg, CAST(s.tipo_documento AS varchar) AS ind_oper, CAST(s.emit
        CASE WHEN NOT s.cancelado THEN s.pis END AS vl_pis,
        CASE WHEN NOT s.cancelado THEN s.cofins END AS vl_cofins,
        CAST(NULL AS varchar) AS cod_cta,
-       CASE WHEN NOT s.cancelado THEN '1' END AS tp_assinante,
+       )" + efd::Trecho(kTrechoD500TpAssinante) + R"( AS tp_assinante,
        s.id_nota_fiscal, s.cancelado
   FROM s
  ORDER BY s.codigo_empresa, s.data_emissao, s.serie, s.documento, s.id_nota_fiscal)";
@@ -314,7 +335,7 @@ std::string sqlD510() {
            "  LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
            "  LEFT JOIN norda_fis.classificacao_item_nfe ci ON ci.id_classificacao_item_nfe = m.id_classificacao_item_nfe"
            " WHERE " + kDoDocumento + " AND n.tipo_documento = 1 AND " + ComChave("d510") +
-           "   AND norda_nfe.situacao_nfe(n) <> 'C'"
+           "   AND norda_nfe.situacao_nfe(n) <> 'C' AND " + efd::Trecho(kTrechoD510Linha) +
            " ORDER BY i.numero_item, i.id_item_nota";
 }
 
@@ -384,6 +405,31 @@ std::vector<F> texto(int n) {
 void fontesBlocoD203(efd::Layout& l) {
     const F t = F::text(), m = F::money(), d = F::date(), p = F::plain();
     l.sem("Q_RegistroD195");
+
+    // The clauses the older layouts state otherwise, with their 2011 texts. An incoming document's
+    // issuer is its note's; the key is that of an outgoing CT-e's freight bill, and an outgoing
+    // document of another model has a TP_CT-e without one.
+    l.trecho(kTrechoD100IndEmit, "CASE k.tipo_documento WHEN 1 THEN '0' ELSE CAST(k.emitente AS varchar) END");
+    l.trecho(kTrechoD100ComChave, "d.tipo_documento = 1 AND d.cod_mod = '57' AND d.situacao NOT IN ('C', 'G')");
+    l.trecho(kTrechoD100TpCte, "CASE WHEN NOT k.cancelado AND k.tipo_documento = 1"
+                               " AND (k.cod_mod <> '57' OR k.chv_cte IS NOT NULL) THEN '0' END");
+    l.trecho(kTrechoD100Inutilizados, d100Inutilizados());
+    // D110 numbers its lines from 1, writes every service line and codes a bought one by its material's
+    // kind; D160 names the parties by their digits and cities.
+    l.trecho(kTrechoD110NumItem, "row_number() OVER (ORDER BY x.numero_item, x.id_item_nota)");
+    l.trecho(kTrechoD110Servico, "true");
+    l.trecho(kTrechoD110CodigoEntrada, codigoItemEntrada("i"));
+    l.trecho(kTrechoD160CnpjCpf, "regexp_replace(x.cpf_cnpj, '[^0-9]', '', 'g')");
+    l.trecho(kTrechoD160Inscricao, inscricao("x"));
+    l.trecho(kTrechoD160MunicipioOrigem, "cr.codigo_municipio_ibge");
+    l.trecho(kTrechoD160MunicipioDestino, "cdd.codigo_municipio_ibge");
+    l.trecho(kTrechoD162Volumes, "trunc(coalesce(c.quantidade_volumes, 0))");
+    l.trecho(kTrechoD190Base, "CASE WHEN l.cst IN ('040', '090') OR l.base_da_nota = 0 THEN 0 ELSE l.bc END");
+    l.trecho(kTrechoD190SaidaSemServicos, kD190SaidaSemServicos);
+    l.trecho(kTrechoD190CstEntrada, kD190CstEntrada);
+    l.trecho(kTrechoD500Serie, "substr(norda.retira_espacos(s.serie), 1, 3)");
+    l.trecho(kTrechoD500TpAssinante, "CASE WHEN NOT s.cancelado THEN '1' END");
+    l.trecho(kTrechoD510Linha, "true");
 
     efd::Registro d100 = efd::Registro::de(
         "D100", "Q_RegistroD100", sqlD100(),

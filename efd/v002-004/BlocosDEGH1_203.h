@@ -33,6 +33,45 @@ inline constexpr const char* kD590CodigoObservacao = "D590.codigo_observacao";
 // whenever it has one (else of its complementary text, when its category declares texts).
 inline constexpr const char* kD500TextoFisco = "D500.texto_fisco";
 
+// Clauses of the 2011 sources an older layout states otherwise (efd::Layout::trecho); the 2011
+// builders give each its 2011 text. Each is written over the aliases its source reads:
+// D100, over the document `d` or `k`: IND_EMIT, which documents get a CT-e key, TP_CT-e, and the
+// branch of the CT-e numbers voided in the period (a whole UNION ALL member).
+inline constexpr const char* kTrechoD100IndEmit = "D100.ind_emit";
+inline constexpr const char* kTrechoD100ComChave = "D100.com_chave";
+inline constexpr const char* kTrechoD100TpCte = "D100.tp_cte";
+inline constexpr const char* kTrechoD100Inutilizados = "D100.inutilizados";
+// D110, over the lines `x` (numero_item, id_item_nota; the transport-service line numbered 1), the
+// service line `i` and the bought line `i` of note `n` with its material `m`: NUM_ITEM, which
+// service lines are written, and a bought line's COD_ITEM.
+inline constexpr const char* kTrechoD110NumItem = "D110.num_item";
+inline constexpr const char* kTrechoD110Servico = "D110.servico";
+inline constexpr const char* kTrechoD110CodigoEntrada = "D110.codigo_item_entrada";
+// D160, over the sender's or recipient's columns `x` (cpf_cnpj, rg_inscricao, tipo_entidade): the
+// CNPJ or CPF and the registration; and the IBGE codes of origin and destination (the freight
+// bill's cities `co` and `cd`, the entities' `cr` and `cdd`).
+inline constexpr const char* kTrechoD160CnpjCpf = "D160.cnpj_cpf";
+inline constexpr const char* kTrechoD160Inscricao = "D160.inscricao";
+inline constexpr const char* kTrechoD160MunicipioOrigem = "D160.municipio_origem";
+inline constexpr const char* kTrechoD160MunicipioDestino = "D160.municipio_destino";
+// D162, over the carried note `c`: QTD_VOL.
+inline constexpr const char* kTrechoD162Volumes = "D162.volumes";
+// D190: the base a line `l` adds to VL_BC_ICMS; the lines of an outgoing stock note `n` without
+// service lines (a UNION ALL member of the lines' columns); the CST of an incoming note `n`
+// without lines.
+inline constexpr const char* kTrechoD190Base = "D190.base";
+inline constexpr const char* kTrechoD190SaidaSemServicos = "D190.saida_sem_servicos";
+inline constexpr const char* kTrechoD190CstEntrada = "D190.cst_entrada";
+// D500, over the bill `s`: SER and TP_ASSINANTE.
+inline constexpr const char* kTrechoD500Serie = "D500.serie";
+inline constexpr const char* kTrechoD500TpAssinante = "D500.tp_assinante";
+// D510: which lines are written, over the line's material `m`.
+inline constexpr const char* kTrechoD510Linha = "D510.linha";
+// H010, over the stock's product `p` and material `m`: a product's COD_ITEM, and the materials
+// valued as such (not as their product).
+inline constexpr const char* kTrechoH010CodigoProduto = "H010.codigo_produto";
+inline constexpr const char* kTrechoH010Materiais = "H010.materiais";
+
 void fontesBlocoD203(efd::Layout& l);
 void fontesBlocoE203(efd::Layout& l);
 void fontesBlocosGH203(efd::Layout& l);

@@ -143,7 +143,7 @@ std::string sqlH010() {
     const std::string quantidade =
         "norda_mat.estoque_atual_almoxarifado(m.codigo_material, a.codigo_almoxarifado, " + std::string(kBase) + ")";
     return R"(WITH l AS (
-SELECT p.codigo_produto AS cod_item, p.descricao, m.unidade_medida AS unid, CAST('P' AS varchar) AS tipo_material,
+SELECT )" + efd::Trecho(kTrechoH010CodigoProduto) + R"( AS cod_item, p.descricao, m.unidade_medida AS unid, CAST('P' AS varchar) AS tipo_material,
        m.codigo_material, )" + quantidade + R"( AS qtd,
        round(coalesce(pkg_custo_produto.custo_produto(p.codigo_produto, )" + kBase + R"(, a.codigo_almoxarifado), 0), 6)
            AS vl_unit,
@@ -156,7 +156,7 @@ SELECT 'M' || CAST(m.codigo_material AS varchar), m.nome, m.unidade_medida, CAST
        round(coalesce(nullif(coalesce(norda_mat.custo_medio(m.codigo_material, )" + kBase + R"(, a.codigo_empresa), 0), 0),
                       m.custo_mercado, 0), 6),
        CAST(NULL AS numeric)
-)" + estoqueDaEmpresa() + R"( AND m.tipo_material = 'M'
+)" + estoqueDaEmpresa() + R"( AND )" + efd::Trecho(kTrechoH010Materiais) + R"(
 UNION ALL
 SELECT i.cod_item, i.descricao, i.unid, CAST(substr(i.cod_item, 1, 1) AS varchar),
        CASE WHEN i.cod_item ~ '^M[0-9]+$' THEN CAST(substr(i.cod_item, 2) AS numeric) END,
@@ -230,6 +230,9 @@ void fontesBlocosGH203(efd::Layout& l) {
                        {efd316::kDataBase, efd::opcao(efd316::kDataBase)},
                        {efd316::kUltimoProcessamento, efd::opcao(efd316::kUltimoProcessamento)}};
     l.substitui(h010);
+    // A stock product under its product code; the materials of kind M under "M" and theirs.
+    l.trecho(kTrechoH010CodigoProduto, "p.codigo_produto");
+    l.trecho(kTrechoH010Materiais, "m.tipo_material = 'M'");
 }
 
 } // namespace efd203
