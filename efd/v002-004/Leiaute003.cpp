@@ -29,6 +29,7 @@ efd::Layout monta() {
              " WHERE m.codigo_material = x.codigo_material), x.codigo_produto)");
     fontesBloco0(l);
     fontesBlocosCD1(l);
+    fontesBlocosDEH1(l);
 
     // Records of later layouts: C114, the fiscal printers' group, 1400 and block G.
     for (const char* fonte : {"Q_RegistroC114", "Q_RegistroC400", "Q_RegistroC405", "Q_RegistroC410",
@@ -42,6 +43,8 @@ efd::Layout monta() {
 
     // E210 has no credits of returns of goods under substitution.
     l.recurso(efd203::kE210SemDevolucoes);
+    // The sources whose texts this layout changed bind only the parameters those texts name.
+    efd203::LigaSoOQueOTextoNomeia(l);
     return l;
 }
 

@@ -24,5 +24,8 @@ inline constexpr const char* kPeriodoAte2010 =
 void fontesBloco0(efd::Layout& l);
 // Blocks C, D and 1's differences.
 void fontesBlocosCD1(efd::Layout& l);
+// Blocks D, E, H and 1's differences: the transport documents' and bills' fields, E510's amounts,
+// the inventory's codes and their pre-pass.
+void fontesBlocosDEH1(efd::Layout& l);
 
 } // namespace efd003
