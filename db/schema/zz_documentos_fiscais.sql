@@ -104,7 +104,9 @@ CREATE TABLE norda_nfe.item_nota (
     cst_icms                      varchar(3),
     quantidade                    numeric(15, 4) NOT NULL DEFAULT 0,
     valor_unitario                numeric(17, 6) NOT NULL DEFAULT 0,
-    total_item                    numeric(15, 2) NOT NULL DEFAULT 0,
+    -- the line's total as the host keeps it, with the decimals of quantity times price beyond the
+    -- cents: a file sums the stored totals (truncating the sum) or rounds each, by its layout
+    total_item                    numeric(17, 4) NOT NULL DEFAULT 0,
     valor_desconto                numeric(15, 2) NOT NULL DEFAULT 0,
     valor_frete                   numeric(15, 2) NOT NULL DEFAULT 0,
     valor_seguro                  numeric(15, 2) NOT NULL DEFAULT 0,
