@@ -61,7 +61,8 @@ Registro registro(const std::string& codigo, const std::string& fonte, const std
 // 0000, 0001, 0005: the header company, the first of the window's list (the assessment's).
 
 // No row without the company's postal code or its city: the run then stops, naming the record.
-const char* const kRegistro0000 = R"(
+std::string sqlRegistro0000() {
+    return R"(
 SELECT '0000' AS reg, CAST(:cod_ver AS varchar) AS cod_ver, CAST(:codigo_finalidade AS integer) AS cod_fin,
        CAST(:data_inicial AS timestamp) AS dt_ini, CAST(:data_final AS timestamp) AS dt_fin,
        e.razao_social AS nome,
@@ -69,13 +70,14 @@ SELECT '0000' AS reg, CAST(:cod_ver AS varchar) AS cod_ver, CAST(:codigo_finalid
        CASE WHEN e.tipo_pessoa = 'F' THEN nullif(norda.so_numero(e.cgc), '') END AS cpf,
        e.uf, nullif(norda.so_numero(e.inscricao_estadual), '') AS ie, ci.codigo_municipio_ibge AS cod_mun,
        e.inscricao_municipal AS im, CAST(NULL AS varchar) AS suframa,
-       coalesce(nullif(trim(e.perfil_efd), ''), 'B') AS ind_perfil, 0 AS ind_ativ,
+       coalesce(nullif(trim()" + efd::Trecho(kTrechoPerfil) + R"(), ''), 'B') AS ind_perfil, 0 AS ind_ativ,
        1 AS gera_bloco_1400
   FROM norda_fis.empresa e
   JOIN norda_fin.cep c ON c.cep = e.cep
   JOIN norda_fin.cidade ci ON ci.id_cidade = c.id_cidade
  WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer)
 )";
+}
 
 std::string sqlRegistro0005() {
     return "SELECT '0005' AS reg, " + limpo("e.nome_fantasia") + " AS fantasia,"
@@ -96,7 +98,7 @@ std::string sqlInscricoes0015() {
            SqlCategorias("n") +
            "  JOIN norda_fis.empresa e ON e.codigo_empresa = CAST(:codigo_empresa AS integer)"
            "  JOIN norda_fis.substituto_tributario st ON st.codigo_empresa = e.codigo_empresa AND st.uf = n.uf"
-           " WHERE " + notaDoGrupo("n") + " AND n.uf <> e.uf AND " + SqlBandeira("0015") +
+           " WHERE " + notaDoGrupo("n") + " AND n.uf <> e.uf AND " + efd::Trecho(kTrechoNotas0015) +
            "   AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i"
            "                WHERE i.id_nota_fiscal = n.id_nota_fiscal AND i.aliquota_icms_st > 0)"
            " ORDER BY n.uf, " + SqlDataDaNota("n") + ", n.id_nota_fiscal";
@@ -113,7 +115,12 @@ SELECT '0015' AS reg, t.uf_dest AS uf_st, t.inscricao_estadual_dest AS ie_st
 // through norda_fis.filial, affiliates apart; without a branch row, the companies themselves) that
 // covers the period; the first by company and year, so two runs choose alike.
 
-std::string sqlRegistro0100() {
+// With `guardados`, the office's texts as its configuration keeps them and its postal code without
+// points and dashes only.
+std::string sqlRegistro0100(bool guardados) {
+    const auto texto = [guardados](const std::string& coluna) { return guardados ? coluna : limpo(coluna); };
+    const std::string cep = std::string("nullif(translate(c.cep_escritorio_contabil, ") +
+                            (guardados ? "'.-'" : "'.- '") + ", ''), '')";
     const std::string empresas = "(SELECT f.codigo_empresa FROM norda_fis.filial f"
                                  "  WHERE f.codigo_empresa_filial IN " + grupo() + " AND f.coligada = 0"
                                  " UNION ALL"
@@ -122,15 +129,15 @@ std::string sqlRegistro0100() {
                                  "    AND NOT EXISTS (SELECT 1 FROM norda_fis.filial f"
                                  "                     WHERE f.codigo_empresa_filial IN " + grupo() +
                                  "                       AND f.coligada = 0))";
-    return "SELECT '0100' AS reg, " + limpo("c.contador_nome") + " AS nome, " + digitos("c.contador_cpf") +
+    return "SELECT '0100' AS reg, " + texto("c.contador_nome") + " AS nome, " + digitos("c.contador_cpf") +
            " AS cpf,"
            "       substr(norda.so_numero(c.contador_crc), 1, 15) AS crc, " + digitos("c.cnpj_escritorio_contabil") +
            " AS cnpj,"
-           "       nullif(translate(c.cep_escritorio_contabil, '.- ', ''), '') AS cep, " +
-           limpo("c.end_escritorio_contabil") + " AS \"END\", " + limpo("c.num_escritorio_contabil") + " AS num, " +
-           limpo("c.compl_escritorio_contabil") + " AS compl, " + limpo("c.bairro_escritorio_contabil") +
+           "       " + cep + " AS cep, " +
+           texto("c.end_escritorio_contabil") + " AS \"END\", " + texto("c.num_escritorio_contabil") + " AS num, " +
+           texto("c.compl_escritorio_contabil") + " AS compl, " + texto("c.bairro_escritorio_contabil") +
            " AS bairro, " + digitos("c.fone_escritorio_contabil") + " AS fone, " +
-           digitos("c.fax_escritorio_contabil") + " AS fax, " + limpo("c.contador_email") +
+           digitos("c.fax_escritorio_contabil") + " AS fax, " + texto("c.contador_email") +
            " AS email, ci.codigo_municipio_ibge AS cod_mun"
            "  FROM norda_fis.configuracao_exercicio c"
            "  LEFT JOIN norda_fin.cep ce ON ce.cep = nullif(translate(c.cep_escritorio_contabil, '.- ', ''), '')"
@@ -376,7 +383,7 @@ std::string sqlRegistro0190() {
            " UNION SELECT trim(m.unidade_medida) FROM norda_fis.bem b"
            "   JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
            "   JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
-           "  WHERE " + bensDoPeriodo("b") +
+           "  WHERE " + efd::Trecho(kTrechoBens0200) + " AND " + bensDoPeriodo("b") +
            // and every unit 0200 declares an item under, whatever source gave it
            " UNION SELECT x.unid_inv FROM (" + sqlRegistro0200() + ") x) u"
            "  LEFT JOIN norda_mat.unidade_medida um ON um.unidade_medida = u.unid"
@@ -395,7 +402,8 @@ std::string sqlRegistro0200() {
     const std::string colunasEntrada =
         SqlCodigoItemEntrada("i", "n") + " AS cod_item, i.codigo_produto, coalesce(p.codigo_material, i.codigo_material),"
         " i.descricao, trim(i.unidade_medida), i.codigo_ncm, i.aliquota_icms,"
-        " CASE WHEN n.origem = 'FE' THEN CASE WHEN coalesce(ce.nota_complemento, 0) = 1 THEN '99' ELSE '01' END"
+        " CASE WHEN n.origem = 'FE' THEN CASE WHEN coalesce(ce.nota_complemento, 0) = 1 THEN " +
+        efd::Trecho(kTrechoTipoComplemento0200) + " ELSE '01' END"
         "      ELSE '07' END, 2";
     const std::string inventarioProdutos =
         "SELECT p.codigo_produto, p.codigo_produto, p.codigo_material, NULL, trim(coalesce(p.unidade_medida,"
@@ -417,7 +425,7 @@ std::string sqlRegistro0200() {
         "  FROM norda_fis.bem b"
         "  JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
         "  JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
-        " WHERE " + bensDoPeriodo("b");
+        " WHERE " + efd::Trecho(kTrechoBens0200) + " AND " + bensDoPeriodo("b");
     const std::string ncm = "coalesce(" + digitos("l.codigo_ncm") + ", " + digitos("cp.codigo_ncm") + ", " +
                             digitos("cm.codigo_ncm") + ")";
     return "WITH linhas AS (" +
@@ -447,8 +455,7 @@ std::string sqlRegistro0200() {
            " SELECT '0200' AS reg, x.cod_item, x.descr_item, x.cod_barra, CAST(NULL AS varchar) AS cod_ant_item,"
            "        x.unid_inv, x.tipo_item, x.cod_ncm, x.ex_ipi, x.cod_gen, x.cod_lst, x.aliq_icms, x.codigo_material"
            "   FROM (SELECT DISTINCT ON (i.cod_item) i.cod_item,"
-           "                trim(regexp_replace(norda.tira_acento(coalesce(pr.descricao, m.nome, i.descricao)),"
-           "                                    '\\s+', ' ', 'g')) AS descr_item,"
+           "                " + efd::Trecho(kTrechoDescrItem0200) + " AS descr_item,"
            "                nullif(trim(pr.codigo_barras), '') AS cod_barra, coalesce(i.unid, m.unidade_medida) AS unid_inv,"
            "                i.tipo_item,"
            "                nullif(lpad(substr(i.ncm, 1, 8), 8, '0'), '99999999') AS cod_ncm,"
@@ -577,6 +584,10 @@ std::string sqlRegistro0450() {
 
 } // namespace
 
+std::string SqlRegistro0100(const efd::Layout& l) {
+    return sqlRegistro0100(l.temRecurso(k0100TextosGuardados));
+}
+
 // Block 0 of 2011: the header company's records, the participants, units and items of the file's
 // companies, its CIAP assets, operations and texts, each read from the note table by this
 // layout's rules. No 0002, 0205, 0220 or 0460, and none of the later layouts' pre-passes, whose keys
@@ -588,7 +599,7 @@ void fontesBloco0(efd::Layout& l) {
                               efd316::kPrePassoE113, "limpaChave3"})
         l.semPasso(passo);
 
-    l.substitui(registro("0000", "Q_Registro0000", kRegistro0000,
+    l.substitui(registro("0000", "Q_Registro0000", sqlRegistro0000(),
                          Campos::formatados({F::text(), F::text(), F::plain(), F::date(), F::date(), F::text(100),
                                              F::digits(), F::digits(), F::text(2), F::text(), F::zeroPadded(7),
                                              F::text(), F::text(), F::text(), F::plain()}),
@@ -601,10 +612,11 @@ void fontesBloco0(efd::Layout& l) {
                                              F::text()}),
                          Laco::LinhaSeHouver));
 
+    l.trecho(kTrechoNotas0015, SqlBandeira("0015"));
     l.substitui(registro("", "Q_inscricao_estadual_0015", sqlInscricoes0015(), Campos::texto(0)));
     l.substitui(registro("0015", "Q_Registro0015", kRegistro0015, Campos::texto(3)));
 
-    l.substitui(registro("0100", "Q_Registro0100", sqlRegistro0100(),
+    l.substitui(registro("0100", "Q_Registro0100", SqlRegistro0100(l),
                          Campos::formatados({F::text(), F::text(100), F::digits(11), F::text(15), F::digits(14),
                                              F::text(8), F::text(60), F::text(10), F::text(60), F::text(60),
                                              F::text(11), F::text(11), F::text(100), F::zeroPadded(7)}),
@@ -615,6 +627,11 @@ void fontesBloco0(efd::Layout& l) {
     l.semPasso("limpaInscricoes0150");
     l.substitui(registro("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
 
+    l.trecho(kTrechoDescricao0200, "coalesce(pr.descricao, m.nome, i.descricao)");
+    l.trecho(kTrechoDescrItem0200,
+             "trim(regexp_replace(norda.tira_acento(" + efd::Trecho(kTrechoDescricao0200) + "), '\\s+', ' ', 'g'))");
+    l.trecho(kTrechoTipoComplemento0200, "'99'");
+    l.trecho(kTrechoBens0200, "TRUE");
     l.substitui(registro("0190", "Q_Registro0190", sqlRegistro0190(), Campos::texto(3)));
     Registro r0200 = registro("0200", "Q_Registro0200", sqlRegistro0200(),
                               Campos::formatados({F::text(), F::text(), F::text(250), F::text(250), F::text(),

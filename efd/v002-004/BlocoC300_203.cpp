@@ -81,7 +81,7 @@ std::string itensDaFaixa(const std::string& registro) {
 // C320: those lines per CST, CFOP and rate.
 std::string sqlC320() {
     return "SELECT 'C320' AS reg, " + SqlCst3("i.cst_icms") + " AS cst_icms, " + SqlCfop("i.cfop") + " AS cfop, " +
-           SqlDinheiro("coalesce(i.aliquota_icms, 0)") + " AS aliq_icms, " + SqlDinheiro("sum(round(i.total_item, 2))") +
+           SqlDinheiro("coalesce(i.aliquota_icms, 0)") + " AS aliq_icms, " + SqlDinheiro("sum(" + SqlTotalItem() + ")") +
            " AS vl_opr, " + SqlDinheiro("sum(i.base_calculo_icms)") + " AS vl_bc_icms, " +
            SqlDinheiro("sum(i.valor_icms)") + " AS vl_icms, " + SqlDinheiro("sum(" + SqlReducaoPelaTaxa() + ")") +
            " AS vl_red_icms, NULL AS cod_obs" + itensDaFaixa("c320") +
@@ -91,7 +91,7 @@ std::string sqlC320() {
 // C321: the lines of the C320 line's CST, CFOP and rate per item and unit.
 std::string sqlC321() {
     return "SELECT 'C321' AS reg, " + SqlCodigoItem() + " AS cod_item, " + SqlQuantidade("sum(i.quantidade)") +
-           " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " + SqlDinheiro("sum(round(i.total_item, 2))") +
+           " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " + SqlDinheiro("sum(" + SqlTotalItem() + ")") +
            " AS vl_item, " + SqlDinheiro("sum(i.valor_desconto)") + " AS vl_desc, " +
            SqlDinheiro("sum(i.base_calculo_icms)") + " AS vl_bc_icms, " + SqlDinheiro("sum(i.valor_icms)") +
            " AS vl_icms, " + SqlDinheiro("sum(i.valor_pis)") + " AS vl_pis, " + SqlDinheiro("sum(i.valor_cofins)") +
@@ -127,17 +127,18 @@ std::string itensDaNota(const std::string& registro) {
 std::string sqlC370() {
     return "SELECT 'C370' AS reg, CAST(row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS varchar) AS num_item, " +
            SqlCodigoItem() + " AS cod_item, " + SqlQuantidade("i.quantidade") +
-           " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " + SqlDinheiroArredondado("i.total_item") +
+           " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " + SqlDinheiro(SqlTotalItem()) +
            " AS vl_item, " + SqlDinheiro("i.valor_desconto") + " AS vl_desc" + itensDaNota("c370") +
            "\n ORDER BY i.numero_item, i.id_item_nota";
 }
 
 std::string sqlC390() {
     return "SELECT 'C390' AS reg, " + SqlCst3("i.cst_icms") + " AS cst_icms, " + SqlCfop("i.cfop") + " AS cfop, " +
-           SqlDinheiro("coalesce(i.aliquota_icms, 0)") + " AS aliq_icms, " + SqlDinheiro("sum(round(i.total_item, 2))") +
+           SqlDinheiro("coalesce(i.aliquota_icms, 0)") + " AS aliq_icms, " + SqlDinheiro("sum(" + SqlTotalItem() + ")") +
            " AS vl_opr, " + SqlDinheiro("sum(" + SqlBaseReduzidaSaida() + ")") + " AS vl_bc_icms, " +
-           SqlDinheiro("sum(i.valor_icms)") + " AS vl_icms, " + SqlDinheiro("sum(" + SqlReducaoSaida() + ")") +
-           " AS vl_red_bc, NULL AS cod_obs" + itensDaNota("c390") +
+           SqlDinheiro("sum(i.valor_icms)") + " AS vl_icms, " +
+           SqlDinheiro("sum(" + efd::Trecho(kTrechoReducaoC390) + ")") + " AS vl_red_bc, NULL AS cod_obs" +
+           itensDaNota("c390") +
            "\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)\n ORDER BY 2, 3, 4";
 }
 
@@ -176,6 +177,7 @@ void fontesC300C350(efd::Layout& l) {
     l.antes("Q_RegistroC400", c350);
     const std::vector<efd::Parametro> nota = {{"id_nota_fiscal", efd::coluna("Q_RegistroC350", "ID_NOTA_FISCAL")}};
     l.com(registro("C370", sqlC370(), 7, nota));
+    l.trecho(kTrechoReducaoC390, SqlReducaoSaida());
     l.com(registro("C390", sqlC390(), 9, nota));
 }
 

@@ -1,4 +1,5 @@
 #include "efd/v002-004/BlocoC203.h"
+#include "efd/v002-004/Notas203.h"
 #include "efd/v002-004/NotasC203.h"
 
 #include "efd/engine/Execucao.h"
@@ -166,7 +167,7 @@ std::string sqlC500() {
         " coalesce(sum(i.valor_cofins), 0) AS vl_cofins, sum(i.base_calculo_icms) AS vl_bc_icms, sum(i.valor_icms) AS vl_icms"
         " FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal) s"
         "\n WHERE " + SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c500") + " AND n.valor_total > 0"
-        "   AND (n.tipo_documento = 0 OR coalesce(e.perfil_efd, 'B') <> 'B')";
+        "   AND (n.tipo_documento = 0 OR coalesce(" + efd::Trecho(kTrechoPerfil) + ", 'B') <> 'B')";
     return "SELECT 'C500' AS reg, CAST(d.tipo_documento AS varchar) AS ind_oper, CAST(d.emitente AS varchar) AS ind_emit,"
            " CASE WHEN NOT " + semValores + " THEN d.cod_part END AS cod_part, d.cod_mod, d.cod_sit,"
            " substr(d.serie, 1, 3) AS ser, NULL AS sub, NULL AS cod_cons, substr(d.documento, 1, 9) AS num_doc, " +
@@ -196,7 +197,7 @@ std::string sqlC510() {
            " (SELECT c.codigo FROM norda_fis.classificacao_item_nfe c"
            "   WHERE c.id_classificacao_item_nfe = coalesce(ipm.id_classificacao_item_nfe, im.id_classificacao_item_nfe))"
            " AS cod_class, " + SqlQuantidade("i.quantidade") + " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " +
-           SqlDinheiroArredondado("i.total_item") + " AS vl_item, " + SqlDinheiro("i.valor_desconto") + " AS vl_desc, " +
+           SqlDinheiro(SqlTotalItem()) + " AS vl_item, " + SqlDinheiro("i.valor_desconto") + " AS vl_desc, " +
            SqlCst3("i.cst_icms") + " AS cst_icms, " + SqlCfop("i.cfop") + " AS cfop, " +
            SqlDinheiro("i.base_calculo_icms") + " AS vl_bc_icms, " + SqlDinheiro("i.aliquota_icms") + " AS aliq_icms, " +
            SqlDinheiro("i.valor_icms") + " AS vl_icms, " + SqlDinheiro("i.base_calculo_icms_st") + " AS vl_bc_icms_st, " +
@@ -210,7 +211,7 @@ std::string sqlC510() {
 std::string sqlC590() {
     const std::string itens =
         "SELECT 1 AS parte, " + SqlCst3("i.cst_icms") + " AS cst_icms, " + SqlCfop("i.cfop") + " AS cfop, " +
-        SqlDinheiro("i.aliquota_icms") + " AS aliq_icms, " + SqlDinheiro("sum(round(i.total_item, 2))") + " AS vl_opr, " +
+        SqlDinheiro("i.aliquota_icms") + " AS aliq_icms, " + SqlDinheiro("sum(" + SqlTotalItem() + ")") + " AS vl_opr, " +
         SqlDinheiro("sum(i.base_calculo_icms)") + " AS vl_bc_icms, " + SqlDinheiro("sum(i.valor_icms)") + " AS vl_icms, " +
         SqlDinheiro("sum(i.base_calculo_icms_st)") + " AS vl_bc_icms_st, " + SqlDinheiro("sum(i.valor_icms_st)") +
         " AS vl_icms_st, " + SqlDinheiro("sum(" + SqlReducaoPelaTaxa() + ")") + " AS vl_red_icms" + daConta() + " AND " +
@@ -237,7 +238,7 @@ std::string sqlC590() {
         "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND " + SqlChave("c590") +
         " AND NOT EXISTS (SELECT 1 FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal)";
     return "SELECT 'C590' AS reg, d.cst_icms, d.cfop, d.aliq_icms, d.vl_opr, d.vl_bc_icms, d.vl_icms, d.vl_bc_icms_st,"
-           " d.vl_icms_st, d.vl_red_icms, NULL AS cod_obs FROM (" + itens + "\nUNION ALL\n" + semItens +
+           " d.vl_icms_st, d.vl_red_icms, " + efd::Trecho(kTrechoCodObsC590) + " AS cod_obs FROM (" + itens + "\nUNION ALL\n" + semItens +
            ") d\n ORDER BY d.parte, d.cst_icms, d.cfop, d.aliq_icms";
 }
 
@@ -281,6 +282,7 @@ void fontesC400C500(efd::Layout& l) {
     l.substitui(c500);
     const std::vector<efd::Parametro> conta = {{"id_nota_fiscal", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")}};
     l.substitui(registro("C510", sqlC510(), 21, conta));
+    l.trecho(kTrechoCodObsC590, "NULL");
     l.substitui(registro("C590", sqlC590(), 11, conta));
 }
 

@@ -65,7 +65,7 @@ std::string sqlC100() {
 SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal, n.tipo_documento, n.emitente,
        CAST(n.id_entidade AS varchar) AS cod_part, )" + SqlModeloNota() + R"( AS cod_mod, )" + SqlSituacao("n", true) +
                              R"( AS cod_sit,
-       substr(norda.retira_espacos(n.serie), 1, 3) AS ser, substr(n.documento, 1, 9) AS num_doc, n.serie, n.documento,
+       substr()" + efd::Trecho(kTrechoSerieC100) + R"(, 1, 3) AS ser, substr(n.documento, 1, 9) AS num_doc, n.serie, n.documento,
        n.chave_acesso, n.data_emissao, greatest(n.data_saida_entrada, n.data_emissao) AS data_e_s, n.valor_total,
        n.total_produtos, n.origem, n.forma_pagamento, n.modalidade_frete,
        coalesce(s.vl_desc, 0) AS vl_desc, coalesce(s.vl_frt, 0) AS vl_frt, coalesce(s.vl_out_da, 0) AS vl_out_da,
@@ -148,7 +148,8 @@ std::string sqlC113() {
            " CAST(n.id_entidade AS varchar) AS cod_part, coalesce(" + SqlModeloCategoria() + ", '55') AS cod_mod,"
            " n.serie AS ser, CAST(NULL AS varchar) AS sub, substr(n.documento, 1, 9) AS num_doc, " +
            SqlData("n.data_emissao") + " AS dt_doc\n" + daNotaC100() + comC110() +
-           " AND ((n.tipo_documento = 0 AND n.origem = 'DS') OR (n.tipo_documento = 1 AND n.origem = 'DE'))"
+           " AND ((n.tipo_documento = 0 AND n.origem = " + efd::Trecho(kTrechoOrigemDevolucaoC113) +
+           ") OR (n.tipo_documento = 1 AND n.origem = 'DE'))"
            " AND " + SqlChave("c113");
 }
 
@@ -306,9 +307,7 @@ std::string sqlC170() {
         return "replace(to_char(trunc(CAST(" + v + " AS numeric), 4), 'FM9999999999999990.0000'), '.', ',')";
     };
     return "SELECT 'C170' AS reg, CAST(row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS varchar) AS num_item, " +
-           SqlCodigoItem() + " AS cod_item,"
-           " nullif(trim(norda.tira_acento(translate(CASE n.tipo_documento WHEN 1 THEN coalesce(ip.descricao, i.descricao)"
-           " ELSE coalesce(im.nome, i.descricao) END, E'\\r\\n\\t', ''))), '') AS descr_compl,"
+           SqlCodigoItem() + " AS cod_item, " + efd::Trecho(kTrechoDescrComplC170) + " AS descr_compl,"
            " replace(to_char(trunc(i.quantidade, 3), 'FM9999999999999990.00000'), '.', ',') AS qtd,"
            " nullif(trim(i.unidade_medida), '') AS unid, " + SqlDinheiro("i.total_item") + " AS vl_item, " +
            SqlDinheiro("i.valor_desconto") + " AS vl_desc, '1' AS ind_mov, " + SqlCst3("i.cst_icms") + " AS cst_icms, " +
@@ -347,8 +346,6 @@ std::string sqlC172() {
 // C190: the note's lines per CST, CFOP and rate (a purchase, a sale), or, a purchase without lines
 // (a bill of energy or communication), one line from its ICMS rows.
 std::string sqlC190() {
-    const std::string vlOpr = "sum(round(i.total_item + i.valor_frete + i.valor_seguro + i.valor_icms_st + i.valor_ipi"
-                              " + i.despesas_acessorias, 2) - round(i.valor_desconto, 2))";
     // A producer's purchase whose taxes the company's books leave out: its rows of CST 0 in 2101.
     const std::string semImposto = "(n.origem = 'FE' AND ltrim(coalesce(i.cst_icms, 'x'), '0') = '' AND i.cfop = 2101"
                                    " AND coalesce(pp.imprime_imposto_livros, 1) = 0)";
@@ -360,7 +357,7 @@ std::string sqlC190() {
         "SELECT 1 AS parte, CASE WHEN bool_and(" + semImposto + ") THEN '000' ELSE " + SqlCst3("i.cst_icms") +
         " END AS cst_icms, " + SqlCfop("i.cfop") + " AS cfop,"
         " CASE WHEN bool_and(" + semImposto + ") THEN '0,00' ELSE " + SqlDinheiro("coalesce(i.aliquota_icms, 0)") +
-        " END AS aliq_icms, " + SqlDinheiro(vlOpr) + " AS vl_opr,"
+        " END AS aliq_icms, " + SqlDinheiro(efd::Trecho(kTrechoVlOprC190)) + " AS vl_opr,"
         " CASE WHEN bool_and(" + semImposto + ") THEN '0,00' ELSE " + SqlDinheiro("sum(i.base_calculo_icms)") +
         " END AS vl_bc_icms,"
         " CASE WHEN bool_and(" + semImposto + ") THEN '0,00' ELSE " + SqlDinheiro("sum(i.valor_icms)") +
@@ -381,7 +378,7 @@ std::string sqlC190() {
         " AND NOT EXISTS (SELECT 1 FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal)";
     const std::string saida =
         "SELECT 3, " + SqlCst3("i.cst_icms") + ", " + SqlCfop("i.cfop") + ", " +
-        SqlDinheiro("coalesce(i.aliquota_icms, 0)") + ", " + SqlDinheiro(vlOpr) + ", " +
+        SqlDinheiro("coalesce(i.aliquota_icms, 0)") + ", " + SqlDinheiro(efd::Trecho(kTrechoVlOprC190)) + ", " +
         SqlDinheiro("sum(" + SqlBaseReduzidaSaida() + ")") + ", " + SqlDinheiro("sum(i.valor_icms)") + ", " +
         SqlDinheiro("sum(i.base_calculo_icms_st)") + ", " + SqlDinheiro("sum(i.valor_icms_st)") + ", " +
         SqlDinheiro("sum(" + SqlReducaoSaida() + ")") + ", " + SqlDinheiro("sum(i.valor_ipi)") + daNota +
@@ -398,6 +395,14 @@ namespace {
 
 void declaraC100(efd::Layout& l) {
     const auto todos = std::vector<std::string>{"01", "1B", "04", "55"};
+    l.trecho(kTrechoSerieC100, "norda.retira_espacos(n.serie)");
+    l.trecho(kTrechoOrigemDevolucaoC113, "'DS'");
+    l.trecho(kTrechoDescricaoC170, "CASE n.tipo_documento WHEN 1 THEN coalesce(ip.descricao, i.descricao)"
+                                   " ELSE coalesce(im.nome, i.descricao) END");
+    l.trecho(kTrechoDescrComplC170, "nullif(trim(norda.tira_acento(translate(" + efd::Trecho(kTrechoDescricaoC170) +
+                                        ", E'\\r\\n\\t', ''))), '')");
+    l.trecho(kTrechoVlOprC190, "sum(round(i.total_item + i.valor_frete + i.valor_seguro + i.valor_icms_st + i.valor_ipi"
+                               " + i.despesas_acessorias, 2) - round(i.valor_desconto, 2))");
 
     Registro c100 = Registro::de("C100", "Q_RegistroC100", sqlC100(), Campos::texto(29));
     c100.parametros = {{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};

@@ -2,6 +2,7 @@
 
 #include "efd/v002-004/Fontes203.h"
 #include "efd/v002-004/Notas203.h"
+#include "efd/v002-004/NotasC203.h"
 #include "efd/v005-009/Leiautes.h"
 #include "efd/v015-018/Leiaute316.h"
 
@@ -23,6 +24,12 @@ efd::Layout monta() {
     // The codes item lines are declared under (0200 and every record that names an item).
     l.trecho(kTrechoCodigoItemSaida, SqlCodigoItemSaidaDe("x"));
     l.trecho(kTrechoCodigoItemEntrada, SqlCodigoItemEntradaDe("x", "x"));
+    // The company's own profile (0000, and C500's sales only outside profile B).
+    l.trecho(kTrechoPerfil, "e.perfil_efd");
+    // Block C's sums and reductions take each line's total to 2 decimals first, and a sale's
+    // reduction knows the complementary note of its category.
+    l.trecho(notasC::kTrechoTotalItem, "round(i.total_item, 2)");
+    l.trecho(notasC::kTrechoComplementoSaida, "coalesce(cp.nota_complemento, 0)");
     fontesBloco0(l);
     fontesBlocoC(l);
     fontesBlocosDEGH1(l);

@@ -58,6 +58,10 @@ inline constexpr const char* kTrechoCodigoItemSaida = "codigo_item_saida";
 inline constexpr const char* kTrechoCodigoItemEntrada = "codigo_item_entrada";
 std::string SqlCodigoItem(const std::string& i, const std::string& n);
 
+// The profile (IND_PERFIL) of a company `e`, as 0000 writes it and C500 reads it: the layout's
+// fragment over `e`, the company's stored profile in 2011 (e.perfil_efd).
+inline constexpr const char* kTrechoPerfil = "perfil_efd";
+
 } // namespace efd203
 
 namespace efd {

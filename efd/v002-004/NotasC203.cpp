@@ -106,21 +106,27 @@ std::string SqlTextoComplementar(const std::string& n) {
            ".observacoes), '\\s+', ' ', 'g')), 1, 247)), '')";
 }
 
+std::string SqlTotalItem() {
+    return efd::Trecho(kTrechoTotalItem);
+}
+
+// The fragments name the line `i` and the sale's category `cp`, as every caller does.
 std::string SqlReducaoSaida(const std::string& i, const std::string& n) {
     const std::string taxa = "coalesce(" + i + ".aliquota_reducao, 0) / 100";
-    return "round(CASE WHEN coalesce(cp.nota_complemento, 0) = 1 AND " + n + ".origem = 'A' THEN " + i +
+    const std::string complemento = efd::Trecho(kTrechoComplementoSaida);
+    return "round(CASE WHEN " + complemento + " = 1 AND " + n + ".origem = 'A' THEN " + i +
            ".base_calculo_icms * " + taxa + " WHEN coalesce(" + i + ".valor_unitario_pauta, 0) > 0"
-           " AND coalesce(cp.nota_complemento, 0) = 0 THEN " + i + ".quantidade * " + i + ".valor_unitario_pauta * " + taxa +
-           " ELSE round(" + i + ".total_item, 2) * " + taxa + " END, 2)";
+           " AND " + complemento + " = 0 THEN " + i + ".quantidade * " + i + ".valor_unitario_pauta * " + taxa +
+           " ELSE " + SqlTotalItem() + " * " + taxa + " END, 2)";
 }
 
 std::string SqlBaseReduzidaSaida(const std::string& i, const std::string& n) {
-    return "CASE WHEN coalesce(cp.nota_complemento, 0) <> 0 AND " + n + ".origem = 'A' THEN " + i +
+    return "CASE WHEN " + efd::Trecho(kTrechoComplementoSaida) + " <> 0 AND " + n + ".origem = 'A' THEN " + i +
            ".base_calculo_icms - " + SqlReducaoSaida(i, n) + " ELSE " + i + ".base_calculo_icms END";
 }
 
 std::string SqlReducaoPelaTaxa(const std::string& i) {
-    return "CASE WHEN " + i + ".aliquota_reducao > 0 THEN round(round(" + i + ".total_item, 2) * " + i +
+    return "CASE WHEN " + i + ".aliquota_reducao > 0 THEN round(" + SqlTotalItem() + " * " + i +
            ".aliquota_reducao / 100, 2) ELSE 0 END";
 }
 

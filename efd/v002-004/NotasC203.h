@@ -57,6 +57,15 @@ std::string SqlCodigoInformacao(const std::string& id);
 // The complementary text of note `n`: its line breaks and runs of blanks one blank, without
 // accents, to 247 characters, trimmed (0450's text of the note).
 std::string SqlTextoComplementar(const std::string& n = "n");
+// The total of item line `i` as the sums, the single values and the reductions of block C take it:
+// the layout's fragment over `i`, the total rounded to 2 decimals in 2011 (the 2009 file sums the
+// stored totals and truncates the sum).
+inline constexpr const char* kTrechoTotalItem = "total_item";
+std::string SqlTotalItem();
+// Whether a sale (category `cp`) complements another note, as its reduction reads it: the layout's
+// fragment, the category's nota_complemento in 2011 (the 2009 file knows no such case: 0).
+inline constexpr const char* kTrechoComplementoSaida = "complemento_saida";
+
 // The reduction amount of an outgoing item `i` of note `n` (category `cp`), rounded; and its base
 // less it where the note complements another.
 std::string SqlReducaoSaida(const std::string& i = "i", const std::string& n = "n");
