@@ -26,9 +26,6 @@ std::string vendasDoPeriodo() {
            " AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'";
 }
 
-// A line of goods sold to the consumer: a CFOP of 5 and a total.
-const char* const kItemDeVenda = "CAST(i.cfop AS varchar) LIKE '5%' AND i.total_item > 0";
-
 // A document number compared as the number it is (numbers of different lengths in order).
 std::string numero(const std::string& documento) {
     return "lpad(" + documento + ", 20, '0')";
@@ -56,7 +53,7 @@ std::string sqlC300() {
            vendasDoPeriodo() +
            " AND norda_nfe.situacao_nfe(n) <> 'C' AND " + SqlChave("c300") +
            " AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal AND " +
-           kItemDeVenda + ")"
+           SqlItemDeVenda() + ")"
            "\n GROUP BY n.serie, CAST(n.data_emissao AS date)) d"
            "\n ORDER BY d.dia, d.serie";
 }
@@ -75,7 +72,7 @@ std::string itensDaFaixa(const std::string& registro) {
            "\n WHERE n.tipo_documento = 1 AND " + SqlDaEmpresa() +
            " AND n.data_emissao >= CAST(:data_inicial AS timestamp)"
            " AND n.data_emissao < CAST(:data_final AS timestamp) + interval '1 day'"
-           " AND norda_nfe.situacao_nfe(n) <> 'C' AND " + SqlChave(registro) + " AND " + kItemDeVenda + daFaixa();
+           " AND norda_nfe.situacao_nfe(n) <> 'C' AND " + SqlChave(registro) + " AND " + SqlItemDeVenda() + daFaixa();
 }
 
 // C320: those lines per CST, CFOP and rate.
@@ -84,7 +81,7 @@ std::string sqlC320() {
            SqlDinheiro("coalesce(i.aliquota_icms, 0)") + " AS aliq_icms, " + SqlDinheiro("sum(" + SqlTotalItem() + ")") +
            " AS vl_opr, " + SqlDinheiro("sum(i.base_calculo_icms)") + " AS vl_bc_icms, " +
            SqlDinheiro("sum(i.valor_icms)") + " AS vl_icms, " + SqlDinheiro("sum(" + SqlReducaoPelaTaxa() + ")") +
-           " AS vl_red_icms, NULL AS cod_obs" + itensDaFaixa("c320") +
+           " AS vl_red_icms, " + efd::Trecho(kTrechoC320Observacao) + " AS cod_obs" + itensDaFaixa("c320") +
            "\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)\n ORDER BY 2, 3, 4";
 }
 
@@ -112,7 +109,7 @@ std::string sqlC350() {
            vendasDoPeriodo() +
            " AND norda_nfe.situacao_nfe(n) <> 'C' AND " + SqlChave("c350") +
            " AND EXISTS (SELECT 1 FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal AND " +
-           kItemDeVenda + ")"
+           SqlItemDeVenda() + ")"
            "\n ORDER BY n.data_emissao, n.serie, " + numero("n.documento") + ", n.id_nota_fiscal";
 }
 
@@ -121,7 +118,7 @@ std::string itensDaNota(const std::string& registro) {
     return "\n  FROM norda_nfe.nota_fiscal n" + SqlJuntaCategoria() +
            "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + SqlJuntaItem() +
            "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND norda_nfe.situacao_nfe(n) <> 'C' AND " +
-           SqlChave(registro) + " AND " + kItemDeVenda;
+           SqlChave(registro) + " AND " + SqlItemDeVenda();
 }
 
 std::string sqlC370() {
@@ -137,8 +134,8 @@ std::string sqlC390() {
            SqlDinheiro("coalesce(i.aliquota_icms, 0)") + " AS aliq_icms, " + SqlDinheiro("sum(" + SqlTotalItem() + ")") +
            " AS vl_opr, " + SqlDinheiro("sum(" + SqlBaseReduzidaSaida() + ")") + " AS vl_bc_icms, " +
            SqlDinheiro("sum(i.valor_icms)") + " AS vl_icms, " +
-           SqlDinheiro("sum(" + efd::Trecho(kTrechoReducaoC390) + ")") + " AS vl_red_bc, NULL AS cod_obs" +
-           itensDaNota("c390") +
+           SqlDinheiro("sum(" + efd::Trecho(kTrechoReducaoC390) + ")") + " AS vl_red_bc, " +
+           efd::Trecho(kTrechoC390Observacao) + " AS cod_obs" + itensDaNota("c390") +
            "\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)\n ORDER BY 2, 3, 4";
 }
 
@@ -158,6 +155,9 @@ Registro registro(const std::string& codigo, std::string sql, int campos, std::v
 // its totals per tax situation and their items) and each note (C350 with its items and totals),
 // written before the fiscal printers.
 void fontesC300C350(efd::Layout& l) {
+    // 2011's totals name no observation.
+    l.trecho(kTrechoC320Observacao, "NULL");
+    l.trecho(kTrechoC390Observacao, "NULL");
     auto faixa = periodo();
     for (const char* c : {"serie", "data_documento", "doc_inicial", "doc_final"})
         faixa.push_back({c, efd::coluna("Q_RegistroC300", c)});

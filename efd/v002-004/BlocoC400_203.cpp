@@ -158,8 +158,7 @@ std::string sqlC500() {
         "      ELSE norda_fis.base_icms(n.id_nota_fiscal) END AS vl_bc_icms,"
         " CASE WHEN s.tem_itens THEN s.vl_icms WHEN n.tipo_documento = 0 THEN norda_mat.f_valor_icms(n.id_nota_fiscal)"
         "      ELSE norda_fis.valor_icms(n.id_nota_fiscal) END AS vl_icms,"
-        " CASE WHEN " + SqlTextoComplementar() + " IS NOT NULL AND " + SqlChave("0450", false) + " THEN " +
-        SqlCodigoInformacao("n.id_nota_fiscal") + " END AS cod_inf"
+        " " + efd::Trecho(kTrechoC500CodigoInformacao) + " AS cod_inf"
         "\n  FROM norda_nfe.nota_fiscal n" + SqlJuntaCategoria() +
         "\n  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
         "\n  CROSS JOIN LATERAL (SELECT count(i.id_item_nota) > 0 AS tem_itens, coalesce(sum(i.valor_desconto), 0) AS vl_desc,"
@@ -195,7 +194,7 @@ std::string sqlC510() {
     return "SELECT 'C510' AS reg, CAST(row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS varchar) AS num_item, " +
            SqlCodigoItem() + " AS cod_item,"
            " (SELECT c.codigo FROM norda_fis.classificacao_item_nfe c"
-           "   WHERE c.id_classificacao_item_nfe = coalesce(ipm.id_classificacao_item_nfe, im.id_classificacao_item_nfe))"
+           "   WHERE c.id_classificacao_item_nfe = " + efd::Trecho(kTrechoC510Classificacao) + ")"
            " AS cod_class, " + SqlQuantidade("i.quantidade") + " AS qtd, nullif(trim(i.unidade_medida), '') AS unid, " +
            SqlDinheiro(SqlTotalItem()) + " AS vl_item, " + SqlDinheiro("i.valor_desconto") + " AS vl_desc, " +
            SqlCst3("i.cst_icms") + " AS cst_icms, " + SqlCfop("i.cfop") + " AS cfop, " +
@@ -204,7 +203,8 @@ std::string sqlC510() {
            SqlDinheiro("i.aliquota_icms_st") + " AS aliq_st, " + SqlDinheiro("i.valor_icms_st") + " AS vl_icms_st,"
            " '0' AS ind_rec, CAST(n.id_entidade AS varchar) AS cod_part, " + SqlDinheiro("i.valor_pis") + " AS vl_pis, " +
            SqlDinheiro("i.valor_cofins") + " AS vl_cofins, NULL AS cod_cta" + daConta() +
-           " AND n.tipo_documento = 1 AND " + SqlChave("c510") + "\n ORDER BY i.numero_item, i.id_item_nota";
+           " AND n.tipo_documento = 1 AND " + SqlChave("c510") + efd::Trecho(kTrechoC510Linhas) +
+           "\n ORDER BY i.numero_item, i.id_item_nota";
 }
 
 // C590: the bill's lines per CST, CFOP and rate; a bill without lines, one line from its ICMS rows.
@@ -277,6 +277,13 @@ void fontesC400C500(efd::Layout& l) {
     l.substitui(c470);
     l.substitui(registro("C490", sqlC490(), 8, reducao));
 
+    // 2011's C500 names the complementary text of a bill whose category declares texts; its C510
+    // classifies a line by its product's material, else by its own, and writes every line.
+    l.trecho(kTrechoC500CodigoInformacao, "CASE WHEN " + SqlTextoComplementar() + " IS NOT NULL AND " +
+                                              SqlChave("0450", false) + " THEN " +
+                                              SqlCodigoInformacao("n.id_nota_fiscal") + " END");
+    l.trecho(kTrechoC510Classificacao, "coalesce(ipm.id_classificacao_item_nfe, im.id_classificacao_item_nfe)");
+    l.trecho(kTrechoC510Linhas, "");
     Registro c500 = registro("C500", sqlC500(), 27, periodo);
     c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
     l.substitui(c500);

@@ -48,14 +48,24 @@ std::string daNotaC100() {
            "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
 }
 
-// The note has its C110 line (a note has one at most): a complementary text, not cancelled, its
-// category with C110's switch, issued by the participant or, a sale, of a category with C114's.
+// The note has its C110 line (a note has one at most): a text, not cancelled, its category with
+// C110's switch, of the notes the layout gives the line (kTrechoC110Emissor).
 std::string comC110() {
-    return " AND " + SqlTextoComplementar() + " IS NOT NULL AND " + SqlSituacao() + " NOT IN ('02', '03') AND " +
-           SqlChave("c110") +
-           " AND ((n.tipo_documento = 0 AND n.emitente = 1)"
-           "      OR (n.tipo_documento = 1 AND (n.emitente = 1 OR coalesce(cp.efd_registroc114, 0) = 1)))";
+    return " AND " + efd::Trecho(kTrechoC110Texto) + " IS NOT NULL AND " + SqlSituacao() + " NOT IN ('02', '03') AND " +
+           SqlChave("c110") + efd::Trecho(kTrechoC110Emissor);
 }
+
+// 2011's C110: the complementary text of a note issued by the participant or, a sale, of a category
+// with C114's switch.
+const char* const kEmissorC110 = " AND ((n.tipo_documento = 0 AND n.emitente = 1)"
+                                 "      OR (n.tipo_documento = 1"
+                                 "          AND (n.emitente = 1 OR coalesce(cp.efd_registroc114, 0) = 1)))";
+
+// 2011's rural producer's purchase: a line of CST 0 in CFOP 2101 of a note taken from the
+// producer's file (origin FE), when the company does not print that tax in its books.
+const char* const kSemImpostoDoProdutor = "(n.tipo_documento = 0 AND n.origem = 'FE'"
+                                          " AND ltrim(coalesce(i.cst_icms, 'x'), '0') = '' AND i.cfop = 2101"
+                                          " AND coalesce(pp.imprime_imposto_livros, 1) = 0)";
 
 // C100: the incoming notes, the outgoing ones, then the NF-e numbers voided in the period. A
 // cancelled, denied or voided note is written up to its number; one of situation 08 up to its
@@ -63,19 +73,15 @@ std::string comC110() {
 std::string sqlC100() {
     const std::string nota = R"(
 SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal, n.tipo_documento, n.emitente,
-       CAST(n.id_entidade AS varchar) AS cod_part, )" + SqlModeloNota() + R"( AS cod_mod, )" + SqlSituacao("n", true) +
-                             R"( AS cod_sit,
+       CAST(n.id_entidade AS varchar) AS cod_part, )" + SqlModeloNota() + R"( AS cod_mod, )" +
+                             efd::Trecho(kTrechoC100Situacao) + R"( AS cod_sit,
        substr()" + efd::Trecho(kTrechoSerieC100) + R"(, 1, 3) AS ser, substr(n.documento, 1, 9) AS num_doc, n.serie, n.documento,
        n.chave_acesso, n.data_emissao, greatest(n.data_saida_entrada, n.data_emissao) AS data_e_s, n.valor_total,
        n.total_produtos, n.origem, n.forma_pagamento, n.modalidade_frete,
        coalesce(s.vl_desc, 0) AS vl_desc, coalesce(s.vl_frt, 0) AS vl_frt, coalesce(s.vl_out_da, 0) AS vl_out_da,
-       CASE WHEN norda_nfe.situacao_nfe(n) = 'C'
-                 OR (n.tipo_documento = 0 AND n.origem = 'FE' AND coalesce(pp.imprime_imposto_livros, 1) = 0
-                     AND coalesce(s.tem_2101, FALSE))
+       CASE WHEN norda_nfe.situacao_nfe(n) = 'C' OR coalesce(s.sem_imposto, FALSE)
             THEN 0 ELSE coalesce(s.vl_bc_icms, 0) END AS vl_bc_icms,
-       CASE WHEN norda_nfe.situacao_nfe(n) = 'C'
-                 OR (n.tipo_documento = 0 AND n.origem = 'FE' AND coalesce(pp.imprime_imposto_livros, 1) = 0
-                     AND coalesce(s.tem_2101, FALSE))
+       CASE WHEN norda_nfe.situacao_nfe(n) = 'C' OR coalesce(s.sem_imposto, FALSE)
             THEN 0 ELSE coalesce(s.vl_icms, 0) END AS vl_icms,
        coalesce(s.vl_bc_icms_st, 0) AS vl_bc_icms_st, coalesce(s.vl_icms_st, 0) AS vl_icms_st,
        CASE n.tipo_documento
@@ -92,14 +98,9 @@ SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal
               sum(i.base_calculo_icms) AS vl_bc_icms, sum(i.valor_icms) AS vl_icms,
               sum(i.base_calculo_icms_st) AS vl_bc_icms_st, sum(i.valor_icms_st) AS vl_icms_st,
               sum(i.valor_pis) AS vl_pis, sum(i.valor_cofins) AS vl_cofins, sum(i.total_item) AS total_item,
-              bool_or(i.cfop = 2101 AND ltrim(coalesce(i.cst_icms, 'x'), '0') = '') AS tem_2101
+              bool_or()" + efd::Trecho(kTrechoSemImpostoDoProdutor) + R"() AS sem_imposto
          FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal) s ON TRUE
  WHERE )" + SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c100");
-    const std::string inutilizadas = R"(
-SELECT 3, NULL, 1, 0, NULL, '55', '05', i.serie, substr(i.numero, 1, 9), i.serie, i.numero, NULL, NULL, NULL,
-       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-  FROM pkg_inutilizacao_nfe.ppl_inutilizacao_nfe(CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)) i
- WHERE i.codigo_empresa IN ()" + efd::Trecho(efd316::kEscopoEmpresas) + ")";
     const std::string curta = "d.cod_sit IN ('02', '03', '04', '05')";
     const std::string semValores = "(" + curta + " OR d.cod_sit = '08')";
     const auto valor = [&](const std::string& texto) { return "CASE WHEN NOT " + semValores + " THEN " + texto + " END"; };
@@ -131,14 +132,24 @@ SELECT 'C100' AS reg, CAST(d.tipo_documento AS varchar) AS ind_oper, CAST(d.emit
        )" + valor("'0'") + R"( AS vl_pis_st,
        )" + valor("'0'") + R"( AS vl_cofins_st,
        d.id_nota_fiscal
-  FROM ()" + nota + "\nUNION ALL" + inutilizadas + R"() d
+  FROM ()" + nota + efd::Trecho(kTrechoC100Inutilizadas) + R"() d
  ORDER BY d.parte, d.data_emissao, d.serie, d.documento, d.id_nota_fiscal
 )";
 }
 
+// 2011's C100 part of the NF-e numbers voided in the period, after the notes' parts.
+std::string inutilizadasC100() {
+    return R"(
+UNION ALL
+SELECT 3, NULL, 1, 0, NULL, '55', '05', i.serie, substr(i.numero, 1, 9), i.serie, i.numero, NULL, NULL, NULL,
+       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+  FROM pkg_inutilizacao_nfe.ppl_inutilizacao_nfe(CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp)) i
+ WHERE i.codigo_empresa IN ()" + efd::Trecho(efd316::kEscopoEmpresas) + ")";
+}
+
 std::string sqlC110() {
-    return "SELECT 'C110' AS reg, " + SqlCodigoInformacao("n.id_nota_fiscal") + " AS cod_inf, " + SqlTextoComplementar() +
-           " AS txt_compl, n.id_nota_fiscal\n" + daNotaC100() + comC110();
+    return "SELECT 'C110' AS reg, " + SqlCodigoInformacao("n.id_nota_fiscal") + " AS cod_inf, " +
+           efd::Trecho(kTrechoC110Texto) + " AS txt_compl, n.id_nota_fiscal\n" + daNotaC100() + comC110();
 }
 
 // C113: the note itself, when it gives back goods (an incoming note of origin DS, an outgoing one
@@ -300,8 +311,16 @@ std::string sqlC160() {
            SqlChave("c160");
 }
 
-// C170: the note's lines with a quantity, numbered over those written; an incoming line whose
-// material has products but none main is left out.
+// 2011's C170 leaves out an incoming line whose material has products but none main.
+const char* const kLinhasC170 = " AND NOT (n.tipo_documento = 0 AND im.codigo_material IS NOT NULL"
+                                "          AND EXISTS (SELECT 1 FROM norda_ven.produto pp"
+                                "                       WHERE pp.codigo_material = im.codigo_material)"
+                                "          AND NOT EXISTS (SELECT 1 FROM norda_ven.produto pp"
+                                "                           WHERE pp.codigo_material = im.codigo_material"
+                                "                             AND pp.principal = 1))";
+
+// C170: the note's lines with a quantity, numbered over those written, of the layout's lines
+// (kTrechoC170Linhas).
 std::string sqlC170() {
     const auto d4 = [](const std::string& v) {
         return "replace(to_char(trunc(CAST(" + v + " AS numeric), 4), 'FM9999999999999990.0000'), '.', ',')";
@@ -327,12 +346,8 @@ std::string sqlC170() {
            "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + SqlJuntaItem() +
            "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND " + SqlChave("c170") + " AND " +
            SqlSituacao() + " NOT IN ('02', '03', '04', '05')"
-           " AND NOT (n.emitente = 0 AND " + SqlModeloNota() + " = '55') AND trunc(i.quantidade, 3) > 0"
-           " AND NOT (n.tipo_documento = 0 AND im.codigo_material IS NOT NULL"
-           "          AND EXISTS (SELECT 1 FROM norda_ven.produto pp WHERE pp.codigo_material = im.codigo_material)"
-           "          AND NOT EXISTS (SELECT 1 FROM norda_ven.produto pp WHERE pp.codigo_material = im.codigo_material"
-           "                             AND pp.principal = 1))"
-           "\n ORDER BY i.numero_item, i.id_item_nota";
+           " AND NOT (n.emitente = 0 AND " + SqlModeloNota() + " = '55') AND trunc(i.quantidade, 3) > 0" +
+           efd::Trecho(kTrechoC170Linhas) + "\n ORDER BY i.numero_item, i.id_item_nota";
 }
 
 // C172: a sale's line carries no ISSQN.
@@ -343,12 +358,14 @@ std::string sqlC172() {
            "\n WHERE i.id_item_nota = CAST(:id_item_nota AS numeric) AND n.tipo_documento = 1 AND " + SqlChave("c172");
 }
 
+// 2011's C190 sums the ST of a purchase's lines with an ST base.
+const char* const kIcmsStEntradaC190 = "CASE WHEN i.base_calculo_icms_st <> 0 THEN i.valor_icms_st ELSE 0 END";
+
 // C190: the note's lines per CST, CFOP and rate (a purchase, a sale), or, a purchase without lines
 // (a bill of energy or communication), one line from its ICMS rows.
 std::string sqlC190() {
-    // A producer's purchase whose taxes the company's books leave out: its rows of CST 0 in 2101.
-    const std::string semImposto = "(n.origem = 'FE' AND ltrim(coalesce(i.cst_icms, 'x'), '0') = '' AND i.cfop = 2101"
-                                   " AND coalesce(pp.imprime_imposto_livros, 1) = 0)";
+    // A producer's purchase whose taxes the company's books leave out.
+    const std::string semImposto = efd::Trecho(kTrechoSemImpostoDoProdutor);
     const std::string daNota = "\n  FROM norda_nfe.nota_fiscal n" + SqlJuntaCategoria() +
                                "\n  LEFT JOIN norda_pec.parametros pp ON pp.codigo_empresa = n.codigo_empresa";
     const std::string onde = "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND " + SqlChave("c190") +
@@ -362,7 +379,7 @@ std::string sqlC190() {
         " END AS vl_bc_icms,"
         " CASE WHEN bool_and(" + semImposto + ") THEN '0,00' ELSE " + SqlDinheiro("sum(i.valor_icms)") +
         " END AS vl_icms, " + SqlDinheiro("sum(i.base_calculo_icms_st)") + " AS vl_bc_icms_st, " +
-        SqlDinheiro("sum(CASE WHEN i.base_calculo_icms_st <> 0 THEN i.valor_icms_st ELSE 0 END)") + " AS vl_icms_st, " +
+        SqlDinheiro("sum(" + efd::Trecho(kTrechoC190IcmsStEntrada) + ")") + " AS vl_icms_st, " +
         SqlDinheiro("sum(" + SqlReducaoPelaTaxa() + ")") + " AS vl_red_bc, " + SqlDinheiro("sum(i.valor_ipi)") +
         " AS vl_ipi" + daNota + "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + onde +
         " AND n.tipo_documento = 0\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
@@ -385,8 +402,9 @@ std::string sqlC190() {
         "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + onde +
         " AND n.tipo_documento = 1\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
     return "SELECT 'C190' AS reg, d.cst_icms, d.cfop, d.aliq_icms, d.vl_opr, d.vl_bc_icms, d.vl_icms, d.vl_bc_icms_st,"
-           " d.vl_icms_st, d.vl_red_bc, d.vl_ipi, NULL AS cod_obs FROM (" + entrada + "\nUNION ALL\n" + semItens +
-           "\nUNION ALL\n" + saida + ") d\n ORDER BY d.parte, d.cst_icms, d.cfop, d.aliq_icms";
+           " d.vl_icms_st, d.vl_red_bc, d.vl_ipi, " + efd::Trecho(kTrechoC190Observacao) + " AS cod_obs FROM (" +
+           entrada + "\nUNION ALL\n" + semItens + "\nUNION ALL\n" + saida +
+           ") d\n ORDER BY d.parte, d.cst_icms, d.cfop, d.aliq_icms";
 }
 
 } // namespace
@@ -395,14 +413,23 @@ namespace {
 
 void declaraC100(efd::Layout& l) {
     const auto todos = std::vector<std::string>{"01", "1B", "04", "55"};
+    // The clauses of 2011's notes an older layout states otherwise.
     l.trecho(kTrechoSerieC100, "norda.retira_espacos(n.serie)");
+    l.trecho(kTrechoC100Situacao, SqlSituacao("n", true));
+    l.trecho(kTrechoC100Inutilizadas, inutilizadasC100());
+    l.trecho(kTrechoSemImpostoDoProdutor, kSemImpostoDoProdutor);
+    l.trecho(kTrechoC110Texto, SqlTextoComplementar());
+    l.trecho(kTrechoC110Emissor, kEmissorC110);
     l.trecho(kTrechoOrigemDevolucaoC113, "'DS'");
     l.trecho(kTrechoDescricaoC170, "CASE n.tipo_documento WHEN 1 THEN coalesce(ip.descricao, i.descricao)"
                                    " ELSE coalesce(im.nome, i.descricao) END");
     l.trecho(kTrechoDescrComplC170, "nullif(trim(norda.tira_acento(translate(" + efd::Trecho(kTrechoDescricaoC170) +
                                         ", E'\\r\\n\\t', ''))), '')");
+    l.trecho(kTrechoC170Linhas, kLinhasC170);
     l.trecho(kTrechoVlOprC190, "sum(round(i.total_item + i.valor_frete + i.valor_seguro + i.valor_icms_st + i.valor_ipi"
                                " + i.despesas_acessorias, 2) - round(i.valor_desconto, 2))");
+    l.trecho(kTrechoC190IcmsStEntrada, kIcmsStEntradaC190);
+    l.trecho(kTrechoC190Observacao, "NULL");
 
     Registro c100 = Registro::de("C100", "Q_RegistroC100", sqlC100(), Campos::texto(29));
     c100.parametros = {{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};

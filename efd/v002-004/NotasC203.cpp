@@ -130,4 +130,8 @@ std::string SqlReducaoPelaTaxa(const std::string& i) {
            ".aliquota_reducao / 100, 2) ELSE 0 END";
 }
 
+std::string SqlItemDeVenda(const std::string& i) {
+    return "CAST(" + i + ".cfop AS varchar) LIKE '5%' AND " + i + ".total_item > 0";
+}
+
 } // namespace efd203::notasC

@@ -72,5 +72,7 @@ std::string SqlReducaoSaida(const std::string& i = "i", const std::string& n = "
 std::string SqlBaseReduzidaSaida(const std::string& i = "i", const std::string& n = "n");
 // The reduction of an item by its rate over its total: what C190 and C320 take off the base.
 std::string SqlReducaoPelaTaxa(const std::string& i = "i");
+// Line `i` is goods sold to the consumer: a CFOP of 5 and a total (the consumer notes' summaries).
+std::string SqlItemDeVenda(const std::string& i = "i");
 
 } // namespace efd203::notasC
