@@ -105,6 +105,8 @@ void fontesBlocoC(efd::Layout& l) {
     l.trecho(efd203::kTrechoVlOprC190, "sum(" + SqlTotalItem() + ")");
     // C390's reduction by the rate over the line's total.
     l.trecho(efd203::kTrechoReducaoC390, SqlReducaoPelaTaxa());
+    // C390 names no observation.
+    l.trecho(efd203::kTrechoC390Observacao, "NULL");
 
     // C500 up to VL_COFINS (no TP_LIGACAO or COD_GRUPO_TENSAO).
     l.campos("Q_RegistroC500", efd::Campos::texto(25));

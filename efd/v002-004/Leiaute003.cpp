@@ -28,6 +28,7 @@ efd::Layout monta() {
              "'M' || coalesce((SELECT CAST(m.codigo_material AS varchar) FROM norda_mat.material m"
              " WHERE m.codigo_material = x.codigo_material), x.codigo_produto)");
     fontesBloco0(l);
+    fontesBlocoC(l);
     fontesBlocosCD1(l);
     fontesBlocosDEH1(l);
 

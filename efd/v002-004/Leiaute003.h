@@ -22,6 +22,7 @@ inline constexpr const char* kPeriodoAte2010 =
 
 // Block 0's differences (0220, 0450's text, the observation pass and 0460).
 void fontesBloco0(efd::Layout& l);
+void fontesBlocoC(efd::Layout& l); // block C's sources: C100, the texts, lines, totals and observations
 // Blocks C, D and 1's differences.
 void fontesBlocosCD1(efd::Layout& l);
 // Blocks D, E, H and 1's differences: the transport documents' and bills' fields, E510's amounts,
