@@ -1,6 +1,7 @@
 #include "efd/v002-004/Leiaute003.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v002-004/Fontes203.h"
 #include "efd/v002-004/Itens003.h"
 #include "efd/v002-004/Notas203.h"
 #include "efd/v015-018/Bloco0_316.h"
@@ -158,6 +159,23 @@ void fontesBloco0(efd::Layout& l) {
     // The CIAP's assets and accounts are not in this layout.
     for (const char* fonte : {"Q_Registro0300", "Q_Registro0305", "Q_Registro0500", "Q_Registro0600"})
         if (l.tem(fonte)) l.sem(fonte);
+
+    // 0005's name and address and 0400's natures as kept; 0150 leaves out no sale of a fiscal
+    // printer's category, as the layout has no group of their own for them. 0190 and 0200 declare nothing of the records
+    // the layout has not (the fiscal printers' group, 1400, the CIAP's assets) nor the unit of a
+    // sold line in its material's own unit that 1105 lists; an item's unit is its material's when
+    // it has one, which 0220 converts the lines' units to; an inventory product goes by "P" and its
+    // code, as H010 writes it.
+    l.recurso(efd203::k0005TextosComoGravados)
+        .recurso(efd203::k0400DescricaoComoGravada)
+        .recurso(efd203::k0150ComCuponsFiscais)
+        .recurso(efd203::k0190SemUnidade1105)
+        .recurso(efd203::kItensSemCuponsFiscais)
+        .recurso(efd203::kItensSem1400)
+        .recurso(efd203::kBloco0SemBens)
+        .recurso(efd203::k0200UnidadeDoMaterial);
+    l.trecho(efd203::kTrechoCodigoProdutoInventario, "'P' || p.codigo_produto");
+    efd203::ReconstroiBloco0(l);
 
     Registro r0220 = doPeriodo("0220", sqlRegistro0220(), Campos::texto(3));
     r0220.parametros.push_back({"cod_item", efd::coluna("Q_Registro0200", "COD_ITEM")});

@@ -79,9 +79,12 @@ SELECT '0000' AS reg, CAST(:cod_ver AS varchar) AS cod_ver, CAST(:codigo_finalid
 )";
 }
 
-std::string sqlRegistro0005() {
-    return "SELECT '0005' AS reg, " + limpo("e.nome_fantasia") + " AS fantasia,"
-           "       nullif(translate(e.cep, '-.', ''), '') AS cep, " + limpo("e.endereco") + " AS \"END\","
+std::string sqlRegistro0005(const efd::Layout& l) {
+    const auto texto = [&](const std::string& coluna) {
+        return l.temRecurso(k0005TextosComoGravados) ? coluna : limpo(coluna);
+    };
+    return "SELECT '0005' AS reg, " + texto("e.nome_fantasia") + " AS fantasia,"
+           "       nullif(translate(e.cep, '-.', ''), '') AS cep, " + texto("e.endereco") + " AS \"END\","
            "       e.numero AS num, CAST(NULL AS varchar) AS compl, " + limpo("e.bairro") + " AS bairro, " +
            digitos("e.fone") + " AS fone, " + digitos("e.fax") + " AS fax, e.email"
            "  FROM norda_fis.empresa e"
@@ -176,7 +179,7 @@ std::string ieParticipante(const std::string& coluna, const std::string& condica
            " THEN " + digitos(coluna) + " END";
 }
 
-std::string sqlInscricoes0150() {
+std::string sqlInscricoes0150(const efd::Layout& l) {
     const std::string pais = "lpad(CAST(coalesce(en.codigo_pais, 1058) AS varchar), 5, '0')";
     const std::string notas =
         "SELECT CAST(en.codigo_entidade AS varchar) AS cod_part, " +
@@ -190,7 +193,8 @@ std::string sqlInscricoes0150() {
         "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
         "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
         " WHERE " + notaDoGrupo("n") + " AND " + SqlNoLivro({"0150"}) + " AND " + SqlUtilizavel("n", false) +
-        "   AND (n.tipo_documento = 0 OR coalesce(cp.efd_registroc400, 0) = 0)";
+        (l.temRecurso(k0150ComCuponsFiscais) ? std::string()
+                                              : "   AND (n.tipo_documento = 0 OR coalesce(cp.efd_registroc400, 0) = 0)");
     // The stock notes of transport (D100) by their book day: the supplier or the customer as registered.
     const std::string estoque =
         "SELECT CAST(en.codigo_entidade AS varchar), " +
@@ -229,7 +233,8 @@ std::string sqlInscricoes0150() {
     return "SELECT cod_part, nome, cod_pais, cnpj, cpf, ie, cod_mun, suframa, \"END\", num, tipo, uf, origem, bairro,"
            "       codigo_cliente, id_entidade"
            "  FROM (SELECT DISTINCT ON (cod_part) *"
-           "          FROM (" + notas + " UNION ALL " + estoque + " UNION ALL " + bens + ") p"
+           "          FROM (" + notas + " UNION ALL " + estoque +
+           (l.temRecurso(kBloco0SemBens) ? std::string() : " UNION ALL " + bens) + ") p"
            "         ORDER BY cod_part, fonte, data, id_nota_fiscal) p"
            " ORDER BY cod_part COLLATE ucs_basic";
 }
@@ -296,14 +301,16 @@ std::string linhasDasNotas(const std::string& colunas, const std::string& condic
 }
 
 // The item lines C170, C321 and C470 write, one direction's: C321's consumer sales within the
-// state, C170's lines under the model rule, the fiscal printers' sales (outgoing only).
-std::string linhasDosRegistros(bool saida, const std::string& extra) {
+// state, C170's lines under the model rule, the fiscal printers' sales (outgoing only, where the
+// layout has them).
+std::string linhasDosRegistros(const efd::Layout& l, bool saida, const std::string& extra) {
     std::string s = "(n.tipo_documento = " + std::string(saida ? "1" : "0") + " AND " +
                     SqlUtilizavel("n", false) + " AND ((" + SqlNoLivro({extra, "c100", "c170"}) + " AND " +
                     SqlRegraModelo("n") + ")";
-    if (saida)
-        s += " OR (" + SqlNoLivro({extra, "c321"}) + " AND CAST(i.cfop AS varchar) LIKE '5%' AND i.total_item > 0)"
-             " OR (" + SqlNoLivro({"c400"}) + " AND i.total_item > 0)";
+    if (saida) {
+        s += " OR (" + SqlNoLivro({extra, "c321"}) + " AND CAST(i.cfop AS varchar) LIKE '5%' AND i.total_item > 0)";
+        if (!l.temRecurso(kItensSemCuponsFiscais)) s += " OR (" + SqlNoLivro({"c400"}) + " AND i.total_item > 0)";
+    }
     return s + "))";
 }
 
@@ -325,10 +332,10 @@ std::string linhas1400() {
            " AND " + SqlBandeira("1400") + " AND " + SqlUtilizavel("n", false) + ")";
 }
 
-// The transport notes of model 07 without item lines (D110's service) and the freights collected in
-// Mato Grosso (record 1400): one item, the transport service.
-std::string notasDeTransporte(const std::string& registro) {
-    return "SELECT n.id_nota_fiscal FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
+// The transport notes of model 07 without item lines (D110's service) and, where the layout has
+// record 1400, the freights collected in Mato Grosso: one item, the transport service.
+std::string notasDeTransporte(const efd::Layout& l, const std::string& registro) {
+    std::string s = "SELECT n.id_nota_fiscal FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
            " WHERE n.codigo_empresa IN " + grupo() + " AND norda_nfe.situacao_nfe(n) <> 'C'"
            "   AND ((" + SqlNoLivro({"d100", "d110", registro}) + " AND trim(n.modelo) = '07'"
            "         AND NOT EXISTS (SELECT 1 FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal)"
@@ -337,12 +344,14 @@ std::string notasDeTransporte(const std::string& registro) {
            "           OR (n.tipo_documento = 0 AND EXISTS (SELECT 1 FROM norda_mat.nota_entrada ne"
            "                WHERE ne.sequencial_nota_entrada = n.id_nota_fiscal"
            "                  AND ne.data_livro >= CAST(:data_inicial AS timestamp)"
-           "                  AND ne.data_livro < CAST(:data_final AS timestamp) + interval '1 day'))))"
-           "     OR (n.tipo_documento = 1 AND " + SqlBandeira(registro) + " AND " + SqlBandeira("1400") +
-           "         AND " + SqlNotaNoPeriodo("n") +
-           "         AND EXISTS (SELECT 1 FROM norda_pec.frete_ctrc fr JOIN norda_fin.cidade cc"
-           "                       ON cc.id_cidade = fr.id_cidade_coleta AND cc.uf = 'MT'"
-           "                      WHERE fr.sequencial_nota_saida_frete = n.id_nota_fiscal)))";
+           "                  AND ne.data_livro < CAST(:data_final AS timestamp) + interval '1 day'))))";
+    if (!l.temRecurso(kItensSem1400))
+        s += "     OR (n.tipo_documento = 1 AND " + SqlBandeira(registro) + " AND " + SqlBandeira("1400") +
+             "         AND " + SqlNotaNoPeriodo("n") +
+             "         AND EXISTS (SELECT 1 FROM norda_pec.frete_ctrc fr JOIN norda_fin.cidade cc"
+             "                       ON cc.id_cidade = fr.id_cidade_coleta AND cc.uf = 'MT'"
+             "                      WHERE fr.sequencial_nota_saida_frete = n.id_nota_fiscal))";
+    return s + ")";
 }
 
 // The assets of the file's companies with a CIAP ledger row in the period and not written off in it.
@@ -355,9 +364,9 @@ std::string bensDoPeriodo(const std::string& b) {
            "               AND cc.data_referencia < CAST(:data_final AS timestamp) + interval '1 day')";
 }
 
-std::string sqlRegistro0200();
+std::string sqlRegistro0200(const efd::Layout& l);
 
-std::string sqlRegistro0190() {
+std::string sqlRegistro0190(const efd::Layout& l) {
     const std::string unidade = "trim(i.unidade_medida) AS unid";
     const std::string conversoes =
         "SELECT cu.unidade_medida FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
@@ -366,26 +375,30 @@ std::string sqlRegistro0190() {
         "  JOIN norda_mat.material m ON m.codigo_material = coalesce(p.codigo_material, i.codigo_material)"
         "  JOIN norda_mat.conversao_unidade cu ON cu.codigo_material = m.codigo_material"
         " WHERE " + notaDoGrupo("n") + " AND " + SqlNoLivro({"0220", "0190"}) + " AND " + SqlUtilizavel("n", false) +
-        "   AND ((n.tipo_documento = 1 AND i.unidade_medida <> m.unidade_medida AND cu.unidade_medida <> m.unidade_medida)"
-        "     OR (n.tipo_documento = 1 AND i.unidade_medida = m.unidade_medida AND cu.unidade_medida = m.unidade_medida"
-        "         AND " + SqlBandeira("1105") + ")"
+        "   AND ((n.tipo_documento = 1 AND i.unidade_medida <> m.unidade_medida AND cu.unidade_medida <> m.unidade_medida)" +
+        (l.temRecurso(k0190SemUnidade1105)
+             ? std::string()
+             : "     OR (n.tipo_documento = 1 AND i.unidade_medida = m.unidade_medida AND cu.unidade_medida = m.unidade_medida"
+               "         AND " + SqlBandeira("1105") + ")") +
         "     OR (n.tipo_documento = 0 AND i.unidade_medida <> m.unidade_medida AND cu.unidade_medida <> m.unidade_medida"
         "         AND 'M' || CAST(m.codigo_material AS varchar) IN (SELECT k.caracter FROM norda.clausula_in k"
         "                                                             WHERE k.chave = 10)"
         "         AND i.unidade_medida IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = 11)))";
+    const std::string bens = " UNION SELECT trim(m.unidade_medida) FROM norda_fis.bem b"
+                             "   JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
+                             "   JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
+                             "  WHERE " + efd::Trecho(kTrechoBens0200) + " AND " + bensDoPeriodo("b");
     return "SELECT '0190' AS reg, u.unid, coalesce(um.descricao, u.unid) AS descr"
            "  FROM (" +
-           linhasDasNotas(unidade, linhasDosRegistros(true, "0190")) + " UNION " +
-           linhasDasNotas(unidade, linhasDosRegistros(false, "0190")) + " UNION " +
-           linhasDasNotas(unidade, "(" + linhas1400() + ")") + " UNION " + conversoes +
+           linhasDasNotas(unidade, linhasDosRegistros(l, true, "0190")) + " UNION " +
+           linhasDasNotas(unidade, linhasDosRegistros(l, false, "0190")) + " UNION " +
+           (l.temRecurso(kItensSem1400) ? std::string() : linhasDasNotas(unidade, "(" + linhas1400() + ")") + " UNION ") +
+           conversoes +
            " UNION SELECT trim(k.caracter) FROM norda.clausula_in k WHERE k.chave = 11"
-           " UNION SELECT 'UN' FROM (" + notasDeTransporte("0190") + ") t"
-           " UNION SELECT trim(m.unidade_medida) FROM norda_fis.bem b"
-           "   JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
-           "   JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
-           "  WHERE " + efd::Trecho(kTrechoBens0200) + " AND " + bensDoPeriodo("b") +
+           " UNION SELECT 'UN' FROM (" + notasDeTransporte(l, "0190") + ") t" +
+           (l.temRecurso(kBloco0SemBens) ? std::string() : bens) +
            // and every unit 0200 declares an item under, whatever source gave it
-           " UNION SELECT x.unid_inv FROM (" + sqlRegistro0200() + ") x) u"
+           " UNION SELECT x.unid_inv FROM (" + sqlRegistro0200(l) + ") x) u"
            "  LEFT JOIN norda_mat.unidade_medida um ON um.unidade_medida = u.unid"
            " WHERE nullif(u.unid, '') IS NOT NULL"
            " ORDER BY u.unid COLLATE ucs_basic";
@@ -394,7 +407,7 @@ std::string sqlRegistro0190() {
 // The item lines 0200 declares: code, product, material, the line's description, unit, NCM and
 // rate, the item type of a line without material type, and the source's place in the union (the
 // first of a code's rows describes it).
-std::string sqlRegistro0200() {
+std::string sqlRegistro0200(const efd::Layout& l) {
     const std::string colunasSaida =
         SqlCodigoItemSaida("i") + " AS cod_item, i.codigo_produto, coalesce(p.codigo_material, i.codigo_material)"
         " AS codigo_material, i.descricao, trim(i.unidade_medida) AS unid, i.codigo_ncm, i.aliquota_icms,"
@@ -405,10 +418,12 @@ std::string sqlRegistro0200() {
         " CASE WHEN n.origem = 'FE' THEN CASE WHEN coalesce(ce.nota_complemento, 0) = 1 THEN " +
         efd::Trecho(kTrechoTipoComplemento0200) + " ELSE '01' END"
         "      ELSE '07' END, 2";
+    // A product of the inventory by the code its H010 line gives it.
+    const std::string codigoDoProduto = efd::Trecho(kTrechoCodigoProdutoInventario);
     const std::string inventarioProdutos =
-        "SELECT p.codigo_produto, p.codigo_produto, p.codigo_material, NULL, trim(coalesce(p.unidade_medida,"
+        "SELECT " + codigoDoProduto + ", p.codigo_produto, p.codigo_material, NULL, trim(coalesce(p.unidade_medida,"
         " m.unidade_medida)), NULL, m.aliquota_icms_interna, '04', 3"
-        "  FROM norda.clausula_in k JOIN norda_ven.produto p ON p.codigo_produto = k.caracter"
+        "  FROM norda.clausula_in k JOIN norda_ven.produto p ON " + codigoDoProduto + " = k.caracter"
         "  LEFT JOIN norda_mat.material m ON m.codigo_material = p.codigo_material WHERE k.chave = 10";
     const std::string inventarioMateriais =
         "SELECT k.caracter, NULL, m.codigo_material, NULL, trim(m.unidade_medida), NULL, m.aliquota_icms_interna,"
@@ -417,7 +432,7 @@ std::string sqlRegistro0200() {
         " WHERE k.chave = 10";
     const std::string transporte =
         "SELECT 'SERVICO TRANSPORTE', NULL, NULL, 'SERVICO TRANSPORTE', 'UN', NULL, 0, '09', 5"
-        "  FROM (" + notasDeTransporte("0200") + ") t";
+        "  FROM (" + notasDeTransporte(l, "0200") + ") t";
     const std::string bens =
         "SELECT CASE WHEN m.tipo_material = 'P' THEN coalesce(ie.codigo_produto, 'M' || CAST(m.codigo_material AS"
         " varchar)) ELSE 'M' || CAST(m.codigo_material AS varchar) END, ie.codigo_produto, m.codigo_material,"
@@ -428,13 +443,19 @@ std::string sqlRegistro0200() {
         " WHERE " + efd::Trecho(kTrechoBens0200) + " AND " + bensDoPeriodo("b");
     const std::string ncm = "coalesce(" + digitos("l.codigo_ncm") + ", " + digitos("cp.codigo_ncm") + ", " +
                             digitos("cm.codigo_ncm") + ")";
+    // The line's unit, else its material's; or, where the layout says, its material's when it has one.
+    const std::string unidade = l.temRecurso(k0200UnidadeDoMaterial)
+                                    ? "coalesce(nullif(trim(m.unidade_medida), ''), i.unid)"
+                                    : "coalesce(i.unid, m.unidade_medida)";
     return "WITH linhas AS (" +
-           linhasDasNotas(colunasSaida, "(" + linhasDosRegistros(true, "0200") + " OR (" + linhasExportadas() +
+           linhasDasNotas(colunasSaida, "(" + linhasDosRegistros(l, true, "0200") + " OR (" + linhasExportadas() +
                                             " AND " + SqlUtilizavel("n", false) + "))") +
            " UNION ALL " +
-           linhasDasNotas(colunasEntrada, "(" + linhasDosRegistros(false, "0200") + " OR (" + linhas1400() + "))") +
+           linhasDasNotas(colunasEntrada,
+                          "(" + linhasDosRegistros(l, false, "0200") +
+                              (l.temRecurso(kItensSem1400) ? std::string() : " OR (" + linhas1400() + ")") + ")") +
            " UNION ALL " + inventarioProdutos + " UNION ALL " + inventarioMateriais + " UNION ALL " + transporte +
-           " UNION ALL " + bens +
+           (l.temRecurso(kBloco0SemBens) ? std::string() : " UNION ALL " + bens) +
            "),"
            // A line's NCM, else its product's, else its material's; a material without any the
            // greatest of its products' classifications.
@@ -456,7 +477,7 @@ std::string sqlRegistro0200() {
            "        x.unid_inv, x.tipo_item, x.cod_ncm, x.ex_ipi, x.cod_gen, x.cod_lst, x.aliq_icms, x.codigo_material"
            "   FROM (SELECT DISTINCT ON (i.cod_item) i.cod_item,"
            "                " + efd::Trecho(kTrechoDescrItem0200) + " AS descr_item,"
-           "                nullif(trim(pr.codigo_barras), '') AS cod_barra, coalesce(i.unid, m.unidade_medida) AS unid_inv,"
+           "                nullif(trim(pr.codigo_barras), '') AS cod_barra, " + unidade + " AS unid_inv,"
            "                i.tipo_item,"
            "                nullif(lpad(substr(i.ncm, 1, 8), 8, '0'), '99999999') AS cod_ncm,"
            "                substr(m.ex_ipi, 1, 3) AS ex_ipi, m.codigo_genero AS cod_gen,"
@@ -553,9 +574,10 @@ bool temCiap(efd::Execucao& e) {
 // ---------------------------------------------------------------------------------------------
 // 0400, 0450
 
-std::string sqlRegistro0400() {
+std::string sqlRegistro0400(const efd::Layout& l) {
+    const std::string descricao = l.temRecurso(k0400DescricaoComoGravada) ? "no.descricao" : limpo("no.descricao");
     return "SELECT '0400' AS reg, lpad(CAST(trunc(i.cfop) AS varchar), 4, '0') AS cod_nat,"
-           "       min(" + limpo("no.descricao") + ") AS descr_nat"
+           "       min(" + descricao + ") AS descr_nat"
            "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
            "  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "  LEFT JOIN norda_mat.natureza_operacao no ON no.codigo_natureza_operacao = i.cfop"
@@ -593,6 +615,8 @@ std::string SqlRegistro0100(const efd::Layout& l) {
 // layout's rules. No 0002, 0205, 0220 or 0460, and none of the later layouts' pre-passes, whose keys
 // no record of this layout reads.
 void fontesBloco0(efd::Layout& l) {
+    // 2011 declares an inventory product under its product code.
+    l.trecho(kTrechoCodigoProdutoInventario, "p.codigo_produto");
     for (const char* fonte : {"Q_Registro0002", "Q_Registro0205", "Q_Registro0220", "Q_Registro0460"})
         if (l.tem(fonte)) l.sem(fonte);
     for (const char* passo : {efd316::kPrePasso1601, efd316::kPrePasso1100, efd316::kPrePassoC160,
@@ -606,7 +630,7 @@ void fontesBloco0(efd::Layout& l) {
                          Laco::LinhaSemTeste));
     l.substitui(registro("0001", "Q_Registro0001", "SELECT '0001' AS reg, '0' AS ind_mov", Campos::texto(2),
                          Laco::LinhaSemTeste));
-    l.substitui(registro("0005", "Q_Registro0005", sqlRegistro0005(),
+    l.substitui(registro("0005", "Q_Registro0005", sqlRegistro0005(l),
                          Campos::formatados({F::text(), F::text(60), F::zeroPadded(8), F::text(60), F::text(10),
                                              F::text(60), F::text(60), F::zeroPadded(10), F::zeroPadded(10),
                                              F::text()}),
@@ -622,7 +646,7 @@ void fontesBloco0(efd::Layout& l) {
                                              F::text(11), F::text(11), F::text(100), F::zeroPadded(7)}),
                          Laco::PrimeiraLinha));
 
-    l.substitui(registro("", "Q_Inscricao_0150", sqlInscricoes0150(), Campos::texto(0)));
+    l.substitui(registro("", "Q_Inscricao_0150", sqlInscricoes0150(l), Campos::texto(0)));
     l.passo(efd::Passo::trabalho("inscricoes0150", preencheInscricoes0150));
     l.semPasso("limpaInscricoes0150");
     l.substitui(registro("0150", "Q_Registro0150", kRegistro0150, Campos::texto(13)));
@@ -632,8 +656,8 @@ void fontesBloco0(efd::Layout& l) {
              "trim(regexp_replace(norda.tira_acento(" + efd::Trecho(kTrechoDescricao0200) + "), '\\s+', ' ', 'g'))");
     l.trecho(kTrechoTipoComplemento0200, "'99'");
     l.trecho(kTrechoBens0200, "TRUE");
-    l.substitui(registro("0190", "Q_Registro0190", sqlRegistro0190(), Campos::texto(3)));
-    Registro r0200 = registro("0200", "Q_Registro0200", sqlRegistro0200(),
+    l.substitui(registro("0190", "Q_Registro0190", sqlRegistro0190(l), Campos::texto(3)));
+    Registro r0200 = registro("0200", "Q_Registro0200", sqlRegistro0200(l),
                               Campos::formatados({F::text(), F::text(), F::text(250), F::text(250), F::text(),
                                                   F::text(6), F::text(2), F::text(8), F::text(3), F::text(2),
                                                   F::text(4), F::money()}));
@@ -652,7 +676,7 @@ void fontesBloco0(efd::Layout& l) {
     r0305.parametros = {{"id_bem", efd::coluna("Q_Registro0300", "ID_BEM")}};
     l.substitui(r0305);
 
-    l.substitui(registro("0400", "Q_Registro0400", sqlRegistro0400(),
+    l.substitui(registro("0400", "Q_Registro0400", sqlRegistro0400(l),
                          Campos::formatados({F::text(), F::text(4), F::text()})));
     l.substitui(registro("0450", "Q_Registro0450", sqlRegistro0450(), Campos::texto(3)));
 
@@ -666,6 +690,14 @@ void fontesBloco0(efd::Layout& l) {
     // Written when any asset's use named a cost centre, not only the last one's.
     r0600.condicao = [](efd::Execucao& e) { return temCiap(e) && e.Contador("0305") > 0; };
     l.substitui(r0600);
+}
+
+void ReconstroiBloco0(efd::Layout& l) {
+    l.sql("Q_Registro0005", sqlRegistro0005(l));
+    l.sql("Q_Inscricao_0150", sqlInscricoes0150(l));
+    l.sql("Q_Registro0190", sqlRegistro0190(l));
+    l.sql("Q_Registro0200", sqlRegistro0200(l));
+    l.sql("Q_Registro0400", sqlRegistro0400(l));
 }
 
 } // namespace efd203

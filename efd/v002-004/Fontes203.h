@@ -9,6 +9,33 @@
 namespace efd203 {
 
 void fontesBloco0(efd::Layout& l);
+
+// The features of the older layouts that block 0's builder reads as it declares its sources (all
+// off in 2011); a derived layout switches them on and declares those sources again
+// (ReconstroiBloco0).
+// 0005's FANTASIA and END as the company keeps them (2011: each run of blanks one blank).
+inline constexpr const char* k0005TextosComoGravados = "0005.textos_como_gravados";
+// 0400's DESCR_NAT as the nature keeps it.
+inline constexpr const char* k0400DescricaoComoGravada = "0400.descricao_como_gravada";
+// 0150 takes the participants of the sales of fiscal-printer categories too (2011 leaves them out).
+inline constexpr const char* k0150ComCuponsFiscais = "0150.com_cupons_fiscais";
+// 0190 has no units of the sold lines in their material's own unit that 1105 lists.
+inline constexpr const char* k0190SemUnidade1105 = "0190.sem_unidade_1105";
+// 0190 and 0200 declare no fiscal printer's lines: the layout has no C400 group.
+inline constexpr const char* kItensSemCuponsFiscais = "0200.sem_cupons_fiscais";
+// 0190 and 0200 declare none of record 1400's lines and freights: the layout has no 1400.
+inline constexpr const char* kItensSem1400 = "0200.sem_1400";
+// 0150, 0190 and 0200 declare none of the CIAP's assets (suppliers, units, materials): the layout
+// has no block G and no 0300 that would name them.
+inline constexpr const char* kBloco0SemBens = "0200.sem_bens";
+// 0200's UNID_INV is the unit of the item's material when it has one, else the line's (2011: the
+// line's, else the material's).
+inline constexpr const char* k0200UnidadeDoMaterial = "0200.unidade_do_material";
+// The code an inventory product is declared under, as its H010 line writes it: the layout's
+// fragment over the product `p` (2011: its product code).
+inline constexpr const char* kTrechoCodigoProdutoInventario = "codigo_produto_inventario";
+// Declares again, from the layout's features, the sources of block 0 they change.
+void ReconstroiBloco0(efd::Layout& l);
 void fontesBlocoC(efd::Layout& l);
 // Blocks D, E, G, H and 1.
 void fontesBlocosDEGH1(efd::Layout& l);
