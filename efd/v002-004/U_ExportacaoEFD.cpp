@@ -1,5 +1,6 @@
 #include "efd/v002-004/U_ExportacaoEFD.h"
 
+#include "efd/v002-004/Inventario203.h"
 #include "efd/v002-004/Leiaute003.h"
 #include "platform/ui/Dialogs.h"
 
@@ -14,7 +15,8 @@ std::string SqlInconsistencias() {
 }
 
 TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner)
-    : TF_ExportacaoEFD203(AOwner, Leiaute003(), "Escrituração Fiscal Digital", "F_ExportacaoEFD") {
+    : TF_ExportacaoEFD203(AOwner, Leiaute003(), "Escrituração Fiscal Digital", "F_ExportacaoEFD",
+                          efd203::DesenhoInventario003()) {
     Q_Inscricao.SQL.SetText(SqlInconsistencias());
     perguntaInconsistencias = kPerguntaInconsistencias;
     // No F3 in the list or the path.

@@ -80,22 +80,18 @@ text::DateTime dataDe(const ui::DateEdit& e) {
     return d ? *d : text::makeDateTime(1899, 12, 30);
 }
 
-// The panel of 2011, whose load reads the stock of the header company alone (the one the run's block
-// H reads), not that of every company of the list.
-efd316::DesenhoInventario desenhoInventario() {
-    return efd203::DesenhoInventario203();
-}
-
 } // namespace
 
 TF_ExportacaoEFD203::TF_ExportacaoEFD203(ui::Component* AOwner)
     : TF_ExportacaoEFD203(AOwner, efd203::Leiaute203(), "Escrituração Fiscal Digital - V. 2.0.3",
-                          "F_ExportacaoEFD203") {}
+                          "F_ExportacaoEFD203", efd203::DesenhoInventario203()) {}
 
+// The panel's load reads the stock of the header company alone (the one the run's block H reads),
+// not that of every company of the list.
 TF_ExportacaoEFD203::TF_ExportacaoEFD203(ui::Component* AOwner, const efd::Layout& leiaute,
-                                         const std::string& caption, const std::string& formName)
-    : TF_ExportacaoEFD209B(AOwner, leiaute, caption, formName, 0, 0, hoje(), hoje(), std::string(),
-                           desenhoInventario()),
+                                         const std::string& caption, const std::string& formName,
+                                         const efd316::DesenhoInventario& desenho)
+    : TF_ExportacaoEFD209B(AOwner, leiaute, caption, formName, 0, 0, hoje(), hoje(), std::string(), desenho),
       Q_Empresa("Data_Base") {
     // The file's companies and period, and its path, in the room the panel leaves beside the purpose.
     Label1 = new ui::Label(this, "Label1", "Empresas");

@@ -63,10 +63,10 @@ public:
     void Edit_Data_FinalExit(ui::Object* Sender);
 
 protected:
-    // The window of an older layout derived from this one (`leiaute` outlives it), its caption and
-    // form name.
+    // The window of an older layout derived from this one (`leiaute` outlives it), its caption, form
+    // name and inventory panel.
     TF_ExportacaoEFD203(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
-                        const std::string& formName);
+                        const std::string& formName, const efd316::DesenhoInventario& desenho);
 
     void ConferePedido() override;
     // The layout's period guards (warning, OK; the run ends before any file).
