@@ -177,11 +177,41 @@ Tabela leiaute004() {
     return t;
 }
 
+// Layout 003 (2010): 2011 added the CIAP of block G (G001 to G990). The 2010 file writes no asset,
+// account or cost centre of block 0 (0300, 0305, 0500, 0600): the guide of that year could not be
+// consulted for their fields, so they are left out, and a 2010 file that wrote one fails here. The
+// other records above have the counts of 2011: 2010 already had C120's drawback act (NUM_ACDRAW),
+// C190's observation (COD_OBS), C500's kind of connection and voltage group (TP_LIGACAO,
+// COD_GRUPO_TENSAO) and D500's kind of subscriber (TP_ASSINANTE), which 2009 lacked.
+Tabela leiaute003() {
+    Tabela t = leiaute004();
+    for (const char* r : {"G001", "G110", "G125", "G126", "G130", "G140", "G990", "0300", "0305", "0500", "0600"})
+        t.erase(r);
+    return t;
+}
+
+// Layout 002 (2009): 2010 added C120's NUM_ACDRAW (5 fields before), C190's COD_OBS (11), C500's
+// TP_LIGACAO and COD_GRUPO_TENSAO (25, ending with VL_COFINS) and D500's TP_ASSINANTE (23, ending with
+// COD_CTA). The 2009 file writes the last entry of goods under substitution under a note's items
+// (C176, nine fields up to VL_UNIT_BC_ST, before the later layouts' fields of the reimbursement). The
+// guide of that year could not be consulted for the contingency forms (1700, 1710), which the 2009
+// file does not write: their counts are 2010's.
+Tabela leiaute002() {
+    Tabela t = leiaute003();
+    t["C120"] = 5;
+    t["C176"] = 9;
+    t["C190"] = 11;
+    t["C500"] = 25;
+    t["D500"] = 23;
+    return t;
+}
+
 } // namespace
 
 const Tabela& CamposPublicados(const std::string& codVer) {
     static const std::map<std::string, Tabela> tabelas = {
-        {"004", leiaute004()}, {"005", leiaute005()}, {"006", leiaute006()}, {"007", leiaute007()}, {"008", leiaute008()},
+        {"002", leiaute002()}, {"003", leiaute003()}, {"004", leiaute004()}, {"005", leiaute005()},
+        {"006", leiaute006()}, {"007", leiaute007()}, {"008", leiaute008()},
         {"009", leiaute009()}, {"010", leiaute010()}, {"011", leiaute011()}, {"012", leiaute012()},
         {"013", leiaute013()}, {"014", leiaute014()}, {"015", leiaute015()}, {"016", leiaute016()},
         {"017", leiaute017()}, {"018", leiaute018()}};
