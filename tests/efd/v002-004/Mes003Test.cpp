@@ -127,10 +127,18 @@ TEST_F(Mes003, December2010OfTwoCompanies) {
         }
     EXPECT_TRUE(doPernambucano);
     const std::set<std::string> l0450 = declarados(arquivo, "0450");
+    int contas = 0;
     for (const auto& d500 : linhas(arquivo, "D500"))
         if (d500[8] == "1234567") {
+            ++contas;
             EXPECT_TRUE(l0450.count(d500[19])) << d500[19];
         }
+    for (const auto& c500 : linhas(arquivo, "C500"))
+        if (c500[9] == "4471203") {
+            ++contas;
+            EXPECT_TRUE(l0450.count(c500[22])) << c500[22];
+        }
+    EXPECT_EQ(contas, 2);
 
     // The import's declaration (C120, with its drawback act).
     EXPECT_FALSE(linhas(arquivo, "C120").empty());
