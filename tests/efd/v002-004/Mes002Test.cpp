@@ -28,7 +28,8 @@ protected:
 
     // What the 2009 file adds to the month of both establishments:
     // - the head office's sale to São Paulo under substitution on a paper note (model 01, number
-    //   7301) of two lines, under a category that writes the last entry under substitution (C176);
+    //   7301) of two lines, under a category that writes the last entry under substitution (C176):
+    //   the purchase of the beef under substitution on the 10th (number 6120);
     // - the import booked under a category of imports (C120);
     // - a sale of two samples priced at half a cent each (number 7302), summed in one C190;
     // - a cancelled telephone bill (D500), beside the month's cancelled electricity bill (C500);
@@ -48,6 +49,11 @@ protected:
                      " id_modelo_documento_efd, efd_registroc176)"
                      " SELECT 9109, 'VENDA COM SUBSTITUICAO TRIBUTARIA', md.id_modelo_documento_efd, 1"
                      "   FROM norda_fis.modelo_documento_efd md WHERE md.codigo = '01'");
+                // The beef bought under substitution on the 10th, the sale's last entry of its goods.
+                const long atacadista = fx.entidade({.nome = "DISTRIBUIDORA DE CARNES CAMPO GRANDE LTDA"});
+                fx.notaEntrada({.empresa = 1, .entidade = atacadista, .modelo = "01", .numero = "6120",
+                                .emissao = "2009-12-10", .entrada = "2009-12-10"})
+                    .item({.quantidade = "40", .valorUnitario = "19.00", .baseSt = "912.00", .aliquotaSt = "17"});
                 const long st = fx.notaSaida({.empresa = 1, .entidade = entidade("ATACADO PAULISTA DE CARNES LTDA"),
                                               .modelo = "01", .numero = "7301", .emissao = "2009-12-17"})
                                     .item({.quantidade = "30", .valorUnitario = "20.00", .cfop = "6401", .cst = "010",
@@ -58,9 +64,16 @@ protected:
                 exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 9109 WHERE id_nota_fiscal = " +
                      std::to_string(st));
                 const long comum = entidade("SUPERMERCADOS PANTANAL LTDA");
-                fx.notaSaida({.empresa = 1, .entidade = comum, .numero = "7302", .emissao = "2009-12-11"})
-                    .item({.quantidade = "1", .valorUnitario = "0.005"})
-                    .item({.quantidade = "1", .valorUnitario = "0.005"});
+                // Each sample's line total as the host keeps it, half a cent, untaxed.
+                const long amostras = fx.notaSaida({.empresa = 1, .entidade = comum, .numero = "7302",
+                                                    .emissao = "2009-12-11"})
+                                          .item({.quantidade = "1", .valorUnitario = "0.005"})
+                                          .item({.quantidade = "1", .valorUnitario = "0.005"})
+                                          .id();
+                exec("UPDATE norda_nfe.item_nota SET total_item = 0.005, base_calculo_icms = 0, valor_icms = 0,"
+                     " valor_pis = 0, valor_cofins = 0 WHERE id_nota_fiscal = " + std::to_string(amostras));
+                exec("UPDATE norda_nfe.nota_fiscal SET valor_total = 0.01, total_produtos = 0.01"
+                     " WHERE id_nota_fiscal = " + std::to_string(amostras));
                 const long operadora = std::stol(value("SELECT id_entidade FROM norda_nfe.nota_fiscal"
                                                        " WHERE modelo = '22' AND documento = '1234567'"));
                 fx.notaEntrada({.empresa = 1, .entidade = operadora, .modelo = "22", .serie = "UN",
