@@ -39,6 +39,9 @@ inline constexpr const char* kTrechoC170Linhas = "c170_linhas";
 // insurance, ST, IPI and expenses, less their discounts), the ST of a purchase's line `i` it sums,
 // and its COD_OBS for the C100 note bound as :id_nota_fiscal;
 inline constexpr const char* kTrechoVlOprC190 = "vl_opr_c190";
+// That value over the group's lines `i`: each line's rounded to the cent and summed (2011), or summed
+// as stored (the sum truncated where it is written).
+std::string SqlValorOperacaoC190(bool linhasArredondadas);
 inline constexpr const char* kTrechoC190IcmsStEntrada = "c190_icms_st_entrada";
 inline constexpr const char* kTrechoC190Observacao = "c190_cod_obs";
 // the COD_OBS of the consumer notes' totals C320 and C390, each an aggregate over its group's notes

@@ -65,9 +65,9 @@ void fontesBlocoC(efd::Layout& l) {
     // C170: a purchase's line is coded by its material alone, so no line waits for a main product.
     l.trecho(efd203::kTrechoC170Linhas, "");
 
-    // C190: the operation's value is the lines' totals, a purchase's ST all its lines' ST, and the
-    // line names the note's observation 0460 declares.
-    l.trecho(efd203::kTrechoVlOprC190, "sum(" + SqlTotalItem() + ")");
+    // C190: a purchase's ST is all its lines' ST, and the line names the note's observation 0460
+    // declares. Its value of the operation stays 2011's (the lines' totals with their freight,
+    // insurance, ST, IPI and expenses, less discounts): the lines of a note add up to its VL_DOC.
     l.trecho(efd203::kTrechoC190IcmsStEntrada, "i.valor_icms_st");
     l.trecho(efd203::kTrechoC190Observacao, observacaoDaNota());
 

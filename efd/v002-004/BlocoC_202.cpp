@@ -100,9 +100,10 @@ void fontesBlocoC(efd::Layout& l) {
     // ICMS base, its reduction by the guideline price or, without one, by its total.
     l.trecho(kTrechoTotalItem, "i.total_item");
     l.trecho(kTrechoComplementoSaida, "0");
-    // C190: up to VL_IPI, without COD_OBS; the operation's value the sum of the lines' totals.
+    // C190: up to VL_IPI, without COD_OBS; the operation's value the lines' values as stored, summed
+    // and then truncated.
     l.campos("Q_RegistroC190", efd::Campos::texto(11));
-    l.trecho(efd203::kTrechoVlOprC190, "sum(" + SqlTotalItem() + ")");
+    l.trecho(efd203::kTrechoVlOprC190, efd203::SqlValorOperacaoC190(false));
     // C390's reduction by the rate over the line's total.
     l.trecho(efd203::kTrechoReducaoC390, SqlReducaoPelaTaxa());
     // C390 names no observation.

@@ -358,6 +358,17 @@ std::string sqlC172() {
            "\n WHERE i.id_item_nota = CAST(:id_item_nota AS numeric) AND n.tipo_documento = 1 AND " + SqlChave("c172");
 }
 
+} // namespace
+
+std::string SqlValorOperacaoC190(bool linhasArredondadas) {
+    const std::string valor =
+        "i.total_item + i.valor_frete + i.valor_seguro + i.valor_icms_st + i.valor_ipi + i.despesas_acessorias";
+    if (!linhasArredondadas) return "sum(" + valor + " - i.valor_desconto)";
+    return "sum(round(" + valor + ", 2) - round(i.valor_desconto, 2))";
+}
+
+namespace {
+
 // 2011's C190 sums the ST of a purchase's lines with an ST base.
 const char* const kIcmsStEntradaC190 = "CASE WHEN i.base_calculo_icms_st <> 0 THEN i.valor_icms_st ELSE 0 END";
 
@@ -426,8 +437,7 @@ void declaraC100(efd::Layout& l) {
     l.trecho(kTrechoDescrComplC170, "nullif(trim(norda.tira_acento(translate(" + efd::Trecho(kTrechoDescricaoC170) +
                                         ", E'\\r\\n\\t', ''))), '')");
     l.trecho(kTrechoC170Linhas, kLinhasC170);
-    l.trecho(kTrechoVlOprC190, "sum(round(i.total_item + i.valor_frete + i.valor_seguro + i.valor_icms_st + i.valor_ipi"
-                               " + i.despesas_acessorias, 2) - round(i.valor_desconto, 2))");
+    l.trecho(kTrechoVlOprC190, SqlValorOperacaoC190(true));
     l.trecho(kTrechoC190IcmsStEntrada, kIcmsStEntradaC190);
     l.trecho(kTrechoC190Observacao, "NULL");
 

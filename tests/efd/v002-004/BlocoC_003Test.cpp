@@ -216,9 +216,9 @@ TEST_F(BlocoC003Test, TheFormsOfC100AndAProducersPurchase) {
     EXPECT_EQ(c190[0][6], "6,00");
 }
 
-// C190 of a purchase: the operation's value is the sum of its lines' totals (not the freight, ST and
-// discount of the accounting value), its ST that of every line; COD_OBS the purchase's observation,
-// the line 0460 declares. A sale that no consumer total summarises names none.
+// C190 of a purchase: the operation's value is its lines' totals with their freight and ST (so the
+// note's C190 lines add up to its VL_DOC), its ST that of every line; COD_OBS the purchase's
+// observation, the line 0460 declares. A sale that no consumer total summarises names none.
 TEST_F(BlocoC003Test, ThePurchasesTotalsAndTheirObservation) {
     const int id = insereApuracao();
     const long compra = fx.notaEntrada({.empresa = 1, .numero = "7201", .emissao = "2010-12-09", .emitente = 1})
@@ -236,7 +236,8 @@ TEST_F(BlocoC003Test, ThePurchasesTotalsAndTheirObservation) {
     auto notas = porNumero(a);
     const auto c190 = notas.at("7201").de("C190");
     ASSERT_EQ(c190.size(), 1u);
-    EXPECT_EQ(c190[0][4], "50,02"); // VL_OPR: 30,02 + 20,00
+    EXPECT_EQ(c190[0][4], "58,52"); // VL_OPR: 30,02 + 5,00 + 2,50 + 20,00 + 1,00
+    EXPECT_EQ(notas.at("7201").c100[11], c190[0][4]); // VL_DOC
     EXPECT_EQ(c190[0][8], "3,50");  // VL_ICMS_ST
     EXPECT_EQ(c190[0][11], codigo(compra));
     EXPECT_EQ(observacoes(a)[codigo(compra)], "MERCADORIA  EM TRANSITO");
