@@ -32,3 +32,7 @@ $$;
 ALTER TABLE norda_nfe.item_nota
     ADD COLUMN IF NOT EXISTS aliquota_reducao     numeric(5, 2) CHECK (aliquota_reducao BETWEEN 0 AND 100),
     ADD COLUMN IF NOT EXISTS valor_unitario_pauta numeric(17, 6) CHECK (valor_unitario_pauta >= 0);
+
+-- The company a sales order was taken for: the files of 2009 list the exports (1100) of the orders
+-- of their companies.
+ALTER TABLE norda_ven.ordem_venda ADD COLUMN IF NOT EXISTS codigo_empresa integer;

@@ -22,18 +22,28 @@ std::string containersDoArquivo(const std::string& c) {
 }
 
 // 1100: the export invoices shipped in the period (bill of lading) with a container of an invoiced
-// order of the file's companies.
+// order of the file's companies; PAIS the destination country's code in the foreign-trade system,
+// else the head of its BACEN code. In the layouts of k1100EmpresaDoPedido (bound when the source
+// opens) the invoice's sales order is of a company of the file and a container of an invoiced order
+// is enough; PAIS the country's own code.
 std::string sql1100() {
     return "SELECT '1100' AS reg, 0 AS ind_doc, CAST(i.id_ordem_venda AS varchar) AS nro_de, i.data_bl AS dt_de,"
            "       0 AS nat_exp, substr(norda.so_numero(i.numero_re), 1, 12) AS nro_re, i.data_bl AS dt_re,"
            "       i.numero_bl AS chc_emb, i.data_bl AS dt_chc, i.data_averbacao_sd AS dt_avb, 10 AS tp_chc,"
-           "       coalesce(nullif(trim(p.codigo_siscomex), ''), substr(p.codigo_bacen, 1, 3)) AS pais, i.id_invoice"
+           "       CASE WHEN CAST(:empresa_do_pedido AS integer) = 1 THEN to_char(p.codigo_pais, 'FM000')"
+           "            ELSE coalesce(nullif(trim(p.codigo_siscomex), ''), substr(p.codigo_bacen, 1, 3)) END AS pais,"
+           "       i.id_invoice"
            "  FROM norda_ven.invoice i"
            "  LEFT JOIN norda_ven.ordem_venda ov ON ov.id_ordem_venda = i.id_ordem_venda"
            "  LEFT JOIN norda_fis.pais p ON p.codigo_pais = ov.codigo_pais"
            " WHERE " + SqlNoPeriodo("i.data_bl") +
-           "   AND EXISTS (SELECT 1 FROM norda_ven.container c WHERE c.id_invoice = i.id_invoice AND EXISTS (" +
-           containersDoArquivo("c") + "))"
+           "   AND CASE WHEN CAST(:empresa_do_pedido AS integer) = 1"
+           "            THEN " + DaEmpresas("ov.codigo_empresa") +
+           "                 AND EXISTS (SELECT 1 FROM norda_ven.container c"
+           "                               JOIN norda_ven.ordem_venda o ON o.id_ordem_venda = c.id_ordem_venda"
+           "                              WHERE c.id_invoice = i.id_invoice AND o.situacao = 'F')"
+           "            ELSE EXISTS (SELECT 1 FROM norda_ven.container c WHERE c.id_invoice = i.id_invoice AND EXISTS (" +
+           containersDoArquivo("c") + ")) END"
            " ORDER BY i.data_bl, i.id_invoice";
 }
 
@@ -152,6 +162,9 @@ void fontesBloco1_203(efd::Layout& l) {
                                    {t, F::plain(), t, F::date(), F::plain(), t, F::date(), t, F::date(), F::date(),
                                     F::plain(), t},
                                    periodo());
+    r1100.parametros.push_back({"empresa_do_pedido", [](efd::Execucao& e) {
+                                    return db::Variant(e.layout().temRecurso(k1100EmpresaDoPedido) ? 1 : 0);
+                                }});
     r1100.filhos = {"Q_Registro1105"};
     l.substitui(r1100);
     l.substitui(registro("1105", sql1105(), {t, t, t, t, t, F::date(), t},

@@ -2,6 +2,7 @@
 
 #include "efd/engine/Execucao.h"
 #include "efd/v002-004/Notas203.h"
+#include "efd/v002-004/NotasC203.h"
 
 #include <set>
 #include <string>
@@ -267,7 +268,8 @@ const char* const kD190CstEntrada =
 
 // D500: the communication and telecommunication bills of the file's companies (notes whose category
 // feeds D500): incoming ones, and outgoing ones unless the header company's profile is B. A
-// cancelled bill keeps its number and date only.
+// cancelled bill (and, in the layouts of kD500SemDadosAte05, a denied one) keeps its number and date
+// only.
 std::string sqlD500() {
     return R"(WITH n AS (
 SELECT n.*, norda_nfe.situacao_nfe(n) AS situacao, trim(md.codigo) AS modelo_categoria,
@@ -286,7 +288,8 @@ SELECT n.*, CASE n.situacao WHEN 'C' THEN '02'
                            WHEN n.finalidade = 2 THEN '06' ELSE '00' END END AS cod_sit
   FROM n
 ), s AS (
-SELECT d.*, d.cod_sit IN ('02', '03') AS cancelado,
+SELECT d.*, d.cod_sit IN ('02', '03')
+            OR (CAST(:sem_dados_ate_05 AS integer) = 1 AND d.cod_sit IN ('04', '05')) AS cancelado,
        (SELECT coalesce(sum(i.valor_desconto), 0) FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = d.id_nota_fiscal) AS desconto,
        (SELECT coalesce(sum(i.base_calculo_icms), 0) FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = d.id_nota_fiscal) AS bc,
        (SELECT coalesce(sum(i.valor_icms), 0) FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = d.id_nota_fiscal) AS icms,
@@ -321,11 +324,13 @@ SELECT 'D500' AS reg, CAST(s.tipo_documento AS varchar) AS ind_oper, CAST(s.emit
  ORDER BY s.codigo_empresa, s.data_emissao, s.serie, s.documento, s.id_nota_fiscal)";
 }
 
-// D510: the lines of an outgoing bill.
+// D510: the lines of an outgoing bill, each total as block C takes a single one (the layout's line
+// total truncated to the cent).
 std::string sqlD510() {
     return "SELECT 'D510' AS reg, row_number() OVER (ORDER BY i.numero_item, i.id_item_nota) AS num_item,"
            "       " + CodigoItemSaida("i") + " AS cod_item, ci.codigo AS cod_class, i.quantidade AS qtd,"
-           "       trim(i.unidade_medida) AS unid, round(i.total_item, 2) AS vl_item, i.valor_desconto AS vl_desc,"
+           "       trim(i.unidade_medida) AS unid,"
+           "       trunc(" + notasC::SqlTotalItem() + ", 2) AS vl_item, i.valor_desconto AS vl_desc,"
            "       " + cst("i") + " AS cst_icms, to_char(i.cfop, 'FM0000') AS cfop, i.base_calculo_icms AS vl_bc_icms,"
            "       i.aliquota_icms AS aliq_icms, i.valor_icms AS vl_icms, i.base_calculo_icms_st AS vl_bc_icms_st,"
            "       i.valor_icms_st AS vl_icms_st, '0' AS ind_rec, CAST(n.id_entidade AS varchar) AS cod_part,"
@@ -347,15 +352,19 @@ std::string codigoObservacao() {
 }
 
 // D590: the bill's lines per ICMS situation, CFOP and rate; a bill without lines by its ICMS rows.
+// The operation is the sum of the layout's line totals truncated to the cent and the reduction is of
+// the line total, as block C sums and reduces them.
 std::string sqlD590() {
     return "WITH n AS (SELECT n.* FROM norda_nfe.nota_fiscal n" + ComCategoria("n") + " WHERE " + kDoDocumento +
            " AND " + ComChave("d590") + " AND norda_nfe.situacao_nfe(n) <> 'C')"
            " SELECT 'D590' AS reg, " + cst("i") + " AS cst_icms, to_char(i.cfop, 'FM0000') AS cfop,"
-           "        coalesce(i.aliquota_icms, 0) AS aliq_icms, sum(round(i.total_item, 2)) AS vl_opr,"
+           "        coalesce(i.aliquota_icms, 0) AS aliq_icms,"
+           "        trunc(sum(" + notasC::SqlTotalItem() + "), 2) AS vl_opr,"
            "        trunc(sum(i.base_calculo_icms), 2) AS vl_bc_icms, trunc(sum(i.valor_icms), 2) AS vl_icms,"
            "        trunc(sum(i.base_calculo_icms_st), 2) AS vl_bc_icms_uf, trunc(sum(i.valor_icms_st), 2) AS vl_icms_uf,"
            "        coalesce(sum(CASE WHEN coalesce(i.aliquota_reducao, 0) > 0"
-           "                          THEN round(round(i.total_item, 2) * i.aliquota_reducao / 100, 2) END), 0) AS vl_red_bc,"
+           "                          THEN round(" + notasC::SqlTotalItem() + " * i.aliquota_reducao / 100, 2) END), 0)"
+           "            AS vl_red_bc,"
            "        max(" + codigoObservacao() + ") AS cod_obs"
            "   FROM n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "  GROUP BY 2, 3, 4"
@@ -392,6 +401,11 @@ efd::Condicao dosModelos(std::set<std::string> modelos) {
         return !e.Coluna("Q_RegistroD100", "CANCELADO").toBool() &&
                modelos.count(e.Coluna("Q_RegistroD100", "COD_MOD").toString()) > 0;
     };
+}
+
+// 1 when the layout of the run has the feature, else 0.
+efd::Valor recurso(const char* nome) {
+    return [nome](efd::Execucao& e) { return db::Variant(e.layout().temRecurso(nome) ? 1 : 0); };
 }
 
 std::vector<F> texto(int n) {
@@ -468,9 +482,8 @@ void fontesBlocoD203(efd::Layout& l) {
         efd::Campos::formatados({t, t, t, t, t, t, t, t, F::text(9), d, d, m, m, m, m, m, m, m, m, t, m, m, t, t}));
     d500.parametros = periodo();
     d500.parametros.push_back({"codigo_empresa", efd::empresa()});
-    d500.parametros.push_back({"texto_fisco", [](efd::Execucao& e) {
-                                   return db::Variant(e.layout().temRecurso(kD500TextoFisco) ? 1 : 0);
-                               }});
+    d500.parametros.push_back({"texto_fisco", recurso(kD500TextoFisco)});
+    d500.parametros.push_back({"sem_dados_ate_05", recurso(kD500SemDadosAte05)});
     d500.filhos = {"Q_RegistroD510", "Q_RegistroD590"};
     l.substitui(d500);
     const efd::Condicao emVigor = [](efd::Execucao& e) { return !e.Coluna("Q_RegistroD500", "CANCELADO").toBool(); };
@@ -481,9 +494,7 @@ void fontesBlocoD203(efd::Layout& l) {
     d510.condicao = emVigor;
     l.substitui(d510);
     efd::Registro d590 = doDocumento("D590", sqlD590(), {t, t, t, m, m, m, m, m, m, m, t}, "Q_RegistroD500");
-    d590.parametros.push_back({"codigo_observacao", [](efd::Execucao& e) {
-                                   return db::Variant(e.layout().temRecurso(kD590CodigoObservacao) ? 1 : 0);
-                               }});
+    d590.parametros.push_back({"codigo_observacao", recurso(kD590CodigoObservacao)});
     d590.condicao = emVigor;
     l.substitui(d590);
     // D001 moves when either group has a document.

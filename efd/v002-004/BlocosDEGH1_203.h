@@ -32,6 +32,15 @@ inline constexpr const char* kD590CodigoObservacao = "D590.codigo_observacao";
 // D500's COD_INF is the code of the bill's text for the tax authority (informacoes_adicionais_fisco)
 // whenever it has one (else of its complementary text, when its category declares texts).
 inline constexpr const char* kD500TextoFisco = "D500.texto_fisco";
+// A denied or voided bill (COD_SIT 04, 05) keeps only its number and date in D500, as a cancelled
+// one, and has no D510 or D590 lines.
+inline constexpr const char* kD500SemDadosAte05 = "D500.sem_dados_ate_05";
+// 1100 takes an export invoice whose sales order is of a company of the file (not one with a stock
+// note of those companies), and writes as PAIS the destination country's own code.
+inline constexpr const char* k1100EmpresaDoPedido = "1100.empresa_do_pedido";
+// The inventory's items H010 writes: a condition over the item's group `v` (its cod_item,
+// descricao and unid); the 2011 layout writes every one ("TRUE").
+inline constexpr const char* kTrechoSelecaoInventario = "selecao_inventario";
 
 // Clauses of the 2011 sources an older layout states otherwise (efd::Layout::trecho); the 2011
 // builders give each its 2011 text. Each is written over the aliases its source reads:

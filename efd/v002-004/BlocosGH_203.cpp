@@ -137,8 +137,9 @@ std::string estoqueDaEmpresa(const std::string& junta = {}) {
 // H010: the header company's inventory on the base date, from its stock (products at their cost,
 // materials at their average cost, else their market cost) or, when the clerk keeps it, from the
 // stored rows of the company, period and base date; one line per item, unit and description with a
-// positive quantity. Each row carries the inventory's total and date for H005, and what block 0
-// declares of it.
+// positive quantity, of the items the layout's fragment kTrechoSelecaoInventario keeps. Each row
+// carries the inventory's total (of the items kept) and date for H005, and what block 0 declares of
+// it.
 std::string sqlH010() {
     const std::string quantidade =
         "norda_mat.estoque_atual_almoxarifado(m.codigo_material, a.codigo_almoxarifado, " + std::string(kBase) + ")";
@@ -184,6 +185,7 @@ SELECT 'H010' AS reg, v.cod_item, v.unid, trunc(v.qtd, 3) AS qtd, v.vl_unit, v.v
        v.valor_item, sum(v.valor_item) OVER () AS valor_total, CAST(:data_final AS timestamp) AS dt_inv,
        v.tipo_material, v.codigo_material, v.descricao
   FROM v
+ WHERE )" + efd::Trecho(kTrechoSelecaoInventario) + R"(
  ORDER BY v.cod_item COLLATE ucs_basic, v.unid, v.descricao)";
 }
 
@@ -230,9 +232,11 @@ void fontesBlocosGH203(efd::Layout& l) {
                        {efd316::kDataBase, efd::opcao(efd316::kDataBase)},
                        {efd316::kUltimoProcessamento, efd::opcao(efd316::kUltimoProcessamento)}};
     l.substitui(h010);
-    // A stock product under its product code; the materials of kind M under "M" and theirs.
+    // A stock product under its product code; the materials of kind M under "M" and theirs; every
+    // item.
     l.trecho(kTrechoH010CodigoProduto, "p.codigo_produto");
     l.trecho(kTrechoH010Materiais, "m.tipo_material = 'M'");
+    l.trecho(kTrechoSelecaoInventario, "TRUE");
 }
 
 } // namespace efd203

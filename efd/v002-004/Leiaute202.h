@@ -11,6 +11,10 @@ namespace efd202 {
 
 const efd::Layout& Leiaute202();
 
+// The run's option of the inventory's items the window's selection kept: a JSON array of their
+// [code, description, unit] triples (an empty array keeps none); Null, or absent, keeps every item.
+inline constexpr const char* kItensSelecionados = "itens_selecionados";
+
 // The builders of the layout's own sources, one per block group.
 void fontesBloco0(efd::Layout& l);
 void fontesBlocoC(efd::Layout& l);

@@ -57,9 +57,9 @@ std::string SqlCodigoInformacao(const std::string& id);
 // The complementary text of note `n`: its line breaks and runs of blanks one blank, without
 // accents, to 247 characters, trimmed (0450's text of the note).
 std::string SqlTextoComplementar(const std::string& n = "n");
-// The total of item line `i` as the sums, the single values and the reductions of block C take it:
-// the layout's fragment over `i`, the total rounded to 2 decimals in 2011 (the 2009 file sums the
-// stored totals and truncates the sum).
+// The total of item line `i` as the sums, the single values and the reductions of block C (and of
+// the bills' D510 and D590) take it: the layout's fragment over `i`, the total rounded to 2 decimals
+// in 2011 (the 2009 file sums the stored totals and truncates the sum).
 inline constexpr const char* kTrechoTotalItem = "total_item";
 std::string SqlTotalItem();
 // Whether a sale (category `cp`) complements another note, as its reduction reads it: the layout's
