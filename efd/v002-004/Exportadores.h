@@ -1,6 +1,6 @@
 #pragma once
-// The entry of the EFD exporter of 2011 (code "004") in the workbench's factory, registered when the
-// plug-in loads beside those of 2012 on.
+// The entries of the EFD exporters of 2011, 2010 and 2009 (codes "004", "003" and "002") in the
+// workbench's factory, registered when the plug-in loads beside those of 2012 on.
 #include "assessment/Exportadores.h"
 
 namespace efd::v002 {

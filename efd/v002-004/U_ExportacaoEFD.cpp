@@ -15,8 +15,12 @@ std::string SqlInconsistencias() {
 }
 
 TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner)
-    : TF_ExportacaoEFD203(AOwner, Leiaute003(), "Escrituração Fiscal Digital", "F_ExportacaoEFD",
-                          efd203::DesenhoInventario003()) {
+    : TF_ExportacaoEFD(AOwner, Leiaute003(), "Escrituração Fiscal Digital", "F_ExportacaoEFD",
+                       efd203::DesenhoInventario003()) {}
+
+TF_ExportacaoEFD::TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
+                                   const std::string& formName, const efd316::DesenhoInventario& inventario)
+    : TF_ExportacaoEFD203(AOwner, leiaute, caption, formName, inventario) {
     Q_Inscricao.SQL.SetText(SqlInconsistencias());
     perguntaInconsistencias = kPerguntaInconsistencias;
     // No F3 in the list or the path.

@@ -26,6 +26,11 @@ public:
     explicit TF_ExportacaoEFD(ui::Component* AOwner);
 
 protected:
+    // The window of an older layout derived from this one (`leiaute` outlives it), its caption, form
+    // name and inventory panel.
+    TF_ExportacaoEFD(ui::Component* AOwner, const efd::Layout& leiaute, const std::string& caption,
+                     const std::string& formName, const efd316::DesenhoInventario& inventario);
+
     void ConferePeriodo(text::DateTime inicio, text::DateTime fim) override;
 };
 

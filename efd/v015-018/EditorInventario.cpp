@@ -256,33 +256,13 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
         NavegadorExclui->SetHint("Excluir");
         NavegadorExclui->SetBounds(68, 20, 26, 26);
     }
-    cxGrid1 = new ui::Grid(GroupBox1, "cxGrid1");
-    cxGrid1->SetBounds(8, 50, desenho_.janelaPelaCaixa ? 794 : 914, desenho_.janelaPelaCaixa ? 260 : 290);
-    cxGrid1DBTableView1 = cxGrid1->AddTableView("cxGrid1DBTableView1");
-    cxGrid1DBTableView1->SetDataSource(&DS_InventarioEFD);
-    auto coluna = [this](const char* campo, const char* titulo, int largura) {
-        return cxGrid1DBTableView1->CreateColumn(std::string("cxGrid1DBTableView1") + campo, campo, titulo, largura);
-    };
-    ui::Column* codigo = coluna("COD_ITEM", "Código", 80);
-    codigo->SetEditor(ui::EditorKind::ButtonEdit);
-    codigo->SetFooter(ui::SummaryKind::Count, "0");
-    coluna("DESCRICAO", "Descrição Item", 220)->SetReadOnly(true);
-    if (desenho_.colunasDeTerceiros) {
-        coluna("TIPO_ESTOQUE", "Tipo Estoque", 150)->SetReadOnly(true);
-        coluna("NOME_ENTIDADE", "Entidade Terceiro", 160)->SetReadOnly(true);
+    // A window that lists the items itself (semGrade) has no grid here, nor its buttons.
+    if (desenho_.semGrade) {
+        b_AdicionaProduto->SetVisible(false);
+        b_ExcluiProduto->SetVisible(false);
+    } else {
+        montaGrade();
     }
-    coluna("UNID", "Unid", 40)->SetReadOnly(true);
-    ui::Column* qtd = coluna("QTD", "Qtde", 80);
-    ui::Column* unitario = coluna("VL_UNIT", "Valor", 85);
-    coluna("VL_ITEM", "Total Item", 95)->SetFooter(ui::SummaryKind::Sum, ",0.00");
-    cxGrid1DBTableView1->SetFooterVisible(true);
-    cxGrid1DBTableView1->SetColumnAutoWidth(desenho_.colunasNaLargura);
-    PopupMenu4 = new ui::PopupMenu(cxGrid1, "PopupMenu4");
-    Adiciona3 = PopupMenu4->Add("Adiciona3", "Adiciona", "Ins");
-    Modifica3 = PopupMenu4->Add("Modifica3", "Modifica", "Alt+Enter");
-    Modifica3->SetEnabled(false);
-    Exclui3 = PopupMenu4->Add("Exclui3", "Exclui", "Ctrl+Del");
-    cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
 
     Q_Inventario.Name = "Q_Inventario";
     Q_Inventario.SQL.SetText(leiaute.expande(inventarioSql(leiaute, desenho_.valorTruncado)));
@@ -318,8 +298,6 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     ui::on(DBEdtConta->OnKeyDown, this, &EditorInventario::DBEdtContaKeyDown);
     ui::on(b_AdicionaProduto->OnClick, this, &EditorInventario::b_AdicionaProdutoClick);
     ui::on(b_ExcluiProduto->OnClick, this, &EditorInventario::b_ExcluiProdutoClick);
-    ui::on(Adiciona3->OnClick, this, &EditorInventario::Adiciona3Click);
-    ui::on(Exclui3->OnClick, this, &EditorInventario::Exclui3Click);
     if (desenho_.semContaNemSituacao) {
         for (ui::Control* c : std::initializer_list<ui::Control*>{lblConta, DBEdtConta, b_conta_contabil,
                                                                   lblContaContabil, chkItensInativos})
@@ -327,8 +305,10 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
         chkItensInativos->SetChecked(false);
     }
     if (desenho_.gradeLivre) {
-        cxGrid1DBTableView1->SetEditing(true);
-        ui::on(cxGrid1DBTableView1->OnKeyDown, this, &EditorInventario::cxGrid1DBTableView1KeyDown);
+        if (cxGrid1DBTableView1) {
+            cxGrid1DBTableView1->SetEditing(true);
+            ui::on(cxGrid1DBTableView1->OnKeyDown, this, &EditorInventario::cxGrid1DBTableView1KeyDown);
+        }
         ui::on(NavegadorExclui->OnClick, this, &EditorInventario::b_ExcluiProdutoClick);
     }
     ui::on(Q_InventarioEFD.AfterOpen, this, &EditorInventario::Q_InventarioEFDAfterOpen);
@@ -336,6 +316,39 @@ EditorInventario::EditorInventario(ui::Form& form, ui::SpeedButton* gerar, const
     ui::on(Q_InventarioEFD.BeforeEdit, this, &EditorInventario::Q_InventarioEFDBeforeEdit);
     ui::on(Q_InventarioEFD.AfterPost, this, &EditorInventario::Q_InventarioEFDAfterPost);
     ui::on(Q_InventarioEFD.AfterDelete, this, &EditorInventario::Q_InventarioEFDAfterDelete);
+}
+
+// The grid of the stored rows, its columns and its menu.
+void EditorInventario::montaGrade() {
+    cxGrid1 = new ui::Grid(GroupBox1, "cxGrid1");
+    cxGrid1->SetBounds(8, 50, desenho_.janelaPelaCaixa ? 794 : 914, desenho_.janelaPelaCaixa ? 260 : 290);
+    cxGrid1DBTableView1 = cxGrid1->AddTableView("cxGrid1DBTableView1");
+    cxGrid1DBTableView1->SetDataSource(&DS_InventarioEFD);
+    auto coluna = [this](const char* campo, const char* titulo, int largura) {
+        return cxGrid1DBTableView1->CreateColumn(std::string("cxGrid1DBTableView1") + campo, campo, titulo, largura);
+    };
+    ui::Column* codigo = coluna("COD_ITEM", "Código", 80);
+    codigo->SetEditor(ui::EditorKind::ButtonEdit);
+    codigo->SetFooter(ui::SummaryKind::Count, "0");
+    coluna("DESCRICAO", "Descrição Item", 220)->SetReadOnly(true);
+    if (desenho_.colunasDeTerceiros) {
+        coluna("TIPO_ESTOQUE", "Tipo Estoque", 150)->SetReadOnly(true);
+        coluna("NOME_ENTIDADE", "Entidade Terceiro", 160)->SetReadOnly(true);
+    }
+    coluna("UNID", "Unid", 40)->SetReadOnly(true);
+    ui::Column* qtd = coluna("QTD", "Qtde", 80);
+    ui::Column* unitario = coluna("VL_UNIT", "Valor", 85);
+    coluna("VL_ITEM", "Total Item", 95)->SetFooter(ui::SummaryKind::Sum, ",0.00");
+    cxGrid1DBTableView1->SetFooterVisible(true);
+    cxGrid1DBTableView1->SetColumnAutoWidth(desenho_.colunasNaLargura);
+    PopupMenu4 = new ui::PopupMenu(cxGrid1, "PopupMenu4");
+    Adiciona3 = PopupMenu4->Add("Adiciona3", "Adiciona", "Ins");
+    Modifica3 = PopupMenu4->Add("Modifica3", "Modifica", "Alt+Enter");
+    Modifica3->SetEnabled(false);
+    Exclui3 = PopupMenu4->Add("Exclui3", "Exclui", "Ctrl+Del");
+    cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
+    ui::on(Adiciona3->OnClick, this, &EditorInventario::Adiciona3Click);
+    ui::on(Exclui3->OnClick, this, &EditorInventario::Exclui3Click);
     ui::on(codigo->OnButtonClick, this, &EditorInventario::cxGrid1DBTableView1COD_ITEMPropertiesButtonClick);
     ui::on(codigo->OnValidate, this, &EditorInventario::cxGrid1DBTableView1COD_ITEMPropertiesValidate);
     ui::on(qtd->OnValidate, this, &EditorInventario::cxGrid1DBTableView1QTDPropertiesValidate);
@@ -446,9 +459,9 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
             chkRegistroH010->SetEnabled(false);
             b_AdicionaProduto->SetVisible(false);
             b_ExcluiProduto->SetVisible(false);
-            cxGrid1DBTableView1->SetEditing(false);
+            if (cxGrid1DBTableView1) cxGrid1DBTableView1->SetEditing(false);
             SpeedButton1->SetEnabled(true);
-            cxGrid1DBTableView1->SetPopupMenu(nullptr);
+            if (cxGrid1DBTableView1) cxGrid1DBTableView1->SetPopupMenu(nullptr);
             abreInventarioEFD();
             ajustaTela(true);
             Label5->SetVisible(true);
@@ -456,11 +469,11 @@ void EditorInventario::CheckBox2Click(ui::Object*) {
         } else {
             chkRegistroH010->SetChecked(true);
             chkRegistroH010->SetEnabled(true);
-            b_AdicionaProduto->SetVisible(true);
-            b_ExcluiProduto->SetVisible(true);
-            cxGrid1DBTableView1->SetEditing(true);
+            b_AdicionaProduto->SetVisible(!desenho_.semGrade);
+            b_ExcluiProduto->SetVisible(!desenho_.semGrade);
+            if (cxGrid1DBTableView1) cxGrid1DBTableView1->SetEditing(true);
             SpeedButton1->SetEnabled(chkRegistroH010->Checked());
-            cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
+            if (cxGrid1DBTableView1) cxGrid1DBTableView1->SetPopupMenu(PopupMenu4);
         }
         return;
     }
@@ -805,7 +818,7 @@ void EditorInventario::Q_InventarioEFDAfterDelete(db::Query& q) {
 void EditorInventario::b_AdicionaProdutoClick(ui::Object*) {
     if (LePermissoesUsuario().NO_Insert) aviso(MsgSemPermissaoIncluir);
     Q_InventarioEFD.Insert();
-    if (cxGrid1DBTableView1->CanFocus()) cxGrid1DBTableView1->SetFocus();
+    if (cxGrid1DBTableView1 && cxGrid1DBTableView1->CanFocus()) cxGrid1DBTableView1->SetFocus();
 }
 
 void EditorInventario::b_ExcluiProdutoClick(ui::Object*) {

@@ -79,6 +79,10 @@ struct DesenhoInventario {
     // No valuation basis and no price table: their controls are never shown and the inventory is
     // valued at the product's cost (basis 0, price table 0).
     bool semValoracao = false;
+    // The window lists the items in the group box itself (the 2009 window's selection of the items
+    // the file carries): the panel builds no grid and no menu, and its add and delete buttons stay
+    // hidden.
+    bool semGrade = false;
 };
 
 class EditorInventario : public ui::Component {
@@ -115,14 +119,15 @@ public:
     ui::RadioGroup* cxRadioGroup3;
     ui::SpeedButton* SpeedButton1;
     ui::GroupBox* GroupBox1;
-    ui::Grid* cxGrid1;
-    ui::TableView* cxGrid1DBTableView1;
+    // None in a panel without its grid (semGrade), as its menu.
+    ui::Grid* cxGrid1 = nullptr;
+    ui::TableView* cxGrid1DBTableView1 = nullptr;
     ui::SpeedButton* b_AdicionaProduto;
     ui::SpeedButton* b_ExcluiProduto;
-    ui::PopupMenu* PopupMenu4;
-    ui::MenuItem* Adiciona3;
-    ui::MenuItem* Modifica3;
-    ui::MenuItem* Exclui3;
+    ui::PopupMenu* PopupMenu4 = nullptr;
+    ui::MenuItem* Adiciona3 = nullptr;
+    ui::MenuItem* Modifica3 = nullptr;
+    ui::MenuItem* Exclui3 = nullptr;
     // The grid's navigator (janelaPelaCaixa windows' gradeLivre): its delete button.
     ui::SpeedButton* NavegadorExclui = nullptr;
 
@@ -192,6 +197,7 @@ public:
                                                       std::string& ErrorText, bool& Error);
 
 private:
+    void montaGrade();
     void abreInventarioEFD();
     void aplicaInventarioEFD();
     void abreInventario(const std::string& ultimoProcessamento);

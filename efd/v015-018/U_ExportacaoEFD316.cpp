@@ -198,6 +198,12 @@ void TF_ExportacaoEFD::IncluirClausulaIN(int chave, const std::string& caracter,
     efd::IncluiClausulaIN(*db::Database::Find("Data_Base"), chave, caracter, numero);
 }
 
+void TF_ExportacaoEFD::OpcoesDoInventario(efd::ParametrosExecucao& p) {
+    // The price table of the box and the grid's pending row, committed before the run begins.
+    Inventario->PreparaGeracao();
+    efd316::IncluiOpcoesInventario(p, Inventario->Opcoes());
+}
+
 void TF_ExportacaoEFD::DefinePedido(int CodigoEmpresa, text::DateTime dataInicial, text::DateTime dataFinal,
                                     const std::string& caminhoArquivo) {
     v_CodigoEmpresa = CodigoEmpresa;
@@ -220,9 +226,7 @@ void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
     p.caminho = v_caminhoArquivo;
     p.opcoes[efd316::kCodigoFinalidade] = cxRadioGroup1->ItemIndex();
     try {
-        // The price table of the box and the grid's pending row, committed before the run begins.
-        Inventario->PreparaGeracao();
-        efd316::IncluiOpcoesInventario(p, Inventario->Opcoes());
+        OpcoesDoInventario(p);
         db::Database& banco = *db::Database::Find("Data_Base");
         efd::Execucao execucao(leiaute_, banco, p);
         execucao.Executa();
@@ -234,33 +238,35 @@ void TF_ExportacaoEFD::B_ImprimeClick(ui::Object* Sender) {
     }
     // The file is in place and the row stamped with it: a failure of the list from here on is its
     // own, and the clerk must not read that the file failed.
-    try {
-        Q_Inscricao.Close();
-        // A layout whose lists take the companies of its scope has no company parameter.
-        if (Q_Inscricao.GetParams().FindParam("codigo_empresa"))
-            Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
-        Q_Inscricao.ParamByName("data_inicial").AsDateTime(v_DataInicial);
-        Q_Inscricao.ParamByName("data_final").AsDateTime(v_DataFinal);
-        Q_Inscricao.Open();
-        if (!Q_Inscricao.Eof() &&
-            ui::dialogs().MessageDlg(perguntaInconsistencias, ui::MsgDlgType::Information, ui::mbYesNo) == ui::mrYes) {
-            F_Preview = new TF_Preview(this);
-            try {
-                F_Preview->Execute(RB_Inscricao);
-            } catch (...) {
+    if (!perguntaInconsistencias.empty()) {
+        try {
+            Q_Inscricao.Close();
+            // A layout whose lists take the companies of its scope has no company parameter.
+            if (Q_Inscricao.GetParams().FindParam("codigo_empresa"))
+                Q_Inscricao.ParamByName("codigo_empresa").AsInteger(v_CodigoEmpresa);
+            Q_Inscricao.ParamByName("data_inicial").AsDateTime(v_DataInicial);
+            Q_Inscricao.ParamByName("data_final").AsDateTime(v_DataFinal);
+            Q_Inscricao.Open();
+            if (!Q_Inscricao.Eof() &&
+                ui::dialogs().MessageDlg(perguntaInconsistencias, ui::MsgDlgType::Information, ui::mbYesNo) == ui::mrYes) {
+                F_Preview = new TF_Preview(this);
+                try {
+                    F_Preview->Execute(RB_Inscricao);
+                } catch (...) {
+                    F_Preview->Release();
+                    F_Preview = nullptr;
+                    throw;
+                }
                 F_Preview->Release();
                 F_Preview = nullptr;
-                throw;
             }
-            F_Preview->Release();
-            F_Preview = nullptr;
+            Q_Inscricao.Close();
+        } catch (...) {
+            Q_Inscricao.Close();
+            if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
+            ui::dialogs().MessageDlg(kGeradoSemLista, ui::MsgDlgType::Information, ui::mbOK);
+            throw;
         }
-        Q_Inscricao.Close();
-    } catch (...) {
-        Q_Inscricao.Close();
-        if (chkRegistroH010->Checked()) B_Imprime->SetEnabled(false);
-        ui::dialogs().MessageDlg(kGeradoSemLista, ui::MsgDlgType::Information, ui::mbOK);
-        throw;
     }
     if (!avisoAoConcluir.empty())
         ui::dialogs().MessageDlg(avisoAoConcluir, ui::MsgDlgType::Information, ui::mbOK);

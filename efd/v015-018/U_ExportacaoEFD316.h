@@ -21,6 +21,10 @@
 #include <memory>
 #include <string>
 
+namespace efd {
+struct ParametrosExecucao;
+}
+
 // The inconsistency report's lists (Q_Inscricao) of a layout (of 3.1.6 without one), with the company
 // and the period as parameters.
 std::string SqlInconsistenciasEFD316();
@@ -77,7 +81,8 @@ protected:
     // What a run that put its file in place shows after the inconsistency report (shown, declined or
     // not offered), before "Processamento Concluído!" (information, OK); empty: nothing.
     std::string avisoAoConcluir;
-    // The question that offers the inconsistency report (information, Yes and No).
+    // The question that offers the inconsistency report (information, Yes and No); empty: the window
+    // has no report, and offers none.
     std::string perguntaInconsistencias = "O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?";
     // What a failed run shows (information, OK) before its error goes on to the error handler;
     // empty: nothing, the error alone.
@@ -90,6 +95,9 @@ protected:
     // The window's own checks of a run, after the grid's buttons are off and before the panel's
     // pending rows are committed; a refusal ends the run there (ui::Abort), no file made.
     virtual void ConferePedido() {}
+    // What the run takes of the block-H options, inside the run's protection (a failure is the run's):
+    // the panel's pending rows committed and its options.
+    virtual void OpcoesDoInventario(efd::ParametrosExecucao& p);
 
 private:
     void montaRelatorio();
