@@ -42,21 +42,6 @@ std::string cstEntrada() {
            "    AND t.codigo_tipo_imposto = 1 ORDER BY t.id_tributacao_entrada LIMIT 1)";
 }
 
-// The inventory's pre-pass of this layout: every H010 code under key 10, its products ("P") and its
-// materials ("M") alike, as block 0 declares them from there, and every unit under key 11.
-void inventarioNasChaves(efd::Execucao& e) {
-    const db::Variant bloco = e.Opcao(efd316::kGeraBlocoH);
-    if (bloco.isNull() || bloco.toInt() != 1) return;
-    db::Query& q = e.Abre("Q_RegistroH005_H010");
-    if (q.Eof()) return;
-    const db::Variant total = q.FieldByName("valor_total").AsVariant();
-    if (total.isNull() || !(text::numberOf(db::ToFieldValue(total)) > text::Decimal("0"))) return;
-    for (; !q.Eof(); q.Next()) {
-        efd::IncluiClausulaIN(e.Banco(), 10, q.FieldByName("cod_item").AsVariant(), db::Variant());
-        efd::IncluiClausulaIN(e.Banco(), 11, q.FieldByName("unid").AsVariant(), db::Variant());
-    }
-}
-
 } // namespace
 
 void fontesBlocosDEH1(efd::Layout& l) {
@@ -102,12 +87,11 @@ void fontesBlocosDEH1(efd::Layout& l) {
     l.campos("Q_RegistroE510", efd::Campos::formatados({t, t, t, m, m, m}));
 
     // H010: a stock product under "P" and its code, every other stock material (of any kind) under
-    // "M" and its code; each stock row once. All of them go to key 10 for block 0.
+    // "M" and its code; each stock row once. The inventory pre-pass puts them all into key 10.
     l.trecho(efd203::kTrechoH010CodigoProduto, "'P' || p.codigo_produto");
     l.trecho(efd203::kTrechoH010Materiais,
              "NOT (coalesce(m.tipo_material, '') = 'P' AND EXISTS (SELECT 1 FROM norda_ven.produto pm"
              " WHERE pm.codigo_material = m.codigo_material AND pm.principal = 1))");
-    l.passo(efd::Passo::trabalho(efd316::kPrePassoBlocoH, inventarioNasChaves));
 }
 
 } // namespace efd003

@@ -3,6 +3,8 @@
 #include "efd/engine/Execucao.h"
 #include "efd/v002-004/Notas203.h"
 #include "efd/v015-018/Bloco0_316.h"
+#include "platform/db/FieldValue.h"
+#include "platform/text/FieldFormat.h"
 
 #include <string>
 #include <vector>
@@ -189,6 +191,21 @@ SELECT 'H010' AS reg, v.cod_item, v.unid, trunc(v.qtd, 3) AS qtd, v.vl_unit, v.v
  ORDER BY v.cod_item COLLATE ucs_basic, v.unid, v.descricao)";
 }
 
+// The inventory's pre-pass: every H010 code (products and materials alike) under key 10 and every
+// unit under key 11, where block 0's 0200 and 0190 read them; nothing when block H has no stock.
+void inventarioNasChaves(efd::Execucao& e) {
+    const db::Variant bloco = e.Opcao(efd316::kGeraBlocoH);
+    if (bloco.isNull() || bloco.toInt() != 1) return;
+    db::Query& q = e.Abre("Q_RegistroH005_H010");
+    if (q.Eof()) return;
+    const db::Variant total = q.FieldByName("valor_total").AsVariant();
+    if (total.isNull() || !(text::numberOf(db::ToFieldValue(total)) > text::Decimal("0"))) return;
+    for (; !q.Eof(); q.Next()) {
+        efd::IncluiClausulaIN(e.Banco(), 10, q.FieldByName("cod_item").AsVariant(), db::Variant());
+        efd::IncluiClausulaIN(e.Banco(), 11, q.FieldByName("unid").AsVariant(), db::Variant());
+    }
+}
+
 } // namespace
 
 // Blocks G and H of 2011: the CIAP of the file's companies and the header company's inventory.
@@ -237,6 +254,9 @@ void fontesBlocosGH203(efd::Layout& l) {
     l.trecho(kTrechoH010CodigoProduto, "p.codigo_produto");
     l.trecho(kTrechoH010Materiais, "m.tipo_material = 'M'");
     l.trecho(kTrechoSelecaoInventario, "TRUE");
+    // Block 0 reads the inventory's items and units from keys 10 and 11 (the later layouts' pre-pass
+    // fills keys 6 and 13, which this layout neither reads nor clears).
+    l.passo(efd::Passo::trabalho(efd316::kPrePassoBlocoH, inventarioNasChaves));
 }
 
 } // namespace efd203

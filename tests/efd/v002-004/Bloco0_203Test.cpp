@@ -4,6 +4,7 @@
 // the header company's own registrations as tax substitute, and the lists of items without NCM.
 #include "efd/v002-004/Leiaute203.h"
 #include "efd/v002-004/Notas203.h"
+#include "tests/efd/support/InventarioFixture.h"
 #include "tests/efd/support/Mes316Test.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ public:
     static constexpr const char* kTabelas =
         ", norda_fis.bem, norda_fis.conta_corrente_ciap, norda_fis.categoria_bem, norda_ger.objeto_custo,"
         " norda_fis.conta_contabil, norda_fis.configuracao_exercicio, norda_fis.substituto_tributario,"
-        " norda_mat.categoria_nota_entrada, norda_ven.categoria_pedido";
+        " norda_mat.categoria_nota_entrada, norda_ven.categoria_pedido, norda_mat.familia, norda_pcp.custo_produto,"
+        " norda_fis.inventario_efd";
     Bloco0_203Test() : Mes316Test("efd004b0_", kTabelas) {}
 
     void SetUp() override {
@@ -296,6 +298,33 @@ TEST_F(Bloco0_203Test, TheCodeOfAnItemLine) {
             c.esperado == "P" ? produto : c.esperado == "M" ? "M" + material : c.esperado;
         EXPECT_EQ(codigo, esperado);
     }
+}
+
+// A month with block H: the header company's stock of beef (a product, under its product code) and
+// salt (a material, under "M" and its code). Block 0 declares both H010 items and their unit, read
+// from the keys the inventory's pre-pass fills, and the run leaves nothing under the later layouts'
+// keys of the inventory (6 and 13), which this layout neither reads nor clears.
+TEST_F(Bloco0_203Test, TheInventorysItemsAndUnitsAreDeclared) {
+    empresas();
+    const efdtest::Inventario i = efdtest::MontaInventario(fx, [this](const std::string& s) { exec(s); }, "2011");
+    exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('SC', 'SACO')"
+         " ON CONFLICT DO NOTHING");
+    exec("UPDATE norda_mat.material SET unidade_medida = 'SC' WHERE codigo_material = " + std::to_string(i.sal));
+    exec("DELETE FROM norda.clausula_in WHERE chave IN (6, 13)");
+    inventario = efd316::OpcoesInventario{.geraBlocoH = true};
+    const std::string a = gera203();
+    EXPECT_TRUE(efdtest::Bloco9Consistente(a));
+    EXPECT_TRUE(camposDe2011(a));
+    const std::string sal = "M" + std::to_string(i.sal);
+    Textos itens;
+    for (const auto& l : linhas(a, "H010")) itens.push_back(l.at(1) + "|" + l.at(2));
+    EXPECT_EQ(itens, (Textos{sal + "|SC", i.carne + "|KG"})) << a;
+    EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
+    Textos declarados;
+    for (const auto& l : linhas(a, "0200")) declarados.push_back(l.at(1) + "|" + l.at(5));
+    EXPECT_EQ(declarados, (Textos{sal + "|SC", i.carne + "|KG"}));
+    EXPECT_EQ(de(a, "0190"), (Textos{"KG|QUILOGRAMA", "SC|SACO"}));
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave IN (6, 13)"), "0");
 }
 
 } // namespace
