@@ -1,5 +1,7 @@
 #include "efd/v002-004/Fontes203.h"
 
+#include "efd/v002-004/BlocoC203.h"
+#include "efd/v002-004/BlocosDEGH1_203.h"
 #include "efd/v002-004/Notas203.h"
 #include "efd/engine/Execucao.h"
 #include "efd/v015-018/Bloco0_316.h"
@@ -364,6 +366,13 @@ std::string bensDoPeriodo(const std::string& b) {
            "               AND cc.data_referencia < CAST(:data_final AS timestamp) + interval '1 day')";
 }
 
+// The item lines C510, D110 and D510 write over the period, as `r` (id_item_nota, cod_item; D110's
+// transport-service line with id 0), by the rules of those records.
+std::string linhasC510D110D510() {
+    return SqlLinhasC510DoPeriodo() + " UNION ALL " + SqlLinhasD110DoPeriodo() + " UNION ALL " +
+           SqlLinhasD510DoPeriodo();
+}
+
 std::string sqlRegistro0200(const efd::Layout& l);
 
 std::string sqlRegistro0190(const efd::Layout& l) {
@@ -395,7 +404,11 @@ std::string sqlRegistro0190(const efd::Layout& l) {
            (l.temRecurso(kItensSem1400) ? std::string() : linhasDasNotas(unidade, "(" + linhas1400() + ")") + " UNION ") +
            conversoes +
            " UNION SELECT trim(k.caracter) FROM norda.clausula_in k WHERE k.chave = 11"
-           " UNION SELECT 'UN' FROM (" + notasDeTransporte(l, "0190") + ") t" +
+           " UNION SELECT 'UN' FROM (" + notasDeTransporte(l, "0190") + ") t"
+           // the units C510 and D510 write their lines in
+           " UNION SELECT trim(i.unidade_medida) FROM norda_nfe.item_nota i"
+           "  WHERE i.id_item_nota IN (SELECT r.id_item_nota FROM " + SqlLinhasC510DoPeriodo() + " r UNION ALL"
+           "                           SELECT r.id_item_nota FROM " + SqlLinhasD510DoPeriodo() + " r)" +
            (l.temRecurso(kBloco0SemBens) ? std::string() : bens) +
            // and every unit 0200 declares an item under, whatever source gave it
            " UNION SELECT x.unid_inv FROM (" + sqlRegistro0200(l) + ") x) u"
@@ -441,6 +454,20 @@ std::string sqlRegistro0200(const efd::Layout& l) {
         "  JOIN norda_mat.item_entrada ie ON ie.id_item_nota = b.sequencial_item_entrada"
         "  JOIN norda_mat.material m ON m.codigo_material = ie.codigo_material"
         " WHERE " + efd::Trecho(kTrechoBens0200) + " AND " + bensDoPeriodo("b");
+    // The lines C510, D110 and D510 write, under the codes those records give them.
+    const std::string dosRegistros =
+        "SELECT r.cod_item, i.codigo_produto, coalesce(p.codigo_material, i.codigo_material), i.descricao,"
+        " trim(i.unidade_medida), i.codigo_ncm, i.aliquota_icms,"
+        " CASE WHEN n.tipo_documento = 1 THEN CASE WHEN p.codigo_produto IS NOT NULL THEN '04' ELSE '07' END"
+        "      WHEN n.origem = 'FE' THEN CASE WHEN coalesce(ce.nota_complemento, 0) = 1 THEN " +
+        efd::Trecho(kTrechoTipoComplemento0200) + " ELSE '01' END ELSE '07' END, 7"
+        "  FROM (" + linhasC510D110D510() + ") r"
+        "  JOIN norda_nfe.item_nota i ON i.id_item_nota = r.id_item_nota"
+        "  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal" + SqlCategorias("n") +
+        "  LEFT JOIN norda_ven.produto p ON p.codigo_produto = i.codigo_produto"
+        " UNION ALL"
+        " SELECT r.cod_item, NULL, NULL, 'SERVICO TRANSPORTE', 'UN', NULL, 0, '09', 8"
+        "  FROM " + SqlLinhasD110DoPeriodo() + " r WHERE r.id_item_nota = 0";
     const std::string ncm = "coalesce(" + digitos("l.codigo_ncm") + ", " + digitos("cp.codigo_ncm") + ", " +
                             digitos("cm.codigo_ncm") + ")";
     // The line's unit, else its material's; or, where the layout says, its material's when it has one.
@@ -455,6 +482,7 @@ std::string sqlRegistro0200(const efd::Layout& l) {
                           "(" + linhasDosRegistros(l, false, "0200") +
                               (l.temRecurso(kItensSem1400) ? std::string() : " OR (" + linhas1400() + ")") + ")") +
            " UNION ALL " + inventarioProdutos + " UNION ALL " + inventarioMateriais + " UNION ALL " + transporte +
+           " UNION ALL " + dosRegistros +
            (l.temRecurso(kBloco0SemBens) ? std::string() : " UNION ALL " + bens) +
            "),"
            // A line's NCM, else its product's, else its material's; a material without any the

@@ -10,6 +10,8 @@ namespace efd203 {
 
 void fontesC300C350(efd::Layout& l);
 void fontesC400C500(efd::Layout& l);
+// The item lines the period's C510 lines name, as a subquery of (id_item_nota, cod_item) for block 0.
+std::string SqlLinhasC510DoPeriodo();
 
 // Clauses of block C's texts that the older layouts write otherwise, each a fragment of the layout
 // (efd::Trecho) with the 2011 text as its value; the conditions that begin with " AND " may be

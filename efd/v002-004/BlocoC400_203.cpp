@@ -143,6 +143,18 @@ std::string sqlValidaC400() {
            "\n ORDER BY ns.sequencial_nota_saida";
 }
 
+// The utility bills `n` of the file's companies in the period with a total (their company `e`):
+// bought ones, and sold ones of a company of profile other than B.
+std::string contasC500() {
+    return SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c500") + " AND n.valor_total > 0"
+           "   AND (n.tipo_documento = 0 OR coalesce(" + efd::Trecho(kTrechoPerfil) + ", 'B') <> 'B')";
+}
+
+// The lines `i` of a bill `n` C510 writes: of a bill the company issued.
+std::string linhasC510() {
+    return "n.tipo_documento = 1 AND " + SqlChave("c510") + efd::Trecho(kTrechoC510Linhas);
+}
+
 // C500: the utility bills with a total, bought, then, for a company of profile other than B, sold.
 // A cancelled one without its dates and values.
 std::string sqlC500() {
@@ -165,8 +177,7 @@ std::string sqlC500() {
         " coalesce(sum(i.despesas_acessorias), 0) AS vl_da, coalesce(sum(i.valor_pis), 0) AS vl_pis,"
         " coalesce(sum(i.valor_cofins), 0) AS vl_cofins, sum(i.base_calculo_icms) AS vl_bc_icms, sum(i.valor_icms) AS vl_icms"
         " FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal) s"
-        "\n WHERE " + SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c500") + " AND n.valor_total > 0"
-        "   AND (n.tipo_documento = 0 OR coalesce(" + efd::Trecho(kTrechoPerfil) + ", 'B') <> 'B')";
+        "\n WHERE " + contasC500();
     return "SELECT 'C500' AS reg, CAST(d.tipo_documento AS varchar) AS ind_oper, CAST(d.emitente AS varchar) AS ind_emit,"
            " CASE WHEN NOT " + semValores + " THEN d.cod_part END AS cod_part, d.cod_mod, d.cod_sit,"
            " substr(d.serie, 1, 3) AS ser, NULL AS sub, NULL AS cod_cons, substr(d.documento, 1, 9) AS num_doc, " +
@@ -202,8 +213,7 @@ std::string sqlC510() {
            SqlDinheiro("i.valor_icms") + " AS vl_icms, " + SqlDinheiro("i.base_calculo_icms_st") + " AS vl_bc_icms_st, " +
            SqlDinheiro("i.aliquota_icms_st") + " AS aliq_st, " + SqlDinheiro("i.valor_icms_st") + " AS vl_icms_st,"
            " '0' AS ind_rec, CAST(n.id_entidade AS varchar) AS cod_part, " + SqlDinheiro("i.valor_pis") + " AS vl_pis, " +
-           SqlDinheiro("i.valor_cofins") + " AS vl_cofins, NULL AS cod_cta" + daConta() +
-           " AND n.tipo_documento = 1 AND " + SqlChave("c510") + efd::Trecho(kTrechoC510Linhas) +
+           SqlDinheiro("i.valor_cofins") + " AS vl_cofins, NULL AS cod_cta" + daConta() + " AND " + linhasC510() +
            "\n ORDER BY i.numero_item, i.id_item_nota";
 }
 
@@ -250,6 +260,14 @@ Registro registro(const std::string& codigo, std::string sql, int campos, std::v
 }
 
 } // namespace
+
+std::string SqlLinhasC510DoPeriodo() {
+    return "(SELECT i.id_item_nota, " + SqlCodigoItem() + " AS cod_item"
+           "\n  FROM norda_nfe.nota_fiscal n" + SqlJuntaCategoria() +
+           "\n  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+           "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + SqlJuntaItem() +
+           "\n WHERE " + contasC500() + " AND " + linhasC510() + ")";
+}
 
 // The fiscal printers (C400 to C490) and the utility bills (C500 to C590), and the check of the
 // printers' series before the blocks.

@@ -26,6 +26,11 @@ std::string notaDeEstoque(const std::string& n) {
            " WHERE ne.sequencial_nota_entrada = " + n + ".id_nota_fiscal AND " + SqlNoPeriodo("ne.data_livro") + ")))";
 }
 
+// The transport documents of the file's companies: stock notes `n` whose category feeds D100.
+std::string documentosD100() {
+    return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d100") + " AND " + notaDeEstoque("n");
+}
+
 // D100: the transport documents of the file's companies (stock notes whose category feeds D100) and
 // the CT-e numbers they voided in the period. A cancelled, denied or voided document keeps its
 // number and key only. The model is the category's (08 when it names no transport model); an
@@ -42,7 +47,7 @@ SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.emitente, n.id_en
            ComCategoria("n") + R"(
   LEFT JOIN norda_fis.modelo_documento_efd md
          ON md.id_modelo_documento_efd = coalesce(ce.id_modelo_documento_efd, cp.id_modelo_documento_efd)
- WHERE )" + DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d100") + " AND " + notaDeEstoque("n") + R"(
+ WHERE )" + documentosD100() + R"(
 ), d AS (
 SELECT n.*,
        CASE WHEN n.modelo IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57') THEN n.modelo ELSE '08' END AS cod_mod,
@@ -112,10 +117,12 @@ std::string codigoItemEntrada(const std::string& i) {
            " THEN " + i + ".codigo_produto ELSE 'M' || CAST(" + i + ".codigo_material AS varchar) END";
 }
 
-// D110: the document's lines (its service lines when outgoing, its bought lines when incoming), or
-// one transport-service line for a document without them.
-std::string sqlD110() {
-    return "WITH n AS (SELECT n.* FROM norda_nfe.nota_fiscal n" + ComCategoria("n") + " WHERE " + kDoDocumento +
+// The lines D110 writes for the documents `documentos` (a condition over the note `n`), as `x`
+// (numero_item, id_item_nota, cod_item, valor): a document's lines (its service lines when
+// outgoing, its bought lines when incoming), or one transport-service line (id 0) for a document
+// without them.
+std::string linhasD110(const std::string& documentos) {
+    return "WITH n AS (SELECT n.* FROM norda_nfe.nota_fiscal n" + ComCategoria("n") + " WHERE " + documentos +
            " AND " + ComChave("d110") + " AND norda_nfe.situacao_nfe(n) <> 'C'),"
            " x AS ("
            " SELECT i.numero_item, i.id_item_nota, " + CodigoItemSaida("i") + " AS cod_item, i.total_item AS valor"
@@ -130,7 +137,12 @@ std::string sqlD110() {
            "  WHERE NOT EXISTS (SELECT 1 FROM norda_mat.item_nota_servico i WHERE i.id_nota_fiscal = n.id_nota_fiscal"
            "                       AND n.tipo_documento = 1)"
            "    AND NOT EXISTS (SELECT 1 FROM norda_mat.item_entrada i WHERE i.id_nota_fiscal = n.id_nota_fiscal"
-           "                       AND n.tipo_documento = 0))"
+           "                       AND n.tipo_documento = 0))";
+}
+
+// D110: the lines of the D100 line's document.
+std::string sqlD110() {
+    return linhasD110(kDoDocumento) +
            " SELECT 'D110' AS reg, " + efd::Trecho(kTrechoD110NumItem) + " AS num_item, x.cod_item,"
            "        coalesce(x.valor, 0) AS vl_serv, '0' AS vl_outr"
            "   FROM x ORDER BY x.numero_item, x.id_item_nota";
@@ -266,6 +278,15 @@ const char* const kD190CstEntrada =
     "   FROM norda_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada = n.id_nota_fiscal"
     "    AND t.codigo_tipo_imposto = 1)";
 
+// The communication bills `n` of the file's companies in the period (their category feeds D500):
+// incoming ones, and outgoing ones unless the header company's profile is B.
+std::string contasD500() {
+    return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d500") + " AND " + NoPeriodo("n") +
+           " AND (n.tipo_documento = 0"
+           "      OR coalesce((SELECT e.perfil_efd FROM norda_fis.empresa e"
+           "                    WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer)), 'A') <> 'B')";
+}
+
 // D500: the communication and telecommunication bills of the file's companies (notes whose category
 // feeds D500): incoming ones, and outgoing ones unless the header company's profile is B. A
 // cancelled bill (and, in the layouts of kD500SemDadosAte05, a denied one) keeps its number and date
@@ -278,10 +299,7 @@ SELECT n.*, norda_nfe.situacao_nfe(n) AS situacao, trim(md.codigo) AS modelo_cat
            ComCategoria("n") + R"(
   LEFT JOIN norda_fis.modelo_documento_efd md
          ON md.id_modelo_documento_efd = coalesce(ce.id_modelo_documento_efd, cp.id_modelo_documento_efd)
- WHERE )" + DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d500") + " AND " + NoPeriodo("n") + R"(
-   AND (n.tipo_documento = 0
-        OR coalesce((SELECT e.perfil_efd FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer)),
-                    'A') <> 'B')
+ WHERE )" + contasD500() + R"(
 ), d AS (
 SELECT n.*, CASE n.situacao WHEN 'C' THEN '02'
                  ELSE CASE WHEN n.situacao = 'G' AND n.emitente = 0 THEN '04'
@@ -324,6 +342,17 @@ SELECT 'D500' AS reg, CAST(s.tipo_documento AS varchar) AS ind_oper, CAST(s.emit
  ORDER BY s.codigo_empresa, s.data_emissao, s.serie, s.documento, s.id_nota_fiscal)";
 }
 
+// The lines D510 writes of the outgoing bills `contas` (a condition over the note `n` and its
+// category): the bill in force, its line `i` with its material `m` and the material's class `ci`.
+std::string linhasD510(const std::string& contas) {
+    return "  FROM norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" +
+           ComCategoria("n") +
+           "  LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
+           "  LEFT JOIN norda_fis.classificacao_item_nfe ci ON ci.id_classificacao_item_nfe = m.id_classificacao_item_nfe"
+           " WHERE " + contas + " AND n.tipo_documento = 1 AND " + ComChave("d510") +
+           "   AND norda_nfe.situacao_nfe(n) <> 'C' AND " + efd::Trecho(kTrechoD510Linha);
+}
+
 // D510: the lines of an outgoing bill, each total as block C takes a single one (the layout's line
 // total truncated to the cent).
 std::string sqlD510() {
@@ -334,14 +363,8 @@ std::string sqlD510() {
            "       " + cst("i") + " AS cst_icms, to_char(i.cfop, 'FM0000') AS cfop, i.base_calculo_icms AS vl_bc_icms,"
            "       i.aliquota_icms AS aliq_icms, i.valor_icms AS vl_icms, i.base_calculo_icms_st AS vl_bc_icms_st,"
            "       i.valor_icms_st AS vl_icms_st, '0' AS ind_rec, CAST(n.id_entidade AS varchar) AS cod_part,"
-           "       i.valor_pis AS vl_pis, i.valor_cofins AS vl_cofins, CAST(NULL AS varchar) AS cod_cta"
-           "  FROM norda_nfe.nota_fiscal n JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" +
-           ComCategoria("n") +
-           "  LEFT JOIN norda_mat.material m ON m.codigo_material = i.codigo_material"
-           "  LEFT JOIN norda_fis.classificacao_item_nfe ci ON ci.id_classificacao_item_nfe = m.id_classificacao_item_nfe"
-           " WHERE " + kDoDocumento + " AND n.tipo_documento = 1 AND " + ComChave("d510") +
-           "   AND norda_nfe.situacao_nfe(n) <> 'C' AND " + efd::Trecho(kTrechoD510Linha) +
-           " ORDER BY i.numero_item, i.id_item_nota";
+           "       i.valor_pis AS vl_pis, i.valor_cofins AS vl_cofins, CAST(NULL AS varchar) AS cod_cta" +
+           linhasD510(kDoDocumento) + " ORDER BY i.numero_item, i.id_item_nota";
 }
 
 // The code of the bill's complementary text as 0460 declares it (the last six digits of its id), in the
@@ -413,6 +436,20 @@ std::vector<F> texto(int n) {
 }
 
 } // namespace
+
+std::string SqlLinhasD110DoPeriodo() {
+    // The documents D100 writes in force, of model 07 (whose D110 lines it writes).
+    const std::string documentos =
+        "n.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM norda_nfe.nota_fiscal n" + ComCategoria("n") +
+        " LEFT JOIN norda_fis.modelo_documento_efd md"
+        " ON md.id_modelo_documento_efd = coalesce(ce.id_modelo_documento_efd, cp.id_modelo_documento_efd)"
+        " WHERE " + documentosD100() + " AND trim(md.codigo) = '07' AND " + Utilizavel("n") + ")";
+    return "(" + linhasD110(documentos) + " SELECT x.id_item_nota, x.cod_item FROM x)";
+}
+
+std::string SqlLinhasD510DoPeriodo() {
+    return "(SELECT i.id_item_nota, " + CodigoItemSaida("i") + " AS cod_item" + linhasD510(contasD500()) + ")";
+}
 
 // Block D of 2011: the transport documents of the file's companies with the records their models
 // carry, and their communication bills; no D195.

@@ -81,6 +81,12 @@ inline constexpr const char* kTrechoD510Linha = "D510.linha";
 inline constexpr const char* kTrechoH010CodigoProduto = "H010.codigo_produto";
 inline constexpr const char* kTrechoH010Materiais = "H010.materiais";
 
+// The item lines the period's D110 and D510 lines name, as a subquery of (id_item_nota, cod_item)
+// for block 0: D110's of the transport documents of model 07 in force (its transport-service line
+// with id 0), D510's of the bills in force.
+std::string SqlLinhasD110DoPeriodo();
+std::string SqlLinhasD510DoPeriodo();
+
 void fontesBlocoD203(efd::Layout& l);
 void fontesBlocoE203(efd::Layout& l);
 void fontesBlocosGH203(efd::Layout& l);

@@ -321,4 +321,56 @@ TEST_F(Bloco0_003Test, TheItemsByTheirCodesAndTheirMaterialsUnits) {
     EXPECT_EQ(declarados(de2010, "0190"), (std::set<std::string>{"CB", "CX", "KG", "PC"}));
 }
 
+// Items and units only the lines of other groups name, each a product sold nowhere else: a transport
+// document's service line (D110), a communication bill's line by the hour (D510) and a utility bill's
+// line by the kilowatt-hour (C510). Block 0 declares each, in this layout and in 2011's, and the
+// units those lines are in.
+TEST_F(Bloco0_003Test, TheItemsAndUnitsOfTheTransportCommunicationAndUtilityLines) {
+    exec("UPDATE norda_fis.empresa SET perfil_efd = 'A' WHERE codigo_empresa = 1");
+    exec("INSERT INTO norda_mat.unidade_medida (unidade_medida, descricao) VALUES ('H', 'HORA'), ('KWH', 'QUILOWATT HORA')"
+         " ON CONFLICT DO NOTHING");
+    struct Grupo {
+        int categoria;
+        int modelo; // the category's document model
+        Textos registros;
+        const char* modeloNota;
+        const char* descricao;
+        const char* unidade;
+        bool servico;
+    };
+    const std::vector<Grupo> grupos = {
+        {61, 8, {"0150", "0190", "0200", "d100", "d110"}, "07", "FRETE DE GADO", "UN", true},
+        {62, 19, {"0150", "0190", "0200", "d500", "d510"}, "22", "SERVICO DE TELEFONIA", "H", false},
+        {63, 7, {"0150", "0190", "0200", "c500", "c510"}, "06", "ENERGIA ELETRICA", "KWH", false},
+    };
+    Textos produtos;
+    for (const auto& g : grupos) {
+        categoria(g.categoria, true, g.registros);
+        exec("UPDATE norda_ven.categoria_pedido SET id_modelo_documento_efd = " + std::to_string(g.modelo) +
+             " WHERE sequencial_categoria_pedido = " + std::to_string(g.categoria));
+        const std::string produto = fx.produto({.descricao = g.descricao});
+        const long nota = fx.notaSaida({.empresa = 1, .modelo = g.modeloNota, .emissao = "2010-12-16"})
+                              .item({.produto = produto, .quantidade = "2", .valorUnitario = "45.00", .cfop = "5303",
+                                     .servico = g.servico})
+                              .id();
+        naCategoria(nota, g.categoria, true);
+        unidadeDaLinha(nota, g.unidade);
+        if (g.servico) exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + std::to_string(nota) + ")");
+        produtos.push_back(produto);
+    }
+
+    const auto [de2010, de2011] = geraAmbos();
+    for (const char* registro : {"D110", "D510", "C510"}) EXPECT_EQ(linhas(de2010, registro).size(), 1u) << registro;
+    verificaDeclaracoes(de2010);
+    EXPECT_EQ(efdtest::NaoDeclarados(de2011), Textos{});
+    for (const auto& p : produtos) {
+        EXPECT_TRUE(declarados(de2010, "0200").count("P" + p)) << p;
+        EXPECT_TRUE(declarados(de2011, "0200").count(p)) << p;
+    }
+    for (const char* unidade : {"H", "KWH"}) {
+        EXPECT_TRUE(declarados(de2010, "0190").count(unidade)) << unidade;
+        EXPECT_TRUE(declarados(de2011, "0190").count(unidade)) << unidade;
+    }
+}
+
 } // namespace
