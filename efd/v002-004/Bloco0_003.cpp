@@ -35,12 +35,6 @@ std::string codigoInformacao(const std::string& n) {
     return "lpad(right(CAST(" + n + ".id_nota_fiscal AS varchar), 6), 6, '0')";
 }
 
-// The complementary text of note `n` as 0460 declares it: without line breaks or accents, trimmed
-// and cut to the field.
-std::string textoComplementar(const std::string& n) {
-    return "trim(substr(norda.tira_acento(translate(" + n + ".observacoes, E'\\r\\n', '  ')), 1, 255))";
-}
-
 Registro doPeriodo(const std::string& codigo, std::string sql, Campos campos) {
     Registro r = Registro::de(codigo, "Q_Registro" + codigo, std::move(sql), std::move(campos));
     r.parametros = {{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
@@ -103,17 +97,21 @@ std::string vendasAoConsumidor(const std::vector<std::string>& registros) {
 // The observation pass: key 3 gets, for every group of a daily summary (series, day, CST, CFOP and
 // rate), the greatest id among its notes with a complementary text, and for every group of a
 // consumer note its id when it has one (0 where there is none), which COD_OBS of C320 and C390 name.
-std::string sqlObservacoes() {
-    return "INSERT INTO norda.clausula_in (chave, numero)"
-           " SELECT " + std::to_string(kChaveObservacoes) +
-           ", coalesce(max(n.id_nota_fiscal) FILTER (WHERE n.observacoes IS NOT NULL), 0)" +
-           vendasAoConsumidor({"c300", "c320"}) +
-           " GROUP BY n.serie, CAST(n.data_emissao AS date), i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)"
-           " UNION ALL"
-           " SELECT " + std::to_string(kChaveObservacoes) +
-           ", max(CASE WHEN n.observacoes IS NOT NULL THEN n.id_nota_fiscal ELSE 0 END)" +
-           vendasAoConsumidor({"c350", "c390"}) +
-           " GROUP BY n.id_nota_fiscal, i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
+// A note counts when it has a text as 0460 declares it. Without the consumer notes' totals (the
+// layout's kObservacoesSoDosResumos) only the summaries' part.
+std::string sqlObservacoes(const efd::Layout& l) {
+    std::string s = "INSERT INTO norda.clausula_in (chave, numero)"
+                    " SELECT " + std::to_string(kChaveObservacoes) +
+                    ", coalesce(max(n.id_nota_fiscal) FILTER (WHERE " + SqlTemObservacao("n") + "), 0)" +
+                    vendasAoConsumidor({"c300", "c320"}) +
+                    " GROUP BY n.serie, CAST(n.data_emissao AS date), i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
+    if (!l.temRecurso(kObservacoesSoDosResumos))
+        s += " UNION ALL"
+             " SELECT " + std::to_string(kChaveObservacoes) +
+             ", max(CASE WHEN " + SqlTemObservacao("n") + " THEN n.id_nota_fiscal ELSE 0 END)" +
+             vendasAoConsumidor({"c350", "c390"}) +
+             " GROUP BY n.id_nota_fiscal, i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
+    return s;
 }
 
 void preencheObservacoes(efd::Execucao& e) {
@@ -123,7 +121,7 @@ void preencheObservacoes(efd::Execucao& e) {
     limpa.ExecSQL();
     db::Query inclui(e.Banco());
     inclui.Name = "Q_IncluiObservacoes";
-    inclui.SQL.SetText(e.layout().expande(sqlObservacoes()));
+    inclui.SQL.SetText(e.layout().expande(sqlObservacoes(e.layout())));
     inclui.ParamByName("data_inicial").AsVariant(efd::dataInicial()(e));
     inclui.ParamByName("data_final").AsVariant(efd::dataFinal()(e));
     inclui.ExecSQL();
@@ -132,8 +130,8 @@ void preencheObservacoes(efd::Execucao& e) {
 // 0460: the complementary texts of the period's booked purchases, then those of the consumer notes
 // the observation pass put into key 3.
 std::string sqlRegistro0460() {
-    const std::string texto = textoComplementar("n");
-    const std::string comTexto = "nullif(" + texto + ", '') IS NOT NULL";
+    const std::string texto = SqlTextoObservacao("n");
+    const std::string comTexto = SqlTemObservacao("n");
     const std::string vendas =
         "SELECT " + codigoInformacao("n") + ", " + texto + ", 2, n.id_nota_fiscal"
         "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +

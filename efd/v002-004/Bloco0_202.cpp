@@ -1,6 +1,7 @@
 #include "efd/v002-004/Leiaute202.h"
 
 #include "efd/v002-004/Fontes203.h"
+#include "efd/v002-004/Leiaute003.h"
 #include "efd/v002-004/Notas203.h"
 
 #include <string>
@@ -56,6 +57,10 @@ void fontesBloco0(efd::Layout& l) {
     l.trecho(efd203::kTrechoTipoComplemento0200, "'01'");
     l.trecho(efd203::kTrechoBens0200, "FALSE");
     l.depoisDaLinha("Q_Registro0200", {});
+
+    // The observation pass takes only the summaries' notes: C390 names no observation here, so
+    // 0460 declares none of a consumer note's total.
+    l.recurso(efd003::kObservacoesSoDosResumos);
 }
 
 } // namespace efd202

@@ -24,7 +24,7 @@ std::string naChaveDasObservacoes(const std::string& n) {
 // took. A sale of a summary that names another note's text has no line of its own in 0460, and
 // so none here.
 std::string observacaoDaNota() {
-    return "(SELECT CASE WHEN " + SqlTextoComplementar() + " IS NOT NULL AND " + SqlChave("0460") +
+    return "(SELECT CASE WHEN " + SqlTemObservacao("n") + " AND " + SqlChave("0460") +
            "             AND (n.tipo_documento = 0"
            "                  OR ((" + SqlChave("c320", false) + " OR (" + SqlChave("c350", false) + " AND " +
            SqlChave("c390", false) + "))"
@@ -38,13 +38,13 @@ std::string observacaoDaNota() {
 
 // The observation of a total of the consumer notes (C320 over a summary's notes, C390 over one
 // note's lines), an aggregate over the group's notes `n`: the code of the greatest of them with a
-// complementary text, the one the observation pass put into key 3, when 0460 declares it (its
-// category declares texts and its text is not blank).
+// complementary text as 0460 declares it, the one the observation pass put into key 3, when 0460
+// declares it (its category declares texts).
 std::string observacaoDoResumo() {
     return "(SELECT " + SqlCodigoInformacao("o.id_nota_fiscal") + " FROM norda_nfe.nota_fiscal o" +
            SqlJuntaCategoria("o") +
-           " WHERE o.id_nota_fiscal = max(n.id_nota_fiscal) FILTER (WHERE n.observacoes IS NOT NULL)"
-           "   AND " + naChaveDasObservacoes("o") + " AND " + SqlTextoComplementar("o") + " IS NOT NULL AND " +
+           " WHERE o.id_nota_fiscal = max(n.id_nota_fiscal) FILTER (WHERE " + SqlTemObservacao("n") + ")"
+           "   AND " + naChaveDasObservacoes("o") + " AND " + SqlTemObservacao("o") + " AND " +
            SqlChave("0460") + ")";
 }
 

@@ -13,4 +13,14 @@ inline std::string SqlTextoFisco(const std::string& n) {
            ".informacoes_adicionais_fisco, E'\\r\\n', '  '))), 1, 255))";
 }
 
+// The complementary text of note `n` (observacoes) as 0460 declares it: without line breaks or
+// accents, trimmed and cut to the field; and whether the note has one, the one test of the
+// observation pass, 0460 and the COD_OBS that name it (an empty or blank text is none).
+inline std::string SqlTextoObservacao(const std::string& n) {
+    return "trim(substr(norda.tira_acento(translate(" + n + ".observacoes, E'\\r\\n', '  ')), 1, 255))";
+}
+inline std::string SqlTemObservacao(const std::string& n) {
+    return "nullif(" + SqlTextoObservacao(n) + ", '') IS NOT NULL";
+}
+
 } // namespace efd003

@@ -15,6 +15,9 @@ const efd::Layout& Leiaute003();
 // The scratch key of the observation pass: the notes whose complementary text 0460 declares for
 // the consumer notes' summaries (C320) and totals (C390).
 inline constexpr int kChaveObservacoes = 3;
+// The observation pass takes only the summaries' notes (C320), not the consumer notes' totals
+// (C390), when the layout's C390 names no observation.
+inline constexpr const char* kObservacoesSoDosResumos = "0460.so_dos_resumos";
 
 // The layout's one period guard: a day of 2011 or later is the next layout's.
 inline constexpr const char* kPeriodoAte2010 =

@@ -370,4 +370,28 @@ TEST_F(Bloco0C_202Test, TheTruncatedTotalsAndTheBillsObservations) {
     EXPECT_EQ(linhas(a003, "C320").at(0).at(4), "0,02");
 }
 
+// A consumer note totalled by C350 and C390 alone (its category has no C300 or C320), with a
+// complementary text: C390 names no observation in this layout, so 0460 declares none for it; the
+// observation pass takes only the summaries' notes.
+TEST_F(Bloco0C_202Test, AConsumerNotesTotalDeclaresNoObservation) {
+    empresas();
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
+         " livro_fiscal, efd_registro0150, efd_registro0190, efd_registro0200, efd_registro0460, efd_registroc350,"
+         " efd_registroc370, efd_registroc390) VALUES (55, 'VENDA AO CONSUMIDOR DO BALCAO', " + modelo("02") +
+         ", 1, 1, 1, 1, 1, 1, 1, 1)");
+    const long venda = fx.notaSaida({.empresa = 1, .modelo = "02", .serie = "D", .numero = "501",
+                                     .emissao = "2009-12-09", .observacoes = "RETIRADA NO BALCAO"})
+                           .item({.quantidade = "2", .valorUnitario = "15.00", .cfop = "5102"})
+                           .id();
+    categoria(venda, 55);
+    const int id = insereApuracao();
+    const std::string a = gera202(id);
+    ASSERT_EQ(linhas(a, "C350").size(), 1u) << a;
+    const auto c390 = linhas(a, "C390");
+    ASSERT_EQ(c390.size(), 1u);
+    EXPECT_EQ(c390[0].back(), "");
+    EXPECT_EQ(de(a, "0460"), Textos{}) << a;
+    EXPECT_EQ(value("SELECT count(*) FROM norda.clausula_in WHERE chave = 3 AND numero = " + std::to_string(venda)), "0");
+}
+
 } // namespace

@@ -373,4 +373,32 @@ TEST_F(Bloco0_003Test, TheItemsAndUnitsOfTheTransportCommunicationAndUtilityLine
     }
 }
 
+// Two consumer notes of one daily summary (C300, C320), the greater with an empty complementary text
+// (kept as '', not null), the other with a text: the summary's observation is the note with a text,
+// which key 3 holds, C320 names and 0460 declares; the empty one is no text anywhere.
+TEST_F(Bloco0_003Test, AnEmptyObservationIsNoText) {
+    categoria(71, true, {"0190", "0200", "0460", "c300", "c310", "c320", "c321"});
+    exec("UPDATE norda_ven.categoria_pedido SET id_modelo_documento_efd = 3 WHERE sequencial_categoria_pedido = 71");
+    std::vector<long> vendas;
+    for (const auto& [numero, texto] : {std::pair{"501", "ENTREGA NA FAZENDA"}, std::pair{"502", ""}}) {
+        const long nota = fx.notaSaida({.empresa = 1, .modelo = "02", .serie = "D", .numero = numero,
+                                        .emissao = "2010-12-09"})
+                              .item({.quantidade = "2", .valorUnitario = "15.00", .cfop = "5102"})
+                              .id();
+        naCategoria(nota, 71, true);
+        exec(std::string("UPDATE norda_nfe.nota_fiscal SET observacoes = '") + texto +
+             "' WHERE id_nota_fiscal = " + std::to_string(nota));
+        vendas.push_back(nota);
+    }
+    ASSERT_EQ(value("SELECT count(*) FROM norda_nfe.nota_fiscal WHERE observacoes = ''"), "1");
+    const auto [de2010, de2011] = geraAmbos();
+    verificaDeclaracoes(de2010);
+    const std::string s = std::to_string(vendas[0] % 1000000);
+    const std::string codigo = std::string(6 - s.size(), '0') + s;
+    const auto c320 = linhas(de2010, "C320");
+    ASSERT_EQ(c320.size(), 1u) << de2010;
+    EXPECT_EQ(c320[0][8], codigo);
+    EXPECT_EQ(linhas(de2010, "0460"), (std::vector<std::vector<std::string>>{{"0460", codigo, "ENTREGA NA FAZENDA"}}));
+}
+
 } // namespace
