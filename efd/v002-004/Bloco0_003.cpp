@@ -158,15 +158,15 @@ void fontesBloco0(efd::Layout& l) {
     for (const char* fonte : {"Q_Registro0300", "Q_Registro0305", "Q_Registro0500", "Q_Registro0600"})
         if (l.tem(fonte)) l.sem(fonte);
 
-    // 0005's name and address and 0400's natures as kept; 0150 leaves out no sale of a fiscal
-    // printer's category, as the layout has no group of their own for them. 0190 and 0200 declare nothing of the records
+    // 0005's name and address and 0400's natures as kept; 0150 declares a fiscal printer's sale as
+    // 2011 does, when C100 books it (this layout has no group of the printers' own, so a sale C100
+    // does not book is in no record). 0190 and 0200 declare nothing of the records
     // the layout has not (the fiscal printers' group, 1400, the CIAP's assets) nor the unit of a
     // sold line in its material's own unit that 1105 lists; an item's unit is its material's when
     // it has one, which 0220 converts the lines' units to; an inventory product goes by "P" and its
     // code, as H010 writes it.
     l.recurso(efd203::k0005TextosComoGravados)
         .recurso(efd203::k0400DescricaoComoGravada)
-        .recurso(efd203::k0150ComCuponsFiscais)
         .recurso(efd203::k0190SemUnidade1105)
         .recurso(efd203::kItensSemCuponsFiscais)
         .recurso(efd203::kItensSem1400)

@@ -195,8 +195,9 @@ std::string sqlInscricoes0150(const efd::Layout& l) {
         "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
         "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
         " WHERE " + notaDoGrupo("n") + " AND " + SqlNoLivro({"0150"}) + " AND " + SqlUtilizavel("n", false) +
-        (l.temRecurso(k0150ComCuponsFiscais) ? std::string()
-                                              : "   AND (n.tipo_documento = 0 OR coalesce(cp.efd_registroc400, 0) = 0)");
+        // A sale of a fiscal printer's category is declared only when C100 books it too: C400 names
+        // no participant, and a participant no record names has no place in the file.
+        "   AND (n.tipo_documento = 0 OR coalesce(cp.efd_registroc400, 0) = 0 OR " + SqlBandeira("c100") + ")";
     // The stock notes of transport (D100) by their book day: the supplier or the customer as registered.
     const std::string estoque =
         "SELECT CAST(en.codigo_entidade AS varchar), " +

@@ -17,8 +17,6 @@ void fontesBloco0(efd::Layout& l);
 inline constexpr const char* k0005TextosComoGravados = "0005.textos_como_gravados";
 // 0400's DESCR_NAT as the nature keeps it.
 inline constexpr const char* k0400DescricaoComoGravada = "0400.descricao_como_gravada";
-// 0150 takes the participants of the sales of fiscal-printer categories too (2011 leaves them out).
-inline constexpr const char* k0150ComCuponsFiscais = "0150.com_cupons_fiscais";
 // 0190 has no units of the sold lines in their material's own unit that 1105 lists.
 inline constexpr const char* k0190SemUnidade1105 = "0190.sem_unidade_1105";
 // 0190 and 0200 declare no fiscal printer's lines: the layout has no C400 group.

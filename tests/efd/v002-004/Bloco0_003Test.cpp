@@ -175,7 +175,7 @@ TEST_F(Bloco0_003Test, TheCompanysNameAndAddressAndTheNaturesAsKept) {
 
 // A table of what 2011 declares from the records it has and this layout has not, each in a unit of
 // its own: none of it is in the 2010 file, whose block 0 declares exactly what its lines name. The
-// participant of a fiscal printer's sale booked as a note (C100), which 2011 leaves out, is in it.
+// participant of a fiscal printer's sale booked as a note (C100) is in both.
 TEST_F(Bloco0_003Test, NothingOfTheRecordsTheLayoutHasNot) {
     // A fiscal printer's sale, in pieces, booked under C100 without its items.
     categoria(52, true, {"0150", "0190", "0200", "c100", "c400"});
@@ -256,7 +256,8 @@ TEST_F(Bloco0_003Test, NothingOfTheRecordsTheLayoutHasNot) {
         EXPECT_TRUE(declarados(de2011, c.registro).count(c.codigo)) << de2011;
         EXPECT_FALSE(declarados(de2010, c.registro).count(c.codigo)) << de2010;
     }
-    EXPECT_FALSE(declarados(de2011, "0150").count(std::to_string(cliente)));
+    // The printer's sale C100 books names its buyer, whom both layouts declare.
+    EXPECT_TRUE(declarados(de2011, "0150").count(std::to_string(cliente))) << de2011;
     EXPECT_TRUE(declarados(de2010, "0150").count(std::to_string(cliente))) << de2010;
 }
 
