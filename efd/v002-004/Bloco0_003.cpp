@@ -68,15 +68,16 @@ std::string sqlRegistro0220() {
            ") c ORDER BY c.unid_conv COLLATE ucs_basic, c.fat_conv";
 }
 
-// 0450: the texts for the tax authority of the notes C110, C500 and D500 point to, each code once.
+// 0450: the texts for the tax authority of the notes C110, C500 and D500 point to, each code once:
+// C110's of a participant's note, the bills' of any bill in force, as those records name them (the
+// category's 0450 switch plays no part, or a bill's text would be named and not declared).
 std::string sqlRegistro0450() {
     const std::string texto = SqlTextoFisco("n");
     const std::string situacao = "norda_nfe.situacao_nfe(n) NOT IN ('C', 'I')";
     return "SELECT DISTINCT '0450' AS reg, " + codigoInformacao("n") + " AS cod_inf, " + texto + " AS txt"
            "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
-           " WHERE " + notaDoGrupo("n") + " AND nullif(" + texto + ", '') IS NOT NULL AND " + SqlBandeira("0450") +
-           "   AND n.emitente = 1"
-           "   AND ((" + SqlNoLivro({"c110"}) + " AND " + SqlUtilizavel("n", true) + ")"
+           " WHERE " + notaDoGrupo("n") + " AND nullif(" + texto + ", '') IS NOT NULL"
+           "   AND ((n.emitente = 1 AND " + SqlNoLivro({"c110"}) + " AND " + SqlUtilizavel("n", true) + ")"
            "     OR (" + SqlNoLivro({"c500"}) + " AND " + situacao + ")"
            "     OR (" + SqlNoLivro({"d500"}) + " AND " + situacao + "))"
            " ORDER BY 2, 3";

@@ -350,6 +350,8 @@ TEST_F(BlocoC003Test, TheUtilityBillsTextAndTheirLinesClasses) {
                              .item({.produto = energia, .quantidade = "10", .valorUnitario = "2.00", .cfop = "5101"})
                              .id();
     categoria(vendida, 1, 6);
+    // The company's own bill names its text for the tax authority too, which 0450 then declares.
+    textos(vendida, "ICMS DIFERIDO", "");
     // The product sold on an invoice too, whose C170 line block 0 declares the item and unit for.
     categoria(fx.notaSaida({.empresa = 1, .numero = "105", .emissao = "2010-12-16"})
                   .item({.produto = energia, .quantidade = "50", .valorUnitario = "0.50"})
@@ -370,11 +372,12 @@ TEST_F(BlocoC003Test, TheUtilityBillsTextAndTheirLinesClasses) {
     ASSERT_EQ(c500.size(), 3u);
     EXPECT_EQ(c500.at("88123")[22], codigo(compradas[0]));
     EXPECT_EQ(c500.at("88124")[22], "");
-    EXPECT_EQ(c500.at("9001")[22], "");
+    EXPECT_EQ(c500.at("9001")[22], codigo(vendida));
     std::map<std::string, std::string> textos0450;
     for (const auto& l : linhas(a, "0450")) textos0450[l[1]] = l[2];
     EXPECT_EQ(textos0450, (std::map<std::string, std::string>{
-                              {codigo(compradas[0]), "ICMS RECOLHIDO  PELA DISTRIBUIDORA"}}));
+                              {codigo(compradas[0]), "ICMS RECOLHIDO  PELA DISTRIBUIDORA"},
+                              {codigo(vendida), "ICMS DIFERIDO"}}));
     const auto c510 = linhas(a, "C510");
     ASSERT_EQ(c510.size(), 1u);
     EXPECT_EQ(c510[0][1], "1");
