@@ -18,6 +18,10 @@
 -- The records that take the month's notes (C100's and the records under its notes, the texts of
 -- block 0) read the note table: one row per note, filled from the item rows, instead of a DISTINCT
 -- over every item line of the month in each of them.
+-- Given p_ordem, the note table numbers its notes (column ordem_nota: 1, 2, ... with no gaps or ties)
+-- by that order, a list of sort keys over the note table's columns named as n.col (the caller's own
+-- text, never a value): a source of the month's many notes then sorts them by one integer, where the
+-- keys it stands for compare their texts at nearly every step (a day holds many notes).
 -- Temporary tables are the session's alone, so two clerks exporting at once never see each other's
 -- rows; they go with the transaction, and a second call in the same transaction makes them again.
 -- Returns the rows read.
@@ -27,7 +31,7 @@
 -- quick. The dates the sources put a note in the period by are expressions, with statistics of
 -- their own.
 CREATE FUNCTION norda_fis.le_itens_do_mes(p_empresas integer[], p_data_inicial timestamp, p_data_final timestamp,
-                                          p_colunas text[] DEFAULT NULL)
+                                          p_colunas text[] DEFAULT NULL, p_ordem text DEFAULT NULL)
 RETURNS bigint
 LANGUAGE plpgsql SET default_statistics_target = 10 AS $$
 DECLARE
@@ -94,7 +98,9 @@ BEGIN
                           WHERE c.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND c.attnum > 0
                             AND c.attnum < v_item AND NOT c.attisdropped);
     EXECUTE format('CREATE TEMPORARY TABLE efd_nota_mes ON COMMIT DROP AS'
-                   ' SELECT DISTINCT ON (id_nota_fiscal) %s FROM pg_temp.efd_nota_item_mes ORDER BY id_nota_fiscal',
+                   ' SELECT n.*%s'
+                   '   FROM (SELECT DISTINCT ON (id_nota_fiscal) %s FROM pg_temp.efd_nota_item_mes ORDER BY id_nota_fiscal) n',
+                   CASE WHEN p_ordem IS NOT NULL THEN ', row_number() OVER (ORDER BY ' || p_ordem || ') AS ordem_nota' END,
                    v_colunas);
     EXECUTE 'CREATE UNIQUE INDEX ON pg_temp.efd_nota_mes (id_nota_fiscal)';
     EXECUTE 'CREATE INDEX ON pg_temp.efd_nota_mes (registro_efd)';

@@ -1,5 +1,6 @@
 #include "efd/v015-018/Bloco0_316.h"
 
+#include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/v015-018/Nomes316.h"
@@ -1167,10 +1168,12 @@ SELECT '0000' AS reg,
 void DeclaraBloco0(Layout& l) {
     // Of the view's columns the tables keep those the layout's texts name: the view computes no
     // other, and every source reads narrower rows.
+    // The notes are numbered in C100's order, which the sources of the month's many rows sort by.
     Registro itens = comPeriodo(Registro::de("", kItensDoMes,
                                              "SELECT norda_fis.le_itens_do_mes(ARRAY(" + SqlEscopo() +
                                                  "), CAST(:data_inicial AS timestamp), CAST(:data_final AS timestamp),"
-                                                 " string_to_array(CAST(:colunas AS varchar), ',')) AS linhas",
+                                                 " string_to_array(CAST(:colunas AS varchar), ','),"
+                                                 " CAST(:ordem_notas AS text)) AS linhas",
                                              Campos::texto(0)));
     itens.parametros.push_back({"colunas", [](efd::Execucao& e) {
                                     std::string colunas;
@@ -1178,6 +1181,7 @@ void DeclaraBloco0(Layout& l) {
                                         colunas += (colunas.empty() ? "" : ",") + nome;
                                     return db::Variant(colunas);
                                 }});
+    itens.parametros.push_back({"ordem_notas", efd::constante(db::Variant(SqlChavesC100("n")))});
     l.com(itens);
     if (std::find(l.leiturasIniciais.begin(), l.leiturasIniciais.end(), kItensDoMes) == l.leiturasIniciais.end())
         l.leiturasIniciais.push_back(kItensDoMes);

@@ -144,9 +144,10 @@ std::string SqlRegistro0600(const efd::Layout& l); // the cost centres
 // incoming halves (pg_temp.efd_nota_saida_mes, pg_temp.efd_nota_entrada_mes) of the company group's
 // notes issued or entered in the period (norda_fis.le_itens_do_mes), with the views' columns that the
 // texts of the run's layout name (efd::Layout::nomes), and the notes of those rows, one row each with
-// the view's note columns (pg_temp.efd_nota_mes). A source that takes the month's notes reads them
-// instead of the views, with its own filters (the note table where it needs no item line); one that
-// reaches the notes of other months (the notes a document gives back or refers to) reads the views.
+// the view's note columns and their number in C100's order, ordem_nota (pg_temp.efd_nota_mes). A
+// source that takes the month's notes reads them instead of the views, with its own filters (the
+// note table where it needs no item line); one that reaches the notes of other months (the notes a
+// document gives back or refers to) reads the views.
 inline constexpr const char* kItensDoMes = "Q_ItensDoMes";
 
 // Declares the month's item rows and the records of block 0 from 0015 on; the header records 0002

@@ -29,20 +29,29 @@ std::string documentosDoPeriodo(const std::string& grupoEfd) {
            "     < CAST(:data_final AS timestamp) + interval '1 day'";
 }
 
-// The model a C100 line declares: one of the note models, any other as an NF-e.
-std::string modeloC100(const std::string& a) {
+} // namespace
+
+std::string SqlModeloC100(const std::string& a) {
     return "CASE WHEN trim(" + a + ".modelo) IN ('01', '1B', '04', '55', '65') THEN trim(" + a +
            ".modelo) ELSE '55' END";
 }
+
+std::string SqlChavesC100(const std::string& a) {
+    return a + ".data_emissao, " + SqlModeloC100(a) + ", " + a + ".serie, " + a + ".documento, " + a +
+           ".id_nota_fiscal";
+}
+
+namespace {
 
 // The order of the C100 lines, over rows `a` of the note view or of its grouping per note; every
 // source read for the month follows it. One key, a row of the five: a row compares field by field
 // with each field's own order and collation, NULL after any value, as the five keys would, but a
 // sort of a month's wide rows then reads one value of each row, where five keys read the four
 // after the first from the end of the row at nearly every comparison (days hold many notes).
+// The sources of the month's many rows (C100, C170, C190) sort by the notes' number in that order
+// instead (ordem_nota of the note table, SqlChavesC100), one integer.
 std::string ordemC100(const std::string& a) {
-    return "ROW(" + a + ".data_emissao, " + modeloC100(a) + ", " + a + ".serie, " + a + ".documento, " + a +
-           ".id_nota_fiscal)";
+    return "ROW(" + SqlChavesC100(a) + ")";
 }
 
 // How a source under C100, read for the month, picks the view rows `v` of its notes: the rows of
@@ -95,7 +104,7 @@ std::string inutilizadas(bool nfce) {
     // 05, the model, series and number, no key, dates or values; written as a cancelled one.
     const auto numero = [&](const std::string& oper, const std::string& mod) {
         return "SELECT NULL, " + oper + ", 0, NULL, '05', '" + mod + "', i.serie, i.numero, " + nulos(11) + "'" +
-               mod + "', TRUE, 0, FALSE, " + nulos(12) + "NULL";
+               mod + "', TRUE, 0, FALSE, " + nulos(13) + "NULL";
     };
     return "\nUNION ALL\n" +
            numero("coalesce(i.indicador_operacao,"
@@ -115,6 +124,19 @@ std::string inutilizadas(bool nfce) {
                        "\n WHERE i.codigo_empresa IN (" +
                        grupo + ")"
                  : std::string());
+}
+
+} // namespace
+
+namespace {
+
+// C100's order over its rows `n`: the notes' number in the month. The voided numbers have neither a
+// number nor a date: the five keys place them, after every note with a date and among the notes
+// without one, as they did before the notes were numbered.
+std::string ordemNotas(const efd::Layout& l) {
+    return l.temRecurso(kDenegadasInutilizadas)
+               ? "CASE WHEN n.data_emissao IS NOT NULL THEN n.ordem_nota END, " + ordemC100("n")
+               : std::string("n.ordem_nota");
 }
 
 } // namespace
@@ -159,11 +181,11 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
        )" + (l.temRecurso(kC100NfceComoNfe)
                     ? "CASE WHEN trim(v.modelo) IN ('01', '1B', '04', '55') THEN trim(v.modelo) ELSE '55' END"
-                    : modeloC100("v")) + R"( AS cod_mod,
+                    : SqlModeloC100("v")) + R"( AS cod_mod,
        v.cod_sit IN )" + semValores(l) + R"( AS cancelada,
        s.geraregistroitem, s.regime_especial, s.valor_contabil, s.total_item, s.vl_desc, s.vl_frt, s.vl_out_da,
        s.vl_bc_icms, s.vl_icms, s.vl_bc_icms_st, s.vl_icms_st, s.vl_ipi, s.vl_pis, s.vl_cofins,
-       s.total_fundo_combate_pobreza
+       s.total_fundo_combate_pobreza, v.ordem_nota
   FROM s
   JOIN pg_temp.efd_nota_mes v ON v.id_nota_fiscal = s.id_nota_fiscal)" +
            (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas(!l.temRecurso(kC100NfceComoNfe)) : std::string()) + R"(
@@ -237,15 +259,16 @@ SELECT 'C100' AS reg,
          AS tem_tributacao_saida
   FROM n
  ORDER BY )" +
-           ordemC100("n") + R"(
+           ordemNotas(l) + R"(
 )";
 }
 
 namespace {
 
-// The running number of an item line over its document's lines written.
-std::string numeroDoItem() {
-    return "row_number() OVER (PARTITION BY v.id_nota_fiscal ORDER BY v.numero_item, v.id_item_nota)";
+// The running number of an item line over its document's lines written: over the rows of one value of
+// `documento`, the document's id or its number in the month.
+std::string numeroDoItem(const std::string& documento = "v.id_nota_fiscal") {
+    return "row_number() OVER (PARTITION BY " + documento + " ORDER BY v.numero_item, v.id_item_nota)";
 }
 
 } // namespace
@@ -269,7 +292,7 @@ std::string SqlRegistroC170(const efd::Layout& l) {
     const bool movimentoEConta = l.temRecurso(kC170MovimentoEConta);
     return R"(
 SELECT 'C170' AS reg,
-       )" + numeroDoItem() + R"( AS num_item,
+       )" + numeroDoItem("o.ordem_nota") + R"( AS num_item,
        coalesce(v.produto_item, 'M' || CAST(v.material_item AS varchar)) AS cod_item,
        trim(norda.tira_acento(translate(coalesce(p.descricao, m.nome, v.descricao), E'\r\n\t', ''))) AS descr_compl,
        trunc(v.quantidade, 3) AS qtd,
@@ -310,12 +333,13 @@ SELECT 'C170' AS reg,
   FROM (SELECT v.*, )" + SqlProdutoDaLinha("v", "pm") + " AS produto_item, " + SqlMaterialDaLinha("v") +
            R"( AS material_item
           FROM pg_temp.efd_nota_item_mes v)" + SqlJuntaProdutoPrincipal("v", "pm") + R"(
-         WHERE )" + nota.onde() + " AND " + modeloC100("v") + R"( <> '65'
+         WHERE )" + nota.onde() + " AND " + SqlModeloC100("v") + R"( <> '65'
            AND v.id_item_nota IS NOT NULL AND v.geraregistroitem = 1 AND )" + quantidadeC170(l) + R"(
            AND v.cod_sit NOT IN ('02', '03', '04', '05')) v
+  JOIN pg_temp.efd_nota_mes o ON o.id_nota_fiscal = v.id_nota_fiscal
   LEFT JOIN norda_ven.produto p ON p.codigo_produto = v.produto_item
   LEFT JOIN norda_mat.material m ON m.codigo_material = coalesce(v.material_item, p.codigo_material)
- ORDER BY )" + nota.ordem("v") + R"(v.numero_item, v.id_item_nota
+ ORDER BY o.ordem_nota, v.numero_item, v.id_item_nota
 )";
 }
 
@@ -349,7 +373,7 @@ SELECT 'C190' AS reg, g.cst_icms, g.cfop, g.aliq_icms, g.vl_opr, g.vl_bc_icms, g
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
  GROUP BY v.id_nota_fiscal, v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)) g
   JOIN pg_temp.efd_nota_mes n ON n.id_nota_fiscal = g.id_nota_fiscal
- ORDER BY )" + nota.ordem("n") + R"(g.cst_icms, g.cfop, g.aliq_icms
+ ORDER BY n.ordem_nota, g.cst_icms, g.cfop, g.aliq_icms
 )";
 }
 

@@ -48,6 +48,14 @@ std::string SqlRegistroC590(const efd::Layout& l); // a bill's totals per CST, C
 std::string SqlRegistroC800(const efd::Layout& l); // the CF-e of a profile A company
 std::string SqlRegistroC860(const efd::Layout& l); // the CF-e of profiles B and C per equipment and day
 
+// The model a C100 line declares over a row `a` of the note view: one of the note models, any other
+// as an NF-e.
+std::string SqlModeloC100(const std::string& a);
+// The order of the C100 lines as sort keys over a row `a` of the note view: the note's date, its
+// model as C100 declares it, series, number and id. The month's note table numbers its notes by them
+// (ordem_nota, kItensDoMes), and the sources of the month's many rows sort by that number.
+std::string SqlChavesC100(const std::string& a);
+
 // C170's fields, rounded or truncated as kC170Arredonda says.
 efd::Campos CamposC170(const efd::Layout& l);
 

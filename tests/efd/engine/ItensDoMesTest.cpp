@@ -2,6 +2,7 @@
 // the item views' rows of the company group's notes of the period, no more and no less, with those
 // rows' notes one row each, and two sessions running at once each read their own month.
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/engine/Execucao.h"
 #include "tests/efd/support/Mes316Test.h"
@@ -83,7 +84,7 @@ TEST_F(ItensDoMesTest, TheWorkTablesHoldTheViewsRowsOfTheGroupsNotesOfTheMonth) 
     };
     std::vector<std::string> notas, linhas, semItem, colunasGuardadas;
     std::vector<std::string> diferencaItens, diferencaSaidas, diferencaEntradas;
-    std::vector<std::string> notasDaTabela, diferencaNotas, colunasDaNota;
+    std::vector<std::string> notasDaTabela, diferencaNotas, colunasDaNota, ordemDasNotas;
     const efd::Layout l = comPasso([&](efd::Execucao& e) {
         notas = coluna(e.Banco(), kNotasDoMes);
         linhas = coluna(e.Banco(), "SELECT count(*) FROM pg_temp.efd_nota_item_mes");
@@ -96,16 +97,20 @@ TEST_F(ItensDoMesTest, TheWorkTablesHoldTheViewsRowsOfTheGroupsNotesOfTheMonth) 
         diferencaItens = diferencas(e, "pg_temp.efd_nota_item_mes", "norda_fis.v_nota_item_icms");
         diferencaSaidas = diferencas(e, "pg_temp.efd_nota_saida_mes", "norda_fis.v_nota_saida_icms");
         diferencaEntradas = diferencas(e, "pg_temp.efd_nota_entrada_mes", "norda_fis.v_nota_entrada_icms");
-        // The note table: one row per note, its columns those of the note on the note's item rows.
+        // The note table: one row per note, its columns those of the note on the note's item rows,
+        // and the note's number in C100's order.
         notasDaTabela = coluna(e.Banco(), "SELECT id_nota_fiscal FROM pg_temp.efd_nota_mes ORDER BY 1");
         const std::string daNota = coluna(e.Banco(), "SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum)"
                                                      "  FROM pg_attribute WHERE attrelid = 'pg_temp.efd_nota_mes'::regclass"
-                                                     "   AND attnum > 0 AND NOT attisdropped")
+                                                     "   AND attnum > 0 AND NOT attisdropped AND attname <> 'ordem_nota'")
                                        .at(0);
         const std::string dosItens = "SELECT DISTINCT " + daNota + " FROM pg_temp.efd_nota_item_mes";
-        diferencaNotas = coluna(e.Banco(), "SELECT (SELECT count(*) FROM (SELECT * FROM pg_temp.efd_nota_mes EXCEPT ALL " +
-                                               dosItens + ") a) || ' ' || (SELECT count(*) FROM (" + dosItens +
-                                               " EXCEPT ALL SELECT * FROM pg_temp.efd_nota_mes) b)");
+        diferencaNotas = coluna(e.Banco(), "SELECT (SELECT count(*) FROM (SELECT " + daNota +
+                                               " FROM pg_temp.efd_nota_mes EXCEPT ALL " + dosItens +
+                                               ") a) || ' ' || (SELECT count(*) FROM (" + dosItens + " EXCEPT ALL SELECT " +
+                                               daNota + " FROM pg_temp.efd_nota_mes) b)");
+        ordemDasNotas = coluna(e.Banco(), "SELECT string_agg(CAST(ordem_nota AS varchar), ' ' ORDER BY " +
+                                              efd316::SqlChavesC100("n") + ") FROM pg_temp.efd_nota_mes n");
         colunasDaNota = coluna(e.Banco(), "SELECT attname FROM pg_attribute"
                                           " WHERE attrelid = 'pg_temp.efd_nota_mes'::regclass"
                                           "   AND attname IN ('observacoes', 'cod_sit', 'id_item_nota', 'valor_icms')"
@@ -123,6 +128,8 @@ TEST_F(ItensDoMesTest, TheWorkTablesHoldTheViewsRowsOfTheGroupsNotesOfTheMonth) 
     EXPECT_EQ(diferencaEntradas, nenhuma);
     EXPECT_EQ(notasDaTabela, doMes);
     EXPECT_EQ(diferencaNotas, nenhuma);
+    // Numbered 1 to 6 in C100's order, with no gaps or ties (their ids are in another order).
+    EXPECT_EQ(ordemDasNotas, std::vector<std::string>{"1 2 3 4 5 6"});
     EXPECT_EQ(colunasDaNota, (std::vector<std::string>{"cod_sit", "observacoes"}));
     // They go with the run.
     EXPECT_EQ(value("SELECT count(*) FROM pg_class WHERE relname LIKE 'efd_nota%_mes'"
