@@ -65,22 +65,25 @@ void TextFile::requireOpen() const {
     if (failed_) throw EInOutError(failed_, failure_);
 }
 
-void TextFile::put(std::string_view bytes) {
-    requireOpen();
-    buffer_.append(bytes);
-    if (buffer_.size() >= bufferSize_) Flush();
-}
-
+// Straight into the buffer: a line of a large file is many small writes. A text the code page cannot
+// hold leaves the buffer as it was.
 void TextFile::Write(std::string_view text) {
     requireOpen();
-    put(text::toCp1252(text));
+    text::appendCp1252(buffer_, text);
+    if (buffer_.size() >= bufferSize_) Flush();
 }
 
 void TextFile::WriteLn(std::string_view text) {
     requireOpen();
-    std::string bytes = text::toCp1252(text);
-    bytes += "\r\n";
-    put(bytes);
+    const std::size_t antes = buffer_.size();
+    text::appendCp1252(buffer_, text);
+    try {
+        buffer_ += "\r\n";
+    } catch (...) {
+        buffer_.resize(antes);
+        throw;
+    }
+    if (buffer_.size() >= bufferSize_) Flush();
 }
 
 void TextFile::Flush() {
@@ -123,19 +126,19 @@ void TextFile::Discard() {
 
 void GravaLinhaArquivo(const FonteLinha& Fonte, int Quantidade, const std::string& Separador, TextFile& Arquivo,
                        int Tipo) {
-    const bool trim = !text::Trim(Separador).empty() && (Tipo == 1 || Tipo == 9);
+    const bool trim = !text::TrimView(Separador).empty() && (Tipo == 1 || Tipo == 9);
     if (Tipo == 1) Arquivo.Write(Separador);
     if (Quantidade > 0) {
         for (int i = 0; i < Quantidade; ++i) {
             const std::string t = Fonte.TextoColuna(i);
-            Arquivo.Write(trim ? text::Trim(t) : t);
+            Arquivo.Write(trim ? text::TrimView(t) : std::string_view(t));
             if (!(Tipo == 0 && i == Quantidade - 1)) Arquivo.Write(Separador);
         }
     } else {
         for (int i = 0;; ++i) {
             const std::string t = Fonte.TextoColuna(i);
             if (t == "#FIM#") break;
-            Arquivo.Write(trim ? text::Trim(t) : t);
+            Arquivo.Write(trim ? text::TrimView(t) : std::string_view(t));
             Arquivo.Write(Separador);
         }
     }

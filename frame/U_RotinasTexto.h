@@ -63,7 +63,6 @@ public:
 
 private:
     void open(const std::string& path, io::AtomicFile::Start start);
-    void put(std::string_view bytes);
     void requireOpen() const;
 
     std::optional<io::AtomicFile> file_;

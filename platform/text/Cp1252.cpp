@@ -92,19 +92,38 @@ void appendUtf8(std::string& out, char32_t ch) {
 
 std::string toCp1252(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t at = pos;
-        const char32_t ch = decodeUtf8(utf8, pos);
-        const auto byte = charToCp1252(ch);
-        if (!byte)
-            throw EncodingError("character " + describe(ch) + " at byte " + std::to_string(at) +
-                                    " has no representation in code page 1252",
-                                at);
-        out += static_cast<char>(*byte);
-    }
+    appendCp1252(out, utf8);
     return out;
+}
+
+void appendCp1252(std::string& out, std::string_view utf8) {
+    const std::size_t antes = out.size();
+    out.reserve(antes + utf8.size());
+    std::size_t pos = 0;
+    try {
+        while (pos < utf8.size()) {
+            // ASCII is itself in the code page: a run of it goes in whole.
+            std::size_t fim = pos;
+            while (fim < utf8.size() && static_cast<unsigned char>(utf8[fim]) < 0x80)
+                ++fim;
+            if (fim > pos) {
+                out.append(utf8.data() + pos, fim - pos);
+                pos = fim;
+                continue;
+            }
+            const std::size_t at = pos;
+            const char32_t ch = decodeUtf8(utf8, pos);
+            const auto byte = charToCp1252(ch);
+            if (!byte)
+                throw EncodingError("character " + describe(ch) + " at byte " + std::to_string(at) +
+                                        " has no representation in code page 1252",
+                                    at);
+            out += static_cast<char>(*byte);
+        }
+    } catch (...) {
+        out.resize(antes);
+        throw;
+    }
 }
 
 std::string fromCp1252(std::string_view bytes) {

@@ -30,6 +30,8 @@ std::optional<unsigned char> charToCp1252(char32_t ch);
 
 // UTF-8 to CP1252; throws EncodingError at the first character without a byte (never writes "?").
 std::string toCp1252(std::string_view utf8);
+// The same bytes appended to `out`; on EncodingError (offset within `utf8`) `out` is as it was.
+void appendCp1252(std::string& out, std::string_view utf8);
 // CP1252 to UTF-8; every byte has a character, so this never fails.
 std::string fromCp1252(std::string_view bytes);
 // Whether toCp1252 would accept the text.

@@ -109,12 +109,16 @@ std::string TrimRight(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
+}
+
+std::string_view TrimView(std::string_view s) {
     size_t i = 0, n = s.size();
     while (i < n && blank(s[i]))
         ++i;
     while (n > i && blank(s[n - 1]))
         --n;
-    return std::string(s.substr(i, n - i));
+    return s.substr(i, n - i);
 }
 
 } // namespace text

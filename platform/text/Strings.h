@@ -19,6 +19,8 @@ bool SameText(std::string_view a, std::string_view b);
 
 // Without the blanks and control characters (code 32 and below) at either end, at the start, at the end.
 std::string Trim(std::string_view s);
+// The part of `s` Trim gives, without a copy.
+std::string_view TrimView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 

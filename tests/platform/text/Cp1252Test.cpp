@@ -84,6 +84,24 @@ TEST(Cp1252, UnmappableCharacterIsAnErrorNamingItNotAQuestionMark) {
     EXPECT_TRUE(text::isCp1252Encodable("Ação € ‰"));
 }
 
+// Appending gives toCp1252's bytes after what is there; a text it refuses leaves that as it was, the
+// offset counted in the text appended.
+TEST(Cp1252, AppendAddsTheBytesOrNothing) {
+    std::string out = "|x|";
+    text::appendCp1252(out, "A\xC3\xA7\xC3\xA3o \xE2\x82\xAC 10");
+    EXPECT_EQ(out, "|x|A\xE7\xE3o \x80 10");
+    for (const char* recusado : {"abc\xCE\xA9", "abc\xC3"}) {
+        std::string antes = out;
+        try {
+            text::appendCp1252(out, recusado);
+            ADD_FAILURE() << "accepted " << recusado;
+        } catch (const text::EncodingError& e) {
+            EXPECT_EQ(e.offset(), 3u) << recusado;
+        }
+        EXPECT_EQ(out, antes) << recusado;
+    }
+}
+
 TEST(Cp1252, MalformedUtf8IsRefused) {
     const char* cases[] = {
         "\xC3",             // cut short

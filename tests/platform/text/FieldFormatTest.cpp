@@ -54,6 +54,26 @@ TEST(FieldFormat, QuantitiesWithPlacesTruncatedOrRounded) {
     }
 }
 
+// The text of every number at every count of places, both ways, is the exact value brought to those
+// places with a comma, carries through nines and the sign of what comes out zero included.
+TEST(FieldFormat, DecimalTextIsTheValueAtItsPlaces) {
+    const char* const valores[] = {
+        "0",      "5",        "-5",      "0.5",       "-0.5",        "0.4999",    "-0.4999",  "0.005",
+        "-0.005", "0.995",    "-0.995",  "9.995",     "-9.995",      "99.9999",   "-99.9999", "999",
+        "1.25",   "1.35",     "-1.25",   "12.3456789", "0.000001",   "-0.000001", "100.10",   "7.000",
+        "19.999", "-19.999",  "0.09",    "123456789012345.678901", "-0.0005", "0.00049", "40.00", "1.5",
+    };
+    for (const char* v : valores)
+        for (int casas = 0; casas <= 6; ++casas)
+            for (const auto arredonda : {Rounding::Truncate, Rounding::HalfAwayFromZero}) {
+                std::string esperado = text::toPlaces(Decimal(v), casas, arredonda).str();
+                if (const auto ponto = esperado.find('.'); ponto != std::string::npos) esperado[ponto] = ',';
+                EXPECT_EQ(text::decimalText(Decimal(v), casas, arredonda), esperado)
+                    << v << " " << casas << (arredonda == Rounding::Truncate ? " truncated" : " rounded");
+            }
+    EXPECT_THROW(text::decimalText(Decimal("1"), -1), std::invalid_argument);
+}
+
 TEST(FieldFormat, Dates) {
     const auto d = text::makeDateTime(2024, 2, 9, 15, 30);
     EXPECT_EQ(FieldFormat::date().format(d), "09022024");
