@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace efd {
@@ -139,7 +140,8 @@ private:
     const Layout& layout_;
     db::Database& banco_;
     ParametrosExecucao parametros_;
-    std::map<std::string, std::unique_ptr<db::Query>> fontes_;
+    // Looked up at every row of the month's many rows (a parent's column, a child's query).
+    std::unordered_map<std::string, std::unique_ptr<db::Query>> fontes_;
     std::map<std::string, std::int64_t> contadores_;
     std::map<std::string, std::int64_t> numeros_;
     std::map<std::string, std::vector<CampoDoPlano>> planos_;

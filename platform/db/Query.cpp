@@ -215,6 +215,7 @@ void Query::checkParamsBound() {
 // ---- open and close ----
 
 void Query::buildFields(PGresult* r) {
+    achados_.clear();
     auto& session = database_->session();
     const int n = PQnfields(r);
     bool reuse = static_cast<int>(spareFields_.size()) == n;
@@ -393,6 +394,7 @@ void Query::closeSilently() {
     editModified_ = false;
     if (!fields_.empty()) spareFields_ = std::move(fields_);
     fields_.clear();
+    achados_.clear();
 }
 
 void Query::Close() {
@@ -646,8 +648,12 @@ Field& Query::Fields(int index) {
 }
 
 Field* Query::FindField(std::string_view name) {
+    if (auto it = achados_.find(name); it != achados_.end()) return it->second;
     for (auto& f : fields_)
-        if (text::SameText(f->FieldName(), name)) return f.get();
+        if (text::SameText(f->FieldName(), name)) {
+            achados_.emplace(std::string(name), f.get());
+            return f.get();
+        }
     return nullptr;
 }
 

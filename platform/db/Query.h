@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 typedef struct pg_result PGresult;
@@ -221,6 +222,13 @@ private:
     Row editBuffer_;
     bool editModified_ = false;
     std::vector<std::unique_ptr<Field>> spareFields_; // kept from the last opening for the next one
+    // The fields found by a name as the caller wrote it, for this opening's fields: a reader of many
+    // rows asks for the same few names at every row.
+    struct HashNome {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Field*, HashNome, std::equal_to<>> achados_;
     std::uint64_t nextRowId_ = 1;
     std::int64_t rowsAffected_ = 0;
     int controlsDisabled_ = 0;
