@@ -13,8 +13,11 @@
 -- rows with at least these columns: codigo_empresa, id_item_nota, situacao_nfe, tipo_documento,
 -- data_emissao, data_saida_entrada, cod_sit, cfop, valor_icms and vlr_ipi_item (an EFD run passes
 -- its month's work table, which holds the view's rows of the month for its company group).
+-- With p_so_tardios only the lines booked late are read: icms_extemporaneo is the same figure and the
+-- others are those lines' alone, for a caller that needs the late ICMS and not a pass over every line.
 CREATE FUNCTION pkg_apuracao_icms.impostos_das_linhas(p_linhas regclass, p_codigo_empresa numeric,
-                                                      p_data_inicial timestamp, p_data_final timestamp)
+                                                      p_data_inicial timestamp, p_data_final timestamp,
+                                                      p_so_tardios boolean DEFAULT false)
 RETURNS TABLE (icms_debito numeric, icms_credito numeric, ipi_debito numeric, ipi_credito numeric,
                icms_extemporaneo numeric)
 LANGUAGE plpgsql STABLE AS $$
@@ -36,7 +39,7 @@ BEGIN
            AND v.id_item_nota IS NOT NULL
            AND v.situacao_nfe NOT IN ('C', 'G', 'I')
            AND CAST(CASE v.tipo_documento WHEN 1 THEN v.data_emissao ELSE v.data_saida_entrada END AS date)
-               BETWEEN CAST($2 AS date) AND CAST($3 AS date)
+               BETWEEN CAST($2 AS date) AND CAST($3 AS date)%s
     )
     SELECT coalesce(sum(l.icms) FILTER (WHERE l.lado = 'D' AND NOT l.tardio), 0),
            coalesce(sum(l.icms) FILTER (WHERE l.lado = 'C'), 0),
@@ -44,7 +47,8 @@ BEGIN
            coalesce(sum(l.ipi) FILTER (WHERE l.lado = 'C'), 0),
            coalesce(sum(l.icms) FILTER (WHERE l.lado = 'D' AND l.tardio), 0)
       FROM linhas l
-    $q$, p_linhas) USING p_codigo_empresa, p_data_inicial, p_data_final;
+    $q$, p_linhas, CASE WHEN p_so_tardios THEN $t$ AND v.cod_sit IN ('01', '07')$t$ ELSE '' END)
+    USING p_codigo_empresa, p_data_inicial, p_data_final;
 END;
 $$;
 

@@ -173,14 +173,15 @@ SELECT coalesce(sum(e.valor) FILTER (WHERE e.c4 = '0'), 0) AS outros_debitos,
 -- The documents' lines from the run's work table where it holds them all (the assessment of the
 -- run's company within the run's period: the company group holds the registration group), else
 -- from the item view. The lines' columns read: codigo_empresa, id_item_nota, situacao_nfe,
--- tipo_documento, data_emissao, data_saida_entrada, cod_sit, cfop, valor_icms, vlr_ipi_item.
+-- tipo_documento, data_emissao, data_saida_entrada, cod_sit, cfop, valor_icms, vlr_ipi_item. Only the
+-- late lines are read: the figure is theirs.
 SELECT d.icms_extemporaneo
   FROM a CROSS JOIN LATERAL pkg_apuracao_icms.impostos_das_linhas(
            CAST(CASE WHEN a.codigo_empresa = CAST(:codigo_empresa AS numeric)
                           AND date_trunc('day', a.data_inicial) >= CAST(:data_inicial AS timestamp)
                           AND date_trunc('day', a.data_final) <= CAST(:data_final AS timestamp)
                      THEN 'pg_temp.efd_nota_item_mes' ELSE 'norda_fis.v_nota_item_icms' END AS regclass),
-           a.codigo_empresa, a.data_inicial, a.data_final) d
+           a.codigo_empresa, a.data_inicial, a.data_final, p_so_tardios => TRUE) d
 )
 SELECT 'E110' AS reg,
        coalesce((SELECT a.valor_saida FROM a), 0) AS vl_tot_debitos,

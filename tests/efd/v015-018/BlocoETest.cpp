@@ -452,4 +452,30 @@ TEST_F(BlocoETest, TheTransportDocumentsAdjustmentsAreAssessedAndTheirSpecialDeb
               "24.00 50.00");
 }
 
+// A sale booked late (COD_SIT 01, and 07 for a complementary one) is no debit of its month but a
+// special one: its ICMS is E110's DEB_ESP. A late purchase is no debit, a note cancelled late (03)
+// counts nothing and a sale booked in time is a debit of the month. Those late lines' ICMS, read
+// alone, is the figure a pass over every line of the month gives.
+TEST_F(BlocoETest, ASaleBookedLateIsASpecialDebit) {
+    const int id = apuracaoEm("MS");
+    const long tardia = fx.notaSaida({.emissao = "2024-03-05"}).item().id(); // 250 at 17 %: 42,50
+    const long complementar = fx.notaSaida({.emissao = "2024-03-06", .finalidade = 2})
+                                  .item({.quantidade = "1", .valorUnitario = "100.00"}) // 17,00
+                                  .id();
+    const long compra = fx.notaEntrada({.emissao = "2024-03-07"}).item().id();
+    const long cancelada =
+        fx.notaSaida({.emissao = "2024-03-08", .situacao = testsupport::Situacao::Cancelada}).item().id();
+    fx.notaSaida({.emissao = "2024-03-09"}).item();
+    exec("UPDATE norda_nfe.nota_fiscal SET escrituracao_extemporanea = 1 WHERE id_nota_fiscal IN (" +
+         std::to_string(tardia) + ", " + std::to_string(complementar) + ", " + std::to_string(compra) + ", " +
+         std::to_string(cancelada) + ")");
+    EXPECT_EQ(linhas(gera(id), "E110").at(0).at(14), "59,50"); // DEB_ESP
+    for (const char* tardios : {"FALSE", "TRUE"})
+        EXPECT_EQ(value(std::string("SELECT CAST(d.icms_extemporaneo AS varchar) FROM pkg_apuracao_icms.impostos_das_linhas("
+                                    "'norda_fis.v_nota_item_icms', 1, TIMESTAMP '2024-03-01', TIMESTAMP '2024-03-31',"
+                                    " p_so_tardios => ") + tardios + ") d"),
+                  "59.50")
+            << tardios;
+}
+
 } // namespace
