@@ -616,7 +616,7 @@ std::string sqlRegistro0400(const efd::Layout& l) {
 }
 
 // The code of a note's complementary text (its id's last six digits) and the text, as C110, C500
-// and D500 name it.
+// and D500 name it: D500 names the text of a bill of either issuer, the company's own sold bills too.
 std::string sqlRegistro0450() {
     // A line break is a blank between the words it separated; accents out; 247 characters.
     const std::string texto = "trim(substr(" + limpo("norda.tira_acento(n.observacoes)") + ", 1, 247))";
@@ -629,7 +629,7 @@ std::string sqlRegistro0450() {
            "   AND ((" + SqlNoLivro({"c110"}) + " AND " + SqlUtilizavel("n", true) +
            "         AND (n.emitente = 1 OR (n.tipo_documento = 1 AND " + SqlBandeira("c114") + ")))"
            "     OR (" + SqlNoLivro({"c500"}) + " AND n.valor_total > 0 AND " + situacao + ")"
-           "     OR (" + SqlNoLivro({"d500"}) + " AND n.emitente = 1 AND " + situacao + "))"
+           "     OR (" + SqlNoLivro({"d500"}) + " AND " + situacao + "))"
            " ORDER BY 2, 3";
 }
 

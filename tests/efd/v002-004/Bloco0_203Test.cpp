@@ -328,3 +328,34 @@ TEST_F(Bloco0_203Test, TheInventorysItemsAndUnitsAreDeclared) {
 }
 
 } // namespace
+
+// The communication bills' texts: D500 names the text of a bill the company sold as of one it
+// bought, so 0450 declares both (it declared only a third party's bill, and the sold bill's code
+// named nothing).
+TEST_F(Bloco0_203Test, TheTextsOfTheCommunicationBillsAreDeclared) {
+    empresas();
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
+         " efd_registro0150, efd_registro0450, efd_registrod500) VALUES (54, 'TELEFONIA', 19, 1, 1, 1)");
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, id_modelo_documento_efd,"
+         " efd_registro0150, efd_registro0450, efd_registrod500) VALUES (44, 'CONTA TELEFONICA', 19, 1, 1, 1)");
+    const long vendida = fx.notaSaida({.empresa = 1, .modelo = "22", .numero = "61", .emissao = "2011-12-16",
+                                       .observacoes = "PLANO CORPORATIVO"})
+                             .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"})
+                             .id();
+    const long comprada = fx.notaEntrada({.empresa = 2, .modelo = "22", .numero = "5501", .emissao = "2011-12-15",
+                                          .observacoes = "CONTA DE DEZEMBRO"})
+                              .item({.quantidade = "1", .valorUnitario = "180.00"})
+                              .id();
+    categoria(vendida, 54, true);
+    categoria(comprada, 44, false);
+
+    const std::string a = gera203();
+    EXPECT_EQ(efdtest::NaoDeclarados(a), Textos{});
+    const auto codigo = [this](long nota) {
+        return value("SELECT lpad(right(CAST(" + std::to_string(nota) + " AS varchar), 6), 6, '0')");
+    };
+    Textos nomeados;
+    for (const auto& l : linhas(a, "D500")) nomeados.push_back(l.at(8) + " " + l.at(19));
+    EXPECT_EQ(nomeados, (Textos{"61 " + codigo(vendida), "5501 " + codigo(comprada)}));
+    EXPECT_EQ(de(a, "0450"), (Textos{codigo(vendida) + "|PLANO CORPORATIVO", codigo(comprada) + "|CONTA DE DEZEMBRO"}));
+}
