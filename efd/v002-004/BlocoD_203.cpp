@@ -279,12 +279,14 @@ const char* const kD190CstEntrada =
     "    AND t.codigo_tipo_imposto = 1)";
 
 // The communication bills `n` of the file's companies in the period (their category feeds D500):
-// incoming ones, and outgoing ones unless the header company's profile is B.
+// incoming ones, and outgoing ones unless the file's profile is B: the header company's as 0000
+// writes it (none is B; 2009's is always B).
 std::string contasD500() {
     return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d500") + " AND " + NoPeriodo("n") +
            " AND (n.tipo_documento = 0"
-           "      OR coalesce((SELECT e.perfil_efd FROM norda_fis.empresa e"
-           "                    WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer)), 'A') <> 'B')";
+           "      OR coalesce(nullif(trim((SELECT " + efd::Trecho(kTrechoPerfil) + " FROM norda_fis.empresa e"
+           "                                WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))), ''),"
+           "                  'B') <> 'B')";
 }
 
 // D500: the communication and telecommunication bills of the file's companies (notes whose category

@@ -415,11 +415,15 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
     EXPECT_EQ(linhas(arquivo, "D590").size(), 2u);
     EXPECT_TRUE(linhas(arquivo, "D195").empty());
 
-    // With the header company of profile B the bills it sold are left out.
-    exec("UPDATE norda_fis.empresa SET perfil_efd = 'B' WHERE codigo_empresa = 1");
-    const Linhas deB = linhas(geraVerificado(id), "D500");
-    ASSERT_EQ(deB.size(), 1u);
-    EXPECT_EQ(deB[0][8], "5501");
+    // With the header company of profile B, or of none (0000 writes B), the bills it sold are left out.
+    for (const char* perfil : {"'B'", "NULL", "' '"}) {
+        SCOPED_TRACE(perfil);
+        exec(std::string("UPDATE norda_fis.empresa SET perfil_efd = ") + perfil + " WHERE codigo_empresa = 1");
+        const std::string deB = geraVerificado(id);
+        const Linhas d500B = linhas(deB, "D500");
+        ASSERT_EQ(d500B.size(), 1u);
+        EXPECT_EQ(d500B[0][8], "5501");
+    }
 }
 
 TEST_F(BlocosDEGH1_203Test, BlockGIsTheCiapOfBothCompanies) {

@@ -94,14 +94,17 @@ protected:
 };
 
 // D100 has no CT-e key and no CT-e type, in force or cancelled, and 23 fields. D500 has 23 fields,
-// the last its ledger account; a cancelled and a denied bill keep their number and date, the 13
-// fields after DT_DOC empty, and have no D510 or D590 lines; the bill in force its lines, each total
-// truncated, and its analytic line of their truncated sum.
+// the last its ledger account, and lists the bills bought alone (the file's profile is B, whatever
+// the company's); a cancelled and a denied bill keep their number and date, the 13 fields after
+// DT_DOC empty, and have no D590 lines; the bill in force its analytic line of its lines' truncated
+// sum.
 TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
     const int id = duas();
     exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
          " efd_registrod100, efd_registrod190, efd_registrod500, efd_registrod510, efd_registrod590) VALUES"
          " (2, 'CT-E', 25, 1, 1, 0, 0, 0), (4, 'TELEFONIA', 19, 0, 0, 1, 1, 1)");
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, id_modelo_documento_efd,"
+         " efd_registrod500, efd_registrod590) VALUES (3, 'CONTA TELEFONICA', 19, 1, 1)");
     const auto servico = [](const char* valor, const char* cfop) {
         return testsupport::ItemDados{.quantidade = "1", .valorUnitario = valor, .cfop = cfop, .servico = true};
     };
@@ -109,14 +112,18 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
                          .item(servico("1500.00", "5353")).id();
     const long cancelado = fx.notaSaida({.empresa = 1, .modelo = "57", .numero = "3102", .emissao = "2009-12-06"})
                                .item(servico("800.00", "5353")).id();
-    const long conta = fx.notaSaida({.empresa = 1, .modelo = "22", .numero = "61", .emissao = "2009-12-16"})
-                           .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"})
-                           .item({.quantidade = "1", .valorUnitario = "10.50", .cfop = "5303"})
+    const long conta = fx.notaEntrada({.empresa = 1, .modelo = "22", .numero = "61", .emissao = "2009-12-16"})
+                           .item({.quantidade = "2", .valorUnitario = "45.00"})
+                           .item({.quantidade = "1", .valorUnitario = "10.50"})
                            .id();
-    const long contaCancelada = fx.notaSaida({.empresa = 1, .modelo = "22", .numero = "62", .emissao = "2009-12-17"})
-                                    .item({.quantidade = "1", .valorUnitario = "20.00", .cfop = "5303"}).id();
-    const long contaDenegada = fx.notaSaida({.empresa = 2, .modelo = "22", .numero = "63", .emissao = "2009-12-18"})
-                                   .item({.quantidade = "1", .valorUnitario = "30.00", .cfop = "5303"}).id();
+    const long contaCancelada = fx.notaEntrada({.empresa = 1, .modelo = "22", .numero = "62", .emissao = "2009-12-17"})
+                                    .item({.quantidade = "1", .valorUnitario = "20.00"}).id();
+    // A bill of the company's own issue, denied.
+    const long contaDenegada = fx.notaEntrada({.empresa = 2, .modelo = "22", .numero = "63", .emissao = "2009-12-18"})
+                                   .item({.quantidade = "1", .valorUnitario = "30.00"}).id();
+    // A bill company 1 sold (its profile is A): 2009 lists none.
+    const long vendida = fx.notaSaida({.empresa = 1, .modelo = "22", .numero = "64", .emissao = "2009-12-19"})
+                             .item({.quantidade = "1", .valorUnitario = "40.00", .cfop = "5303"}).id();
     // Each line of the bill in force half a cent above its cents.
     exec("UPDATE norda_nfe.item_nota SET total_item = total_item + 0.005 WHERE id_nota_fiscal = " + std::to_string(conta));
     exec("UPDATE norda_nfe.nota_fiscal SET cancelada = 1, codigo_status_sefaz = 101 WHERE id_nota_fiscal IN (" +
@@ -125,13 +132,16 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
          std::to_string(contaDenegada));
     exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 2 WHERE id_nota_fiscal IN (" +
          ids({cte, cancelado}) + ")");
-    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 4 WHERE id_nota_fiscal IN (" +
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 4 WHERE id_nota_fiscal = " +
+         std::to_string(vendida));
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 3 WHERE id_nota_fiscal IN (" +
          ids({conta, contaCancelada, contaDenegada}) + ")");
     exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) SELECT unnest(ARRAY[" + ids({cte, cancelado}) +
          "]) ON CONFLICT DO NOTHING");
     // The CT-e's freight bill, whose key the later layouts write.
     exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, data_emissao,"
          " codigo_empresa, serie) VALUES (4101, " + std::to_string(cte) + ", 3101, '2009-12-05', 1, '1')");
+    ASSERT_EQ(value("SELECT perfil_efd FROM norda_fis.empresa WHERE codigo_empresa = 1"), "A");
 
     const std::string arquivo = geraVerificado(id);
     const auto docs = documentos(arquivo);
@@ -149,7 +159,7 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
     ASSERT_EQ(d500.size(), 3u);
     for (const auto& l : d500) EXPECT_EQ(l.size(), 23u) << l[8];
     EXPECT_EQ(d500[0][8], "61");
-    EXPECT_EQ(d500[0][11], "100,50");
+    EXPECT_EQ(d500[0][1], "0");
     EXPECT_EQ(d500[0][22], "");
     for (std::size_t n : {1u, 2u}) {
         SCOPED_TRACE(d500[n][8]);
@@ -159,12 +169,9 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
     }
     EXPECT_EQ(d500[1][8], "62");
     EXPECT_EQ(d500[2][8], "63");
-    // The bill in force alone has lines: each line total truncated (90,005 and 10,505), their
-    // operation the truncated sum of the unrounded totals (100,51; rounded lines would give 100,52).
-    const Linhas d510 = linhas(arquivo, "D510");
-    ASSERT_EQ(d510.size(), 2u);
-    EXPECT_EQ(d510[0][6], "90,00");
-    EXPECT_EQ(d510[1][6], "10,50");
+    // No sold bill, so no D510 line; the bill in force's analytic line is the truncated sum of its
+    // lines' unrounded totals (90,005 and 10,505: 100,51; rounded lines would give 100,52).
+    EXPECT_TRUE(linhas(arquivo, "D510").empty());
     const Linhas d590 = linhas(arquivo, "D590");
     ASSERT_EQ(d590.size(), 1u);
     EXPECT_EQ(d590[0][4], "100,51");
