@@ -374,7 +374,10 @@ std::string linhasDasObservacoes(const efd::Layout& l) {
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() +
            "   AND v.id_item_nota IS NOT NULL AND v.cod_sit NOT IN ('02', '03', '04', '05')"
-           "   AND EXISTS (SELECT 1 FROM norda_fis.observacao_livro o WHERE o.id_nota_fiscal = v.id_nota_fiscal)"
+           // The month's notes with an observation, as one list: the lines are then read by their note
+           // (the tables' index), where a test per line walked every line of the month.
+           "   AND v.id_nota_fiscal = ANY (ARRAY(SELECT o.id_nota_fiscal FROM norda_fis.observacao_livro o"
+           "                                       JOIN pg_temp.efd_nota_mes n ON n.id_nota_fiscal = o.id_nota_fiscal))"
            "   AND CASE v.tipo_documento WHEN 0 THEN " +
            SqlNoPeriodo("v.data_saida_entrada") + " ELSE " + SqlNoPeriodo("v.data_emissao") +
            " END"
