@@ -280,7 +280,7 @@ const char* const kD190CstEntrada =
 
 // The communication bills `n` of the file's companies in the period (their category feeds D500):
 // incoming ones, and outgoing ones unless the file's profile is B: the header company's as 0000
-// writes it (none is B; 2009's is always B).
+// writes it (a company without one is B; 2009's file is always B).
 std::string contasD500() {
     return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d500") + " AND " + NoPeriodo("n") +
            " AND (n.tipo_documento = 0"
