@@ -160,6 +160,7 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
     for (const auto& l : d500) EXPECT_EQ(l.size(), 23u) << l[8];
     EXPECT_EQ(d500[0][8], "61");
     EXPECT_EQ(d500[0][1], "0");
+    EXPECT_EQ(d500[0][11], "100,50");
     EXPECT_EQ(d500[0][22], "");
     for (std::size_t n : {1u, 2u}) {
         SCOPED_TRACE(d500[n][8]);
