@@ -6,6 +6,7 @@
 #include "efd/v002-004/Leiaute202.h"
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -174,7 +175,7 @@ void TF_ExportacaoEFD202::SpeedButton1Click(ui::Object*) {
     B_Imprime->SetEnabled(true);
 }
 
-void TF_ExportacaoEFD202::marca(Marca m) {
+void TF_ExportacaoEFD202::percorreLista(const std::function<void()>& linha) {
     if (!Q_RegistroH005_H010.Active() || Q_RegistroH005_H010.IsEmpty()) return;
     const db::Bookmark atual = Q_RegistroH005_H010.GetBookmark();
     Q_RegistroH005_H010.DisableControls();
@@ -182,13 +183,18 @@ void TF_ExportacaoEFD202::marca(Marca m) {
         db::Query& q;
         ~Volta() { q.EnableControls(); }
     } volta{Q_RegistroH005_H010};
-    for (Q_RegistroH005_H010.First(); !Q_RegistroH005_H010.Eof(); Q_RegistroH005_H010.Next()) {
+    for (Q_RegistroH005_H010.First(); !Q_RegistroH005_H010.Eof(); Q_RegistroH005_H010.Next())
+        linha();
+    Q_RegistroH005_H010.GotoBookmark(atual);
+}
+
+void TF_ExportacaoEFD202::marca(Marca m) {
+    percorreLista([&] {
         db::Field& sel = Q_RegistroH005_H010.FieldByName("seleciona");
         Q_RegistroH005_H010.Edit();
         sel.AsInteger(m == Marca::Todos ? 1 : m == Marca::Nenhum ? 0 : sel.AsInteger() == 1 ? 0 : 1);
         Q_RegistroH005_H010.Post();
-    }
-    Q_RegistroH005_H010.GotoBookmark(atual);
+    });
 }
 
 void TF_ExportacaoEFD202::b_SelecionarTodosClick(ui::Object*) {
@@ -211,22 +217,14 @@ void TF_ExportacaoEFD202::OpcoesDoInventario(efd::ParametrosExecucao& p) {
     }
     // The ticked rows by code, description and unit: two rows of one code stay apart.
     std::string itens = "[";
-    if (Q_RegistroH005_H010.Active()) {
-        if (Q_RegistroH005_H010.State() == db::DataSetState::Edit) Q_RegistroH005_H010.Post();
-        const db::Bookmark atual = Q_RegistroH005_H010.GetBookmark();
-        Q_RegistroH005_H010.DisableControls();
-        struct Volta {
-            db::Query& q;
-            ~Volta() { q.EnableControls(); }
-        } volta{Q_RegistroH005_H010};
-        for (Q_RegistroH005_H010.First(); !Q_RegistroH005_H010.Eof(); Q_RegistroH005_H010.Next()) {
-            if (Q_RegistroH005_H010.FieldByName("seleciona").AsInteger() != 1) continue;
-            if (itens.size() > 1) itens += ",";
-            itens += "[" + jsonOuNulo(Q_RegistroH005_H010.FieldByName("cod_item")) + "," +
-                     jsonOuNulo(Q_RegistroH005_H010.FieldByName("descricao")) + "," +
-                     jsonOuNulo(Q_RegistroH005_H010.FieldByName("unid")) + "]";
-        }
-        if (!Q_RegistroH005_H010.IsEmpty()) Q_RegistroH005_H010.GotoBookmark(atual);
-    }
+    if (Q_RegistroH005_H010.Active() && Q_RegistroH005_H010.State() == db::DataSetState::Edit)
+        Q_RegistroH005_H010.Post();
+    percorreLista([&] {
+        if (Q_RegistroH005_H010.FieldByName("seleciona").AsInteger() != 1) return;
+        if (itens.size() > 1) itens += ",";
+        itens += "[" + jsonOuNulo(Q_RegistroH005_H010.FieldByName("cod_item")) + "," +
+                 jsonOuNulo(Q_RegistroH005_H010.FieldByName("descricao")) + "," +
+                 jsonOuNulo(Q_RegistroH005_H010.FieldByName("unid")) + "]";
+    });
     p.opcoes[efd202::kItensSelecionados] = db::Variant(itens + "]");
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 
+#include <functional>
 #include <string>
 
 class TF_ExportacaoEFD202 : public efd003::TF_ExportacaoEFD {
@@ -57,6 +58,8 @@ private:
     enum class Marca { Todos, Nenhum, Inverte };
     // Every row of the loaded list, whatever its code.
     void marca(Marca m);
+    // `linha` at each row of the loaded list, the grid still, then back at the row that was current.
+    void percorreLista(const std::function<void()>& linha);
 };
 
 // The window the workbench opened last for code "002" (the factory keeps it here while it is shown).
