@@ -7,7 +7,7 @@
 #include "efd/v015-018/Leiaute316.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/v002-004/JanelaDoMes.h"
 
 #include <QToolButton>
 
@@ -31,30 +31,16 @@ TEST(Janela003, TheFactoryEntry) {
     EXPECT_EQ(e->forma, exportacao::Forma::Gerenciar);
 }
 
-class Janela003Test : public efdtest::Mes316Test {
+class Janela003Test : public efdtest::JanelaDoMesTest {
 protected:
-    Janela003Test() : Mes316Test("efd003_janela_", ", norda_fis.configuracao_exercicio") {}
+    Janela003Test() : JanelaDoMesTest("efd003_janela_", ", norda_fis.configuracao_exercicio") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
-        usaLeiaute(efd003::Leiaute003(), "2010-12-01");
-        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
-        anterior = ui::application().OnException;
-        ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
+        preparaJanela(efd003::Leiaute003(), "2010-12-01");
         empresaPrincipal();
-        exec("DELETE FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()");
-        exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES (norda.usuario_sessao(), 1)");
-        caminho = (pasta / "EFD.txt").string();
+        autoriza({1});
     }
-    void TearDown() override {
-        ui::application().OnException = anterior;
-        Mes316Test::TearDown();
-    }
-
-    ui::ScriptedDialogs dialogs;
-    std::function<void(ui::Object*, const std::exception&)> anterior;
-    std::vector<std::string> erros;
-    std::string caminho;
 };
 
 TEST_F(Janela003Test, TheWindowAndItsPeriodGuard) {

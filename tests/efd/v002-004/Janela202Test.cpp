@@ -10,7 +10,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/efd/support/InventarioFixture.h"
-#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/v002-004/JanelaDoMes.h"
 
 #include <QToolButton>
 #include <QWidget>
@@ -37,29 +37,22 @@ TEST(Janela202, TheFactoryEntry) {
     EXPECT_EQ(e->forma, exportacao::Forma::Gerenciar);
 }
 
-class Janela202Test : public efdtest::Mes316Test {
+class Janela202Test : public efdtest::JanelaDoMesTest {
 protected:
     Janela202Test()
-        : Mes316Test("efd202_janela_", ", norda_fis.configuracao_exercicio, norda_mat.familia, norda_mat.almoxarifado,"
+        : JanelaDoMesTest("efd202_janela_", ", norda_fis.configuracao_exercicio, norda_mat.familia, norda_mat.almoxarifado,"
                                        " norda_pcp.custo_produto, norda_fis.inventario_efd") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
-        usaLeiaute(efd202::Leiaute202(), "2009-12-01");
-        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
-        anterior = ui::application().OnException;
-        ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
+        preparaJanela(efd202::Leiaute202(), "2009-12-01");
         empresaPrincipal();
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE FILIAL", .matriz = 1});
-        exec("DELETE FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()");
-        exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES (norda.usuario_sessao(), 1),"
-             " (norda.usuario_sessao(), 2)");
-        caminho = (pasta / "EFD.txt").string();
+        autoriza({1, 2});
     }
     void TearDown() override {
         if (f) f->Free();
-        ui::application().OnException = anterior;
-        Mes316Test::TearDown();
+        JanelaDoMesTest::TearDown();
     }
 
     // The window shown without a start, for company 1 and December 2009 unless told.
@@ -109,10 +102,6 @@ protected:
     }
     static void clica(ui::SpeedButton* b) { static_cast<QToolButton*>(b)->click(); }
 
-    ui::ScriptedDialogs dialogs;
-    std::function<void(ui::Object*, const std::exception&)> anterior;
-    std::vector<std::string> erros;
-    std::string caminho;
     TF_ExportacaoEFD202* f = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Screenshot.h"
-#include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/v002-004/JanelaDoMes.h"
 #include "tests/frame/ModalWatch.h"
 
 #include <QToolButton>
@@ -35,33 +35,26 @@ TEST(Janela203, TheFactoryEntry) {
     EXPECT_EQ(e->forma, exportacao::Forma::Gerenciar);
 }
 
-class Janela203Test : public efdtest::Mes316Test {
+class Janela203Test : public efdtest::JanelaDoMesTest {
 protected:
     Janela203Test()
-        : Mes316Test("efd203_janela_", ", norda_fis.conta_contabil, norda_mat.almoxarifado,"
+        : JanelaDoMesTest("efd203_janela_", ", norda_fis.conta_contabil, norda_mat.almoxarifado,"
                                        " norda_fis.configuracao_exercicio, norda_ven.categoria_pedido") {}
 
     void SetUp() override {
         Mes316Test::SetUp();
-        usaLeiaute(efd203::Leiaute203(), "2011-12-01");
-        dialogs.OnFailure = [](const std::string& f) { ADD_FAILURE() << f; };
-        anterior = ui::application().OnException;
-        ui::application().OnException = [this](ui::Object*, const std::exception& e) { erros.push_back(e.what()); };
+        preparaJanela(efd203::Leiaute203(), "2011-12-01");
         empresaPrincipal();
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE FILIAL"});
-        exec("DELETE FROM norda.usuario_empresa WHERE usuario = norda.usuario_sessao()");
-        exec("INSERT INTO norda.usuario_empresa (usuario, codigo_empresa) VALUES (norda.usuario_sessao(), 1),"
-             " (norda.usuario_sessao(), 2)");
+        autoriza({1, 2});
         exec("DELETE FROM norda.usuario_permissao");
         exec("INSERT INTO norda.usuario_permissao VALUES (norda.usuario_sessao(), 0, 0, 0)");
-        caminho = (pasta / "EFD.txt").string();
     }
     void TearDown() override {
-        ui::application().OnException = anterior;
         exec("DELETE FROM norda.usuario_permissao");
         exec("SELECT set_config('norda.falhar', '', false)");
         exec("SELECT pkg_norda.set_empresa(NULL)");
-        Mes316Test::TearDown();
+        JanelaDoMesTest::TearDown();
     }
 
     // The window as the factory starts it for December 2011 of company 1, handed to `enquanto` while
@@ -128,10 +121,6 @@ END $$)");
     static int f3() { return ui::vk::F3; }
 
     ui::Form bancada{nullptr, "F_ApuracaoIcmsIPIDetalhe"};
-    ui::ScriptedDialogs dialogs;
-    std::function<void(ui::Object*, const std::exception&)> anterior;
-    std::vector<std::string> erros;
-    std::string caminho;
 };
 
 // Started from the workbench: owned by it, in the unit's global while shown, the company as the
