@@ -335,11 +335,7 @@ void TF_ApuracaoIcmsIPIDetalhe::reabreResumo() {
 }
 
 void TF_ApuracaoIcmsIPIDetalhe::reabreFundeinfra() {
-    Q_ResumoFundeinfra.DisableControls();
-    struct Avisa {
-        db::Query& q;
-        ~Avisa() { q.EnableControls(); }
-    } avisa{Q_ResumoFundeinfra};
+    const db::DisabledControls avisa{Q_ResumoFundeinfra};
     Q_ResumoFundeinfra.Close();
     Q_ResumoFundeinfra.ParamByName("id_apuracao_icms").AsFloat(idApuracao());
     Q_ResumoFundeinfra.ParamByName("codigo_empresa").AsInteger(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger());

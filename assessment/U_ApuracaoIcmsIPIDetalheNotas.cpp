@@ -520,11 +520,7 @@ void TF_ApuracaoIcmsIPIDetalhe::refrescaSelecionados(db::Query& q, bool soDesone
         if (q.CellText(r, sel) == "1" && !q.CellValue(r, id).isNull()) itens.push_back(q.CellValue(r, id).toDouble());
     if (itens.empty()) return;
     const db::Bookmark marca = q.GetBookmark();
-    q.DisableControls();
-    struct Libera {
-        db::Query& q;
-        ~Libera() { q.EnableControls(); }
-    } libera{q};
+    const db::DisabledControls libera{q};
     for (double item : itens) {
         std::string doc, apur, deson;
         double hist = 0, aliq = 0, valor = 0, base = 0;
@@ -606,11 +602,7 @@ void TF_ApuracaoIcmsIPIDetalhe::AlteraSelecao(int Modo, const std::string& TipoN
     if (!q.Active() || q.IsEmpty()) return;
     if (q.State() != db::DataSetState::Browse) q.Post();
     const int sel = q.FieldByName("SELECIONADO").Index();
-    q.DisableControls();
-    struct Libera {
-        db::Query& q;
-        ~Libera() { q.EnableControls(); }
-    } libera{q};
+    const db::DisabledControls libera{q};
     for (int r = 0; r < q.RecordCount(); ++r) {
         const bool marcado = q.CellText(r, sel) == "1";
         if ((Modo == 0 && marcado) || (Modo == 1 && !marcado)) continue;

@@ -273,11 +273,7 @@ void TF_PesquisaGlobal5Report::Marcar(Marca marca) {
     if (!Query.Active()) Query.Open();
     if (Query.IsEmpty()) return;
     const db::Bookmark atual = Query.GetBookmark();
-    Query.DisableControls();
-    struct Volta {
-        db::Query& q;
-        ~Volta() { q.EnableControls(); }
-    } volta{Query};
+    const db::DisabledControls volta{Query};
     Query.First();
     while (!Query.Eof()) {
         db::Field& sel = Query.FieldByName("SEL");

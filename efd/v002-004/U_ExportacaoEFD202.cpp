@@ -178,11 +178,7 @@ void TF_ExportacaoEFD202::SpeedButton1Click(ui::Object*) {
 void TF_ExportacaoEFD202::percorreLista(const std::function<void()>& linha) {
     if (!Q_RegistroH005_H010.Active() || Q_RegistroH005_H010.IsEmpty()) return;
     const db::Bookmark atual = Q_RegistroH005_H010.GetBookmark();
-    Q_RegistroH005_H010.DisableControls();
-    struct Volta {
-        db::Query& q;
-        ~Volta() { q.EnableControls(); }
-    } volta{Q_RegistroH005_H010};
+    const db::DisabledControls volta{Q_RegistroH005_H010};
     for (Q_RegistroH005_H010.First(); !Q_RegistroH005_H010.Eof(); Q_RegistroH005_H010.Next())
         linha();
     Q_RegistroH005_H010.GotoBookmark(atual);

@@ -242,4 +242,16 @@ private:
     int rowsBefore_ = 0;
 };
 
+// The query's controls disabled for the guard's life, enabled again however the scope is left.
+class DisabledControls {
+public:
+    explicit DisabledControls(Query& q) : q_(q) { q_.DisableControls(); }
+    ~DisabledControls() { q_.EnableControls(); }
+    DisabledControls(const DisabledControls&) = delete;
+    DisabledControls& operator=(const DisabledControls&) = delete;
+
+private:
+    Query& q_;
+};
+
 } // namespace db
