@@ -12,9 +12,12 @@
 --
 -- The rows are the views' own, computed once by the views themselves: the run's sources that take
 -- the month's notes read them with the filters they would put on the views. Given p_colunas, the
--- tables keep only those of the views' columns (and the ones this function reads), in the views'
--- order: the run passes every name its sources' texts carry, so a source finds every column it
--- names, the views compute none that no source reads, and each source reads narrower rows.
+-- tables keep only those of the views' columns (and the ones this function reads): the run passes
+-- every name its sources' texts carry, so a source finds every column it names, the views compute
+-- none that no source reads, and each source reads narrower rows. The columns the sources filter,
+-- join and group by come first (v_chaves), the others in the views' order: the server reaches a
+-- column of a row by stepping over every column before it, and nearly every source tests those
+-- keys on each of the month's rows.
 -- The records that take the month's notes (C100's and the records under its notes, the texts of
 -- block 0) read the note table: one row per note, filled from the item rows, instead of a DISTINCT
 -- over every item line of the month in each of them.
@@ -27,13 +30,13 @@
 -- Returns the rows read.
 --
 -- Temporary tables have no statistics until analysed, and the planner needs them to tell the few
--- rows of a filter from the many: a coarse sample (the function's statistics target) is enough and
--- quick. The dates the sources put a note in the period by are expressions, with statistics of
--- their own.
+-- rows of a filter from the many: a coarse sample (the function's statistics target, 900 rows) is
+-- enough, and its reading costs in proportion to its size. The dates the sources put a note in the
+-- period by are expressions, with statistics of their own.
 CREATE FUNCTION norda_fis.le_itens_do_mes(p_empresas integer[], p_data_inicial timestamp, p_data_final timestamp,
                                           p_colunas text[] DEFAULT NULL, p_ordem text DEFAULT NULL)
 RETURNS bigint
-LANGUAGE plpgsql SET default_statistics_target = 10 AS $$
+LANGUAGE plpgsql SET default_statistics_target = 3 AS $$
 DECLARE
     v_metade  text;
     v_colunas text;
@@ -43,6 +46,9 @@ DECLARE
     -- What the function itself reads: the period, the company, the keys it indexes.
     v_sempre  text[] := ARRAY['id_nota_fiscal', 'codigo_empresa', 'tipo_documento', 'data_emissao',
                               'data_saida_entrada', 'registro_efd'];
+    v_chaves  text[] := ARRAY['id_nota_fiscal', 'codigo_empresa', 'tipo_documento', 'registro_efd', 'cod_sit',
+                              'data_emissao', 'data_saida_entrada', 'emitente', 'modelo', 'geraregistroitem',
+                              'id_item_nota', 'cfop', 'cst_icms', 'aliquota_icms', 'quantidade'];
 BEGIN
     IF to_regclass('pg_temp.efd_nota_item_mes') IS NOT NULL THEN
         DROP VIEW pg_temp.efd_nota_item_mes;
@@ -54,7 +60,8 @@ BEGIN
         IF to_regclass(format('pg_temp.efd_nota_%s_mes', v_metade)) IS NOT NULL THEN
             EXECUTE format('DROP TABLE pg_temp.efd_nota_%s_mes', v_metade);
         END IF;
-        SELECT string_agg(format('v.%I', a.attname), ', ' ORDER BY a.attnum) INTO v_colunas
+        SELECT string_agg(format('v.%I', a.attname), ', '
+                          ORDER BY array_position(v_chaves, a.attname::text), a.attnum) INTO v_colunas
           FROM pg_attribute a
          WHERE a.attrelid = format('norda_fis.v_nota_%s_icms', v_metade)::regclass AND a.attnum > 0
            AND NOT a.attisdropped
@@ -79,7 +86,8 @@ BEGIN
                        ' FROM pg_temp.efd_nota_%1$s_mes', v_metade);
         EXECUTE format('ANALYZE pg_temp.efd_nota_%s_mes', v_metade);
     END LOOP;
-    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO v_colunas
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY array_position(v_chaves, a.attname::text), a.attnum)
+      INTO v_colunas
       FROM pg_attribute a
      WHERE a.attrelid = 'norda_fis.v_nota_item_icms'::regclass AND a.attnum > 0 AND NOT a.attisdropped
        AND (p_colunas IS NULL OR a.attname = ANY (p_colunas) OR a.attname = ANY (v_sempre));
