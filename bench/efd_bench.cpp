@@ -326,6 +326,7 @@ std::vector<Consulta> consultas(PGconn* c, const std::vector<Fonte>& fontes) {
     // The sources that read the work tables are described with the tables filled, as the run reads them.
     PQclear(exige(c, PQexec(c, "BEGIN ISOLATION LEVEL REPEATABLE READ"), "begin"));
     PQclear(exige(c, PQexec(c, "SET LOCAL jit = off; SET LOCAL work_mem = '32MB'"), "settings"));
+    PQclear(exige(c, PQexec(c, efd::kBuffersTemporarios), "settings"));
     for (const auto& fonte : fontes) {
         Fonte f = fonte;
         f.valores.clear();
@@ -423,6 +424,7 @@ Piso piso(PGconn* c, const std::vector<Consulta>& lista, const std::string& cami
     const auto inicio = Clock::now();
     PQclear(exige(c, PQexec(c, "BEGIN ISOLATION LEVEL REPEATABLE READ"), "begin"));
     PQclear(exige(c, PQexec(c, "SET LOCAL jit = off; SET LOCAL work_mem = '32MB'"), "settings"));
+    PQclear(exige(c, PQexec(c, efd::kBuffersTemporarios), "settings"));
     std::string linha;
     auto escreve = [&](PGresult* r) {
         const int linhas = PQntuples(r), colunas = PQnfields(r);

@@ -512,6 +512,9 @@ void Execucao::Executa() {
         // rows are sorted and grouped in memory, not on disk.
         banco_.Execute("SET LOCAL jit = off");
         banco_.Execute("SET LOCAL work_mem = '32MB'");
+        // The month's work tables are read again by every record: in the session's own buffers
+        // (8 MB unless raised) a large month's are read back from their files at each pass.
+        banco_.Execute(kBuffersTemporarios);
         arquivo_.Rewrite(parametros_.caminho);
         for (const auto& fonte : layout_.leiturasIniciais)
             Abre(fonte).Close();

@@ -39,6 +39,13 @@ struct ParametrosExecucao {
     bool leituraPorPai = false;
 };
 
+// Raises the session's buffers for temporary tables, for the run's transaction, so that a large
+// month's work tables stay in memory. A session that has used a temporary table already keeps the
+// size it has (the server fixes it then).
+inline constexpr const char* kBuffersTemporarios =
+    "DO $$ BEGIN PERFORM set_config('temp_buffers', '128MB', true);"
+    " EXCEPTION WHEN invalid_parameter_value THEN NULL; END $$";
+
 class Execucao {
 public:
     // The layout must outlive the run.

@@ -169,4 +169,30 @@ TEST_F(ItensDoMesTest, TwoSessionsRunningAtOnceEachReadTheirOwnMonth) {
     EXPECT_EQ(testsupport::readFile(p.caminho), sozinho);
 }
 
+// A run holds the month's work tables in temporary buffers of 128 MB; a session that has used a
+// temporary table before keeps the size it has then (the server refuses another), and runs the
+// month all the same.
+TEST_F(ItensDoMesTest, ARunRaisesTheTemporaryBuffersUnlessTheSessionHasFixedThem) {
+    const int id = apuracao();
+    fx.notaSaida({.emissao = "2024-03-06"}).item();
+    const std::string sozinho = gera(id);
+    std::string tamanho;
+    const efd::Layout l = comPasso([&](efd::Execucao& e) { tamanho = coluna(e.Banco(), "SHOW temp_buffers").at(0); });
+    for (const bool usouAntes : {false, true}) {
+        SCOPED_TRACE(usouAntes ? "a session that has used a temporary table" : "a new session");
+        db::Database sessao("Sessao_Base");
+        sessao.Params = {"SERVER NAME=" + testsupport::conninfo()};
+        sessao.Open();
+        if (usouAntes) {
+            sessao.Execute("CREATE TEMPORARY TABLE rascunho (n integer)");
+            sessao.Execute("INSERT INTO rascunho VALUES (1)");
+        }
+        auto p = parametros(id);
+        efd::Execucao(l, sessao, p).Executa();
+        sessao.Close();
+        EXPECT_EQ(tamanho, usouAntes ? "8MB" : "128MB");
+        EXPECT_EQ(testsupport::readFile(p.caminho), sozinho);
+    }
+}
+
 } // namespace
