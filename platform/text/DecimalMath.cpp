@@ -156,18 +156,48 @@ Decimal abs(const Decimal& value) {
     return value.isNegative() ? -value : value;
 }
 
+// Straight from the value's canonical text ("-" only when not zero, an integer part without leading
+// zeros, "." and the fraction when it has one) to the result's: a file's every amount comes through
+// here, and unpacking and packing build several texts for each.
 Decimal toPlaces(const Decimal& value, int places, Rounding rounding) {
     if (places < 0) throw std::invalid_argument("decimal places must not be negative");
-    auto u = unpack(value);
-    if (u.scale <= places) {
-        rescale(u, places);
-        return pack(u.negative, u.digits, places);
+    const std::string_view s = value.str();
+    const bool negative = !s.empty() && s.front() == '-';
+    const std::string_view magnitude = negative ? s.substr(1) : s;
+    const auto dot = magnitude.find('.');
+    const std::string_view inteiros = magnitude.substr(0, dot);
+    const std::string_view fracao = dot == std::string_view::npos ? std::string_view() : magnitude.substr(dot + 1);
+    const auto casas = static_cast<std::size_t>(places);
+    // The digits kept, integer part and `places` decimals, before the point goes in.
+    std::string digitos;
+    digitos.reserve(inteiros.size() + casas + 2);
+    digitos += inteiros;
+    if (fracao.size() <= casas) {
+        digitos += fracao;
+        digitos.append(casas - fracao.size(), '0');
+    } else {
+        digitos += fracao.substr(0, casas);
+        if (rounding == Rounding::HalfAwayFromZero && fracao[casas] >= '5') {
+            std::size_t i = digitos.size();
+            while (i > 0 && digitos[i - 1] == '9')
+                digitos[--i] = '0';
+            if (i == 0)
+                digitos.insert(digitos.begin(), '1');
+            else
+                ++digitos[i - 1];
+        }
     }
-    const std::size_t cut = u.digits.size() - (u.scale - places);
-    std::string kept = u.digits.substr(0, cut);
-    if (kept.empty()) kept = "0";
-    if (rounding == Rounding::HalfAwayFromZero && u.digits[cut] >= '5') kept = addDigits(kept, "1");
-    return pack(u.negative, kept, places);
+    if (digitos.size() <= casas) digitos.insert(0, casas + 1 - digitos.size(), '0');
+    const bool zero = digitos.find_first_not_of('0') == std::string::npos;
+    std::string out;
+    out.reserve(digitos.size() + 2);
+    if (negative && !zero) out += '-';
+    out.append(digitos, 0, digitos.size() - casas);
+    if (casas > 0) {
+        out += '.';
+        out.append(digitos, digitos.size() - casas, casas);
+    }
+    return Decimal(out);
 }
 
 Decimal truncate(const Decimal& value, int places) {
