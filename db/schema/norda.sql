@@ -217,11 +217,16 @@ CREATE FUNCTION norda.so_caracter(p_texto text) RETURNS varchar
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT regexp_replace(p_texto, '[0-9]', '', 'g') $$;
 
 -- The text with the accents of Portuguese (and the cedilla) taken off its letters; every other
--- character stays.
+-- character stays. Most texts have none of those letters: a text is looked at for one first,
+-- since translate compares each character with every letter of the list (about 5 µs for a
+-- product's name, against a few tenths of that for the look), and files list such texts for
+-- each of a month's many lines.
 CREATE FUNCTION norda.tira_acento(p_texto text) RETURNS varchar
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT translate(p_texto, 'ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿ',
-                              'AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyy')
+    SELECT CASE WHEN p_texto ~ '[ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿ]'
+                THEN translate(p_texto, 'ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿ',
+                                        'AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyy')
+                ELSE p_texto END
 $$;
 
 -- The text without accents and with nothing outside printable ASCII: what a fixed-layout file

@@ -226,23 +226,29 @@ SELECT 'D100' AS reg,
 )";
 }
 
-// D101: the states' shares of an interstate transport to a consumer: one line per distinct
-// combination of the three amounts; on an incoming document the sender's share is the other state's.
+// D101: the states' shares of an interstate transport to a consumer, one line per document (its rows
+// are all of one direction); on an incoming document the sender's share is the other state's.
 // Without kD101Entradas the documents the company issued alone have them.
 std::string SqlRegistroD101(const efd::Layout& l) {
+    const DocumentoD100 doc = documentoD100("v", "r", {"07", "57"});
     return R"(
-SELECT DISTINCT 'D101' AS reg, t.vl_fcp_uf_dest,
-       CASE WHEN t.tipo_documento = 0 THEN t.rem ELSE t.dest END AS vl_icms_uf_dest,
-       CASE WHEN t.tipo_documento = 0 THEN t.dest ELSE t.rem END AS vl_icms_uf_rem
-  FROM (SELECT v.tipo_documento, sum(v.valor_fcp_uf_destino) AS vl_fcp_uf_dest,
-               sum(v.valor_icms_inter_uf_destino) AS dest, sum(v.valor_icms_inter_uf_rem) AS rem
-          FROM pg_temp.efd_nota_item_mes v
-         WHERE v.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)
-           AND v.situacao_nfe NOT IN ('C', 'G') AND v.uf IS DISTINCT FROM v.uf_empresa
-           AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)" +
-           std::string(l.temRecurso(kD101Entradas) ? "" : "\n           AND v.tipo_documento = 1") + R"(
-         GROUP BY v.tipo_documento) t
- ORDER BY 2, 3, 4
+WITH r AS (
+SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.tipo_documento, v.valor_fcp_uf_destino,
+       v.valor_icms_inter_uf_destino, v.valor_icms_inter_uf_rem
+  FROM pg_temp.efd_nota_item_mes v
+ WHERE )" + doc.onde + R"(
+   AND v.situacao_nfe NOT IN ('C', 'G') AND v.uf IS DISTINCT FROM v.uf_empresa
+   AND v.valor_icms_inter_uf_destino > 0 AND v.aliquota_interna_uf_destino > 0)" +
+           std::string(l.temRecurso(kD101Entradas) ? "" : "\n   AND v.tipo_documento = 1") + R"(
+)
+SELECT 'D101' AS reg, sum(r.valor_fcp_uf_destino) AS vl_fcp_uf_dest,
+       CASE WHEN r.tipo_documento = 0 THEN sum(r.valor_icms_inter_uf_rem)
+            ELSE sum(r.valor_icms_inter_uf_destino) END AS vl_icms_uf_dest,
+       CASE WHEN r.tipo_documento = 0 THEN sum(r.valor_icms_inter_uf_destino)
+            ELSE sum(r.valor_icms_inter_uf_rem) END AS vl_icms_uf_rem)" + doc.chave + R"(
+  FROM r
+ GROUP BY )" + doc.agrupa + R"(r.tipo_documento
+ ORDER BY )" + doc.ordem + R"(2, 3, 4
 )";
 }
 
@@ -622,12 +628,12 @@ void DeclaraBlocoD(efd::Layout& l) {
     l.com(d100);
 
     // A CT-e or transport note of another state than the company's (no state is the company's).
-    l.com(filho("D101", SqlRegistroD101(l), Campos::formatados({F::text(), m, m, m}), [](efd::Execucao& e) {
+    l.com(doMes(filho("D101", SqlRegistroD101(l), Campos::formatados({F::text(), m, m, m}), [](efd::Execucao& e) {
         if (!modeloUmDe({"07", "57"})(e)) return false;
         const db::Variant uf = e.Coluna("Q_RegistroD100", "UF");
         const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
         return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
-    }));
+    })));
     const auto d07 = modeloUmDe({"07"});
     const auto d0757 = modeloUmDe({"07", "57"});
     const auto d08 = modeloUmDe({"08", "8B"});
