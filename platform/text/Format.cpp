@@ -273,6 +273,14 @@ constexpr std::string_view kShortTime = "hh:nn";
 constexpr std::string_view kLongTime = "hh:nn:ss";
 
 std::string number(int value, int width) {
+    // Every date of a file comes through here: its digits are written directly.
+    if (value >= 0 && width >= 1 && width <= 10) {
+        std::string out(static_cast<std::size_t>(width), '0');
+        int resto = value;
+        for (int i = width; resto > 0 && i > 0; resto /= 10)
+            out[static_cast<std::size_t>(--i)] = static_cast<char>('0' + resto % 10);
+        if (resto == 0) return out;
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*d", width, value);
     return buf;

@@ -127,8 +127,31 @@ std::optional<DateTime> strToDateTime(std::string_view textIn) {
 
 namespace {
 
+// Whether `s` is already in canonical form with '.' as its point: an optional '-' (the value not
+// zero), "0" or digits not starting with 0, and a point only with digits after it. The server's
+// numbers and the results of the decimal arithmetic come so, and are read by the million.
+bool isCanonical(std::string_view s) {
+    std::size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    if (negative) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    if (i == start || (i - start > 1 && s[start] == '0')) return false;
+    bool nonZero = s[start] != '0';
+    if (i < s.size()) {
+        if (s[i] != '.') return false;
+        const std::size_t fraction = ++i;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            nonZero = nonZero || s[i] != '0';
+        if (i == fraction || i != s.size()) return false;
+    }
+    return !negative || nonZero;
+}
+
 // Checks a plain decimal and gives its canonical form: no '+', no leading zeros, "-0" as "0".
 std::optional<std::string> canonical(std::string_view s, char sep) {
+    if (sep == '.' && isCanonical(s)) return std::string(s);
     s = trim(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {

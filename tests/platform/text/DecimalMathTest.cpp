@@ -76,4 +76,24 @@ TEST(DecimalMath, ScaleAndSign) {
     EXPECT_EQ(text::abs(D("-3.10")).str(), "3.10");
 }
 
+// A number's text is kept in one form whatever form it came in: the forms already in it and the
+// ones next to them.
+TEST(DecimalMath, ReadsANumberIntoOneForm) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"0", "0"},         {"10", "10"},         {"-12.345", "-12.345"}, {"0.0", "0.0"},   {"-1.50", "-1.50"},
+        {"-0", "0"},        {"-0.00", "0.00"},    {"007.50", "7.50"},     {"00", "0"},      {"5.", "5"},
+        {".5", "0.5"},      {"-.5", "-0.5"},      {" 12.3 ", "12.3"},     {"+4", "4"},      {"-007", "-7"},
+    };
+    for (const auto& [texto, forma] : casos) {
+        EXPECT_EQ(D(texto).str(), forma) << texto;
+        ASSERT_TRUE(text::Decimal::parse(texto)) << texto;
+        EXPECT_EQ(text::Decimal::parse(texto)->str(), forma) << texto;
+    }
+    EXPECT_EQ(text::Decimal::parse("12,5")->str(), "12.5");
+    for (const char* texto : {"", "-", ".", "1.2.3", "1e5", "1-", "- 1", "1 2"}) {
+        EXPECT_FALSE(text::Decimal::parse(texto)) << texto;
+        EXPECT_THROW(D(texto), std::invalid_argument) << texto;
+    }
+}
+
 } // namespace
