@@ -22,6 +22,7 @@ TEST(FormatDateTime, Tokens) {
         {friday, "h:n:s", "14:7:9"},
         {friday, "hh:mm", "14:07"},
         {friday, "hh:nn:ss.zzz", "14:07:09.045"},
+        {newYear, "hh:nn:ss.zzz", "00:00:00.000"},
         {friday, "z", "45"},
         {friday, "dd/mm/yyyy hh:nn", "05/03/2021 14:07"},
         {friday, "ddd dddd", "sex sexta-feira"},
