@@ -108,6 +108,12 @@ std::string numeroInutilizado(const std::string& a) {
     return "regexp_replace(" + a + ".documento, '^0+(?=[0-9])', '')";
 }
 
+// The models whose documents have D101 lines: the transport note (07) and the CT-e (57).
+const std::vector<std::string>& modelosD101() {
+    static const std::vector<std::string> m{"07", "57"};
+    return m;
+}
+
 } // namespace
 
 // D100: one line per transport document of the company group (denied and voided numbers left out
@@ -230,7 +236,7 @@ SELECT 'D100' AS reg,
 // are all of one direction); on an incoming document the sender's share is the other state's.
 // Without kD101Entradas the documents the company issued alone have them.
 std::string SqlRegistroD101(const efd::Layout& l) {
-    const DocumentoD100 doc = documentoD100("v", "r", {"07", "57"});
+    const DocumentoD100 doc = documentoD100("v", "r", modelosD101());
     return R"(
 WITH r AS (
 SELECT v.id_nota_fiscal, v.documento, v.data_emissao, v.serie, v.tipo_documento, v.valor_fcp_uf_destino,
@@ -629,7 +635,7 @@ void DeclaraBlocoD(efd::Layout& l) {
 
     // A CT-e or transport note of another state than the company's (no state is the company's).
     l.com(doMes(filho("D101", SqlRegistroD101(l), Campos::formatados({F::text(), m, m, m}), [](efd::Execucao& e) {
-        if (!modeloUmDe({"07", "57"})(e)) return false;
+        if (!modeloUmDe(modelosD101())(e)) return false;
         const db::Variant uf = e.Coluna("Q_RegistroD100", "UF");
         const std::string daEmpresa = e.Coluna("Q_Registro0000", "UF").toString();
         return (uf.isNull() ? daEmpresa : uf.toString()) != daEmpresa;
