@@ -1,10 +1,10 @@
 #include "assessment/U_ApuracaoIcmsIPI.h"
 
+#include "assessment/JanelaPrincipal.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 
 #include "frame/U_RotinasBanco.h"
 #include "frame/U_RotinasTexto.h"
-#include "plugins/fiskel/FiskelPlugin.h"
 #include "platform/db/Database.h"
 #include "platform/text/Format.h"
 #include "platform/text/Strings.h"

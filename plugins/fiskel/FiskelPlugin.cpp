@@ -1,7 +1,7 @@
 // The exports of libfiskel.so. The host calls them on its user-interface thread in this order: DBSync,
 // Ex_F_ApuracaoIcmsIPI as often as it likes, LibExit; exceptions raised inside them reach the host.
-#include "plugins/fiskel/FiskelPlugin.h"
 #include "assessment/Exportadores.h"
+#include "assessment/JanelaPrincipal.h"
 #include "contracts/Registration.h"
 #include "declarations/Exportadores.h"
 #include "efd/v002-004/Exportadores.h"

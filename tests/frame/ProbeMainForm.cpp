@@ -1,8 +1,8 @@
 // The main window of the test build of libfiskel.so: it shows what the plug-in took over from the
 // host (parameter lines, language) and offers buttons whose handlers fail in the ways the error
 // handling knows.
+#include "assessment/JanelaPrincipal.h"
 #include "frame/U_Datamodule_Library.h"
-#include "plugins/fiskel/FiskelPlugin.h"
 #include "platform/db/Query.h"
 #include "platform/i18n/Language.h"
 #include "platform/soap/Registry.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check itself: it passes on this checkout, and it fails, naming the file and the line,
-# on a copy of frame/ with one planted Qt include (and likewise for libpq and libxlsxwriter).
+# on a copy of frame/ with one planted Qt include (and likewise for libpq and libxlsxwriter, and for a
+# plug-in's header, which only plugins/ itself may include).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 check="$root/scripts/check-layers"
@@ -28,6 +29,15 @@ plant U_Erro.h '#  include "QtWidgets/QLineEdit"'
 plant U_Library.cpp '#include <qglobal.h>'
 plant U_RotinasBanco.cpp '#include <libpq-fe.h>'
 plant U_RotinasTela.cpp '#include <xlsxwriter.h>'
+plant U_Library.h '#include "plugins/fiskel/FiskelPlugin.h"'
+plant U_RotinasBanco.h '# include <plugins/entrak/EntrakPlugin.h>'
+
+# A plug-in's own files include its headers.
+rm -rf "$work/tree"
+mkdir -p "$work/tree"
+cp -r "$root/frame" "$root/plugins" "$work/tree/"
+printf '%s\n' '#include "plugins/entrak/EntrakPlugin.h"' >>"$work/tree/plugins/fiskel/FiskelPlugin.cpp"
+if ! out=$("$check" "$work/tree" 2>&1); then fail "a plug-in's include of plugins/ refused: $out"; fi
 
 # Platform headers, and words that only look like Qt's, are no offence.
 rm -rf "$work/tree"
