@@ -242,7 +242,9 @@ private:
     // The category row may take child rows: not in the viewer mode, the row in edit or insert and
     // with its key.
     bool podeAlterarFilhos() const;
-    // Saves the category (its child rows need it stored) and puts it back into edit.
+    // The first step of an add to a child list: refused (warning, silent abort) without the right
+    // to insert, before anything is written; then the category is saved (its child rows need it
+    // stored) and put back into edit.
     void gravaCategoria();
     double chaveCategoria() const;
     double chaveExcluida_ = 0;

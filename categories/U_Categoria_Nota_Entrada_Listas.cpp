@@ -115,6 +115,11 @@ bool TF_Categoria_Nota_Entrada_Detalhe::podeAlterarFilhos() const {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::gravaCategoria() {
+    // A clerk who may not insert writes nothing: not even the category's pending changes.
+    if (LePermissoesUsuario().NO_Insert) {
+        ui::dialogs().MessageDlg(MsgSemPermissaoIncluir, ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Abort();
+    }
     // A refused save stops the add: no child row without its category.
     Grava();
     linha().Edit();
@@ -260,11 +265,6 @@ private:
 
 void TF_Categoria_Nota_Entrada_Detalhe::AdicionaDEPARA(ListaDEPARA& lista) {
     if (!podeAlterarFilhos()) return;
-    // Refused before the category is saved: a clerk who may not insert writes nothing.
-    if (LePermissoesUsuario().NO_Insert) {
-        ui::dialogs().MessageDlg(MsgSemPermissaoIncluir, ui::MsgDlgType::Warning, ui::mbOK);
-        ui::Abort();
-    }
     gravaCategoria();
     DialogoDEPARA dialogo(*this, lista.tipo);
     (*dialogo).NovoRegistro(*lista.query);

@@ -392,20 +392,38 @@ TEST_F(ListasTest, TheDialogGoesWithItsActionAndOpensEmptyForTheSameTheReopenedO
 }
 
 TEST_F(ListasTest, AnAddWithoutTheRightToInsertIsRefusedBeforeTheCategoryIsSaved) {
-    existente();
+    existente("frete, permitir_transp_interestadual, utiliza_permissao_usuario", "1, 1, 1");
     // The clerk may change categories but not insert rows.
     exec("UPDATE norda.usuario_permissao SET no_insert = 1 WHERE usuario = 'CLERK'");
-    noEditor(false, [&](Detalhe& e) {
-        q().FieldByName("DESCRICAO").AsString("MUDADA SEM GRAVAR");
-        dialogs.expectWarning("Usuário sem permissão para incluir registros!");
-        EXPECT_FALSE(frametest::onModal([&] { EXPECT_THROW(e.DEPARA("CFOP").adiciona->Click(), ui::SilentAbort); },
-                                        [](QWidget* w) { w->close(); }))
-            << "no dialog";
-        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
-        EXPECT_EQ(q().State(), db::DataSetState::Edit) << "the change is still the clerk's to save or not";
-    });
-    EXPECT_EQ(value("SELECT descricao FROM norda_mat.categoria_nota_entrada"), "EXISTENTE") << "nothing saved";
-    EXPECT_EQ(contagem("norda_mat.depara_natureza_operacao"), "0");
+    struct Caso {
+        const char* nome;
+        std::function<ui::SpeedButton*(Detalhe&)> botao;
+    };
+    const Caso casos[] = {
+        {"conversão de CFOP", [](Detalhe& e) { return e.DEPARA("CFOP").adiciona; }},
+        {"ajuste por UF", [](Detalhe& e) { return e.Spb_AdicionarBeneficioFiscal; }},
+        {"estado do transporte", [](Detalhe& e) { return e.Spb_IncluirExcecaoUF; }},
+        {"natureza do frete", [](Detalhe& e) { return e.btn_AddComplemento; }},
+        {"usuário", [](Detalhe& e) { return e.btnAdiciona; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        noEditor(false, [&](Detalhe& e) {
+            q().FieldByName("DESCRICAO").AsString("MUDADA SEM GRAVAR");
+            ui::SpeedButton* b = c.botao(e);
+            ASSERT_TRUE(b->Enabled());
+            dialogs.expectWarning("Usuário sem permissão para incluir registros!");
+            EXPECT_FALSE(frametest::onModal([&] { EXPECT_THROW(b->Click(), ui::SilentAbort); },
+                                            [](QWidget* w) { w->close(); }))
+                << "no dialog, no lookup";
+            EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+            EXPECT_EQ(q().State(), db::DataSetState::Edit) << "the change is still the clerk's to save or not";
+        });
+        EXPECT_EQ(value("SELECT descricao FROM norda_mat.categoria_nota_entrada"), "EXISTENTE") << "nothing saved";
+    }
+    for (const char* t : {"depara_natureza_operacao", "categoria_ajustes_efd", "categoria_excecao_uf_cfop",
+                          "categoria_entrada_nat_frete", "categoria_entrada_usuario"})
+        EXPECT_EQ(contagem(std::string("norda_mat.") + t), "0") << t;
 }
 
 TEST_F(ListasTest, DeletingACategoryEmptiesItsListsInTheSameTransaction) {
