@@ -38,38 +38,6 @@ struct LiberaFiltro {
 
 } // namespace
 
-size_t MarcadorOrderByExterno(std::string_view sql) {
-    size_t achado = std::string_view::npos;
-    int nivel = 0;
-    for (size_t i = 0; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"') {
-            // A literal or a quoted name; a doubled quote stays inside it.
-            for (++i; i < sql.size(); ++i) {
-                if (sql[i] != c) continue;
-                if (i + 1 < sql.size() && sql[i + 1] == c) {
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-            i = sql.find('\n', i);
-            if (i == std::string_view::npos) break;
-        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-            if (nivel == 0 && sql.substr(i).starts_with(MarcadorOrderBy)) achado = i;
-            i = sql.find("*/", i + 2);
-            if (i == std::string_view::npos) break;
-            ++i;
-        } else if (c == '(') {
-            ++nivel;
-        } else if (c == ')' && nivel > 0) {
-            --nivel;
-        }
-    }
-    return achado;
-}
-
 TF_EntryGrid2::TF_EntryGrid2(ui::Component* owner, std::string_view name)
     : ui::Form(owner, name.empty() ? "F_EntryGrid2" : name) {
     SetCaption("F_EntryGrid2");

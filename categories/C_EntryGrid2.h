@@ -23,11 +23,6 @@ class TableView;
 class BandedTableView;
 } // namespace ui
 
-// Where the ordering of this query itself begins: the last order marker that stands outside every
-// parenthesis, literal and quoted name (npos when there is none). A marker inside a subquery orders
-// only that subquery.
-size_t MarcadorOrderByExterno(std::string_view sql);
-
 class TF_EntryGrid2 : public ui::Form {
 public:
     explicit TF_EntryGrid2(ui::Component* owner, std::string_view name = {});

@@ -22,7 +22,52 @@ int ultimaLinhaCom(const db::SqlText& sql, std::string_view marcador) {
     return -1;
 }
 
+// The line that holds the text's outermost ORDER BY marker, -1 when none: a subquery's own
+// ordering stays where it is.
+int linhaOrderByExterno(const db::SqlText& sql) {
+    const size_t p = MarcadorOrderByExterno(sql.Text());
+    if (p == std::string::npos) return -1;
+    size_t inicio = 0;
+    for (int i = 0; i < sql.Count(); ++i) {
+        inicio += sql[i].size() + 1;
+        if (p < inicio) return i;
+    }
+    return -1;
+}
+
 } // namespace
+
+size_t MarcadorOrderByExterno(std::string_view sql) {
+    size_t achado = std::string_view::npos;
+    int nivel = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // A literal or a quoted name; a doubled quote stays inside it.
+            for (++i; i < sql.size(); ++i) {
+                if (sql[i] != c) continue;
+                if (i + 1 < sql.size() && sql[i + 1] == c) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos) break;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            if (nivel == 0 && sql.substr(i).starts_with(MarcadorOrderBy)) achado = i;
+            i = sql.find("*/", i + 2);
+            if (i == std::string_view::npos) break;
+            ++i;
+        } else if (c == '(') {
+            ++nivel;
+        } else if (c == ')' && nivel > 0) {
+            --nivel;
+        }
+    }
+    return achado;
+}
 
 CursorEspera::CursorEspera() {
     ui::screen().SetCursor(ui::Cursor::HourGlass);
@@ -35,7 +80,7 @@ CursorEspera::~CursorEspera() {
 void OrdenaQuery(db::Query& query, const std::string& ordenacao) {
     CursorEspera espera;
     auto& sql = query.SQL;
-    if (const int linha = ultimaLinhaCom(sql, MarcadorOrderBy); linha >= 0)
+    if (const int linha = linhaOrderByExterno(sql); linha >= 0)
         while (sql.Count() > linha)
             sql.Delete(sql.Count() - 1);
     if (ultimaLinhaCom(sql, MarcadorWhere) < 0) sql.Add(std::string(MarcadorWhere));

@@ -27,6 +27,11 @@ class Column;
 inline constexpr std::string_view MarcadorWhere = "/* Clausula WHERE */";
 inline constexpr std::string_view MarcadorOrderBy = "/* Clausula ORDER BY */";
 
+// Where the ordering of this query itself begins: the last order marker that stands outside every
+// parenthesis, literal, quoted name and line comment (npos when there is none). A marker inside a
+// subquery orders only that subquery.
+size_t MarcadorOrderByExterno(std::string_view sql);
+
 // A column name as it goes into the SQL text: in double quotes, any double quote inside doubled.
 std::string NomeCampoSQL(std::string_view campo);
 
@@ -39,7 +44,7 @@ struct CursorEspera {
 };
 
 // The ordering of the title-click sort: drops everything from the last line that holds the
-// ORDER BY marker on, adds the WHERE marker line when no line holds it, then the ORDER BY marker
+// ORDER BY marker outside every subquery on (MarcadorOrderByExterno), adds the WHERE marker line when no line holds it, then the ORDER BY marker
 // line and `ordenacao` ("ORDER BY ..."), and opens the query again with the hourglass shown. The
 // parameters keep their values; a failure to open reaches the caller with the query closed.
 void OrdenaQuery(db::Query& query, const std::string& ordenacao);

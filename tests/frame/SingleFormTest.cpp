@@ -194,7 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "  /* Clausula ORDER BY */ ORDER BY a"},
                       "A",
                       {"SELECT a FROM t  /* Clausula WHERE */", "WHERE 1 = 1 /* Clausula ORDER BY */", "AND 2 = 2",
-                       "/* Clausula ORDER BY */", "ORDER BY \"A\""}}),
+                       "/* Clausula ORDER BY */", "ORDER BY \"A\""}},
+        // A subquery's ordering, and a marker inside a literal, quoted name or line comment, are
+        // not the query's own: they stay, and the query's ordering follows them.
+        CasoOrdenacao{"MarcadorDaSubconsultaFica",
+                      {"SELECT * FROM (", "SELECT a, b FROM t", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                       "ORDER BY a DESC", ") X"},
+                      "B",
+                      {"SELECT * FROM (", "SELECT a, b FROM t", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                       "ORDER BY a DESC", ") X", "/* Clausula ORDER BY */", "ORDER BY \"B\""}},
+        CasoOrdenacao{"SubconsultaEOrdemPropria",
+                      {"SELECT * FROM (", "SELECT a FROM t /* Clausula ORDER BY */ ORDER BY a", ") X",
+                       "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"A\"", "  , \"B\""},
+                      "B",
+                      {"SELECT * FROM (", "SELECT a FROM t /* Clausula ORDER BY */ ORDER BY a", ") X",
+                       "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"B\""}},
+        CasoOrdenacao{"MarcadorEmLiteralNomeOuComentario",
+                      {"SELECT '/* Clausula ORDER BY */' AS \"/* Clausula ORDER BY */\"", "FROM t",
+                       "-- /* Clausula ORDER BY */", "/* Clausula WHERE */"},
+                      "A",
+                      {"SELECT '/* Clausula ORDER BY */' AS \"/* Clausula ORDER BY */\"", "FROM t",
+                       "-- /* Clausula ORDER BY */", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                       "ORDER BY \"A\""}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 class TitleClickSortOnServer : public frametest::FrameDbTest {};
@@ -221,6 +242,17 @@ TEST_F(TitleClickSortOnServer, TheSortedQueryReopensWithItsParametersAndQuotedNa
     EXPECT_EQ(q->Fields(2).FieldName(), "QTD\"X");
     EXPECT_EQ(coluna(*q, "CODIGO"), (std::vector<std::string>{"2", "3", "1"}));
     EXPECT_EQ(q->SQL.Count(), 6);
+
+    // A subquery that orders its own rows keeps its ordering; the sort orders the whole.
+    auto sub = query("SELECT * FROM (\n"
+                     "SELECT codigo, nome FROM ordem_teste\n"
+                     "/* Clausula WHERE */\n"
+                     "/* Clausula ORDER BY */\n"
+                     "ORDER BY codigo DESC LIMIT 3\n"
+                     ") x");
+    sub->Open();
+    OrdenaQueryPorCampo(*sub, "NOME");
+    EXPECT_EQ(coluna(*sub, "NOME"), (std::vector<std::string>{"Ana", "Bruno", "Zeca"}));
 
     // A text that cannot take an ORDER BY fails on opening; the query stays closed and the cursor
     // is the default one again.
