@@ -20,7 +20,7 @@ namespace efd316 {
 namespace {
 
 // Every material kept in stock as "M" and its code, and every product, with name and unit.
-const char* const kItens = R"(SELECT codigo "Código", descricao "Descrição", unidade "Unidade"
+const char* const kItens = R"(SELECT codigo "Código", descricao "Descrição", unidade "Unidade Medida"
   FROM (SELECT 'M' || CAST(m.codigo_material AS varchar) AS codigo, m.nome AS descricao, m.unidade_medida AS unidade
           FROM norda_mat.material m
          WHERE m.tipo_material IN ('M', 'S')
@@ -854,7 +854,7 @@ void EditorInventario::escolheItem(const db::Variant& codigo) {
     if (desenho_.codigosPeM)
         q.SQL.SetText(texto.rfind('P', 0) == 0 ? kProdutoPeM : kMaterialPeM);
     else
-        q.SQL.SetText("SELECT x.\"Descrição\", x.\"Unidade\" FROM (" + std::string(kItens) +
+        q.SQL.SetText("SELECT x.\"Descrição\", x.\"Unidade Medida\" FROM (" + std::string(kItens) +
                       ") x WHERE x.\"Código\" = :codigo");
     q.ParamByName("codigo").AsString(texto);
     q.Open();

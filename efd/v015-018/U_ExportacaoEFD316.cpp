@@ -78,20 +78,20 @@ std::string SqlInconsistenciasEFD316(const efd::Layout& l) {
 SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
        codigo, nome, rg_inscricao, uf, count(*) AS contador
   FROM (SELECT 'Inconsistências Inscrição Estadual' AS relatorio,
-               'Código' AS coluna_codigo, 'Nome' AS coluna_nome, 'Inscrição Estadual' AS coluna_detalhe,
+               'Código' AS coluna_codigo, 'Nome' AS coluna_nome, 'Inscrição' AS coluna_detalhe,
                'UF' AS coluna_uf,
                CAST(e.codigo_entidade AS varchar) AS codigo, e.nome, e.rg_inscricao, e.uf
           FROM norda.clausula_in c
           JOIN norda_ven.entidade e ON e.id_entidade = c.numero
          WHERE c.chave = 7
         UNION ALL
-        SELECT 'Inconsistências NCM', 'Material', 'Nome', ' ', ' ',
+        SELECT 'Inconsistências NCM', 'Código', 'Nome', ' ', ' ',
                CAST(m.codigo_material AS varchar), m.nome, CAST(NULL AS varchar), CAST(NULL AS varchar)
           FROM norda.clausula_in c
           JOIN norda_mat.material m ON m.codigo_material = c.numero
          WHERE c.chave = 8
         UNION ALL
-        SELECT 'Inconsistências NCM', 'Material', 'Nome', ' ', ' ',
+        SELECT 'Inconsistências NCM', 'Código', 'Nome', ' ', ' ',
                CAST(i.codigo_material AS varchar), i.descricao, CAST(NULL AS varchar), CAST(NULL AS varchar)
           FROM norda_nfe.nota_fiscal n
           JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal
@@ -107,14 +107,14 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
            AND EXISTS (SELECT 1 FROM norda.clausula_in k WHERE k.chave = 9)
         UNION ALL
         SELECT 'Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF',
-               'Nota', 'Série', ' ', ' ',
+               'Número Nota Saída', 'Serie Nota ', ' ', ' ',
                n.documento, n.serie, CAST(NULL AS varchar), CAST(NULL AS varchar)
           FROM norda.clausula_in c
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
          WHERE c.chave = 12
         UNION ALL
         SELECT 'Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o Código de Ajuste',
-               'Nota', 'Série', 'Categoria', ' ',
+               'Nota Entrada', 'Serie Nota', 'Categoria Entrada', ' ',
                n.documento, n.serie, CAST(n.sequencial_categoria_entrada AS varchar), CAST(NULL AS varchar)
           FROM norda.clausula_in c
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero

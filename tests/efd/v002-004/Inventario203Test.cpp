@@ -396,7 +396,7 @@ TEST_F(Inventario203Test, TheCodeColumnsLookupListsTheLayoutsCodes) {
     const std::vector<Caso> casos = {
         {"2011, the salt",
          false,
-         {"Código", "Descrição", "Unidade"},
+         {"Código", "Descrição", "Unidade Medida"},
          "SAL GROSSO",
          "M" + std::to_string(itens.sal),
          "SAL GROSSO|KG"},

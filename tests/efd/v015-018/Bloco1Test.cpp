@@ -269,6 +269,70 @@ TEST_F(Bloco1Test, TheReportListsUnknownIntermediariesAndAgenciesWithoutAValidCn
                            "VENDA APLICATIVO", "1"}}));
 }
 
+// Each of the report's seven lists heads its columns with its own titles: an entity and a material
+// the run marked, an incoming line without NCM, an ECF note of an unknown series, a rate difference
+// without adjustment code, an unknown intermediary and the two agencies.
+TEST_F(Bloco1Test, EachListOfTheReportCarriesItsColumnTitles) {
+    (void)apuracao();
+    cartoes();
+    banco();
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
+         " VALUES (6, 'VENDA APLICATIVO', '11.444.777/0001-61')");
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 6 WHERE id_nota_fiscal ="
+         " (SELECT id_nota_fiscal FROM norda_pdv.cupom WHERE id_cupom = 3)");
+    exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
+         " ('0777', 'BANCO DO PANTANAL - AG CORUMBA', '07.237.373/0001-21', 'RUA AQUIDAUANA 10', 'CENTRO', 1),"
+         " ('0888', 'COOPERATIVA DE CREDITO RURAL', NULL, 'RUA BARAO 5', 'CENTRO', 1)");
+    exec("INSERT INTO norda_fin.conta_bancaria VALUES (2, '0777', '777-1'), (3, '0888', '888-2')");
+    exec("INSERT INTO norda_fin.movimento_bancario VALUES (6, 1, 2, 1, 1, '2024-03-11', 'R', 10.00),"
+         " (7, 1, 3, 1, 1, '2024-03-12', 'R', 20.00)");
+    exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, gera_registro_0200)"
+         " VALUES (7, 'SERVICOS INDUSTRIAIS', 1)");
+    const long entidade = fx.entidade({.nome = "FRIGORIFICO PAULISTA LTDA"});
+    const long ecf = fx.notaSaida({.modelo = "2D", .serie = "ECF9", .emissao = "2024-03-10"}).item().id();
+    const long difal = fx.notaEntrada({.uf = "SP", .emissao = "2024-03-08"}).item({.valorDiferencial = "12.00"}).id();
+    const long servico = fx.notaEntrada({.emissao = "2024-03-15"}).id();
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_entrada = 7 WHERE id_nota_fiscal IN (" +
+         std::to_string(servico) + ", " + std::to_string(difal) + ")");
+    exec("INSERT INTO norda_ven.produto (codigo_produto, descricao) VALUES ('SV01', 'DESOSSA TERCEIRIZADA')");
+    exec("INSERT INTO norda_mat.item_entrada (id_nota_fiscal, numero_item, codigo_produto, descricao, unidade_medida,"
+         " cfop, quantidade, valor_unitario, total_item, valor_contabil) VALUES (" +
+         std::to_string(servico) + ", 1, 'SV01', 'DESOSSA TERCEIRIZADA', 'KG', 1101, 100, 2.5, 250, 250)");
+    exec("INSERT INTO norda.clausula_in (chave, numero, caracter)"
+         " SELECT 7, id_entidade, NULL FROM norda_ven.entidade WHERE codigo_entidade = " +
+         std::to_string(entidade) +
+         " UNION ALL SELECT 8, min(codigo_material), NULL FROM norda_mat.material"
+         " UNION ALL SELECT 9, NULL, 'DESOSSA TERCEIRIZADA'"
+         " UNION ALL SELECT 12, " + std::to_string(ecf) + ", NULL UNION ALL SELECT 16, " + std::to_string(difal) +
+         ", NULL");
+    db::Query q(database);
+    q.SQL.SetText(SqlInconsistenciasEFD316());
+    q.ParamByName("codigo_empresa").AsInteger(1);
+    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
+    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
+    q.Open();
+    std::vector<std::vector<std::string>> titulos;
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::vector<std::string> t;
+        for (const char* c : {"RELATORIO", "COLUNA_CODIGO", "COLUNA_NOME", "COLUNA_DETALHE", "COLUNA_UF"})
+            t.push_back(q.FieldByName(c).AsString());
+        if (std::find(titulos.begin(), titulos.end(), t) == titulos.end()) titulos.push_back(t);
+    }
+    // In the report's order: by the code column's title.
+    EXPECT_EQ(titulos,
+              (std::vector<std::vector<std::string>>{
+                  {"CNPJ do Intermediador sem Cadastro de Entidade", "Cupom", "CNPJ", "Categoria Saída", " "},
+                  {"Agência do Intermediador com CNPJ inválido ", "Código", "Nome", "CNPJ", " "},
+                  {"Agência do Intermediador sem Cadastro de CNPJ  ", "Código", "Nome", " ", " "},
+                  {"Inconsistências Inscrição Estadual", "Código", "Nome", "Inscrição", "UF"},
+                  {"Inconsistências NCM", "Código", "Nome", " ", " "},
+                  {"Notas de Entrada com Diferencial de Alíquota aonde na Categoria não está Parametrizado o Código de "
+                   "Ajuste",
+                   "Nota Entrada", "Serie Nota", "Categoria Entrada", " "},
+                  {"Notas de Saída do Tipo ECF com Série não Parametrizada no Cadastro de Equipamento ECF",
+                   "Número Nota Saída", "Serie Nota ", " ", " "}}));
+}
+
 TEST_F(Bloco1Test, TheValueAddedListsTheDipamCategoriesPerItemAndMunicipality) {
     const int id = apuracao();
     const std::string couro = valorAdicionado();
