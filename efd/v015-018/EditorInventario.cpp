@@ -664,7 +664,11 @@ void EditorInventario::gera_inventario(const std::string& empresa) {
 
 void EditorInventario::PreparaGeracao() {
     if (!CheckBox2->Checked()) return;
-    if (cxRadioGroup2ValorUnitario->ItemIndex() == 2 && nSeq_TabelaPreco == 0) Ed_TabelaPrecoExit(Ed_TabelaPreco);
+    if (cxRadioGroup2ValorUnitario->ItemIndex() == 2 && nSeq_TabelaPreco == 0) {
+        Ed_TabelaPrecoExit(Ed_TabelaPreco);
+        // An empty box names no table, and a valuation by table would value every item at zero.
+        if (nSeq_TabelaPreco == 0) recusaTabelaPreco();
+    }
     if (chkRegistroH010->Checked() &&
         (Q_InventarioEFD.State() == db::DataSetState::Insert || Q_InventarioEFD.State() == db::DataSetState::Edit))
         Q_InventarioEFD.Post();
@@ -737,12 +741,14 @@ void EditorInventario::Ed_TabelaPrecoExit(ui::Object*) {
     }
     L_DescricaoTabela->SetCaption(descricao.isNull() ? std::string() : descricao.toString());
     nSeq_TabelaPreco = sequencial.isNull() ? 0 : sequencial.toDouble();
-    if (descricao.isNull()) {
-        ui::dialogs().MessageDlg("Tabela de Preço não cadastrada ou está cancelada!", ui::MsgDlgType::Error, ui::mbOK);
-        Ed_TabelaPreco->SetText("");
-        if (Ed_TabelaPreco->CanFocus()) Ed_TabelaPreco->SetFocus();
-        ui::Abort();
-    }
+    if (descricao.isNull()) recusaTabelaPreco();
+}
+
+void EditorInventario::recusaTabelaPreco() {
+    ui::dialogs().MessageDlg("Tabela de Preço não cadastrada ou está cancelada!", ui::MsgDlgType::Error, ui::mbOK);
+    Ed_TabelaPreco->SetText("");
+    if (Ed_TabelaPreco->CanFocus()) Ed_TabelaPreco->SetFocus();
+    ui::Abort();
 }
 
 void EditorInventario::b_conta_contabilClick(ui::Object*) {

@@ -153,8 +153,8 @@ public:
     void MostraConta(const db::Variant& contaContabil);
     // The block-H-off state the form opens in.
     void FormShow();
-    // What a run needs of the panel before its transaction: the price table of the box and the
-    // grid's pending row, posted and committed.
+    // What a run needs of the panel before its transaction: the price table of the box (a valuation
+    // by table without one is refused) and the grid's pending row, posted and committed.
     void PreparaGeracao();
     // The options as the block-H sources read them.
     OpcoesInventario Opcoes();
@@ -203,6 +203,8 @@ private:
     void abreInventario(const std::string& ultimoProcessamento);
     void escolheItem(const db::Variant& codigo);
     void totalDoItem(const char* campo, const db::Variant& valor);
+    // The price table's refusal: the message, the box emptied and focused, the silent abort.
+    [[noreturn]] void recusaTabelaPreco();
 
     ui::Form& form_;
     ui::SpeedButton* gerar_;

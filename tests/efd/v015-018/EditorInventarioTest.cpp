@@ -246,6 +246,29 @@ TEST_F(EditorInventarioTest, ThePriceTableAndTheAccountBoxes) {
     EXPECT_THROW(e.DBEdtContaExit(nullptr), ui::SilentAbort);
 }
 
+// A run valued by the price table needs one: with the box empty or 0 it is refused with the box's
+// own message before anything is written; a table given, it runs.
+TEST_F(EditorInventarioTest, ARunValuedByAPriceTableWithoutOneIsRefused) {
+    exec("INSERT INTO norda_ven.tabela_preco VALUES (71, 5, 'ESTOQUE ATACADO', 0)");
+    EditorInventario& e = abre();
+    e.cxRadioGroup2ValorUnitario->SetItemIndex(2);
+    for (const char* texto : {"", "0", "  "}) {
+        SCOPED_TRACE(std::string("'") + texto + "'");
+        e.Ed_TabelaPreco->SetText(texto);
+        dialogs.expectError("Tabela de Preço não cadastrada ou está cancelada!");
+        dialogs.expectInformation("Erro ao tentar gerar o arquivo!");
+        EXPECT_THROW(f->B_ImprimeClick(nullptr), ui::SilentAbort);
+        EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Falhou);
+        EXPECT_FALSE(fs::exists(pasta / "EFD-03.txt"));
+        EXPECT_EQ(e.Ed_TabelaPreco->Text(), "");
+    }
+    e.Ed_TabelaPreco->SetText("5");
+    dialogs.expectInformation("Processamento Concluído!");
+    f->B_ImprimeClick(nullptr);
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    EXPECT_TRUE(fs::exists(pasta / "EFD-03.txt"));
+}
+
 // The expanded window with the loaded grid and its footer (count and total).
 TEST_F(EditorInventarioTest, TheLoadedGridPictured) {
     EditorInventario& e = abre();
