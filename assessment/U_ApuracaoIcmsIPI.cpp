@@ -1,6 +1,5 @@
 #include "assessment/U_ApuracaoIcmsIPI.h"
 
-#include "assessment/JanelaPrincipal.h"
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 
 #include "frame/U_RotinasBanco.h"
@@ -572,12 +571,3 @@ void TF_ApuracaoIcmsIPI::B_LocalizaClick(ui::Object* Sender) {
 void TF_ApuracaoIcmsIPI::cxGrid1DBTableView1CellDblClick(ui::Object*) {
     B_Altera->Click();
 }
-
-namespace frame {
-
-ui::Form* CriaJanelaPrincipalFiskel(ui::Component* owner) {
-    F_ApuracaoIcmsIPI = ui::CreateForm<TF_ApuracaoIcmsIPI>(owner);
-    return F_ApuracaoIcmsIPI;
-}
-
-} // namespace frame

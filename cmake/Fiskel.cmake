@@ -51,11 +51,23 @@ endfunction()
 
 # fiskel_add_test(<name> SOURCES files... LIBS targets...): one GoogleTest binary registered with CTest.
 # Each binary gets a database of its own (see tests/support) and runs its widgets offscreen.
+# A listed source that fiskel_test_objects() compiles once is linked as its object instead.
 function(fiskel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  set(own "")
+  set(shared "")
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE)
+    get_property(objects GLOBAL PROPERTY "FISKEL_TEST_OBJECTS:${path}")
+    if(objects)
+      list(APPEND shared ${objects})
+    else()
+      list(APPEND own "${source}")
+    endif()
+  endforeach()
+  add_executable(${name} ${own})
   target_compile_options(${name} PRIVATE ${FISKEL_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support)
+  target_link_libraries(${name} PRIVATE ${shared} ${T_LIBS} test_support)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FISKEL_DB_INFO=${FISKEL_DB_INFO}"
@@ -64,3 +76,16 @@ endfunction()
 
 # Where scripts/db leaves the connection line of the running cluster.
 set(FISKEL_DB_INFO "${PROJECT_BINARY_DIR}/db.info")
+
+# fiskel_test_objects(<target> <source> LIBS targets...): a support source that many test programs
+# list, compiled once into an object library of its own; each program that lists it links that
+# object, as if it had compiled the file itself (a program per file would compile it again).
+function(fiskel_test_objects target source)
+  cmake_parse_arguments(O "" "" "LIBS" ${ARGN})
+  get_filename_component(path "${source}" ABSOLUTE)
+  add_library(${target} OBJECT "${path}")
+  target_compile_options(${target} PRIVATE ${FISKEL_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${O_LIBS})
+  set_property(GLOBAL PROPERTY "FISKEL_TEST_OBJECTS:${path}" ${target})
+endfunction()
