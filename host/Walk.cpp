@@ -114,6 +114,9 @@ void Walk::fail(const WalkStep& step, const QString& why) {
 std::function<void()> Walk::ready(const WalkStep& step) {
     QWidget* window = current();
     if (!window) return {};
+    // A plug-in's form whose show has not ended yet is not ready for the clerk's step (the form
+    // says so in its "formShown" property; a window without it is ready when visible).
+    if (const QVariant shown = window->property("formShown"); shown.isValid() && !shown.toBool()) return {};
     const QString arg = step.args.value(0);
     if (step.verb == QLatin1String("wait")) {
         if (window->objectName() != arg || !window->isVisible()) return {};

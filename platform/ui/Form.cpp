@@ -780,6 +780,12 @@ void Form::showEvent(QShowEvent* event) {
     if (event->spontaneous() || destroyed_) return;
     detail::realignTree(this);
     DoShow();
+    setShown(isVisible());
+}
+
+void Form::setShown(bool shown) {
+    shown_ = shown;
+    setProperty(kShownProperty, shown);
 }
 
 void Form::DoShow() {
@@ -789,6 +795,7 @@ void Form::DoShow() {
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous() || destroyed_) return;
+    setShown(false);
     dispatchEvent(this, OnHide, this);
 }
 

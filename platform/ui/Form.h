@@ -145,6 +145,12 @@ public:
 
     // The form a widget belongs to, or null.
     static Form* of(const QWidget* widget);
+    // From the end of the form's show until it hides. A window is visible, and modal, while its show
+    // handlers still run, and a handler that lets messages run (ProcessMessages) hands control to
+    // whatever waits for the window before the form is ready: a viewer's lock comes after them.
+    // The window carries it as its property kShownProperty too, for a host that holds no ui::Form.
+    bool Shown() const { return shown_; }
+    static constexpr const char* kShownProperty = "formShown";
 
 protected:
     void BeforeDestruction() override;
@@ -187,6 +193,8 @@ private:
     bool created_ = false;
     bool destroyed_ = false;
     bool placed_ = false;
+    bool shown_ = false;
+    void setShown(bool shown);
     bool modal_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;

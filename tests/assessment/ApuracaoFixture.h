@@ -117,7 +117,7 @@ protected:
         QObject::connect(relogio, &QTimer::timeout, [relogio, tentativas, passos = std::move(passos)] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* f = dynamic_cast<F*>(ui::Form::of(w));
-                    f && w->isVisible() && QApplication::activeModalWidget() == w) {
+                    f && f->Shown() && QApplication::activeModalWidget() == w) {
                     relogio->stop();
                     relogio->deleteLater();
                     passos(f);

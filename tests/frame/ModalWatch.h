@@ -1,6 +1,8 @@
 #pragma once
 // Modal windows block the test that opens them: this looks at the first one that appears while an
 // action runs (its modal loop keeps the timer going) and lets the test read and close it.
+#include "platform/ui/Form.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -15,7 +17,10 @@ inline bool onModal(const std::function<void()>& action, const std::function<voi
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && !seen) {
+        QWidget* modal = QApplication::activeModalWidget();
+        // A form is looked at once its show has ended, as the clerk first sees it.
+        if (const ui::Form* form = ui::Form::of(modal); form && !form->Shown()) return;
+        if (modal && !seen) {
             seen = true;
             what(modal);
         }

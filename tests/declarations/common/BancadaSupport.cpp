@@ -25,6 +25,7 @@ void GeraNaBancada(std::unique_ptr<TF_ApuracaoIcmsIPI>& lista, exportacao::Fabri
         QObject::connect(&espia, &QTimer::timeout, [&] {
             QWidget* w = QApplication::activeModalWidget();
             if (!w || w->objectName() == "F_ApuracaoIcmsIPIDetalhe") return;
+            if (const ui::Form* f = ui::Form::of(w); f && !f->Shown()) return;
             espia.stop();
             if (modal)
                 modal(w);
