@@ -144,13 +144,20 @@ FontesDIME monta() {
     f.Tipo24 = "SELECT en.*, sa.* FROM"
                " (SELECT sum(e.valor_contabil) AS item_010, sum(" +
                std::string(kBase) + ") AS item_020, sum(" + kImposto + ") AS item_030, sum(" + kIsentas +
-               ") AS item_040, sum(" + kOutras + ") AS item_050 FROM (" + entradasLancadas("FE", true) +
+               ") AS item_040, sum(" + kOutras +
+               ") AS item_050,"
+               // The substitution base and tax, and the rate difference, of record 22's columns.
+               " sum(COALESCE(e.base_calculo_icms_st, 0)) AS item_053, sum(COALESCE(e.valor_icms_st, 0)) AS item_054,"
+               " sum(COALESCE(e.valor_icms_diferencial, 0)) AS item_057 FROM (" +
+               entradasLancadas("FE", true) +
                ") e JOIN norda_mat.estado es ON es.uf = e.uf_declarada WHERE " +
                noMes("greatest(e.data_saida_entrada, e.data_emissao)") +
                ") en,"
                " (SELECT sum(s.valor_contabil) AS item_060, sum(s.base_calculo_icms) AS item_070,"
                " sum(s.valor_icms) AS item_080, sum(s.valor_icms_isentas) AS item_090,"
-               " sum(s.valor_icms_outras) AS item_100" +
+               " sum(s.valor_icms_outras) AS item_100,"
+               // The substitution base and tax of record 23's columns.
+               " sum(COALESCE(s.base_calculo_icms_st, 0)) AS item_103, sum(COALESCE(s.valor_icms_st, 0)) AS item_104" +
                saidasPorCfop() + ") sa";
 
     const std::string outrosAjustes =

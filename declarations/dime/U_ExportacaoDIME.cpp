@@ -705,7 +705,9 @@ void TF_ExportacaoDIME::geraRegistros() {
         abre(Q_Tipo23);
         escreveLinhas(Q_Tipo23, "2302", R23);
         abre(Q_Tipo24);
-        escreveItens(Q_Tipo24, "24", "03", {"010", "020", "030", "040", "050", "060", "070", "080", "090", "100"});
+        escreveItens(Q_Tipo24, "24", "03",
+                     {"010", "020", "030", "040", "050", "053", "054", "057", "060", "070", "080", "090", "100", "103",
+                      "104"});
         abre(Q_Tipo25);
         escreveItens(Q_Tipo25, "25", "04", {"010", "020", "030", "040", "050", "060", "070", "990"});
         abre(Q_Tipo26);

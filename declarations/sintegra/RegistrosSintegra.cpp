@@ -52,19 +52,24 @@ const std::string kRestringe = " AND (CAST(:registro_88_grf AS integer) = 0 OR v
 const std::string kSuprime = " AND CAST(:registro_88_grf AS integer) = 1";
 const std::string kNaoCancelada = " AND COALESCE(v.situacao_nfe, ' ') NOT IN ('C', 'G')";
 
+// The rows of the notes' item lines. The views give a note typed without lines one row of no
+// line, which declares no operation: it has no CFOP, and the state's validator refuses the
+// file whose record carries none.
+const std::string kComItens = " AND v.id_item_nota IS NOT NULL";
+
 // Outgoing rows of the period (issue date) and incoming rows (entry date), movement flag and state
-// filter applied.
-std::string saidas(const std::string& juncoes = {}) {
+// filter applied; `semItens` keeps the row of a note without lines, for record 54's list.
+std::string saidas(const std::string& juncoes = {}, bool semItens = false) {
     return " FROM norda_fis.v_nota_saida_icms v" + juncoes + " WHERE " + grupo() +
            " AND CAST(v.data_emissao AS date) BETWEEN :data_inicial AND :data_final"
            " AND CAST(:saida AS text) = 'S'" +
-           kUf;
+           kUf + (semItens ? "" : kComItens);
 }
-std::string entradas(const std::string& juncoes = {}) {
+std::string entradas(const std::string& juncoes = {}, bool semItens = false) {
     return " FROM norda_fis.v_nota_entrada_icms v" + juncoes + " WHERE " + grupo() +
            " AND CAST(v.data_saida_entrada AS date) BETWEEN :data_inicial AND :data_final"
            " AND CAST(:entrada AS text) = 'S'" +
-           kUf;
+           kUf + (semItens ? "" : kComItens);
 }
 
 // The note's columns the records share, with the date of its direction.
@@ -202,13 +207,15 @@ const FonteRegistro& Registro54() {
                              " AS item, v.codigo_produto AS produto, v.quantidade, v.total_item,"
                              " COALESCE(v.valor_desconto, 0) AS desconto, COALESCE(v.base_calculo_icms, 0) AS base,"
                              " COALESCE(v.base_calculo_icms_st, 0) AS base_st, COALESCE(v.vlr_ipi_item, 0) AS ipi,"
-                             " COALESCE(v.aliquota_icms, 0) AS aliquota, v.cst_icms";
+                             " COALESCE(v.aliquota_icms, 0) AS aliquota, v.cst_icms,"
+                             " v.id_item_nota IS NULL AS sem_itens";
     // One row per note and CFOP over the rows of the types whose amount is above 0.
     auto soma = [](const std::string& colunas, const std::string& origem, const std::string& de, int numero,
                    const char* valor, const char* tipos) {
         return "SELECT " + colunas + ", '" + origem + "' AS origem, " + std::to_string(numero) +
                " AS item, NULL AS produto, 0 AS quantidade, 0 AS total_item, SUM(v." + valor +
-               ") AS desconto, 0 AS base, 0 AS base_st, 0 AS ipi, 0 AS aliquota, NULL AS cst_icms" + de +
+               ") AS desconto, 0 AS base, 0 AS base_st, 0 AS ipi, 0 AS aliquota, NULL AS cst_icms,"
+               " false AS sem_itens" + de +
                " AND v.registro_54 = 1" + kNaoCancelada + " AND v.tipo_registro_54 IN (" + tipos + ") AND v." + valor +
                " > 0 GROUP BY " + colunas;
     };
@@ -227,10 +234,10 @@ const FonteRegistro& Registro54() {
             "   AS CAMPO07,"
             " m.item AS CAMPO08, m.produto AS CAMPO09, m.quantidade AS CAMPO10, m.total_item AS CAMPO11,"
             " m.desconto AS CAMPO12, m.base AS CAMPO13, m.base_st AS CAMPO14, m.ipi AS CAMPO15,"
-            " m.aliquota AS CAMPO16, m.origem AS ORIGEM FROM ("
+            " m.aliquota AS CAMPO16, m.origem AS ORIGEM, m.sem_itens AS SEM_ITENS FROM ("
             // 1. outgoing items
             "SELECT " +
-            kNotaSaida + ", 'SAÍDA' AS origem" + item + saidas() + filtro +
+            kNotaSaida + ", 'SAÍDA' AS origem" + item + saidas({}, true) + filtro +
             " AND v.tipo_registro_54 = 'I'"
             // 2. outgoing accessory expenses
             " UNION ALL " +
@@ -239,12 +246,12 @@ const FonteRegistro& Registro54() {
             " UNION ALL SELECT " + kNotaSaida +
             ", 'SAÍDA' AS origem, 997 AS item, NULL AS produto, v.quantidade, v.total_item, 0 AS desconto,"
             " COALESCE(v.base_calculo_icms, 0) AS base, 0 AS base_st, 0 AS ipi, COALESCE(v.aliquota_icms, 0),"
-            " v.cst_icms" +
+            " v.cst_icms, false AS sem_itens" +
             saidas() + filtro +
             " AND v.tipo_registro_54 = 'C'"
             // 4. incoming items
             " UNION ALL SELECT " +
-            kNotaEntrada + ", 'ENTRADA' AS origem" + item + entradas() + filtro +
+            kNotaEntrada + ", 'ENTRADA' AS origem" + item + entradas({}, true) + filtro +
             " AND v.tipo_registro_54 IN ('I', 'E', 'L', 'A')" + kRestringe +
             // 5. incoming freight, 6. incoming accessory expenses
             " UNION ALL " + soma(colunasEntrada, "ENTRADA", entradas() + kRestringe, 991, "valor_frete", "'I', 'E', 'A'") +
@@ -655,7 +662,7 @@ const FonteRegistro& Registro88SMS() {
 const std::string& SondaEntradas() {
     static const std::string s = "SELECT 1 FROM norda_fis.v_nota_entrada_icms v WHERE " + grupo() +
                                  " AND CAST(v.data_saida_entrada AS date) BETWEEN :data_inicial AND :data_final"
-                                 " AND CAST(:entrada AS text) = 'S' LIMIT 1";
+                                 " AND CAST(:entrada AS text) = 'S'" + kComItens + " LIMIT 1";
     return s;
 }
 
@@ -697,7 +704,8 @@ namespace {
 std::string entradasGRF(const std::string& juncoes = {}) {
     return " FROM norda_fis.v_nota_entrada_icms v" + kEmpresa + juncoes + " WHERE " + grupo() +
            " AND v.registro_88_grf = 1 AND v.uf_empresa = 'SP'"
-           " AND CAST(v.data_saida_entrada AS date) BETWEEN :data_inicial AND :data_final";
+           " AND CAST(v.data_saida_entrada AS date) BETWEEN :data_inicial AND :data_final" +
+           kComItens;
 }
 
 const std::string kSerieGRF = "COALESCE(NULLIF(norda.so_numero(v.serie), ''), '1')";

@@ -334,8 +334,14 @@ void TF_ExportacaoSintegra::escreve54(declaracoes::ArquivoDeclaracao& arquivo) {
     try {
         for (Q_Registro54.First(); !Q_Registro54.Eof(); Q_Registro54.Next()) {
             const std::string linha = r.Linha(Q_Registro54);
-            grava(arquivo, linha);
-            ++Contador54;
+            // A note typed without lines has no item to declare: the list names it for the clerk to
+            // correct, and the file, which the state's validator would refuse with its CFOP of none,
+            // leaves it out.
+            const bool semItens = Q_Registro54.FieldByName("SEM_ITENS").AsBoolean();
+            if (!semItens) {
+                grava(arquivo, linha);
+                ++Contador54;
+            }
             if (campo(linha, r, 5) != "0000") continue;
             lista.Linha("REGISTRO: " + campo(linha, r, 0) + " " + "ORIGEM: " +
                         Q_Registro54.FieldByName("ORIGEM").AsString() + " " + "NOTA: " + campo(linha, r, 4) + " " +

@@ -361,6 +361,47 @@ TEST_F(DimeTest, TheSubstitutionItemsOfReturnsAndLooseItems) {
     }
 }
 
+// Quadro 03 carries, beside the sums of quadros 01 and 02, their substitution base and tax (053, 054
+// of the entries, 103, 104 of the outputs) and the entries' rate difference (057), each line only
+// when its sum is above zero.
+TEST_F(DimeTest, TheValueSummaryCarriesTheSubstitutionAndRateDifferenceOfItsInvoices) {
+    const long compra = entrada(kEmpresa, "PR", "2102", "30.00");
+    const long venda = saida(kEmpresa, fx.entidade({.uf = "SC"}), "5101", "40.00");
+    const std::vector<std::string> semSubstituicao{"240301000000000000030000", "240302000000000000030000",
+                                                   "240303000000000000003600", "240306000000000000040000",
+                                                   "240307000000000000040000", "240308000000000000006800"};
+    struct Caso {
+        const char* oque;
+        std::vector<std::string> muda;
+        std::vector<std::string> esperado;
+    };
+    for (const Caso& caso : std::vector<Caso>{
+             {"neither invoice under substitution", {}, semSubstituicao},
+             {"both under substitution, the purchase with the rate difference",
+              {"UPDATE norda_mat.item_entrada SET base_calculo_icms_st = 360, valor_icms_st = 18.36,"
+               " valor_icms_diferencial = 15 WHERE id_nota_fiscal = " + std::to_string(compra),
+               "UPDATE norda_ven.item_saida_produto SET base_calculo_icms_st = 480, valor_icms_st = 13.6"
+               " WHERE id_nota_fiscal = " + std::to_string(venda)},
+              {"240301000000000000030000", "240302000000000000030000", "240303000000000000003600",
+               "240305300000000000036000", "240305400000000000001836", "240305700000000000001500",
+               "240306000000000000040000", "240307000000000000040000", "240308000000000000006800",
+               "240310300000000000048000", "240310400000000000001360"}},
+             {"the sale alone under substitution",
+              {"UPDATE norda_mat.item_entrada SET base_calculo_icms_st = 0, valor_icms_st = 0,"
+               " valor_icms_diferencial = 0 WHERE id_nota_fiscal = " + std::to_string(compra)},
+              {"240301000000000000030000", "240302000000000000030000", "240303000000000000003600",
+               "240306000000000000040000", "240307000000000000040000", "240308000000000000006800",
+               "240310300000000000048000", "240310400000000000001360"}}}) {
+        for (const std::string& sql : caso.muda)
+            exec(sql);
+        auto* f = forma();
+        dialogs.expectInformation("Processamento Concluído!");
+        gera(*f);
+        EXPECT_EQ(linhas("24"), caso.esperado) << caso.oque;
+        f->Free();
+    }
+}
+
 // Every refusal comes before any file work: an earlier file at the path stays as it was.
 TEST_F(DimeTest, TheChecksBeforeTheFile) {
     struct Caso {

@@ -71,7 +71,7 @@ protected:
     void mesSP() {
         const long rj = participante("RJ", "33.000.167/0001-01");
         const long mg = participante("MG", "17.155.730/0001-64");
-        const long am = participante("AM", "04.312.401/0001-94");
+        const long am = participante("AM", "04.312.401/0001-38");
         exec("UPDATE norda_ven.entidade SET codigo_domicilio_tributario = 255 WHERE codigo_entidade = " +
              std::to_string(am));
         const long sp = participante("SP", "60.746.948/0001-12");

@@ -135,6 +135,39 @@ TEST_F(SintegraFormTest, ARunRemovesTheListsItWritesAnew) {
     f->Release();
 }
 
+// A note typed without lines declares nothing: no line of the file names it (the state's validator
+// refuses a CFOP of none), the record-54 list does, and the totals count the lines written. A company
+// in MS whose one incoming note has no lines has no incoming movement (88 SME).
+TEST_F(SintegraFormTest, ANoteWithoutLinesIsListedAndLeftOutOfTheFile) {
+    const long sp = participante("SP", 'J', "60.746.948/0001-12", "110.042.490.114");
+    const long ms = participante("MS", 'J', "33.000.167/0001-01", "28.346.217-3");
+    fx.notaEntrada({.empresa = kMS, .entidade = ms, .numero = "44002", .emissao = "2024-03-11"});
+    fx.notaSaida({.empresa = kMS, .entidade = sp, .numero = "5001", .emissao = "2024-03-04"}).item();
+    auto* f = forma(kMS);
+    f->CheckBox1->SetChecked(true);
+    gera(*f);
+    const auto l = linhas(arquivo());
+    int cinquenta = 0, cinquentaQuatro = 0, sme = 0;
+    for (const auto& linha : l) {
+        EXPECT_EQ(linha.find("044002"), std::string::npos) << linha;
+        cinquenta += linha.starts_with("50");
+        cinquentaQuatro += linha.starts_with("54");
+        sme += linha.starts_with("88SME");
+    }
+    EXPECT_EQ(cinquenta, 1);
+    EXPECT_EQ(cinquentaQuatro, 1);
+    EXPECT_EQ(sme, 1);
+    ASSERT_GE(l.size(), 2u);
+    const std::string& a = l[l.size() - 2];
+    EXPECT_EQ(a.substr(30, 20), "50000000015100000000") << a;
+    EXPECT_EQ(a.substr(60, 10), "5400000001") << a;
+    EXPECT_TRUE(f->b_Inconsistencia->Visible());
+    EXPECT_EQ(linhas(lista(TF_ExportacaoSintegra::kArquivoInconsistencia54)),
+              std::vector<std::string>{"REGISTRO: 54 ORIGEM: ENTRADA NOTA: 044002 SERIE: 1   NATUREZA OPERA\xC7\xC3O:"
+                                       " 0000 SITUA\xC7\xC3O TRIBUT\xC1RIA: 000"});
+    f->Release();
+}
+
 // Three incoming items without CFOP in one note: three lines in the record-54 list, in the order of
 // the record-54 lines, each of type 54 and origin ENTRADA.
 TEST_F(SintegraFormTest, ItemsWithoutCfopAreListedInTheirOrder) {
