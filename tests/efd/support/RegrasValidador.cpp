@@ -28,6 +28,12 @@ const std::string kNomeado = "0150 nomeado por algum registro";
 const std::string kChaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
 const std::string kChaveCTe = "chave de acesso: CT-e (D100.CHV_CTE)";
 const std::string kCnpjCpf = "0150 no Brasil: CNPJ ou CPF";
+const std::string kObsNomeada = "0460 nomeado por algum registro";
+const std::string kFilhoObrigatorio = "registro filho obrigatorio";
+const std::string kBlocoK = "bloco K e 0210 em vigor a partir de 2016";
+const std::string kD195 = "D195 e D197 a partir de julho de 2012";
+const std::string kE300 = "2016: um E300 para cada UF do 0015";
+const std::string kDuasCasas = "bloco E: valores com duas casas decimais";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -192,6 +198,46 @@ const std::vector<ChaveUnica>& ChavesUnicas() {
     return c;
 }
 
+// The records a parent must have under it: the document in force its analytic lines, the
+// apportionment its detail, each assessment its figures.
+struct FilhoObrigatorio {
+    const char* pai;
+    const char* filho;
+    bool soEmVigor; // only when the parent's COD_SIT is not 02 to 05
+};
+
+const std::vector<FilhoObrigatorio>& FilhosObrigatorios() {
+    static const std::vector<FilhoObrigatorio> f = {
+        {"C100", "C190", true}, {"C500", "C590", true}, {"D100", "D190", true}, {"D500", "D590", true},
+        {"E100", "E110", false}, {"E200", "E210", false}, {"E300", "E310", false}, {"E500", "E520", false},
+        {"1100", "1105", false},
+    };
+    return f;
+}
+
+// The amounts of block E, all of two decimals: the record and its first and last amount field.
+struct Valores {
+    const char* registro;
+    std::size_t primeiro, ultimo;
+};
+
+const std::vector<Valores>& ValoresDoBlocoE() {
+    static const std::vector<Valores> v = {
+        {"E110", 1, 14}, {"E111", 3, 3}, {"E115", 2, 2}, {"E116", 2, 2}, {"E210", 2, 14}, {"E220", 3, 3},
+        {"E250", 2, 2},  {"E310", 2, 21}, {"E311", 3, 3}, {"E316", 2, 2}, {"E510", 3, 5}, {"E520", 1, 7},
+        {"E530", 2, 2},
+    };
+    return v;
+}
+
+bool duasCasas(const std::string& valor) {
+    const auto virgula = valor.find(',');
+    if (virgula == std::string::npos || virgula == 0 || valor.size() - virgula != 3) return false;
+    for (std::size_t i = 0; i < valor.size(); ++i)
+        if (i != virgula && !(valor[i] >= '0' && valor[i] <= '9') && !(i == 0 && valor[i] == '-')) return false;
+    return true;
+}
+
 } // namespace
 
 const std::vector<std::string>& RegrasValidador() {
@@ -204,7 +250,8 @@ const std::vector<std::string>& RegrasValidador() {
             v.push_back(kChaveUnica + c.nome);
         for (const auto& [cadastro, nome] : NomesDosCodigos())
             v.push_back(nomeDeclarado(cadastro));
-        v.insert(v.end(), {kNomeado, kChaveNFe, kChaveCTe, kCnpjCpf});
+        v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
+                           kE300, kDuasCasas});
         return v;
     }();
     return nomes;
@@ -361,6 +408,76 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             ++out.verificados[kCnpjCpf];
             if (campo(l, 4).empty() && campo(l, 5).empty())
                 falha(kCnpjCpf, n + 1, "0150 " + campo(l, 1) + " " + campo(l, 2) + " has neither");
+        }
+    }
+
+    // Observations declared and named by no record.
+    {
+        std::set<std::string> nomeadas;
+        for (const auto& l : linhas)
+            for (const auto& u : UsosDeCadastro())
+                if (campo(l, 0) == u.registro && std::string(u.cadastro) == "0460" && !campo(l, u.campo).empty())
+                    nomeadas.insert(l[u.campo]);
+        for (std::size_t n = 0; n < linhas.size(); ++n)
+            if (campo(linhas[n], 0) == "0460") {
+                ++out.verificados[kObsNomeada];
+                if (!nomeadas.count(campo(linhas[n], 1)))
+                    falha(kObsNomeada, n + 1, "0460 " + campo(linhas[n], 1) + " is named by no record");
+            }
+    }
+
+    // The children a parent must have: the lines up to the next one of the parent's level or above.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        for (const auto& f : FilhosObrigatorios()) {
+            if (campo(l, 0) != f.pai || (f.soEmVigor && semEfeito(campo(l, 5)))) continue;
+            ++out.verificados[kFilhoObrigatorio];
+            const int nivelPai = nivel(f.pai);
+            bool tem = false;
+            for (std::size_t i = n + 1; i < linhas.size() && nivel(campo(linhas[i], 0)) > nivelPai && !tem; ++i)
+                tem = linhas[i][0] == f.filho;
+            if (!tem) falha(kFilhoObrigatorio, n + 1, l[0] + " without " + f.filho);
+        }
+    }
+
+    // Records in force by the year: block K's contents and 0210 from 2016 (COD_VER 010; the 2015
+    // layout has them, its guide puts them off); D195 and D197 from July 2012 (COD_VER 006).
+    for (std::size_t n = 0; n < linhas.size() && !codVer.empty(); ++n) {
+        const std::string& reg = campo(linhas[n], 0);
+        if (codVer < "010" && (reg == "0210" || (reg.size() == 4 && reg[0] == 'K'))) {
+            ++out.verificados[kBlocoK];
+            const bool vazio = reg == "K990" || (reg == "K001" && campo(linhas[n], 1) == "1");
+            if (!vazio) falha(kBlocoK, n + 1, reg + " in COD_VER " + codVer);
+        }
+        if (reg == "D195" || reg == "D197") {
+            ++out.verificados[kD195];
+            if (codVer < "006") falha(kD195, n + 1, reg + " in COD_VER " + codVer);
+        }
+    }
+
+    // 2016's guide asks an E300 for every state of a 0015 line.
+    if (codVer == "010") {
+        std::set<std::string> comE300;
+        for (const auto& l : linhas)
+            if (campo(l, 0) == "E300") comE300.insert(campo(l, 1));
+        for (std::size_t n = 0; n < linhas.size(); ++n)
+            if (campo(linhas[n], 0) == "0015") {
+                ++out.verificados[kE300];
+                if (!comE300.count(campo(linhas[n], 1)))
+                    falha(kE300, n + 1, "0015 " + campo(linhas[n], 1) + " has no E300");
+            }
+    }
+
+    // Block E's amounts.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        for (const auto& v : ValoresDoBlocoE()) {
+            if (campo(l, 0) != v.registro) continue;
+            ++out.verificados[kDuasCasas];
+            std::string errados;
+            for (std::size_t c = v.primeiro; c <= v.ultimo && c < l.size(); ++c)
+                if (!l[c].empty() && !duasCasas(l[c])) errados += " " + std::to_string(c + 1) + "=" + l[c];
+            if (!errados.empty()) falha(kDuasCasas, n + 1, l[0] + errados);
         }
     }
 

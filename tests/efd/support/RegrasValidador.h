@@ -8,9 +8,14 @@
 // - every record stands under the record the layout makes its parent (C114 under C110, D190 under D100);
 // - the keys the guide makes unique (0150 COD_PART, 0190 UNID, 0200 COD_ITEM, 0400 COD_NAT, 0450
 //   COD_INF, 0460 COD_OBS, 0500 COD_CTA, 0600 COD_CCUS; CFOP and CST_IPI of E510 in its E500);
-// - every code a record names is declared in block 0, and every participant of 0150 is named by
-//   some record (Referencias.h);
-// - an NF-e, NFC-e or CT-e carries its 44-digit access key; a participant in Brazil its CNPJ or CPF.
+// - every code a record names is declared in block 0, and every participant of 0150 and every
+//   observation of 0460 is named by some record (Referencias.h);
+// - an NF-e, NFC-e or CT-e carries its 44-digit access key; a participant in Brazil its CNPJ or CPF;
+// - a parent has the children it must have (a document in force its analytic lines, 1100 its 1105,
+//   each assessment of block E its figures);
+// - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in
+//   2016 an E300 for every state of a 0015 line;
+// - block E's amounts are written with two decimals.
 // Used by the golden-wide test (efd_totais_test) and by the demo over every EFD file it leaves.
 #include <cstddef>
 #include <map>

@@ -131,17 +131,21 @@ struct Aberta {
 };
 const Aberta kAbertas[] = {
         {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-002.txt", "0460 nomeado por algum registro", 2},
         {"v002-004/EFD-002.txt", "COD_SIT 02 a 05: nenhum registro filho", 1},
+        {"v002-004/EFD-002.txt", "bloco E: valores com duas casas decimais", 2},
         {"v002-004/EFD-002.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 12},
         {"v002-004/EFD-002.txt", "totais: C100.VL_IPI = soma C190.VL_IPI", 3},
         {"v002-004/EFD-002.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
         {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 8},
         {"v002-004/EFD-003.txt", "COD_SIT 02 a 05: nenhum registro filho", 1},
+        {"v002-004/EFD-003.txt", "bloco E: valores com duas casas decimais", 2},
         {"v002-004/EFD-003.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 11},
         {"v002-004/EFD-003.txt", "totais: C100.VL_IPI = soma C190.VL_IPI", 3},
         {"v002-004/EFD-003.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
         {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 8},
         {"v002-004/EFD-203.txt", "COD_SIT 02 a 05: nenhum registro filho", 1},
+        {"v002-004/EFD-203.txt", "bloco E: valores com duas casas decimais", 3},
         {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 13},
         {"v002-004/EFD-203.txt", "registro sob o seu registro pai", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
@@ -149,7 +153,10 @@ const Aberta kAbertas[] = {
         {"v002-004/EFD-203.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_IPI = soma C190.VL_IPI", 3},
         {"v002-004/EFD-203.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-204B.txt", "0460 nomeado por algum registro", 1},
         {"v005-009/EFD-204B.txt", "COD_SIT 02 a 05: so os campos que o Guia lista", 1},
+        {"v005-009/EFD-204B.txt", "D195 e D197 a partir de julho de 2012", 4},
+        {"v005-009/EFD-204B.txt", "bloco E: valores com duas casas decimais", 6},
         {"v005-009/EFD-204B.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
         {"v005-009/EFD-204B.txt", "chave unica: 0460.COD_OBS", 1},
         {"v005-009/EFD-204B.txt", "codigo declarado: COD_CTA em 0500", 4},
@@ -158,19 +165,25 @@ const Aberta kAbertas[] = {
         {"v005-009/EFD-204B.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v005-009/EFD-204B.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v005-009/EFD-204B.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-209B.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-209B.txt", "bloco E: valores com duas casas decimais", 5},
         {"v005-009/EFD-209B.txt", "chave unica: 0460.COD_OBS", 1},
         {"v005-009/EFD-209B.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v005-009/EFD-209B.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
         {"v005-009/EFD-209B.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v005-009/EFD-209B.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v005-009/EFD-209B.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-211.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-211.txt", "bloco E: valores com duas casas decimais", 6},
         {"v005-009/EFD-211.txt", "chave unica: 0460.COD_OBS", 1},
         {"v005-009/EFD-211.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v005-009/EFD-211.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
         {"v005-009/EFD-211.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v005-009/EFD-211.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v005-009/EFD-211.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-213.txt", "0460 nomeado por algum registro", 1},
         {"v005-009/EFD-213.txt", "COD_SIT 05: so os modelos que o Guia do ano admite", 1},
+        {"v005-009/EFD-213.txt", "bloco E: valores com duas casas decimais", 7},
         {"v005-009/EFD-213.txt", "chave unica: 0460.COD_OBS", 1},
         {"v005-009/EFD-213.txt", "codigo declarado: COD_CTA em 0500", 4},
         {"v005-009/EFD-213.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
@@ -178,14 +191,21 @@ const Aberta kAbertas[] = {
         {"v005-009/EFD-213.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v005-009/EFD-213.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v005-009/EFD-213.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-214-blocoK.txt", "bloco K e 0210 em vigor a partir de 2016", 30},
+        {"v005-009/EFD-214.txt", "0460 nomeado por algum registro", 1},
         {"v005-009/EFD-214.txt", "COD_SIT 05: so os modelos que o Guia do ano admite", 1},
+        {"v005-009/EFD-214.txt", "bloco E: valores com duas casas decimais", 5},
         {"v005-009/EFD-214.txt", "chave unica: 0460.COD_OBS", 1},
         {"v005-009/EFD-214.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v005-009/EFD-214.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
         {"v005-009/EFD-214.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v005-009/EFD-214.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v005-009/EFD-214.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-218-inventario.txt", "bloco E: valores com duas casas decimais", 1},
         {"v010-014/EFD-218-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-218.txt", "0460 nomeado por algum registro", 1},
+        {"v010-014/EFD-218.txt", "2016: um E300 para cada UF do 0015", 1},
+        {"v010-014/EFD-218.txt", "bloco E: valores com duas casas decimais", 9},
         {"v010-014/EFD-218.txt", "chave unica: 0460.COD_OBS", 1},
         {"v010-014/EFD-218.txt", "codigo declarado: COD_CTA em 0500", 4},
         {"v010-014/EFD-218.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
@@ -193,7 +213,9 @@ const Aberta kAbertas[] = {
         {"v010-014/EFD-218.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v010-014/EFD-218.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v010-014/EFD-218.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-219-inventario.txt", "bloco E: valores com duas casas decimais", 1},
         {"v010-014/EFD-219-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-219.txt", "bloco E: valores com duas casas decimais", 10},
         {"v010-014/EFD-219.txt", "chave unica: 0460.COD_OBS", 1},
         {"v010-014/EFD-219.txt", "codigo declarado: COD_CTA em 0500", 4},
         {"v010-014/EFD-219.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
@@ -201,26 +223,45 @@ const Aberta kAbertas[] = {
         {"v010-014/EFD-219.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v010-014/EFD-219.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v010-014/EFD-219.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-221-inventario.txt", "bloco E: valores com duas casas decimais", 1},
         {"v010-014/EFD-221-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-221.txt", "bloco E: valores com duas casas decimais", 11},
         {"v010-014/EFD-221.txt", "codigo declarado: COD_CTA em 0500", 6},
         {"v010-014/EFD-221.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v010-014/EFD-221.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
         {"v010-014/EFD-221.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
         {"v010-014/EFD-221.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v010-014/EFD-221.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-301-inventario.txt", "bloco E: valores com duas casas decimais", 1},
         {"v010-014/EFD-301-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-301.txt", "bloco E: valores com duas casas decimais", 8},
         {"v010-014/EFD-301.txt", "codigo declarado: COD_CTA em 0500", 6},
         {"v010-014/EFD-301.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v010-014/EFD-301.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-303-inventario.txt", "bloco E: valores com duas casas decimais", 1},
         {"v010-014/EFD-303-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
         {"v010-014/EFD-303.txt", "0150 nomeado por algum registro", 1},
+        {"v010-014/EFD-303.txt", "bloco E: valores com duas casas decimais", 9},
         {"v010-014/EFD-303.txt", "codigo declarado: COD_CTA em 0500", 6},
         {"v010-014/EFD-303.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
         {"v010-014/EFD-303.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v015-018/EFD-306.txt", "bloco E: valores com duas casas decimais", 3},
+        {"v015-018/EFD-308.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-312-blocos0C.txt", "0460 nomeado por algum registro", 1},
+        {"v015-018/EFD-312-blocos0C.txt", "bloco E: valores com duas casas decimais", 2},
+        {"v015-018/EFD-312-blocosD1.txt", "bloco E: valores com duas casas decimais", 7},
+        {"v015-018/EFD-316-bloco0.txt", "bloco E: valores com duas casas decimais", 2},
+        {"v015-018/EFD-316-bloco1.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-bloco1.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 1},
+        {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
         {"v015-018/EFD-316-blocoD.txt", "codigo declarado: COD_CTA em 0500", 2},
+        {"v015-018/EFD-316-blocoK.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-blocosGH-armazenado.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocosGH-armazenado.txt", "codigo declarado: COD_CTA em 0500", 2},
+        {"v015-018/EFD-316-blocosGH.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocosGH.txt", "codigo declarado: COD_CTA em 0500", 2},
+        {"v015-018/EFD-316-mes-vazio.txt", "bloco E: valores com duas casas decimais", 1},
 };
 
 TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
@@ -324,10 +365,11 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"E001", "0"},
         {"E500", "0", "01032024", "31032024"},
         vazios({"E510", "1101", "00"}, 6),
-        {"E990", "4"},
+        {"E520", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"},
+        {"E990", "5"},
     };
-    enum { L0000 = 0, L0150 = 2, L0190, L0200, L0460 = 7, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
-           LE500 = 21, LE510 };
+    enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
+           LE001 = 20, LE500, LE510, LE520, LE990 };
     const auto arquivo = [](const Linhas& linhas) {
         std::string s;
         for (const auto& l : linhas) {
@@ -359,6 +401,27 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string pai = "registro sob o seu registro pai";
     const std::string chaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
     const std::string declarado = "codigo declarado: ";
+    const std::string obrigatorio = "registro filho obrigatorio";
+    const std::string duasCasas = "bloco E: valores com duas casas decimais";
+    const auto sem = [](Linhas l, std::size_t linha) {
+        l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
+        return l;
+    };
+    const auto com1100 = [&](bool com1105) {
+        Linhas l = base;
+        l.push_back({"1001", "0"});
+        l.push_back(vazios({"1100", "0", "123", "01032024", "0"}, 12));
+        if (com1105) l.push_back(vazios({"1105", "01", "1", "", "01032024", ""}, 7));
+        l.push_back({"1990", com1105 ? "4" : "3"});
+        return l;
+    };
+    const auto uf0015 = [&](const char* codVer, bool comE300) {
+        Linhas l = inserida(mudada(base, {{L0000, 1, codVer}}), L0001, {"0015", "GO", "123"});
+        if (comE300)
+            l = inserida(inserida(l, LE001 + 1, vazios({"E310", "0"}, 15)), LE001 + 1,
+                         {"E300", "GO", "01032016", "31032016"});
+        return l;
+    };
     ASSERT_EQ(falhas(base), std::set<std::string>{});
     const auto d100Inutilizado = [&](const char* indFrt) {
         auto l = vazios({"D100", "0", "1", "", "57", "05", "1", "", "6"}, 25);
@@ -394,7 +457,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"0200 twice", inserida(base, L0200, base[L0200]), {"chave unica: 0200.COD_ITEM"}},
         {"E510 twice in its E500", inserida(base, LE510, base[LE510]),
          {"chave unica: E510.CFOP+CST_IPI no E500"}},
-        {"E510 once in each E500", inserida(inserida(base, LE510, base[LE510]), LE510, base[LE500]), {}},
+        {"E510 once in each E500",
+         inserida(inserida(inserida(base, LE520, base[LE520]), LE520, base[LE510]), LE520, base[LE500]), {}},
         {"a participant not declared", mudada(base, {{LC100, 3, "P9"}}), {declarado + "COD_PART em 0150"}},
         {"an item not declared", mudada(base, {{LC170, 2, "IX"}}), {declarado + "COD_ITEM em 0200"}},
         {"a unit not declared", mudada(base, {{LC170, 5, "KG"}}), {declarado + "UNID em 0190"}},
@@ -402,7 +466,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an account not declared", mudada(base, {{LC170, 36, "C9"}}), {declarado + "COD_CTA em 0500"}},
         {"an account where the layout has no 0500", mudada(base, {{L0000, 1, "003"}, {LC170, 36, "C9"}}), {}},
         {"a text not declared", mudada(base, {{LD100, 21, "I9"}}), {declarado + "COD_INF em 0450"}},
-        {"an observation not declared", mudada(base, {{LC190, 11, "O9"}}), {declarado + "COD_OBS em 0460"}},
+        {"an observation not declared", inserida(base, LC190, {"C195", "O9", "TEXTO"}),
+         {declarado + "COD_OBS em 0460"}},
         {"a participant nobody names",
          inserida(base, L0150, vazios({"0150", "P2", "OUTRO", "01058", "", "12345678909"}, 13)),
          {"0150 nomeado por algum registro"}},
@@ -415,6 +480,26 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a cancelled NF-e without its key in 2012", mudada(base, {{L0000, 1, "005"}, {LCancelada, 8, ""}}),
          {chaveNFe}},
         {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
+        {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}),
+         {"0460 nomeado por algum registro"}},
+        {"a CT-e in force without its analytic line", sem(base, LD190), {obrigatorio}},
+        {"an E500 without E520", sem(base, LE520), {obrigatorio}},
+        {"1100 without 1105", com1100(false), {obrigatorio}},
+        {"1100 with its 1105", com1100(true), {}},
+        {"0210 in 2015", inserida(mudada(base, {{L0000, 1, "009"}}), L0200, {"0210", "IT", "1,000000", "0"}),
+         {"bloco K e 0210 em vigor a partir de 2016"}},
+        {"0210 in 2016", inserida(mudada(base, {{L0000, 1, "010"}}), L0200, {"0210", "IT", "1,000000", "0"}), {}},
+        {"D195 in the first half of 2012",
+         inserida(mudada(base, {{L0000, 1, "005"}}), LD190, {"D195", "O1", "TEXTO"}),
+         {"D195 e D197 a partir de julho de 2012"}},
+        {"D195 in the second half of 2012",
+         inserida(mudada(base, {{L0000, 1, "006"}}), LD190, {"D195", "O1", "TEXTO"}), {}},
+        {"2016: a state of 0015 without its E300", uf0015("010", false), {"2016: um E300 para cada UF do 0015"}},
+        {"2016: a state of 0015 with its E300", uf0015("010", true), {}},
+        {"2017: a state of 0015 without E300", uf0015("011", false), {}},
+        {"an amount without decimals", mudada(base, {{LE520, 1, "42"}}), {duasCasas}},
+        {"an amount with one decimal", mudada(base, {{LE520, 7, "2101,3"}}), {duasCasas}},
+        {"a negative amount", mudada(base, {{LE520, 4, "-1,50"}}), {}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(falhas(c.linhas), c.regras) << c.nome;
