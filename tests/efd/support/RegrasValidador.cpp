@@ -193,6 +193,8 @@ const std::vector<ChaveUnica>& ChavesUnicas() {
         {"0150", {1}, "", "0150.COD_PART"}, {"0190", {1}, "", "0190.UNID"},
         {"0200", {1}, "", "0200.COD_ITEM"}, {"0400", {1}, "", "0400.COD_NAT"},
         {"0450", {1}, "", "0450.COD_INF"},  {"0460", {1}, "", "0460.COD_OBS"},
+        {"C190", {1, 2, 3}, "C100", "C190.CST_ICMS+CFOP+ALIQ_ICMS no C100"},
+        {"H010", {1, 6, 7}, "H005", "H010.COD_ITEM+IND_PROP+COD_PART no H005"},
         {"E510", {1, 2}, "E500", "E510.CFOP+CST_IPI no E500"},
     };
     return c;

@@ -7,7 +7,8 @@
 //   guide lists for it and has no record under it; COD_SIT 05 only for the models that year admits;
 // - every record stands under the record the layout makes its parent (C114 under C110, D190 under D100);
 // - the keys the guide makes unique (0150 COD_PART, 0190 UNID, 0200 COD_ITEM, 0400 COD_NAT, 0450
-//   COD_INF, 0460 COD_OBS, 0500 COD_CTA, 0600 COD_CCUS; CFOP and CST_IPI of E510 in its E500);
+//   COD_INF, 0460 COD_OBS; C190's CST, CFOP and rate in its C100; H010's item, owner and participant
+//   in its H005; CFOP and CST_IPI of E510 in its E500);
 // - every code a record names is declared in block 0, and every participant of 0150 and every
 //   observation of 0460 is named by some record (Referencias.h);
 // - an NF-e, NFC-e or CT-e carries its 44-digit access key; a participant in Brazil its CNPJ or CPF;

@@ -455,6 +455,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"0150 twice", inserida(base, L0150, base[L0150]), {"chave unica: 0150.COD_PART"}},
         {"0190 twice", inserida(base, L0190, base[L0190]), {"chave unica: 0190.UNID"}},
         {"0200 twice", inserida(base, L0200, base[L0200]), {"chave unica: 0200.COD_ITEM"}},
+        {"C190 twice in its C100", inserida(base, LC190, base[LC190]),
+         {"chave unica: C190.CST_ICMS+CFOP+ALIQ_ICMS no C100"}},
         {"E510 twice in its E500", inserida(base, LE510, base[LE510]),
          {"chave unica: E510.CFOP+CST_IPI no E500"}},
         {"E510 once in each E500",
