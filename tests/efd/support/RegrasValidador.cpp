@@ -389,7 +389,7 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             falha(kNomeado, r.linha, "0150 " + r.valor + " is named by no record");
     }
 
-    // Access keys and the participants' CNPJ or CPF. Until 2010 (COD_VER 004) a cancelled or
+    // Access keys and the participants' CNPJ or CPF. Until 2011 (COD_VER 002 to 004) a cancelled or
     // denied note is given by its number alone.
     for (std::size_t n = 0; n < linhas.size(); ++n) {
         const auto& l = linhas[n];

@@ -478,7 +478,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a participant abroad", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}}), {}},
         {"an NF-e without its key", mudada(base, {{LC100, 8, ""}}), {chaveNFe}},
         {"an NF-e with 43 digits", mudada(base, {{LC100, 8, chave1.substr(1)}}), {chaveNFe}},
-        {"a cancelled NF-e without its key in 2010", mudada(base, {{L0000, 1, "004"}, {LCancelada, 8, ""}}), {}},
+        {"a cancelled NF-e without its key in 2011", mudada(base, {{L0000, 1, "004"}, {LCancelada, 8, ""}}), {}},
         {"a cancelled NF-e without its key in 2012", mudada(base, {{L0000, 1, "005"}, {LCancelada, 8, ""}}),
          {chaveNFe}},
         {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
