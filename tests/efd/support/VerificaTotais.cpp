@@ -53,6 +53,7 @@ const std::string& campo(const Linha& l, std::size_t i) {
 
 // A parent line and the lines under it.
 struct Documento {
+    const Linha* primeira; // the file's first line, for the line numbers
     const Linha* pai;
     std::vector<const Linha*> filhos;
     std::vector<const Linha*> de(const std::string& registro) const {
@@ -61,6 +62,7 @@ struct Documento {
             if ((*f)[0] == registro) out.push_back(f);
         return out;
     }
+    std::size_t numero(const Linha* l) const { return static_cast<std::size_t>(l - primeira) + 1; }
 };
 
 bool semTotais(const Linha& pai) {
@@ -94,7 +96,10 @@ Regra soma(const std::string& pai, std::size_t campoPai, const std::string& nome
             s += valor(campo(*l, campoFilho));
         ++out.verificados;
         const std::int64_t v = valor(campo(*d.pai, campoPai));
-        if (v != s) out.falhas.push_back(onde(*d.pai, numero) + ": " + texto(v) + " <> " + texto(s));
+        if (v != s) {
+            out.falhas.push_back(onde(*d.pai, numero) + ": " + texto(v) + " <> " + texto(s));
+            out.linhas.push_back(d.numero(d.pai));
+        }
     };
     return r;
 }
@@ -118,9 +123,11 @@ Regra porCombinacao(const std::string& pai, const std::string& analitico, const 
                     s += valor(campo(*i, campoItem));
             ++out.verificados;
             const std::int64_t v = valor(campo(*a, campoAnalitico));
-            if (v != s)
+            if (v != s) {
                 out.falhas.push_back(onde(*d.pai, numero) + " " + campo(*a, chave[0]) + "/" + campo(*a, chave[1]) +
                                      "/" + campo(*a, chave[2]) + ": " + texto(v) + " <> " + texto(s));
+                out.linhas.push_back(d.numero(a));
+            }
         }
     };
     return r;
@@ -197,7 +204,7 @@ std::vector<ResultadoTotal> VerificaTotais(const std::string& arquivo) {
         if (l.empty()) continue;
         const std::string& reg = l[0];
         if (pais.count(reg)) {
-            documentos.push_back({&l, {}});
+            documentos.push_back({linhas.data(), &l, {}});
             dentro = true;
         } else if (dentro && reg.size() == 4 && reg.compare(0, 2, (*documentos.back().pai)[0], 0, 2) == 0 &&
                    reg.compare(1, 3, "990") != 0) {

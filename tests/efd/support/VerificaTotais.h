@@ -24,6 +24,7 @@ struct ResultadoTotal {
     std::string regra;
     long verificados = 0;            // parent lines (or analytic lines) the rule compared
     std::vector<std::string> falhas; // one text per line that failed: the line, its figure and the sum
+    std::vector<std::size_t> linhas; // the file's line (1-based) of each failure: the parent's or the analytic line's
 };
 
 // One result per rule of RegrasTotais(), in that order.

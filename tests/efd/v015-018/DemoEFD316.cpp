@@ -1,6 +1,9 @@
 // The demo's last step: the 3.1.6 file of the last closed 2024 month of the demo company, made by
 // its exporter window as the workbench will start it, with a picture of the window; its block E
-// is checked against its documents (the table is printed; a rule that fails ends it with 1).
+// is checked against its documents (the table is printed; a rule that fails ends it with 1). Then
+// every EFD file the demo left in the folder (EFD-*.txt, of every layout) is checked by the
+// validator's rules, a table per file; a failure that is not among the known ones below, or a
+// known one that is gone, ends it with 1, naming the file and the rule.
 //   efd-316-demo --conninfo LINE --out FOLDER
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 #include "frame/U_RotinasBanco.h"
@@ -10,15 +13,20 @@
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/efd/support/RegrasValidador.h"
 
 #include <QApplication>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +39,100 @@ protected:
         return (m.buttons & ui::mbNo) ? ui::mrNo : ui::mrOk;
     }
 };
+
+// The failures the demo's files still have, each being mended: file, rule, count. The table only
+// shrinks: a new failure and a listed one that is gone both end the demo with 1.
+struct Conhecida {
+    const char* arquivo;
+    const char* regra;
+    std::size_t falhas;
+};
+const std::vector<Conhecida> kConhecidas = {
+    {"EFD-11.txt", "0150 no Brasil: CNPJ ou CPF", 1},
+    {"EFD-11.txt", "bloco E: valores com duas casas decimais", 10},
+    {"EFD-11.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 3},
+    {"EFD-11.txt", "codigo declarado: COD_CTA em 0500", 7},
+    {"EFD-2009-12.txt", "0460 nomeado por algum registro", 1},
+    {"EFD-2009-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 11},
+    {"EFD-2010-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
+    {"EFD-2011-12.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 4},
+    {"EFD-2011-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
+    {"EFD-2012-06.txt", "0150 nomeado por algum registro", 1},
+    {"EFD-2012-12.txt", "0150 nomeado por algum registro", 1},
+    {"EFD-2013-12.txt", "0150 nomeado por algum registro", 1},
+    {"EFD-2014-12.txt", "0150 nomeado por algum registro", 1},
+    {"EFD-2015-12.txt", "bloco E: valores com duas casas decimais", 1},
+    {"EFD-2015-12.txt", "bloco K e 0210 em vigor a partir de 2016", 14},
+    {"EFD-2015-12.txt", "codigo declarado: COD_CTA em 0500", 5},
+    {"EFD-2016-12.txt", "2016: um E300 para cada UF do 0015", 1},
+    {"EFD-2016-12.txt", "COD_SIT 02 a 05: so os campos que o Guia lista", 1},
+    {"EFD-2016-12.txt", "bloco E: valores com duas casas decimais", 1},
+    {"EFD-2020-12.txt", "COD_SIT 02 a 05: so os campos que o Guia lista", 1},
+    {"EFD-2020-12.txt", "bloco E: valores com duas casas decimais", 2},
+    {"EFD-2021-12.txt", "bloco E: valores com duas casas decimais", 2},
+    {"EFD-2022-12.txt", "bloco E: valores com duas casas decimais", 2},
+    {"EFD-2023-12.txt", "bloco E: valores com duas casas decimais", 3},
+    {"EFD-2023-12.txt", "codigo declarado: COD_CTA em 0500", 6},
+};
+
+std::string lido(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every EFD file of the folder by the validator's rules, each file's table printed; true when the
+// failures are the known ones.
+bool VerificaArquivosDaPasta(const std::string& pasta) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> nomes;
+    for (const auto& f : fs::directory_iterator(pasta)) {
+        const std::string nome = f.path().filename().string();
+        if (f.is_regular_file() && nome.rfind("EFD-", 0) == 0 && f.path().extension() == ".txt") nomes.push_back(nome);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    std::map<std::pair<std::string, std::string>, std::size_t> conhecidas;
+    for (const auto& c : kConhecidas)
+        conhecidas[{c.arquivo, c.regra}] = c.falhas;
+    std::map<std::pair<std::string, std::string>, std::size_t> agora;
+    std::vector<std::string> erros;
+    for (const auto& nome : nomes) {
+        const std::string arquivo = lido(pasta + "/" + nome);
+        const std::string codVer = arquivo.size() > 9 ? arquivo.substr(6, 3) : "?";
+        const auto r = efdtest::ValidaArquivo(arquivo);
+        const auto porRegra = efdtest::FalhasPorRegra(r);
+        std::size_t total = 0;
+        for (const auto& [regra, n] : porRegra) {
+            agora[{nome, regra}] = n;
+            total += n;
+        }
+        std::printf("efd-316-demo: %s (COD_VER %s) by the validator's rules: %zu failures\n%s", nome.c_str(),
+                    codVer.c_str(), total, efdtest::TabelaValidador(r).c_str());
+        for (const auto& [regra, n] : porRegra) {
+            const auto it = conhecidas.find({nome, regra});
+            if (it == conhecidas.end() || it->second != n)
+                erros.push_back(nome + ": rule \"" + regra + "\" fails " + std::to_string(n) + " times (known: " +
+                                std::to_string(it == conhecidas.end() ? 0 : it->second) + ")");
+        }
+    }
+    for (const auto& [chave, n] : conhecidas)
+        if (!agora.count(chave) && std::find(nomes.begin(), nomes.end(), chave.first) != nomes.end())
+            erros.push_back(chave.first + ": rule \"" + chave.second + "\" no longer fails (known: " +
+                            std::to_string(n) + "): take its row out");
+    std::size_t abertas = 0;
+    for (const auto& [chave, n] : agora)
+        abertas += n;
+    std::printf("efd-316-demo: %zu EFD files checked, %zu failures, all of them in the table of known failures%s\n",
+                nomes.size(), abertas, erros.empty() ? "" : " but for those below");
+    for (const auto& e : erros)
+        std::fprintf(stderr, "efd-316-demo: %s\n", e.c_str());
+    if (!erros.empty()) {
+        std::string linhas;
+        for (const auto& [chave, n] : agora)
+            linhas += "    {\"" + chave.first + "\", \"" + chave.second + "\", " + std::to_string(n) + "},\n";
+        std::fprintf(stderr, "efd-316-demo: the known failures as they read now:\n%s", linhas.c_str());
+    }
+    return erros.empty();
+}
 
 } // namespace
 
@@ -84,13 +186,13 @@ int main(int argc, char** argv) {
         std::printf("efd-316-demo: %s %s\n", gerado ? "generated" : "did not generate", caminho.c_str());
         if (!gerado) return 1;
         // Its block E against its own documents, by the guide's rules.
-        std::ifstream in(caminho, std::ios::binary);
-        const std::string arquivo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto regras = efdtest::RegrasBlocoE(arquivo);
+        const auto regras = efdtest::RegrasBlocoE(lido(caminho));
         const bool iguais = efdtest::TodasIguais(regras);
         std::printf("efd-316-demo: block E against the documents %s\n%s", iguais ? "ties" : "DOES NOT TIE",
                     efdtest::TabelaRegras(regras).c_str());
-        return iguais ? 0 : 1;
+        // Every EFD file the demo left, of every layout.
+        const bool validos = VerificaArquivosDaPasta(pasta);
+        return iguais && validos ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "efd-316-demo: %s\n", e.what());
         return 1;

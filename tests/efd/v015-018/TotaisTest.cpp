@@ -1,6 +1,8 @@
 // The totals of every document against its analytic lines, as the validator checks them: one row
 // per rule over every golden month, and each rule's own fault in a small file of one document of
-// each kind.
+// each kind. Then the validator's rules over every golden of every layout, against the table of the
+// failures still open, and each rule's own fault in a small file.
+#include "tests/efd/support/RegrasValidador.h"
 #include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/SmallDisk.h"
 
@@ -9,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -115,6 +119,392 @@ TEST(TotaisTest, EachRuleCatchesItsOwnFault) {
             EXPECT_EQ(resultados[i].falhas.size(), static_cast<std::size_t>(static_cast<int>(i) == c.regra ? 1 : 0))
                 << base[c.linha][0] << " field " << c.campo << " = " << c.valor << ": " << regras[i].nome;
     }
+}
+
+// The failures the goldens still have, each being mended: golden (folder/file), rule, count. A
+// failure not listed, or a listed one that is gone or has another count, fails the test, which then
+// prints the rows as they read now: the table only shrinks.
+struct Aberta {
+    const char* golden;
+    const char* regra;
+    std::size_t falhas;
+};
+const Aberta kAbertas[] = {
+        {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-002.txt", "0460 nomeado por algum registro", 2},
+        {"v002-004/EFD-002.txt", "COD_SIT 02 a 05: nenhum registro filho", 1},
+        {"v002-004/EFD-002.txt", "bloco E: valores com duas casas decimais", 2},
+        {"v002-004/EFD-002.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 12},
+        {"v002-004/EFD-002.txt", "totais: C100.VL_IPI = soma C190.VL_IPI", 3},
+        {"v002-004/EFD-002.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-003.txt", "COD_SIT 02 a 05: nenhum registro filho", 1},
+        {"v002-004/EFD-003.txt", "bloco E: valores com duas casas decimais", 2},
+        {"v002-004/EFD-003.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 11},
+        {"v002-004/EFD-003.txt", "totais: C100.VL_IPI = soma C190.VL_IPI", 3},
+        {"v002-004/EFD-003.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-203.txt", "COD_SIT 02 a 05: nenhum registro filho", 1},
+        {"v002-004/EFD-203.txt", "bloco E: valores com duas casas decimais", 3},
+        {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 13},
+        {"v002-004/EFD-203.txt", "registro sob o seu registro pai", 1},
+        {"v002-004/EFD-203.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v002-004/EFD-203.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v002-004/EFD-203.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v002-004/EFD-203.txt", "totais: C100.VL_IPI = soma C190.VL_IPI", 3},
+        {"v002-004/EFD-203.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-204B.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-204B.txt", "COD_SIT 02 a 05: so os campos que o Guia lista", 1},
+        {"v005-009/EFD-204B.txt", "D195 e D197 a partir de julho de 2012", 4},
+        {"v005-009/EFD-204B.txt", "bloco E: valores com duas casas decimais", 6},
+        {"v005-009/EFD-204B.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
+        {"v005-009/EFD-204B.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v005-009/EFD-204B.txt", "codigo declarado: COD_CTA em 0500", 4},
+        {"v005-009/EFD-204B.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v005-009/EFD-204B.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v005-009/EFD-204B.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v005-009/EFD-204B.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v005-009/EFD-204B.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-209B.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-209B.txt", "bloco E: valores com duas casas decimais", 5},
+        {"v005-009/EFD-209B.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v005-009/EFD-209B.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v005-009/EFD-209B.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v005-009/EFD-209B.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v005-009/EFD-209B.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v005-009/EFD-209B.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-211.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-211.txt", "bloco E: valores com duas casas decimais", 6},
+        {"v005-009/EFD-211.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v005-009/EFD-211.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v005-009/EFD-211.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v005-009/EFD-211.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v005-009/EFD-211.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v005-009/EFD-211.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-213.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-213.txt", "COD_SIT 05: so os modelos que o Guia do ano admite", 1},
+        {"v005-009/EFD-213.txt", "bloco E: valores com duas casas decimais", 7},
+        {"v005-009/EFD-213.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v005-009/EFD-213.txt", "codigo declarado: COD_CTA em 0500", 4},
+        {"v005-009/EFD-213.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v005-009/EFD-213.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v005-009/EFD-213.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v005-009/EFD-213.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v005-009/EFD-213.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v005-009/EFD-214-blocoK.txt", "bloco K e 0210 em vigor a partir de 2016", 30},
+        {"v005-009/EFD-214.txt", "0460 nomeado por algum registro", 1},
+        {"v005-009/EFD-214.txt", "COD_SIT 05: so os modelos que o Guia do ano admite", 1},
+        {"v005-009/EFD-214.txt", "bloco E: valores com duas casas decimais", 5},
+        {"v005-009/EFD-214.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v005-009/EFD-214.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v005-009/EFD-214.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v005-009/EFD-214.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v005-009/EFD-214.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v005-009/EFD-214.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-218-inventario.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v010-014/EFD-218-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-218.txt", "0460 nomeado por algum registro", 1},
+        {"v010-014/EFD-218.txt", "2016: um E300 para cada UF do 0015", 1},
+        {"v010-014/EFD-218.txt", "bloco E: valores com duas casas decimais", 9},
+        {"v010-014/EFD-218.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v010-014/EFD-218.txt", "codigo declarado: COD_CTA em 0500", 4},
+        {"v010-014/EFD-218.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v010-014/EFD-218.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v010-014/EFD-218.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v010-014/EFD-218.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v010-014/EFD-218.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-219-inventario.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v010-014/EFD-219-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-219.txt", "bloco E: valores com duas casas decimais", 10},
+        {"v010-014/EFD-219.txt", "chave unica: 0460.COD_OBS", 1},
+        {"v010-014/EFD-219.txt", "codigo declarado: COD_CTA em 0500", 4},
+        {"v010-014/EFD-219.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v010-014/EFD-219.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v010-014/EFD-219.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v010-014/EFD-219.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v010-014/EFD-219.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-221-inventario.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v010-014/EFD-221-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-221.txt", "bloco E: valores com duas casas decimais", 11},
+        {"v010-014/EFD-221.txt", "codigo declarado: COD_CTA em 0500", 6},
+        {"v010-014/EFD-221.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
+        {"v010-014/EFD-221.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
+        {"v010-014/EFD-221.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
+        {"v010-014/EFD-221.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v010-014/EFD-221.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-301-inventario.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v010-014/EFD-301-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-301.txt", "bloco E: valores com duas casas decimais", 8},
+        {"v010-014/EFD-301.txt", "codigo declarado: COD_CTA em 0500", 6},
+        {"v010-014/EFD-301.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v010-014/EFD-301.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v010-014/EFD-303-inventario.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v010-014/EFD-303-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
+        {"v010-014/EFD-303.txt", "0150 nomeado por algum registro", 1},
+        {"v010-014/EFD-303.txt", "bloco E: valores com duas casas decimais", 9},
+        {"v010-014/EFD-303.txt", "codigo declarado: COD_CTA em 0500", 6},
+        {"v010-014/EFD-303.txt", "totais: C100.VL_MERC = soma C170.VL_ITEM", 1},
+        {"v010-014/EFD-303.txt", "totais: C190.VL_BC_ICMS = soma C170.VL_BC_ICMS (CST, CFOP, ALIQ)", 1},
+        {"v015-018/EFD-306.txt", "bloco E: valores com duas casas decimais", 3},
+        {"v015-018/EFD-308.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-312-blocos0C.txt", "0460 nomeado por algum registro", 1},
+        {"v015-018/EFD-312-blocos0C.txt", "bloco E: valores com duas casas decimais", 2},
+        {"v015-018/EFD-312-blocosD1.txt", "bloco E: valores com duas casas decimais", 7},
+        {"v015-018/EFD-316-bloco0.txt", "bloco E: valores com duas casas decimais", 2},
+        {"v015-018/EFD-316-bloco1.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-bloco1.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 1},
+        {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
+        {"v015-018/EFD-316-blocoD.txt", "codigo declarado: COD_CTA em 0500", 2},
+        {"v015-018/EFD-316-blocoK.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-blocosGH-armazenado.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-blocosGH-armazenado.txt", "codigo declarado: COD_CTA em 0500", 2},
+        {"v015-018/EFD-316-blocosGH.txt", "bloco E: valores com duas casas decimais", 1},
+        {"v015-018/EFD-316-blocosGH.txt", "codigo declarado: COD_CTA em 0500", 2},
+        {"v015-018/EFD-316-mes-vazio.txt", "bloco E: valores com duas casas decimais", 1},
+};
+
+TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
+    std::map<std::string, std::string> goldens;
+    for (const auto& pasta : fs::directory_iterator(fs::path(FISKEL_SOURCE_DIR) / "tests/efd"))
+        if (fs::is_directory(pasta.path() / "golden"))
+            for (const auto& f : fs::directory_iterator(pasta.path() / "golden"))
+                goldens[pasta.path().filename().string() + "/" + f.path().filename().string()] =
+                    testsupport::readFile(f.path().string());
+    ASSERT_GE(goldens.size(), 31u);
+    std::set<std::string> versoes;
+    std::map<std::string, long> verificados, arquivos;
+    std::map<std::tuple<std::string, std::string>, std::size_t> agora;
+    std::map<std::string, std::vector<efdtest::FalhaValidador>> detalhes;
+    for (const auto& [nome, arquivo] : goldens) {
+        versoes.insert(arquivo.substr(6, 3));
+        const auto r = efdtest::ValidaArquivo(arquivo);
+        for (const auto& [regra, n] : r.verificados) {
+            verificados[regra] += n;
+            if (n) ++arquivos[regra];
+        }
+        for (const auto& [regra, n] : efdtest::FalhasPorRegra(r))
+            agora[{nome, regra}] = n;
+        detalhes[nome] = r.falhas;
+    }
+    // Every COD_VER from 002 to 018 has a golden.
+    EXPECT_EQ(versoes.size(), 17u);
+    std::printf("%zu goldens, COD_VER %s to %s\n", goldens.size(), versoes.begin()->c_str(), versoes.rbegin()->c_str());
+    for (const auto& regra : efdtest::RegrasValidador())
+        std::printf("%-64s %3ld files %7ld checked\n", regra.c_str(), arquivos[regra], verificados[regra]);
+
+    std::map<std::tuple<std::string, std::string>, std::size_t> tabela;
+    for (const auto& a : kAbertas)
+        tabela[{a.golden, a.regra}] = a.falhas;
+    for (const auto& [chave, n] : agora) {
+        const auto it = tabela.find(chave);
+        if (it != tabela.end() && it->second == n) continue;
+        std::string primeiras;
+        for (const auto& f : detalhes[std::get<0>(chave)])
+            if (f.regra == std::get<1>(chave) && primeiras.size() < 600)
+                primeiras += "\n    line " + std::to_string(f.linha) + ": " + f.texto;
+        ADD_FAILURE() << std::get<0>(chave) << ": " << std::get<1>(chave) << " fails " << n << " times, the table says "
+                      << (it == tabela.end() ? 0 : it->second) << primeiras;
+    }
+    for (const auto& [chave, n] : tabela)
+        if (!agora.count(chave))
+            ADD_FAILURE() << std::get<0>(chave) << ": " << std::get<1>(chave) << " no longer fails (the table says " << n
+                          << "): take its row out";
+    if (agora != tabela) {
+        std::string linhas;
+        for (const auto& [chave, n] : agora)
+            linhas += "        {\"" + std::get<0>(chave) + "\", \"" + std::get<1>(chave) + "\", " + std::to_string(n) +
+                      "},\n";
+        std::printf("The open failures as they read now:\n%s", linhas.c_str());
+    }
+}
+
+// A small file (COD_VER 018 unless the case says) whose documents name every code block 0 declares;
+// each case breaks one rule and only that rule fails (field counts and block 9 aside: the cases add
+// lines without counting them).
+TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
+    using Linhas = std::vector<std::vector<std::string>>;
+    const std::string chave1 = "50240311222333000181550010000000101000000108";
+    const std::string chave2 = "50240311222333000181550010000000111000000113";
+    const std::string chave3 = "50240311222333000181570010000000051000000051";
+    const auto vazios = [](std::vector<std::string> l, std::size_t n) {
+        l.resize(n);
+        return l;
+    };
+    Linhas base = {
+        {"0000", "018", "0", "01032024", "31032024", "EMPRESA", "11222333000181", "", "MS", "283746150", "5002704", "",
+         "", "A", "1"},
+        {"0001", "0"},
+        {"0150", "P1", "FORNECEDOR", "01058", "11222333000181", "", "", "5002704", "", "", "", "", ""},
+        {"0190", "UN", "UNIDADE"},
+        vazios({"0200", "IT", "ITEM", "", "", "UN", "00"}, 13),
+        {"0400", "N1", "NATUREZA"},
+        {"0450", "I1", "TEXTO"},
+        {"0460", "O1", "OBSERVACAO"},
+        {"0500", "01012024", "01", "A", "4", "C1", "CONTA"},
+        {"0990", "10"},
+        {"C001", "0"},
+        vazios({"C100", "0", "1", "P1", "55", "00", "1", "10", chave1, "01032024", "01032024"}, 29),
+        [&] {
+            auto l = vazios({"C170", "1", "IT", "", "1", "UN", "", "", "0", "000", "1102", "N1"}, 38);
+            l[36] = "C1";
+            return l;
+        }(),
+        vazios({"C190", "000", "1102", "", "", "", "", "", "", "", "", "O1"}, 12),
+        vazios({"C100", "1", "0", "", "55", "02", "1", "11", chave2}, 29),
+        {"C990", "6"},
+        {"D001", "0"},
+        [&] {
+            auto l = vazios({"D100", "0", "1", "P1", "57", "00", "1", "", "5", chave3, "01032024", "01032024"}, 25);
+            l[21] = "I1";
+            l[22] = "C1";
+            return l;
+        }(),
+        vazios({"D190", "000", "1353"}, 9),
+        {"D990", "4"},
+        {"E001", "0"},
+        {"E500", "0", "01032024", "31032024"},
+        vazios({"E510", "1101", "00"}, 6),
+        {"E520", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"},
+        {"E990", "5"},
+    };
+    enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
+           LE001 = 20, LE500, LE510, LE520, LE990 };
+    const auto arquivo = [](const Linhas& linhas) {
+        std::string s;
+        for (const auto& l : linhas) {
+            s += "|";
+            for (const auto& c : l)
+                s += c + "|";
+            s += "\r\n";
+        }
+        return s;
+    };
+    const auto falhas = [&](const Linhas& linhas) {
+        std::set<std::string> regras;
+        for (const auto& [regra, n] : efdtest::FalhasPorRegra(efdtest::ValidaArquivo(arquivo(linhas))))
+            if (regra != "campos do leiaute publicado" && regra != "bloco 9") regras.insert(regra);
+        return regras;
+    };
+    const auto inserida = [](Linhas l, std::size_t depoisDe, std::vector<std::string> nova) {
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(depoisDe) + 1, std::move(nova));
+        return l;
+    };
+    const auto mudada = [](Linhas l, std::vector<std::tuple<std::size_t, std::size_t, std::string>> mudancas) {
+        for (const auto& [linha, campo, valor] : mudancas)
+            l[linha][campo] = valor;
+        return l;
+    };
+    const std::string camposSit = "COD_SIT 02 a 05: so os campos que o Guia lista";
+    const std::string filhosSit = "COD_SIT 02 a 05: nenhum registro filho";
+    const std::string modeloSit = "COD_SIT 05: so os modelos que o Guia do ano admite";
+    const std::string pai = "registro sob o seu registro pai";
+    const std::string chaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
+    const std::string declarado = "codigo declarado: ";
+    const std::string obrigatorio = "registro filho obrigatorio";
+    const std::string duasCasas = "bloco E: valores com duas casas decimais";
+    const auto sem = [](Linhas l, std::size_t linha) {
+        l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
+        return l;
+    };
+    const auto com1100 = [&](bool com1105) {
+        Linhas l = base;
+        l.push_back({"1001", "0"});
+        l.push_back(vazios({"1100", "0", "123", "01032024", "0"}, 12));
+        if (com1105) l.push_back(vazios({"1105", "01", "1", "", "01032024", ""}, 7));
+        l.push_back({"1990", com1105 ? "4" : "3"});
+        return l;
+    };
+    const auto uf0015 = [&](const char* codVer, bool comE300) {
+        Linhas l = inserida(mudada(base, {{L0000, 1, codVer}}), L0001, {"0015", "GO", "123"});
+        if (comE300)
+            l = inserida(inserida(l, LE001 + 1, vazios({"E310", "0"}, 15)), LE001 + 1,
+                         {"E300", "GO", "01032016", "31032016"});
+        return l;
+    };
+    ASSERT_EQ(falhas(base), std::set<std::string>{});
+    const auto d100Inutilizado = [&](const char* indFrt) {
+        auto l = vazios({"D100", "0", "1", "", "57", "05", "1", "", "6"}, 25);
+        l[16] = indFrt;
+        return l;
+    };
+    struct Caso {
+        const char* nome;
+        Linhas linhas;
+        std::set<std::string> regras;
+    } casos[] = {
+        {"a live note marked cancelled keeps its fields and lines", mudada(base, {{LC100, 5, "02"}}),
+         {camposSit, filhosSit}},
+        {"a cancelled note with a value", mudada(base, {{LCancelada, 11, "1,00"}}), {camposSit}},
+        {"a cancelled note with an analytic line", inserida(base, LCancelada, vazios({"C190", "000", "5102"}, 12)),
+         {filhosSit}},
+        {"a voided number keeps its key", mudada(base, {{LCancelada, 5, "05"}}), {camposSit}},
+        {"an NFC-e number voided in 2015",
+         mudada(base, {{L0000, 1, "009"}, {LCancelada, 4, "65"}, {LCancelada, 5, "05"}, {LCancelada, 8, ""}}),
+         {modeloSit}},
+        {"an NFC-e number voided in 2016",
+         mudada(base, {{L0000, 1, "010"}, {LCancelada, 4, "65"}, {LCancelada, 5, "05"}, {LCancelada, 8, ""}}), {}},
+        {"a voided CT-e number with its freight", inserida(base, LD190, d100Inutilizado("0")), {camposSit}},
+        {"a voided CT-e number", inserida(base, LD190, d100Inutilizado("")), {}},
+        {"C114 without its C110", inserida(base, LC100, {"C114", "2D", "1", "1", "01032024", "1"}), {pai}},
+        {"C114 under its C110",
+         inserida(inserida(base, LC100, {"C114", "2D", "1", "1", "01032024", "1"}), LC100, {"C110", "I1", "TEXTO"}),
+         {}},
+        {"D190 under a note", inserida(base, LC190, vazios({"D190", "000", "1353"}, 9)), {pai}},
+        {"0460 twice", inserida(base, L0460, {"0460", "O1", "OUTRA"}), {"chave unica: 0460.COD_OBS"}},
+        {"0150 twice", inserida(base, L0150, base[L0150]), {"chave unica: 0150.COD_PART"}},
+        {"0190 twice", inserida(base, L0190, base[L0190]), {"chave unica: 0190.UNID"}},
+        {"0200 twice", inserida(base, L0200, base[L0200]), {"chave unica: 0200.COD_ITEM"}},
+        {"C190 twice in its C100", inserida(base, LC190, base[LC190]),
+         {"chave unica: C190.CST_ICMS+CFOP+ALIQ_ICMS no C100"}},
+        {"E510 twice in its E500", inserida(base, LE510, base[LE510]),
+         {"chave unica: E510.CFOP+CST_IPI no E500"}},
+        {"E510 once in each E500",
+         inserida(inserida(inserida(base, LE520, base[LE520]), LE520, base[LE510]), LE520, base[LE500]), {}},
+        {"a participant not declared", mudada(base, {{LC100, 3, "P9"}}), {declarado + "COD_PART em 0150"}},
+        {"an item not declared", mudada(base, {{LC170, 2, "IX"}}), {declarado + "COD_ITEM em 0200"}},
+        {"a unit not declared", mudada(base, {{LC170, 5, "KG"}}), {declarado + "UNID em 0190"}},
+        {"a nature not declared", mudada(base, {{LC170, 11, "N9"}}), {declarado + "COD_NAT em 0400"}},
+        {"an account not declared", mudada(base, {{LC170, 36, "C9"}}), {declarado + "COD_CTA em 0500"}},
+        {"an account where the layout has no 0500", mudada(base, {{L0000, 1, "003"}, {LC170, 36, "C9"}}), {}},
+        {"a text not declared", mudada(base, {{LD100, 21, "I9"}}), {declarado + "COD_INF em 0450"}},
+        {"an observation not declared", inserida(base, LC190, {"C195", "O9", "TEXTO"}),
+         {declarado + "COD_OBS em 0460"}},
+        {"a participant nobody names",
+         inserida(base, L0150, vazios({"0150", "P2", "OUTRO", "01058", "", "12345678909"}, 13)),
+         {"0150 nomeado por algum registro"}},
+        {"a participant in Brazil without CNPJ or CPF", mudada(base, {{L0150, 4, ""}}),
+         {"0150 no Brasil: CNPJ ou CPF"}},
+        {"a participant abroad", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}}), {}},
+        {"an NF-e without its key", mudada(base, {{LC100, 8, ""}}), {chaveNFe}},
+        {"an NF-e with 43 digits", mudada(base, {{LC100, 8, chave1.substr(1)}}), {chaveNFe}},
+        {"a cancelled NF-e without its key in 2011", mudada(base, {{L0000, 1, "004"}, {LCancelada, 8, ""}}), {}},
+        {"a cancelled NF-e without its key in 2012", mudada(base, {{L0000, 1, "005"}, {LCancelada, 8, ""}}),
+         {chaveNFe}},
+        {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
+        {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}),
+         {"0460 nomeado por algum registro"}},
+        {"a CT-e in force without its analytic line", sem(base, LD190), {obrigatorio}},
+        {"an E500 without E520", sem(base, LE520), {obrigatorio}},
+        {"1100 without 1105", com1100(false), {obrigatorio}},
+        {"1100 with its 1105", com1100(true), {}},
+        {"0210 in 2015", inserida(mudada(base, {{L0000, 1, "009"}}), L0200, {"0210", "IT", "1,000000", "0"}),
+         {"bloco K e 0210 em vigor a partir de 2016"}},
+        {"0210 in 2016", inserida(mudada(base, {{L0000, 1, "010"}}), L0200, {"0210", "IT", "1,000000", "0"}), {}},
+        {"D195 in the first half of 2012",
+         inserida(mudada(base, {{L0000, 1, "005"}}), LD190, {"D195", "O1", "TEXTO"}),
+         {"D195 e D197 a partir de julho de 2012"}},
+        {"D195 in the second half of 2012",
+         inserida(mudada(base, {{L0000, 1, "006"}}), LD190, {"D195", "O1", "TEXTO"}), {}},
+        {"2016: a state of 0015 without its E300", uf0015("010", false), {"2016: um E300 para cada UF do 0015"}},
+        {"2016: a state of 0015 with its E300", uf0015("010", true), {}},
+        {"2017: a state of 0015 without E300", uf0015("011", false), {}},
+        {"an amount without decimals", mudada(base, {{LE520, 1, "42"}}), {duasCasas}},
+        {"an amount with one decimal", mudada(base, {{LE520, 7, "2101,3"}}), {duasCasas}},
+        {"a negative amount", mudada(base, {{LE520, 4, "-1,50"}}), {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(falhas(c.linhas), c.regras) << c.nome;
 }
 
 } // namespace

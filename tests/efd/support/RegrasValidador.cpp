@@ -1,0 +1,524 @@
+#include "tests/efd/support/RegrasValidador.h"
+
+#include "tests/efd/support/LeiautePublicado.h"
+#include "tests/efd/support/Referencias.h"
+#include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/support/VerificaTotais.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace efdtest {
+
+namespace {
+
+using Linha = std::vector<std::string>;
+
+const std::string kLeiaute = "campos do leiaute publicado";
+const std::string kBloco9 = "bloco 9";
+const std::string kTotais = "totais: ";
+const std::string kSitCampos = "COD_SIT 02 a 05: so os campos que o Guia lista";
+const std::string kSitFilhos = "COD_SIT 02 a 05: nenhum registro filho";
+const std::string kSitModelo = "COD_SIT 05: so os modelos que o Guia do ano admite";
+const std::string kPai = "registro sob o seu registro pai";
+const std::string kChaveUnica = "chave unica: ";
+const std::string kDeclarado = "codigo declarado: ";
+const std::string kNomeado = "0150 nomeado por algum registro";
+const std::string kChaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
+const std::string kChaveCTe = "chave de acesso: CT-e (D100.CHV_CTE)";
+const std::string kCnpjCpf = "0150 no Brasil: CNPJ ou CPF";
+const std::string kObsNomeada = "0460 nomeado por algum registro";
+const std::string kFilhoObrigatorio = "registro filho obrigatorio";
+const std::string kBlocoK = "bloco K e 0210 em vigor a partir de 2016";
+const std::string kD195 = "D195 e D197 a partir de julho de 2012";
+const std::string kE300 = "2016: um E300 para cada UF do 0015";
+const std::string kDuasCasas = "bloco E: valores com duas casas decimais";
+
+const std::string& campo(const Linha& l, std::size_t i) {
+    static const std::string vazio;
+    return i < l.size() ? l[i] : vazio;
+}
+
+// The parent of each record in the layouts' hierarchy (the level is the parent's plus one; 0000 is
+// level 0, each block's opener and closer level 1).
+const std::map<std::string, std::string>& Pais() {
+    static const std::map<std::string, std::string> pais = [] {
+        std::map<std::string, std::string> m;
+        const char* const sob[][2] = {
+            // block 0
+            {"0001", "0000"}, {"0002", "0001"}, {"0005", "0001"}, {"0015", "0001"}, {"0100", "0001"},
+            {"0150", "0001"}, {"0175", "0150"}, {"0190", "0001"}, {"0200", "0001"}, {"0205", "0200"},
+            {"0206", "0200"}, {"0210", "0200"}, {"0220", "0200"}, {"0221", "0200"}, {"0300", "0001"},
+            {"0305", "0300"}, {"0400", "0001"}, {"0450", "0001"}, {"0460", "0001"}, {"0500", "0001"},
+            {"0600", "0001"}, {"0990", "0000"},
+            // block B
+            {"B001", "0000"}, {"B020", "B001"}, {"B025", "B020"}, {"B030", "B001"}, {"B035", "B030"},
+            {"B350", "B001"}, {"B420", "B001"}, {"B440", "B001"}, {"B460", "B001"}, {"B470", "B001"},
+            {"B500", "B001"}, {"B510", "B500"}, {"B990", "0000"},
+            // block C
+            {"C001", "0000"}, {"C100", "C001"}, {"C101", "C100"}, {"C105", "C100"}, {"C110", "C100"},
+            {"C111", "C110"}, {"C112", "C110"}, {"C113", "C110"}, {"C114", "C110"}, {"C115", "C110"},
+            {"C116", "C110"}, {"C120", "C100"}, {"C130", "C100"}, {"C140", "C100"}, {"C141", "C140"},
+            {"C160", "C100"}, {"C165", "C100"}, {"C170", "C100"}, {"C171", "C170"}, {"C172", "C170"},
+            {"C173", "C170"}, {"C174", "C170"}, {"C175", "C170"}, {"C176", "C170"}, {"C177", "C170"},
+            {"C178", "C170"}, {"C179", "C170"}, {"C190", "C100"}, {"C191", "C190"}, {"C195", "C100"}, {"C197", "C195"},
+            {"C300", "C001"}, {"C310", "C300"}, {"C320", "C300"}, {"C321", "C320"}, {"C350", "C001"}, {"C370", "C350"}, {"C390", "C350"}, {"C400", "C001"},
+            {"C405", "C400"}, {"C410", "C405"}, {"C420", "C405"}, {"C425", "C420"}, {"C460", "C405"}, {"C465", "C460"}, {"C470", "C460"}, {"C490", "C405"},
+            {"C495", "C001"}, {"C500", "C001"}, {"C510", "C500"}, {"C590", "C500"}, {"C591", "C590"},
+            {"C595", "C500"}, {"C597", "C595"}, {"C600", "C001"}, {"C601", "C600"}, {"C610", "C600"},
+            {"C690", "C600"}, {"C700", "C001"}, {"C790", "C700"}, {"C791", "C790"}, {"C800", "C001"},
+            {"C810", "C800"}, {"C815", "C800"}, {"C850", "C800"}, {"C855", "C800"}, {"C857", "C855"},
+            {"C860", "C001"}, {"C870", "C860"}, {"C880", "C860"}, {"C890", "C860"}, {"C895", "C860"},
+            {"C897", "C895"}, {"C990", "0000"},
+            // block D
+            {"D001", "0000"}, {"D100", "D001"}, {"D101", "D100"}, {"D110", "D100"}, {"D120", "D110"},
+            {"D130", "D100"}, {"D140", "D100"}, {"D150", "D100"}, {"D160", "D100"}, {"D161", "D160"},
+            {"D162", "D160"}, {"D170", "D100"}, {"D180", "D100"}, {"D190", "D100"}, {"D195", "D100"},
+            {"D197", "D195"}, {"D300", "D001"}, {"D301", "D300"}, {"D310", "D300"}, {"D350", "D001"},
+            {"D355", "D350"}, {"D360", "D355"}, {"D365", "D355"}, {"D370", "D365"}, {"D390", "D355"},
+            {"D400", "D001"}, {"D410", "D400"}, {"D411", "D410"}, {"D420", "D400"}, {"D500", "D001"},
+            {"D510", "D500"}, {"D530", "D500"}, {"D590", "D500"}, {"D600", "D001"}, {"D610", "D600"},
+            {"D690", "D600"}, {"D695", "D001"}, {"D696", "D695"}, {"D697", "D696"}, {"D990", "0000"},
+            // block E
+            {"E001", "0000"}, {"E100", "E001"}, {"E110", "E100"}, {"E111", "E110"}, {"E112", "E111"},
+            {"E113", "E111"}, {"E115", "E110"}, {"E116", "E110"}, {"E200", "E001"}, {"E210", "E200"},
+            {"E220", "E210"}, {"E230", "E220"}, {"E240", "E220"}, {"E250", "E210"}, {"E300", "E001"},
+            {"E310", "E300"}, {"E311", "E310"}, {"E312", "E311"}, {"E313", "E311"}, {"E316", "E310"},
+            {"E500", "E001"}, {"E510", "E500"}, {"E520", "E500"}, {"E530", "E520"}, {"E531", "E530"},
+            {"E990", "0000"},
+            // blocks G and H
+            {"G001", "0000"}, {"G110", "G001"}, {"G125", "G110"}, {"G126", "G125"}, {"G130", "G125"},
+            {"G140", "G130"}, {"G990", "0000"}, {"H001", "0000"}, {"H005", "H001"}, {"H010", "H005"},
+            {"H020", "H010"}, {"H030", "H010"}, {"H990", "0000"},
+            // block K
+            {"K001", "0000"}, {"K010", "K001"}, {"K100", "K001"}, {"K200", "K100"}, {"K210", "K100"},
+            {"K215", "K210"}, {"K220", "K100"}, {"K230", "K100"}, {"K235", "K230"}, {"K250", "K100"},
+            {"K255", "K250"}, {"K260", "K100"}, {"K265", "K260"}, {"K270", "K100"}, {"K275", "K270"},
+            {"K280", "K100"}, {"K290", "K100"}, {"K291", "K290"}, {"K292", "K290"}, {"K300", "K100"},
+            {"K301", "K300"}, {"K302", "K300"}, {"K990", "0000"},
+            // block 1
+            {"1001", "0000"}, {"1010", "1001"}, {"1100", "1001"}, {"1105", "1100"}, {"1110", "1105"},
+            {"1200", "1001"}, {"1210", "1200"}, {"1250", "1001"}, {"1255", "1250"}, {"1300", "1001"},
+            {"1310", "1300"}, {"1320", "1310"}, {"1350", "1001"}, {"1360", "1350"}, {"1370", "1350"},
+            {"1390", "1001"}, {"1391", "1390"}, {"1400", "1001"}, {"1500", "1001"}, {"1510", "1500"},
+            {"1600", "1001"}, {"1601", "1001"}, {"1700", "1001"}, {"1710", "1700"}, {"1800", "1001"},
+            {"1900", "1001"}, {"1910", "1900"}, {"1920", "1910"}, {"1921", "1920"}, {"1922", "1921"},
+            {"1923", "1921"}, {"1925", "1920"}, {"1926", "1920"}, {"1960", "1001"}, {"1970", "1001"},
+            {"1975", "1970"}, {"1980", "1001"}, {"1990", "0000"},
+            // block 9
+            {"9001", "0000"}, {"9900", "9001"}, {"9990", "0000"},
+        };
+        for (const auto& p : sob)
+            m[p[0]] = p[1];
+        return m;
+    }();
+    return pais;
+}
+
+// The record's level (0000 and 9999: 0); -1 for a record the hierarchy does not hold.
+int nivel(const std::string& registro) {
+    if (registro == "0000" || registro == "9999") return 0;
+    const auto& pais = Pais();
+    int n = 0;
+    for (std::string r = registro; r != "0000"; ++n) {
+        auto it = pais.find(r);
+        if (it == pais.end()) return -1;
+        r = it->second;
+    }
+    return n;
+}
+
+// A document with a COD_SIT: where that field is and the fields (numbered as the guide numbers
+// them, REG 01) the guide has filled for COD_SIT 02, 03 and 04 and for 05. C100: REG, IND_OPER,
+// IND_EMIT, COD_MOD, COD_SIT, SER, NUM_DOC and CHV_NFE (05 without the key); C500 and D500 the
+// same up to NUM_DOC and DT_DOC (C500's CHV_DOCe from 2020); D100 as C100 with SUB and CHV_CTE;
+// C800: REG, COD_MOD, COD_SIT, NUM_CFE, NR_SAT and CHV_CFE.
+struct Situacao {
+    const char* registro;
+    std::size_t campoSit; // zero-based, REG 0
+    std::set<std::size_t> cancelado, inutilizado;
+};
+
+const std::vector<Situacao>& Situacoes() {
+    static const std::vector<Situacao> s = {
+        {"C100", 5, {1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5, 6, 7, 8}},
+        {"C500", 5, {1, 2, 3, 5, 6, 7, 8, 10, 11, 28}, {1, 2, 3, 5, 6, 7, 8, 10, 11}},
+        {"C800", 2, {1, 2, 3, 4, 10, 11}, {1, 2, 3, 4, 10}},
+        {"D100", 5, {1, 2, 3, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 5, 6, 7, 8, 9}},
+        {"D500", 5, {1, 2, 3, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 5, 6, 7, 8, 9, 10}},
+    };
+    return s;
+}
+
+bool semEfeito(const std::string& situacao) {
+    return situacao == "02" || situacao == "03" || situacao == "04" || situacao == "05";
+}
+
+// The models whose numbers C100 and D100 may give as voided (COD_SIT 05): the NF-e alone until the
+// 2015 guide, the NFC-e beside it from 2016; the CT-e and, where they exist, the CT-e OS and the BP-e.
+bool inutilizacaoAdmitida(const std::string& registro, const std::string& modelo, const std::string& codVer) {
+    if (registro == "C100") return modelo == "55" || (modelo == "65" && codVer >= "010");
+    if (registro == "D100") return modelo == "57" || modelo == "63" || modelo == "67";
+    return true;
+}
+
+bool chaveValida(const std::string& chave) {
+    return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const std::map<std::string, std::string>& NomesDosCodigos() {
+    static const std::map<std::string, std::string> m = {
+        {"0150", "COD_PART"}, {"0190", "UNID"},    {"0200", "COD_ITEM"}, {"0400", "COD_NAT"},
+        {"0450", "COD_INF"},  {"0460", "COD_OBS"}, {"0500", "COD_CTA"},  {"0600", "COD_CCUS"},
+    };
+    return m;
+}
+
+std::string nomeDeclarado(const std::string& cadastro) {
+    return kDeclarado + NomesDosCodigos().at(cadastro) + " em " + cadastro;
+}
+
+// The keys the guide makes unique: the record, its key fields and the record that opens the scope
+// of the key (empty: the whole file).
+struct ChaveUnica {
+    std::string registro;
+    std::vector<std::size_t> campos;
+    std::string escopo;
+    std::string nome;
+};
+
+const std::vector<ChaveUnica>& ChavesUnicas() {
+    static const std::vector<ChaveUnica> c = {
+        {"0150", {1}, "", "0150.COD_PART"}, {"0190", {1}, "", "0190.UNID"},
+        {"0200", {1}, "", "0200.COD_ITEM"}, {"0400", {1}, "", "0400.COD_NAT"},
+        {"0450", {1}, "", "0450.COD_INF"},  {"0460", {1}, "", "0460.COD_OBS"},
+        {"C190", {1, 2, 3}, "C100", "C190.CST_ICMS+CFOP+ALIQ_ICMS no C100"},
+        {"H010", {1, 6, 7}, "H005", "H010.COD_ITEM+IND_PROP+COD_PART no H005"},
+        {"E510", {1, 2}, "E500", "E510.CFOP+CST_IPI no E500"},
+    };
+    return c;
+}
+
+// The records a parent must have under it: the document in force its analytic lines, the
+// apportionment its detail, each assessment its figures.
+struct FilhoObrigatorio {
+    const char* pai;
+    const char* filho;
+    bool soEmVigor; // only when the parent's COD_SIT is not 02 to 05
+};
+
+const std::vector<FilhoObrigatorio>& FilhosObrigatorios() {
+    static const std::vector<FilhoObrigatorio> f = {
+        {"C100", "C190", true}, {"C500", "C590", true}, {"D100", "D190", true}, {"D500", "D590", true},
+        {"E100", "E110", false}, {"E200", "E210", false}, {"E300", "E310", false}, {"E500", "E520", false},
+        {"1100", "1105", false},
+    };
+    return f;
+}
+
+// The amounts of block E, all of two decimals: the record and its first and last amount field.
+struct Valores {
+    const char* registro;
+    std::size_t primeiro, ultimo;
+};
+
+const std::vector<Valores>& ValoresDoBlocoE() {
+    static const std::vector<Valores> v = {
+        {"E110", 1, 14}, {"E111", 3, 3}, {"E115", 2, 2}, {"E116", 2, 2}, {"E210", 2, 14}, {"E220", 3, 3},
+        {"E250", 2, 2},  {"E310", 2, 21}, {"E311", 3, 3}, {"E316", 2, 2}, {"E510", 3, 5}, {"E520", 1, 7},
+        {"E530", 2, 2},
+    };
+    return v;
+}
+
+bool duasCasas(const std::string& valor) {
+    const auto virgula = valor.find(',');
+    if (virgula == std::string::npos || virgula == 0 || valor.size() - virgula != 3) return false;
+    for (std::size_t i = 0; i < valor.size(); ++i)
+        if (i != virgula && !(valor[i] >= '0' && valor[i] <= '9') && !(i == 0 && valor[i] == '-')) return false;
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::string>& RegrasValidador() {
+    static const std::vector<std::string> nomes = [] {
+        std::vector<std::string> v{kLeiaute, kBloco9};
+        for (const auto& t : RegrasTotais())
+            v.push_back(kTotais + t.nome);
+        v.insert(v.end(), {kSitCampos, kSitFilhos, kSitModelo, kPai});
+        for (const auto& c : ChavesUnicas())
+            v.push_back(kChaveUnica + c.nome);
+        for (const auto& [cadastro, nome] : NomesDosCodigos())
+            v.push_back(nomeDeclarado(cadastro));
+        v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
+                           kE300, kDuasCasas});
+        return v;
+    }();
+    return nomes;
+}
+
+ResultadoValidador ValidaArquivo(const std::string& arquivo) {
+    ResultadoValidador out;
+    for (const auto& r : RegrasValidador())
+        out.verificados[r] = 0;
+    std::vector<FalhaValidador> falhas;
+    const auto falha = [&](const std::string& regra, std::size_t linha, std::string texto) {
+        falhas.push_back({regra, linha, std::move(texto)});
+    };
+    auto linhas = Linhas(arquivo);
+    // A file that ends with CR LF leaves no empty last line; one that does not is block 9's fault.
+    if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
+    const std::string codVer = !linhas.empty() && linhas[0].size() > 1 && linhas[0][0] == "0000" ? linhas[0][1] : "";
+    const auto& leiaute = CamposPublicados(codVer);
+
+    // The published field counts.
+    if (leiaute.empty()) falha(kLeiaute, 1, "no published field counts for COD_VER " + codVer);
+    for (std::size_t n = 0; n < linhas.size() && !leiaute.empty(); ++n) {
+        const auto& l = linhas[n];
+        const std::string& reg = campo(l, 0);
+        ++out.verificados[kLeiaute];
+        auto it = leiaute.find(reg);
+        if (it == leiaute.end())
+            falha(kLeiaute, n + 1, reg + " is not in the layout of COD_VER " + codVer);
+        else if (l.size() != it->second)
+            falha(kLeiaute, n + 1,
+                  reg + " has " + std::to_string(l.size()) + " fields, the layout gives " + std::to_string(it->second));
+    }
+
+    // Block 9 (its check stops at the first fault).
+    ++out.verificados[kBloco9];
+    if (const auto b9 = Bloco9Consistente(arquivo); !b9) falha(kBloco9, 0, b9.message());
+
+    // The totals.
+    for (const auto& t : VerificaTotais(arquivo)) {
+        out.verificados[kTotais + t.regra] += t.verificados;
+        for (std::size_t i = 0; i < t.falhas.size(); ++i)
+            falha(kTotais + t.regra, i < t.linhas.size() ? t.linhas[i] : 0, t.falhas[i]);
+    }
+
+    // The documents of COD_SIT 02 to 05: their fields, their children and the voided models.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        for (const auto& s : Situacoes()) {
+            if (campo(l, 0) != s.registro) continue;
+            const std::string& sit = campo(l, s.campoSit);
+            if (!semEfeito(sit)) continue;
+            ++out.verificados[kSitCampos];
+            ++out.verificados[kSitFilhos];
+            const auto& admitidos = sit == "05" ? s.inutilizado : s.cancelado;
+            std::string demais;
+            for (std::size_t c = 1; c < l.size(); ++c)
+                if (!l[c].empty() && !admitidos.count(c + 1)) demais += " " + std::to_string(c + 1) + "=" + l[c];
+            if (!demais.empty()) falha(kSitCampos, n + 1, l[0] + " COD_SIT " + sit + " fills fields" + demais);
+            const int nivelDoc = nivel(l[0]);
+            for (std::size_t f = n + 1; f < linhas.size(); ++f) {
+                const int nf = nivel(campo(linhas[f], 0));
+                if (nf <= nivelDoc) break;
+                falha(kSitFilhos, f + 1, linhas[f][0] + " under " + l[0] + " COD_SIT " + sit + " (line " +
+                                             std::to_string(n + 1) + ")");
+            }
+            if (sit == "05" && (l[0] == "C100" || l[0] == "D100")) {
+                ++out.verificados[kSitModelo];
+                if (!inutilizacaoAdmitida(l[0], campo(l, 4), codVer))
+                    falha(kSitModelo, n + 1, l[0] + " COD_MOD " + campo(l, 4) + " voided in COD_VER " + codVer);
+            }
+        }
+    }
+
+    // Each record under its parent: the lines above it at lower levels are its ancestors.
+    {
+        std::vector<std::string> pilha; // pilha[k]: the last record of level k above this line
+        const auto& pais = Pais();
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const std::string& reg = campo(linhas[n], 0);
+            const int nv = nivel(reg);
+            if (nv < 0) continue;
+            const auto k = static_cast<std::size_t>(nv);
+            if (nv > 1) {
+                ++out.verificados[kPai];
+                const std::string& pai = pais.at(reg);
+                if (pilha.size() < k || pilha[k - 1] != pai)
+                    falha(kPai, n + 1,
+                          reg + " under " + (pilha.size() < k ? std::string("nothing") : pilha[k - 1]) + ", not " + pai);
+            }
+            pilha.resize(k, "?");
+            pilha.push_back(reg);
+        }
+    }
+
+    // Unique keys.
+    for (const auto& c : ChavesUnicas()) {
+        const std::string nome = kChaveUnica + c.nome;
+        std::map<std::vector<std::string>, std::size_t> vistas;
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            if (!c.escopo.empty() && campo(l, 0) == c.escopo) vistas.clear();
+            if (campo(l, 0) != c.registro) continue;
+            std::vector<std::string> chave;
+            for (std::size_t i : c.campos)
+                chave.push_back(campo(l, i));
+            ++out.verificados[nome];
+            const auto [it, nova] = vistas.emplace(chave, n + 1);
+            if (!nova) {
+                std::string texto = c.registro;
+                for (const auto& k : chave)
+                    texto += " " + k;
+                falha(nome, n + 1, texto + " again (first on line " + std::to_string(it->second) + ")");
+            }
+        }
+    }
+
+    // Codes declared, and participants named. A code whose declaring record the year's layout has
+    // not is not checked.
+    {
+        std::map<std::string, long> usados;
+        const auto faltam = ReferenciasSemCadastro(linhas, &usados);
+        const auto temCadastro = [&](const std::string& cadastro) {
+            return leiaute.empty() || leiaute.count(cadastro) > 0;
+        };
+        for (const auto& [cadastro, n] : usados)
+            if (temCadastro(cadastro)) out.verificados[nomeDeclarado(cadastro)] += n;
+        for (const auto& r : faltam)
+            if (temCadastro(r.cadastro))
+                falha(nomeDeclarado(r.cadastro), r.linha, r.registro + " names " + r.valor + ", not in " + r.cadastro);
+        for (const auto& l : linhas)
+            if (campo(l, 0) == "0150") ++out.verificados[kNomeado];
+        for (const auto& r : ParticipantesSemUso(linhas))
+            falha(kNomeado, r.linha, "0150 " + r.valor + " is named by no record");
+    }
+
+    // Access keys and the participants' CNPJ or CPF. Until 2011 (COD_VER 002 to 004) a cancelled or
+    // denied note is given by its number alone.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        const std::string& reg = campo(l, 0);
+        if (reg == "C100" || reg == "D100") {
+            const std::string& mod = campo(l, 4);
+            const std::string& sit = campo(l, 5);
+            const bool eletronico = reg == "C100" ? (mod == "55" || mod == "65") : (mod == "57" || mod == "67");
+            if (!eletronico || sit == "05" || (codVer <= "004" && semEfeito(sit))) continue;
+            const std::string& regra = reg == "C100" ? kChaveNFe : kChaveCTe;
+            const std::string& chave = campo(l, reg == "C100" ? 8 : 9);
+            ++out.verificados[regra];
+            if (!chaveValida(chave))
+                falha(regra, n + 1,
+                      reg + " COD_MOD " + mod + " NUM_DOC " + campo(l, reg == "C100" ? 7 : 8) + " key \"" + chave + "\"");
+        }
+        if (reg == "0150" && (campo(l, 3) == "1058" || campo(l, 3) == "01058")) {
+            ++out.verificados[kCnpjCpf];
+            if (campo(l, 4).empty() && campo(l, 5).empty())
+                falha(kCnpjCpf, n + 1, "0150 " + campo(l, 1) + " " + campo(l, 2) + " has neither");
+        }
+    }
+
+    // Observations declared and named by no record.
+    {
+        std::set<std::string> nomeadas;
+        for (const auto& l : linhas)
+            for (const auto& u : UsosDeCadastro())
+                if (campo(l, 0) == u.registro && std::string(u.cadastro) == "0460" && !campo(l, u.campo).empty())
+                    nomeadas.insert(l[u.campo]);
+        for (std::size_t n = 0; n < linhas.size(); ++n)
+            if (campo(linhas[n], 0) == "0460") {
+                ++out.verificados[kObsNomeada];
+                if (!nomeadas.count(campo(linhas[n], 1)))
+                    falha(kObsNomeada, n + 1, "0460 " + campo(linhas[n], 1) + " is named by no record");
+            }
+    }
+
+    // The children a parent must have: the lines up to the next one of the parent's level or above.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        for (const auto& f : FilhosObrigatorios()) {
+            if (campo(l, 0) != f.pai || (f.soEmVigor && semEfeito(campo(l, 5)))) continue;
+            ++out.verificados[kFilhoObrigatorio];
+            const int nivelPai = nivel(f.pai);
+            bool tem = false;
+            for (std::size_t i = n + 1; i < linhas.size() && nivel(campo(linhas[i], 0)) > nivelPai && !tem; ++i)
+                tem = linhas[i][0] == f.filho;
+            if (!tem) falha(kFilhoObrigatorio, n + 1, l[0] + " without " + f.filho);
+        }
+    }
+
+    // Records in force by the year: block K's contents and 0210 from 2016 (COD_VER 010; the 2015
+    // layout has them, its guide puts them off); D195 and D197 from July 2012 (COD_VER 006).
+    for (std::size_t n = 0; n < linhas.size() && !codVer.empty(); ++n) {
+        const std::string& reg = campo(linhas[n], 0);
+        if (codVer < "010" && (reg == "0210" || (reg.size() == 4 && reg[0] == 'K'))) {
+            ++out.verificados[kBlocoK];
+            const bool vazio = reg == "K990" || (reg == "K001" && campo(linhas[n], 1) == "1");
+            if (!vazio) falha(kBlocoK, n + 1, reg + " in COD_VER " + codVer);
+        }
+        if (reg == "D195" || reg == "D197") {
+            ++out.verificados[kD195];
+            if (codVer < "006") falha(kD195, n + 1, reg + " in COD_VER " + codVer);
+        }
+    }
+
+    // 2016's guide asks an E300 for every state of a 0015 line.
+    if (codVer == "010") {
+        std::set<std::string> comE300;
+        for (const auto& l : linhas)
+            if (campo(l, 0) == "E300") comE300.insert(campo(l, 1));
+        for (std::size_t n = 0; n < linhas.size(); ++n)
+            if (campo(linhas[n], 0) == "0015") {
+                ++out.verificados[kE300];
+                if (!comE300.count(campo(linhas[n], 1)))
+                    falha(kE300, n + 1, "0015 " + campo(linhas[n], 1) + " has no E300");
+            }
+    }
+
+    // Block E's amounts.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        for (const auto& v : ValoresDoBlocoE()) {
+            if (campo(l, 0) != v.registro) continue;
+            ++out.verificados[kDuasCasas];
+            std::string errados;
+            for (std::size_t c = v.primeiro; c <= v.ultimo && c < l.size(); ++c)
+                if (!l[c].empty() && !duasCasas(l[c])) errados += " " + std::to_string(c + 1) + "=" + l[c];
+            if (!errados.empty()) falha(kDuasCasas, n + 1, l[0] + errados);
+        }
+    }
+
+    // By rule, then by line.
+    const auto& ordem = RegrasValidador();
+    std::map<std::string, std::size_t> posicao;
+    for (std::size_t i = 0; i < ordem.size(); ++i)
+        posicao[ordem[i]] = i;
+    std::stable_sort(falhas.begin(), falhas.end(), [&](const FalhaValidador& a, const FalhaValidador& b) {
+        return posicao[a.regra] != posicao[b.regra] ? posicao[a.regra] < posicao[b.regra] : a.linha < b.linha;
+    });
+    out.falhas = std::move(falhas);
+    return out;
+}
+
+std::map<std::string, std::size_t> FalhasPorRegra(const ResultadoValidador& r) {
+    std::map<std::string, std::size_t> m;
+    for (const auto& f : r.falhas)
+        ++m[f.regra];
+    return m;
+}
+
+std::string TabelaValidador(const ResultadoValidador& r) {
+    const auto porRegra = FalhasPorRegra(r);
+    std::string s;
+    for (const auto& regra : RegrasValidador()) {
+        const auto it = porRegra.find(regra);
+        const std::size_t n = it == porRegra.end() ? 0 : it->second;
+        char linha[160];
+        std::snprintf(linha, sizeof linha, "  %-62s %7ld checked %5zu failed", regra.c_str(), r.verificados.at(regra), n);
+        s += linha;
+        if (n) {
+            const auto f = std::find_if(r.falhas.begin(), r.falhas.end(),
+                                        [&](const FalhaValidador& x) { return x.regra == regra; });
+            s += "  (line " + std::to_string(f->linha) + ": " + f->texto + ")";
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+} // namespace efdtest

@@ -1,0 +1,50 @@
+#pragma once
+// The rules the tax authority's validator applies to an EFD file of any layout (COD_VER 002 to
+// 018), each as the guide of the file's year states it, over the file's lines alone:
+// - the field counts of the published layout and block 9 (LeiautePublicado, VerificaBloco9);
+// - the documents' totals against their analytic lines (VerificaTotais);
+// - a document of COD_SIT 02, 03, 04 or 05 (C100, C500, C800, D100, D500) fills only the fields the
+//   guide lists for it and has no record under it; COD_SIT 05 only for the models that year admits;
+// - every record stands under the record the layout makes its parent (C114 under C110, D190 under D100);
+// - the keys the guide makes unique (0150 COD_PART, 0190 UNID, 0200 COD_ITEM, 0400 COD_NAT, 0450
+//   COD_INF, 0460 COD_OBS; C190's CST, CFOP and rate in its C100; H010's item, owner and participant
+//   in its H005; CFOP and CST_IPI of E510 in its E500);
+// - every code a record names is declared in block 0, and every participant of 0150 and every
+//   observation of 0460 is named by some record (Referencias.h);
+// - an NF-e, NFC-e or CT-e carries its 44-digit access key; a participant in Brazil its CNPJ or CPF;
+// - a parent has the children it must have (a document in force its analytic lines, 1100 its 1105,
+//   each assessment of block E its figures);
+// - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in
+//   2016 an E300 for every state of a 0015 line;
+// - block E's amounts are written with two decimals.
+// Used by the golden-wide test (efd_totais_test) and by the demo over every EFD file it leaves.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace efdtest {
+
+struct FalhaValidador {
+    std::string regra;
+    std::size_t linha = 0; // 1-based; 0 where the rule is about the whole file (block 9)
+    std::string texto;
+};
+
+struct ResultadoValidador {
+    std::map<std::string, long> verificados; // per rule: the lines (documents, keys, codes) it looked at
+    std::vector<FalhaValidador> falhas;      // by rule in RegrasValidador()'s order, then by line
+};
+
+// Every rule's name, in the order of the results.
+const std::vector<std::string>& RegrasValidador();
+
+ResultadoValidador ValidaArquivo(const std::string& arquivo);
+
+// The count of failures of each rule that failed.
+std::map<std::string, std::size_t> FalhasPorRegra(const ResultadoValidador& r);
+
+// One line per rule: lines checked, failures and the first failure ("line N: text").
+std::string TabelaValidador(const ResultadoValidador& r);
+
+} // namespace efdtest
