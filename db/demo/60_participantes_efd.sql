@@ -34,20 +34,27 @@ INSERT INTO norda_mat.material (codigo_material, nome, unidade_medida, id_classi
 SELECT 7101, 'CAMARA FRIGORIFICA MODULAR 40M3', 'UN', id_classificacao_fiscal, 8, 17
   FROM norda_mat.material WHERE codigo_material = 7014;
 
--- The month's purchases of these suppliers, and the chamber's note.
+-- The month's purchases of these suppliers, and the chamber's note; each NF-e under the access key its
+-- supplier issued it with (the paper note of model 01 has none).
 INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
                                    data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj, rg_inscricao,
-                                   codigo_status_sefaz, origem, observacoes, valor_total, total_produtos)
-VALUES (1, 0, 1, '55', 'NFE', '1', '61011', '2024-11-05', '2024-11-06', 6101, 'MS', demo.cnpj(61010000),
-        '283746158', 100, NULL, NULL, 1500.00, 1500.00),
-       (1, 0, 1, '55', 'NFE', '1', '61021', '2024-11-07', '2024-11-07', 6102, 'MS', demo.cnpj(61020000),
-        '283746159', 100, NULL, NULL, 625.00, 625.00),
-       (1, 0, 1, '55', 'NFE', '3', '61031', '2024-11-08', '2024-11-12', 6103, 'PE', demo.cnpj(61030000),
-        '012345601', 100, NULL, 'MERCADORIA SUJEITA A ANTECIPACAO NA ENTRADA', 880.00, 880.00),
-       (1, 0, 1, '01', 'NF', '1', '61041', '2024-11-14', '2024-11-14', 6104, 'MS', demo.cnpj(61040000),
-        '283746158', NULL, 'FE', NULL, 320.00, 320.00),
-       (1, 0, 1, '55', 'NFE', '1', '61012', '2023-06-12', '2023-06-12', 6101, 'MS', demo.cnpj(61010000),
-        demo.inscricao_estadual('MS', 610100), 100, NULL, NULL, 96000.00, 96000.00);
+                                   chave_acesso, codigo_status_sefaz, origem, observacoes, valor_total,
+                                   total_produtos)
+SELECT 1, 0, 1, d.modelo, d.especie, d.serie, d.documento, d.emissao, d.entrada, d.entidade, d.uf, d.cnpj, d.ie,
+       CASE WHEN d.modelo = '55' THEN demo.chave_acesso(d.uf, d.emissao, d.cnpj, d.modelo, d.serie, d.documento) END,
+       d.status, d.origem, d.observacoes, d.valor, d.valor
+  FROM (VALUES ('55', 'NFE', '1', '61011', timestamp '2024-11-05', timestamp '2024-11-06', 6101, 'MS',
+                demo.cnpj(61010000), '283746158', 100, NULL, NULL, 1500.00),
+               ('55', 'NFE', '1', '61021', timestamp '2024-11-07', timestamp '2024-11-07', 6102, 'MS',
+                demo.cnpj(61020000), '283746159', 100, NULL, NULL, 625.00),
+               ('55', 'NFE', '3', '61031', timestamp '2024-11-08', timestamp '2024-11-12', 6103, 'PE',
+                demo.cnpj(61030000), '012345601', 100, NULL, 'MERCADORIA SUJEITA A ANTECIPACAO NA ENTRADA', 880.00),
+               ('01', 'NF', '1', '61041', timestamp '2024-11-14', timestamp '2024-11-14', 6104, 'MS',
+                demo.cnpj(61040000), '283746158', NULL, 'FE', NULL, 320.00),
+               ('55', 'NFE', '1', '61012', timestamp '2023-06-12', timestamp '2023-06-12', 6101, 'MS',
+                demo.cnpj(61010000), demo.inscricao_estadual('MS', 610100), 100, NULL, NULL, 96000.00))
+       AS d (modelo, especie, serie, documento, emissao, entrada, entidade, uf, cnpj, ie, status, origem, observacoes,
+             valor);
 
 INSERT INTO norda_mat.item_entrada (id_nota_fiscal, numero_item, codigo_material, descricao, unidade_medida,
                                     codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item,

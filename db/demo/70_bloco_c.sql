@@ -24,8 +24,10 @@ SELECT demo.venda_do_acougue(d.modelo, CASE d.modelo WHEN '59' THEN 'CFE' ELSE '
                (5, '731', '01', '1', 26, 40.0, NULL, NULL)) d (n, numero, modelo, serie, dia, quantidade, chave, cupom)
  ORDER BY d.n;
 UPDATE norda_nfe.nota_fiscal n
-   SET id_entidade = (SELECT min(codigo_entidade) FROM norda_ven.entidade
-                       WHERE uf = 'MS' AND tipo_entidade = 'J' AND codigo_entidade <> 900),
+   SET (id_entidade, cpf_cnpj, rg_inscricao) =
+           (SELECT en.codigo_entidade, en.cpf_cnpj, en.rg_inscricao FROM norda_ven.entidade en
+             WHERE en.codigo_entidade = (SELECT min(codigo_entidade) FROM norda_ven.entidade
+                                          WHERE uf = 'MS' AND tipo_entidade = 'J' AND codigo_entidade <> 900)),
        modalidade_frete = 0, observacoes = 'ENTREGA NA FAZENDA SANTA RITA, ESTRADA MS-080 KM 12',
        placa_veiculo = 'HRT4J21', uf_placa = 'MS', quantidade_volumes = 4, peso_bruto = 1210.5, peso_liquido = 1200
  WHERE n.codigo_empresa = 1 AND n.modelo = '01' AND n.documento = '731';

@@ -70,23 +70,26 @@ SELECT nextval('norda_fis.sq_apuracao_ipi_item'), a.id_apuracao_icms, 41, 71.50,
   FROM norda_fis.apuracao_icms a
  WHERE a.codigo_empresa = 1 AND a.data_inicial = '2024-11-01';
 
--- The CT-e of a freight from Campo Grande to São Paulo and the telephone bill of the month.
+-- The CT-e of a freight from Campo Grande to São Paulo and the telephone bill of the month, each naming
+-- its participant by the CNPJ and registration of its record.
 WITH d (modelo, tipo, numero, serie, dia, valor, cfop) AS (
     VALUES ('57', 1, '1207', '1', 12, 2650.00, 6353), ('22', 0, '88112233', 'UN', 8, 412.90, 1303)
 ), n AS (
     INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
-                                       data_emissao, data_saida_entrada, id_entidade, uf, chave_acesso,
-                                       codigo_status_sefaz, forma_pagamento, modalidade_frete, valor_total,
-                                       total_produtos)
+                                       data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj, rg_inscricao,
+                                       chave_acesso, codigo_status_sefaz, forma_pagamento, modalidade_frete,
+                                       valor_total, total_produtos)
     SELECT 1, d.tipo, CASE d.tipo WHEN 1 THEN 0 ELSE 1 END, d.modelo, CASE d.modelo WHEN '57' THEN 'CTE' ELSE 'NFST' END,
            d.serie, d.numero, timestamp '2024-11-01' + (d.dia - 1) * interval '1 day',
-           timestamp '2024-11-01' + (d.dia - 1) * interval '1 day',
-           (SELECT min(codigo_entidade) FROM norda_ven.entidade WHERE uf = CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END
-               AND tipo_entidade = 'J' AND codigo_entidade <> 900),
-           CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END,
+           timestamp '2024-11-01' + (d.dia - 1) * interval '1 day', en.codigo_entidade, en.uf, en.cpf_cnpj,
+           en.rg_inscricao,
            CASE WHEN d.modelo = '57' THEN demo.chave_acesso('MS', timestamp '2024-11-12', '47391258000120', '57', '1', '1207') END,
            CASE WHEN d.modelo = '57' THEN 100 END, 0, CASE WHEN d.modelo = '57' THEN 0 ELSE 9 END, d.valor, d.valor
       FROM d
+      JOIN norda_ven.entidade en
+        ON en.codigo_entidade = (SELECT min(codigo_entidade) FROM norda_ven.entidade
+                                  WHERE uf = CASE d.tipo WHEN 1 THEN 'SP' ELSE 'MS' END
+                                    AND tipo_entidade = 'J' AND codigo_entidade <> 900)
     RETURNING id_nota_fiscal, modelo
 ), i AS (
     INSERT INTO norda_mat.item_nota_servico (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,

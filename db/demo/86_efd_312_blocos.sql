@@ -16,18 +16,21 @@ UPDATE norda_fis.empresa
        mov_manuais_1601 = 1, mov_receber_1601 = 1
  WHERE codigo_empresa = 1;
 
--- The freight the main establishment carried on its own CT-e: 182.400,00, taxed on a third.
+-- The freight the main establishment carried on its own CT-e: 182.400,00, taxed on a third. The CT-e
+-- names its taker by the CNPJ and registration of the customer's record.
 INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (61, 'FRETE PROPRIO');
 WITH n AS (
     INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
-                                       data_emissao, data_saida_entrada, id_entidade, uf, chave_acesso,
-                                       codigo_status_sefaz, forma_pagamento, modalidade_frete, valor_total,
-                                       total_produtos, id_cidade_origem, sequencial_categoria_pedido)
-    SELECT 1, 1, 0, '57', 'CTE', '1', '1112', timestamp '2023-12-14', timestamp '2023-12-14',
-           (SELECT min(codigo_entidade) FROM norda_ven.entidade WHERE uf = 'MS' AND tipo_entidade = 'J'
-               AND codigo_entidade <> 900),
-           'MS', demo.chave_acesso('MS', timestamp '2023-12-14', '47391258000120', '57', '1', '1112'), 100, 0, 0,
+                                       data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj, rg_inscricao,
+                                       chave_acesso, codigo_status_sefaz, forma_pagamento, modalidade_frete,
+                                       valor_total, total_produtos, id_cidade_origem, sequencial_categoria_pedido)
+    SELECT 1, 1, 0, '57', 'CTE', '1', '1112', timestamp '2023-12-14', timestamp '2023-12-14', en.codigo_entidade,
+           'MS', en.cpf_cnpj, en.rg_inscricao,
+           demo.chave_acesso('MS', timestamp '2023-12-14', '47391258000120', '57', '1', '1112'), 100, 0, 0,
            182400.00, 182400.00, 1, 61
+      FROM norda_ven.entidade en
+     WHERE en.codigo_entidade = (SELECT min(codigo_entidade) FROM norda_ven.entidade WHERE uf = 'MS'
+                                    AND tipo_entidade = 'J' AND codigo_entidade <> 900)
     RETURNING id_nota_fiscal, chave_acesso
 ), i AS (
     INSERT INTO norda_mat.item_nota_servico (id_nota_fiscal, numero_item, codigo_produto, codigo_material, descricao,

@@ -282,12 +282,10 @@ BEGIN
                                        total_produtos)
     SELECT d.id_nota_fiscal, p_empresa, d.tipo_documento, d.emitente, d.modelo,
            CASE d.modelo WHEN '55' THEN 'NFE' WHEN '65' THEN 'NFCE' WHEN '57' THEN 'CTE' ELSE 'NFEE' END,
-           n.serie, n.numero,
-           -- what comes in was issued a day or two before it arrived
-           CASE WHEN d.tipo_documento = 0 THEN d.entrada - (d.j % 3) * interval '1 day' ELSE d.entrada END,
-           d.entrada, d.id_entidade, coalesce(en.uf, e.uf), en.cpf_cnpj, en.rg_inscricao,
+           n.serie, n.numero, n.emissao, d.entrada, d.id_entidade, coalesce(en.uf, e.uf), en.cpf_cnpj, en.rg_inscricao,
+           -- the key holds the month of issue, for what comes in at a month's start the month before
            CASE WHEN d.modelo <> '06'
-                THEN demo.chave_acesso(CASE d.emitente WHEN 0 THEN e.uf ELSE en.uf END, d.entrada,
+                THEN demo.chave_acesso(CASE d.emitente WHEN 0 THEN e.uf ELSE en.uf END, n.emissao,
                                        CASE d.emitente WHEN 0 THEN e.cgc ELSE en.cpf_cnpj END, d.modelo, n.serie, n.numero)
            END,
            CASE WHEN d.modelo = '06' THEN NULL WHEN d.j = 3 THEN 101 WHEN d.j = 7 THEN 110 ELSE 100 END,
@@ -303,6 +301,9 @@ BEGIN
       LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = d.id_entidade
       CROSS JOIN LATERAL (
           SELECT (v_base + d.j)::text AS numero,
+                 -- what comes in was issued a day or two before it arrived
+                 CASE WHEN d.tipo_documento = 0 THEN d.entrada - (d.j % 3) * interval '1 day' ELSE d.entrada END
+                     AS emissao,
                  -- each establishment its own series, so two of one CNPJ never share an access key, nor two
                  -- electricity bills of the group one document key
                  CASE d.modelo WHEN '65' THEN (10 + p_empresa)::text WHEN '06' THEN 'U' || p_empresa ELSE p_empresa::text END

@@ -109,18 +109,22 @@ std::string colunasParticipante(const efd::Layout& l, const std::string& cnpj, c
            "   AS codigo_cliente";
 }
 
+// The participant's document as its note recorded it; a note that recorded none (a bill, a
+// document typed by hand) gives its entity's, so that the participant is not declared without one.
+const char* const kDocumentoDaNota = "coalesce(nullif(norda.so_numero(n.cpf_cnpj), ''), norda.so_numero(en.cpf_cnpj))";
+
 // The document of a note's header: 14 digits a CNPJ, fewer a CPF; on outgoing notes a legal
 // entity's document is always its CNPJ.
 std::string documentoNota(bool cnpj) {
-    const std::string d = "norda.so_numero(n.cpf_cnpj)";
+    const std::string d = kDocumentoDaNota;
     const std::string ehCnpj = "(length(" + d + ") = 14 OR (n.tipo_documento = 1 AND en.tipo_entidade = 'J'))";
     return "CASE WHEN " + std::string(cnpj ? "" : "NOT ") + ehCnpj + " THEN nullif(" + d + ", '') END";
 }
 
 // The note row's document by its participant's type alone (k0150DocumentoDaNota off).
 std::string documentoPeloTipo(bool cnpj) {
-    return std::string("CASE WHEN en.tipo_entidade = '") + (cnpj ? "J" : "F") +
-           "' THEN nullif(norda.so_numero(n.cpf_cnpj), '') END";
+    return std::string("CASE WHEN en.tipo_entidade = '") + (cnpj ? "J" : "F") + "' THEN nullif(" + kDocumentoDaNota +
+           ", '') END";
 }
 
 std::string documentoEntidade(bool cnpj) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -321,6 +322,54 @@ TEST_F(GeradorTest, TheSameSizeGivesTheSameMonthAndARunReplacesTheMonth) {
                  std::runtime_error);
     EXPECT_THROW(fx.sessao().exec("SELECT count(*) FROM demo.gera_mes($1::int, DATE '2024-06-01', 0)", {e}),
                  std::runtime_error);
+}
+
+// Every electronic note of a generated month carries the key of its issue: 44 digits, the state,
+// year and month of issue, the issuer's CNPJ, the model, series and number the note holds, and the
+// check digit of modulus 11. What comes in at the month's start was issued in the month before.
+TEST_F(GeradorTest, EveryElectronicNoteCarriesTheKeyOfItsOwnIssue) {
+    const int empresa = fx.empresa({.uf = "MS"});
+    const std::string e = std::to_string(empresa);
+    fx.sessao().exec("SELECT count(*) FROM demo.gera_mes($1::int, DATE '2024-03-01', 2000)", {e});
+    const auto notas = fx.sessao().column(
+        "SELECT concat_ws('|', n.documento, coalesce(n.chave_acesso, ''), lpad(s.codigo_ibge::text, 2, '0'),"
+        "       to_char(n.data_emissao, 'YYMM'), lpad(norda.so_numero(CASE n.emitente WHEN 0 THEN e.cgc"
+        "                                                               ELSE en.cpf_cnpj END), 14, '0'),"
+        "       n.modelo, lpad(coalesce(nullif(norda.so_numero(n.serie), ''), '0'), 3, '0'),"
+        "       lpad(norda.so_numero(n.documento), 9, '0'))"
+        "  FROM norda_nfe.nota_fiscal n"
+        "  JOIN norda_fis.empresa e ON e.codigo_empresa = n.codigo_empresa"
+        "  LEFT JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
+        "  JOIN norda_mat.estado s ON s.uf = CASE n.emitente WHEN 0 THEN e.uf ELSE en.uf END"
+        " WHERE n.codigo_empresa = $1::int AND n.modelo IN ('55', '65', '57')",
+        {e});
+    ASSERT_GT(notas.size(), 100u);
+    int doMesAnterior = 0;
+    for (const auto& linha : notas) {
+        std::vector<std::string> c;
+        for (std::size_t i = 0, j; i <= linha.size(); i = j + 1) {
+            j = linha.find('|', i);
+            if (j == std::string::npos) j = linha.size();
+            c.push_back(linha.substr(i, j - i));
+        }
+        ASSERT_EQ(c.size(), 8u) << linha;
+        const std::string& k = c[1];
+        ASSERT_EQ(k.size(), 44u) << linha;
+        ASSERT_EQ(k.find_first_not_of("0123456789"), std::string::npos) << linha;
+        EXPECT_EQ(k.substr(0, 2), c[2]) << linha;
+        EXPECT_EQ(k.substr(2, 4), c[3]) << linha;
+        EXPECT_EQ(k.substr(6, 14), c[4]) << linha;
+        EXPECT_EQ(k.substr(20, 2), c[5]) << linha;
+        EXPECT_EQ(k.substr(22, 3), c[6]) << linha;
+        EXPECT_EQ(k.substr(25, 9), c[7]) << linha;
+        int soma = 0;
+        for (int i = 0; i < 43; ++i)
+            soma += (k[42 - i] - '0') * (2 + i % 8);
+        const int dv = soma % 11 < 2 ? 0 : 11 - soma % 11;
+        EXPECT_EQ(k[43] - '0', dv) << linha;
+        doMesAnterior += c[3] == "2402";
+    }
+    EXPECT_GT(doMesAnterior, 0); // the case the key's month must follow
 }
 
 TEST_F(DocumentosFiscaisTest, ABranchSharesItsHeadOfficesNumbersAndIsRecordedAsOne) {

@@ -282,6 +282,61 @@ TEST_F(Bloco0Test, InvalidParticipantsAreListedOnceAndKeepTheirEntitysRegistrati
     EXPECT_TRUE(linhas(arquivo, "0015").empty());
 }
 
+// A participant's document is the one its earliest note of the month recorded; a note that recorded
+// none (a bill, a document typed by hand) gives its entity's, so that no participant of Brazil is
+// declared without a CNPJ or a CPF. A later note's document does not count.
+TEST_F(Bloco0Test, AParticipantWhoseNoteRecordedNoDocumentHasItsEntitysOwn) {
+    grupo();
+    struct Caso {
+        const char* nome;
+        char tipo;
+        bool saida;
+        const char* documentoDaNota; // nullptr: none
+        std::string cnpj, cpf;       // expected; "=" the entity's own
+    } casos[] = {
+        {"a customer's sale without a document", 'J', true, nullptr, "=", ""},
+        {"a supplier's purchase without a document", 'J', false, nullptr, "=", ""},
+        {"a person's purchase with a blank document", 'F', false, "", "", "="},
+        {"a person's sale without a document", 'F', true, nullptr, "", "="},
+        {"the note's own document stands", 'J', false, "11.222.333/0001-81", "11222333000181", ""},
+    };
+    std::vector<long> entidades;
+    for (const auto& c : casos) {
+        const long entidade = fx.entidade({.tipo = c.tipo});
+        entidades.push_back(entidade);
+        const long nota = (c.saida ? fx.notaSaida({.entidade = entidade, .emissao = "2024-03-05"})
+                                   : fx.notaEntrada({.entidade = entidade, .emissao = "2024-03-05"}))
+                              .item()
+                              .id();
+        exec("UPDATE norda_nfe.nota_fiscal SET cpf_cnpj = " +
+             (c.documentoDaNota ? "'" + std::string(c.documentoDaNota) + "'" : std::string("NULL")) +
+             " WHERE id_nota_fiscal = " + std::to_string(nota));
+        // a later note of the participant with another document is not the one read
+        const long depois = fx.notaEntrada({.entidade = entidade, .emissao = "2024-03-20"}).item().id();
+        exec("UPDATE norda_nfe.nota_fiscal SET cpf_cnpj = '" +
+             std::string(c.tipo == 'J' ? "60.000.097/0001-64" : "529.982.247-25") +
+             "' WHERE id_nota_fiscal = " + std::to_string(depois));
+    }
+    const std::string arquivo = gera(apuracao());
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        const auto& c = casos[i];
+        const std::string proprio =
+            value("SELECT norda.so_numero(cpf_cnpj) FROM norda_ven.entidade WHERE codigo_entidade = " +
+                  std::to_string(entidades[i]));
+        std::vector<std::string> campos;
+        for (const auto& l : linhas(arquivo, "0150")) {
+            std::vector<std::string> f;
+            std::istringstream in(l.substr(1));
+            for (std::string x; std::getline(in, x, '|');)
+                f.push_back(x);
+            if (f.size() > 5 && f[1] == std::to_string(entidades[i])) campos = {f[4], f[5]};
+        }
+        ASSERT_EQ(campos.size(), 2u) << c.nome;
+        EXPECT_EQ(campos[0], c.cnpj == "=" ? proprio : c.cnpj) << c.nome;
+        EXPECT_EQ(campos[1], c.cpf == "=" ? proprio : c.cpf) << c.nome;
+    }
+}
+
 // 0015 names the states where the company group holds a substitute registration and sold or bought
 // with ST, never the company's own state; another company's rows are its own. E300 follows: the
 // company's state (no DIFAL rows) and the state of 0015, not the other company's.
