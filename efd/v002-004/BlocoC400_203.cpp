@@ -306,9 +306,18 @@ void fontesC400C500(efd::Layout& l) {
     c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
     l.substitui(c500);
     const std::vector<efd::Parametro> conta = {{"id_nota_fiscal", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")}};
-    l.substitui(registro("C510", sqlC510(), 21, conta));
+    // A cancelled bill has no line under it: the guide writes it up to its date alone.
+    const auto viva = [](efd::Execucao& e) {
+        const std::string situacao = e.Coluna("Q_RegistroC500", "COD_SIT").toString();
+        return situacao != "02" && situacao != "03" && situacao != "04" && situacao != "05";
+    };
+    Registro c510 = registro("C510", sqlC510(), 21, conta);
+    c510.condicao = viva;
+    l.substitui(c510);
     l.trecho(kTrechoCodObsC590, "NULL");
-    l.substitui(registro("C590", sqlC590(), 11, conta));
+    Registro c590 = registro("C590", sqlC590(), 11, conta);
+    c590.condicao = viva;
+    l.substitui(c590);
 }
 
 } // namespace efd203

@@ -69,7 +69,9 @@ const char* const kSemImpostoDoProdutor = "(n.tipo_documento = 0 AND n.origem = 
 
 // C100: the incoming notes, the outgoing ones, then the NF-e numbers voided in the period. A
 // cancelled, denied or voided note is written up to its number; one of situation 08 up to its
-// date, without access key; any other whole. The note's amounts are its lines' sums.
+// date, without access key; any other whole. The note's amounts are its lines' sums. VL_IPI is the
+// IPI its lines carry, the sum of its C190 lines' VL_IPI, when they carry any; else the IPI of its
+// stock-side tax rows (empty without them).
 std::string sqlC100() {
     const std::string nota = R"(
 SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal, n.tipo_documento, n.emitente,
@@ -84,12 +86,13 @@ SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal
        CASE WHEN norda_nfe.situacao_nfe(n) = 'C' OR coalesce(s.sem_imposto, FALSE)
             THEN 0 ELSE coalesce(s.vl_icms, 0) END AS vl_icms,
        coalesce(s.vl_bc_icms_st, 0) AS vl_bc_icms_st, coalesce(s.vl_icms_st, 0) AS vl_icms_st,
+       CASE WHEN coalesce(s.vl_ipi, 0) <> 0 THEN s.vl_ipi ELSE
        CASE n.tipo_documento
             WHEN 0 THEN (SELECT sum(t.imposto_creditado) FROM norda_mat.tributacao_entrada t
                           WHERE t.sequencial_nota_entrada = n.id_nota_fiscal AND t.codigo_tipo_imposto = 2)
             ELSE (SELECT sum(t.imposto_debitado) FROM norda_mat.nota_saida ns
                     JOIN norda_fis.tributacao_saida t ON t.sequencial_nota_saida = ns.sequencial_nota_saida
-                   WHERE ns.id_nota_fiscal = n.id_nota_fiscal AND t.codigo_tipo_imposto = 2) END AS vl_ipi,
+                   WHERE ns.id_nota_fiscal = n.id_nota_fiscal AND t.codigo_tipo_imposto = 2) END END AS vl_ipi,
        coalesce(s.vl_pis, 0) AS vl_pis, coalesce(s.vl_cofins, 0) AS vl_cofins, s.total_item
   FROM norda_nfe.nota_fiscal n)" + SqlJuntaCategoria() + R"(
   LEFT JOIN norda_pec.parametros pp ON pp.codigo_empresa = n.codigo_empresa
@@ -98,6 +101,7 @@ SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal
               sum(i.base_calculo_icms) AS vl_bc_icms, sum(i.valor_icms) AS vl_icms,
               sum(i.base_calculo_icms_st) AS vl_bc_icms_st, sum(i.valor_icms_st) AS vl_icms_st,
               sum(i.valor_pis) AS vl_pis, sum(i.valor_cofins) AS vl_cofins, sum(i.total_item) AS total_item,
+              sum(i.valor_ipi) AS vl_ipi,
               bool_or()" + efd::Trecho(kTrechoSemImpostoDoProdutor) + R"() AS sem_imposto
          FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal) s ON TRUE
  WHERE )" + SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c100");
@@ -165,7 +169,8 @@ std::string sqlC113() {
 }
 
 // C114: the coupons of the note's exit at a fiscal printer; a printer without a model is written
-// as the printer C400 declares ("2D"): the layout admits only coupon models here.
+// as the printer C400 declares ("2D"): the layout admits only coupon models here. A child of C110,
+// as C113 and C115 are: a note without its C110 line has none.
 std::string sqlC114() {
     return "SELECT 'C114' AS reg, coalesce(nullif(trim(pm.codigo), ''), '2D') AS cod_mod,"
            " substr(trim(p.numero_serie), 1, 20) AS ecf_fab, substr(trim(p.codigo_pdv), 1, 3) AS ecf_cx,"
@@ -174,8 +179,8 @@ std::string sqlC114() {
            "\n  JOIN norda_mat.nota_saida ns ON ns.id_nota_fiscal = n.id_nota_fiscal"
            "\n  JOIN norda_fin.pdv p ON p.id_pdv = ns.sequencial_pdv"
            "\n  LEFT JOIN norda_fis.modelo_documento_efd pm ON pm.id_modelo_documento_efd = p.id_modelo_documento_efd"
-           "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1 AND " +
-           SqlChave("c114") + "\n ORDER BY ns.sequencial_nota_saida";
+           "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 1" + comC110() +
+           " AND " + SqlChave("c114") + "\n ORDER BY ns.sequencial_nota_saida";
 }
 
 // C115: the pick-up place, the note's own company, and the delivery place of the sale's order.

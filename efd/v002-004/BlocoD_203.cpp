@@ -454,10 +454,9 @@ std::string SqlLinhasD510DoPeriodo() {
 }
 
 // Block D of 2011: the transport documents of the file's companies with the records their models
-// carry, and their communication bills; no D195.
+// carry, and their communication bills; no D195, as in the first half of 2012.
 void fontesBlocoD203(efd::Layout& l) {
     const F t = F::text(), m = F::money(), d = F::date(), p = F::plain();
-    l.sem("Q_RegistroD195");
 
     // The clauses the older layouts state otherwise, with their 2011 texts. An incoming document's
     // issuer is its note's; the key is that of an outgoing CT-e's freight bill, and an outgoing

@@ -19,7 +19,7 @@ efd::Layout monta() {
     // so block 0 reads no unit of it.
     l.recurso(efd316::k1400SemPedido);
     l.semPasso(efd316::kPrePasso1400);
-    // C100 declares an NFC-e as an NF-e, with its amounts, and no voided NFC-e number.
+    // C100 declares an NFC-e as an NF-e, with its amounts.
     l.recurso(efd316::kC100NfceComoNfe);
     // E111 and E220 coded by the company's state and the history's kind; E116 whatever the tax to
     // pay; E250 under the ICMS assessment's obligation.

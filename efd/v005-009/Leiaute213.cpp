@@ -14,13 +14,7 @@ efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd214::Leiaute214());
     l.nome = "2.0.13";
     l.codVer("008");
-    // Block K and the technical sheets' components (0210) came with the 2015 layout: no K line
-    // whatever the assessment asks for, no component under 0200 and no pass filling their keys.
-    l.semBloco("K");
-    for (const std::string& fonte : l.fontes())
-        if (fonte.rfind("Q_RegistroK", 0) == 0) l.sem(fonte);
-    l.sem("Q_Registro0210");
-    l.semPasso(efd316::kPrePassoBlocoK).semPasso(efd316::kPrePasso0210);
+    // Without the inventory's owners among the participants (key 13), nor block K's keys.
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12});
     // E220 coded by the ST row's state and its history's kind. E210's other debits keep the
     // credits' reversal, which E220's codes of that kind (119999) add to them.

@@ -1,23 +1,15 @@
 #include "efd/v005-009/Leiautes.h"
 
-#include "efd/v005-009/BlocoK214.h"
-
 #include "efd/engine/Execucao.h"
 #include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/Leiautes.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
-#include "efd/v015-018/BlocoK_316.h"
 #include "efd/v015-018/Leiaute316.h"
 
 namespace efd214 {
 
 namespace {
-
-// The assessment asks for block K.
-bool blocoKPedido(efd::Execucao& e) {
-    return e.Coluna("Q_Registro0000", "GERA_BLOCO_K").toInt() == 1;
-}
 
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd218::Leiaute218());
@@ -34,22 +26,22 @@ efd::Layout monta() {
     // Without 1600 its participants are not declared and 1010 has no card receipts.
     l.semPasso(efd316::kPrePasso1601);
     l.parametro("Q_Registro1010", "IND_CART", efd::constante(std::string("N")));
+    // C100: no voided NFC-e number; the 2015 guide voids the NF-e's alone.
+    l.recurso(efd316::kC100InutilizadasSoNfe);
     // 0015: the incoming ST notes the company issued itself, beside the outgoing ones.
     l.recurso(efd316::k0015EntradasProprias);
-    // 0210 and its component pass whenever the assessment asks for block K: the 2015 layout has one
-    // kind of block K.
-    l.recurso(efd316::k0210SoComBlocoKCompleto, false);
-    // Block K only when the assessment asks for it: no K001 or K990 otherwise, and no count row.
-    l.condicaoBloco("K", blocoKPedido);
     // The inconsistency report also lists the materials and note lines without NCM (keys 8 and 9,
     // which no step of this layout fills).
     l.recurso(kInconsistenciasNcm);
-    // K200 keeps the items whose balance at the period's end is zero.
-    l.recurso(efd316::kK200SaldoZerado);
     efd316::ReconstroiFontes(l);
-    // The meat plant's production orders come from the database's block-K package, offal orders
-    // apart from the plant's own, each consumption source a K235 of its own.
-    DeclaraBlocoK(l);
+    // Block K and the technical sheets' components (0210) came with the 2016 layout ("O bloco K
+    // entrará em vigor na EFD a partir de 2016", guide 2.0.16): no K line whatever the assessment
+    // asks for (the window says so), no component under 0200 and no pass filling their keys.
+    l.semBloco("K");
+    for (const std::string& fonte : l.fontes())
+        if (fonte.rfind("Q_RegistroK", 0) == 0) l.sem(fonte);
+    l.sem("Q_Registro0210");
+    l.semPasso(efd316::kPrePassoBlocoK).semPasso(efd316::kPrePasso0210);
     // An inventory line without a ledger account names account "246", whatever the installation's
     // setting (which the 2016 file reads).
     l.parametro("Q_RegistroH005_H010", efd316::kContaPadrao,

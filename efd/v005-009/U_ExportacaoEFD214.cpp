@@ -3,6 +3,7 @@
 #include "efd/v005-009/Leiautes.h"
 #include "efd/v010-014/Inconsistencias.h"
 #include "efd/v010-014/U_ExportacaoEFD218.h"
+#include "platform/db/Query.h"
 
 TF_ExportacaoEFD214* F_ExportacaoEFD214 = nullptr;
 
@@ -20,6 +21,14 @@ TF_ExportacaoEFD214::TF_ExportacaoEFD214(ui::Component* AOwner, int CodigoEmpres
                        CodigoEmpresa, IdApuracao, geraBloco1010, dataInicial, dataFinal, caminhoArquivo, contaContabil,
                        DesenhoInventario214()) {
     Q_Inscricao.SQL.SetText(SqlInconsistenciasEFD010(efd214::Leiaute214()));
+    lblBlocoK = ui::NewLabel(this, "lblBlocoK", kSemBlocoK2015, 320, 238);
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT coalesce(gera_bloco_k, 0) AS gera_bloco_k FROM norda_fis.apuracao_icms"
+                  " WHERE id_apuracao_icms = :id_apuracao_icms AND codigo_empresa = :codigo_empresa");
+    q.ParamByName("id_apuracao_icms").AsInteger(IdApuracao);
+    q.ParamByName("codigo_empresa").AsInteger(CodigoEmpresa);
+    q.Open();
+    lblBlocoK->SetVisible(!q.IsEmpty() && q.FieldByName("gera_bloco_k").AsInteger() == 1);
 }
 
 db::Variant TF_ExportacaoEFD214::getContaContabil() const {

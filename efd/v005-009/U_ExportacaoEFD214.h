@@ -14,10 +14,18 @@ public:
                         text::DateTime dataInicial, text::DateTime dataFinal, const std::string& caminhoArquivo,
                         const db::Variant& contaContabil);
 
+    // Shown when the assessment asks for block K ("Gerar Bloco K" of the workbench), which the 2015
+    // file does not carry.
+    ui::Label* lblBlocoK;
+
     // The ledger account chosen in the window (the assessment's when the clerk chose none), Null
     // when there is none; the launch stores it with the assessment.
     db::Variant getContaContabil() const;
 };
+
+// What the 2015 window says when its assessment asks for block K.
+inline constexpr const char* kSemBlocoK2015 =
+    "O bloco K entrará em vigor na EFD a partir de 2016: o arquivo de 2015 não traz o bloco K.";
 
 // The window the workbench opened last for code "009" (the factory keeps it here while it is shown).
 extern TF_ExportacaoEFD214* F_ExportacaoEFD214;

@@ -10,8 +10,8 @@ efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd221::Leiaute221());
     l.nome = "2.0.19";
     l.codVer("011");
-    // 0460: one line per observation code and text.
-    l.recurso(efd316::k0460UmaLinhaPorCodigo, false);
+    // 0460: each observation's text trimmed.
+    l.recurso(efd316::k0460TextoInteiro, false);
     // E300: the states of the month's DIFAL rows, or the company's own; a substitute registration in
     // another state (0015) adds none.
     l.recurso(efd316::kE300EstadosDo0015, false);

@@ -831,31 +831,31 @@ std::string SqlRegistro0450(const efd::Layout& l) {
            " ORDER BY 2, n.id_nota_fiscal";
 }
 
-// 0460: the observations of the notes of C100 and D100 and (k0460ObservacoesCfe) of the CF-e; a line
+// 0460: the observations of the notes of C100 and D100 (k0460SemTransportes: of C100 alone) and
+// (k0460ObservacoesCfe) of the CF-e, one line per code: a code is the last six digits of an
+// observation's id, so two observations may share one, and the validator takes a code once. A line
 // feed or carriage return of a text is a blank (it would end the file's line).
 std::string SqlRegistro0460(const efd::Layout& l) {
-    const bool porObservacao = l.temRecurso(k0460UmaLinhaPorObservacao);
+    const std::string registros = l.temRecurso(k0460ObservacoesCfe)   ? "('C100', 'D100', 'C800')"
+                                  : l.temRecurso(k0460SemTransportes) ? "('C100')"
+                                                                      : "('C100', 'D100')";
     const std::string notas =
         "  FROM norda_fis.observacao_livro o"
         " WHERE o.id_nota_fiscal IN (SELECT n.id_nota_fiscal FROM pg_temp.efd_nota_mes n"
         "                             WHERE n.codigo_empresa IN " +
         SqlGrupo() +
-        "                               AND n.registro_efd IN " +
-        std::string(l.temRecurso(k0460ObservacoesCfe) ? "('C100', 'D100', 'C800')" : "('C100', 'D100')") +
+        "                               AND n.registro_efd IN " + registros +
         "                               AND n.cod_sit NOT IN ('02', '03', '04', '05')" +
-        std::string(porObservacao ? "" : "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')") +
+        std::string(l.temRecurso(k0460NotasDeQualquerModelo)
+                        ? ""
+                        : "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')") +
         "                               AND " +
         SqlNoPeriodo(kDataNota) + ")";
     const std::string codigo = "lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0')";
-    const std::string texto = "substr(translate(trim(o.descricao), E'\\r\\n', '  '), 1, 247)";
-    if (porObservacao)
-        return "SELECT '0460' AS reg, " + codigo + " AS cod_obs, " + texto + " AS txt, o.id_nota_fiscal" + notas +
-               " ORDER BY 2, o.id_nota_fiscal, o.id_observacao_livro";
-    if (!l.temRecurso(k0460UmaLinhaPorCodigo))
-        return "SELECT DISTINCT '0460' AS reg, " + codigo + " AS cod_obs, " + texto + " AS txt, 0 AS id_nota_fiscal" +
-               notas + " ORDER BY 2, 3";
+    // Of the texts sharing a code, the greatest; the older layouts trim each text first.
+    const std::string texto = l.temRecurso(k0460TextoInteiro) ? "o.descricao" : "trim(o.descricao)";
     return "SELECT '0460' AS reg, " + codigo + " AS cod_obs,"
-           "       substr(max(translate(o.descricao, E'\\r\\n', '  ')), 1, 247) AS txt, 0 AS id_nota_fiscal" +
+           "       substr(max(translate(" + texto + ", E'\\r\\n', '  ')), 1, 247) AS txt, 0 AS id_nota_fiscal" +
            notas + " GROUP BY 2 ORDER BY 2";
 }
 

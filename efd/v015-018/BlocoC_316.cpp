@@ -188,7 +188,7 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        s.total_fundo_combate_pobreza, v.ordem_nota
   FROM s
   JOIN pg_temp.efd_nota_mes v ON v.id_nota_fiscal = s.id_nota_fiscal)" +
-           (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas(!l.temRecurso(kC100NfceComoNfe)) : std::string()) + R"(
+           (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas(!l.temRecurso(kC100InutilizadasSoNfe)) : std::string()) + R"(
 )
 SELECT 'C100' AS reg,
        CAST(n.tipo_documento AS varchar) AS ind_oper,
@@ -1209,7 +1209,8 @@ std::string ordemC500(const std::string& a) {
 } // namespace
 
 // C500: electricity, water and gas bills with a total; the company's own bills of 06, 28 and 29
-// only for profile A. Incoming bills count from the later of entry and issue.
+// only for profile A. Incoming bills count from the later of entry and issue. A cancelled bill is
+// written up to its date, without its connection and voltage group either.
 std::string SqlRegistroC500(const efd::Layout& l) {
     return R"(
 WITH n AS (
@@ -1245,8 +1246,8 @@ SELECT 'C500' AS reg, CAST(n.tipo_documento AS varchar) AS ind_oper, CAST(n.emit
             THEN )" COD_INF("n.id_nota_fiscal") R"( END AS cod_inf,
        CASE WHEN NOT n.cancelada THEN n.vl_pis END AS vl_pis,
        CASE WHEN NOT n.cancelada THEN n.vl_cofins END AS vl_cofins,
-       CASE WHEN n.tipo_ligacao > 0 THEN CAST(n.tipo_ligacao AS varchar) END AS tp_ligacao,
-       CASE WHEN n.tipo_ligacao > 0 THEN lpad(n.cod_grupo_tensao, 2, '0') END AS cod_grupo_tensao,
+       CASE WHEN NOT n.cancelada AND n.tipo_ligacao > 0 THEN CAST(n.tipo_ligacao AS varchar) END AS tp_ligacao,
+       CASE WHEN NOT n.cancelada AND n.tipo_ligacao > 0 THEN lpad(n.cod_grupo_tensao, 2, '0') END AS cod_grupo_tensao,
        CASE WHEN n.cod_mod = '66' THEN n.chave_acesso END AS chv_doce,
        CASE WHEN n.cod_mod = '66' THEN '1' END AS fin_doce,
        CAST(NULL AS varchar) AS chv_doce_ref,

@@ -206,7 +206,7 @@ SELECT 'D100' AS reg,
        CASE WHEN NOT d.cancelada THEN d.valor_total END AS vl_doc,
        CASE WHEN NOT d.cancelada THEN d.vl_desc END AS vl_desc,
        )" + (l.temRecurso(kIndicadoresGravados)
-                 ? std::string(R"(CASE WHEN d.inutilizada THEN '0' WHEN NOT d.cancelada THEN
+                 ? std::string(R"(CASE WHEN NOT d.cancelada THEN
             (SELECT max(x.identificador_frete) FROM pg_temp.efd_nota_item_mes x WHERE x.id_nota_fiscal = d.id_nota_fiscal)
        END AS ind_frt,)")
                  : std::string(R"(CASE WHEN NOT d.cancelada THEN

@@ -17,7 +17,7 @@ const char* const kTiposEstoque = "('00', '01', '02', '03', '04', '05', '06', '1
 // The stock at the period's end of the warehouses of the company group, per item (the material's
 // principal product, else "M" and the material), holder (the warehouse's IND_EST) and participant
 // (the warehouse's related entity when the stock is not only the company's own), positive totals
-// only (zero ones too under kK200SaldoZerado).
+// only.
 std::string SqlRegistroK200(const efd::Layout& l) {
     const std::string quantidade = l.temRecurso(kK200QuantidadePelaUnidade)
                                        ? "CASE WHEN upper(trim(coalesce(p.unidade_medida, m.unidade_medida))) = 'KG'"
@@ -50,7 +50,7 @@ std::string SqlRegistroK200(const efd::Layout& l) {
            SqlEscopo() + ") AND t.codigo IN " + kTiposEstoque +
            ") x"
            " GROUP BY x.cod_item, x.ind_est, x.id_entidade, x.codigo_material, x.codigo_unidade_medida, x.tipo_material"
-           " HAVING sum(x.peso) " + std::string(l.temRecurso(kK200SaldoZerado) ? ">=" : ">") + " 0"
+           " HAVING sum(x.peso) > 0"
            " ORDER BY x.cod_item COLLATE ucs_basic, x.ind_est, x.id_entidade";
 }
 

@@ -35,11 +35,6 @@ inline constexpr const char* kK220NotaPelaEmissao = "K220.nota_pela_emissao";
 inline constexpr const char* kK220OrdensDeReclassificacao = "K220.ordens_de_reclassificacao";
 inline constexpr const char* kK220TransformacoesDeProduto = "K220.transformacoes_de_produto";
 
-// Features of the 2015 file that the later layouts have not.
-// K200 also writes an item whose balance at the period's end is zero (QTD 0,000); a negative
-// total stays out (else only positive totals).
-inline constexpr const char* kK200SaldoZerado = "K200.saldo_zerado";
-
 // Features of the 2016 file that layout 3.1.6 has not.
 // K200's quantity is the balance's weight for an item measured in KG, else its count.
 inline constexpr const char* kK200QuantidadePelaUnidade = "K200.quantidade_pela_unidade";

@@ -133,9 +133,6 @@ inline constexpr const char* kE116CodigosDaEmpresa = "E116.codigos_da_empresa";
 inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
 // 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
 inline constexpr const char* k0460ObservacoesCfe = "0460.observacoes_cfe";
-// 0460 writes one line per observation code (the greatest text of the observations sharing it); without
-// it one line per code and text, the text trimmed; with k0460UmaLinhaPorObservacao one line per
-// observation of a note, of any model, whatever its code.
 // 0150: a producer without the note's properties (k0150InscricaoProdutorDaNota off) has, as an
 // incoming participant, the registration of the property with the producer's CNPJ; without it the
 // notes' participants other than legal persons have none, incoming or outgoing.
@@ -143,8 +140,13 @@ inline constexpr const char* k0150ProdutorDaEntrada = "0150.produtor_da_entrada"
 // 0150 tells a note's participant's CNPJ from its CPF by the document's length (a legal person
 // of an outgoing note by its type); without it by the participant's type alone.
 inline constexpr const char* k0150DocumentoDaNota = "0150.documento_da_nota";
-inline constexpr const char* k0460UmaLinhaPorCodigo = "0460.uma_linha_por_codigo";
-inline constexpr const char* k0460UmaLinhaPorObservacao = "0460.uma_linha_por_observacao";
+// 0460 (one line per observation code, the greatest text of the observations sharing it) takes the
+// texts as stored; without it each text trimmed first.
+inline constexpr const char* k0460TextoInteiro = "0460.texto_inteiro";
+// 0460 has the observations of a note of any model, the NFC-e's too (else not of an outgoing NFC-e).
+inline constexpr const char* k0460NotasDeQualquerModelo = "0460.notas_de_qualquer_modelo";
+// 0460 has no observation of a transport document (a layout without D195, which would name them).
+inline constexpr const char* k0460SemTransportes = "0460.sem_transportes";
 // Presumed-credit (CAT 66) adjustments have observations of their own: C195 and D195 set them apart
 // and C197 writes their sums under them (else every observation is a plain one).
 inline constexpr const char* kAjustesCat66 = "C195.ajustes_cat66";
@@ -255,9 +257,11 @@ inline constexpr const char* kE220CodigoPelaUf = "E220.codigo_pela_uf";
 // company's own in its hands (IND_PROP 0, no COD_PART), so the inventory names no participant.
 inline constexpr const char* kH005DataDoPeriodo = "H005.data_do_periodo";
 inline constexpr const char* kH010SoProprios = "H010.so_proprios";
-// C100 declares an NFC-e (model 65) as an NF-e ("55") with its participant, amounts and freight, and
-// lists no voided NFC-e numbers.
+// C100 declares an NFC-e (model 65) as an NF-e ("55") with its participant, amounts and freight.
 inline constexpr const char* kC100NfceComoNfe = "C100.nfce_como_nfe";
+// C100 lists the voided NF-e numbers alone, none of the NFC-e: the guides of 2015 and before admit
+// situation 05 for the NF-e only.
+inline constexpr const char* kC100InutilizadasSoNfe = "C100.inutilizadas_so_nfe";
 // E111's code is the company's state and a fixed code by its history's kind and reversal (D 009999, C
 // reversal 019999, C 029999, D reversal 039999, E 049999), and E111 lists only the items of those
 // kinds; E220's state (kE220CodigoPelaUf) is the company's too.

@@ -60,8 +60,9 @@ inline constexpr const char* k1100NotaDeQualquerSituacao = "1100.nota_de_qualque
 // the start city).
 inline constexpr const char* k1400SemCte = "1400.sem_cte";
 // C100's IND_PGTO and IND_FRT, and D100's IND_FRT, are the notes' stored indicators (ind_pgto,
-// identificador_frete) as stored; a voided CT-e number's IND_FRT is 0 (else mapped from the payment
-// form and the freight mode, and empty for a voided number).
+// identificador_frete) as stored (else mapped from the payment form and the freight mode). A voided
+// CT-e number's IND_FRT is empty either way: the guide fills no field of a voided number past its
+// number.
 inline constexpr const char* kIndicadoresGravados = "C100.D100.indicadores_gravados";
 
 } // namespace efd316

@@ -76,13 +76,13 @@ Tabela leiaute015() {
 // Layout 014 (2020): 015 changed none of the records above (it added C181 and C186).
 Tabela leiaute014() { return leiaute015(); }
 
-// Layout 013 (2019): 014 added the establishment's class (0002), the transport documents' adjustments
-// (D197), C500's six fields after COD_GRUPO_TENSAO (CHV_DOCe to COD_CTA), G130's NUM_DA, G140's
-// quantities and ICMS values, and 1010's IND_REST_RESSARC_COMPL_ICMS.
+// Layout 013 (2019): 014 added the establishment's class (0002), C500's six fields after
+// COD_GRUPO_TENSAO (CHV_DOCe to COD_CTA), G130's NUM_DA, G140's quantities and ICMS values, and 1010's
+// IND_REST_RESSARC_COMPL_ICMS. The transport documents' adjustments (D197) are in force since July
+// 2012 (006).
 Tabela leiaute013() {
     Tabela t = leiaute014();
     t.erase("0002");
-    t.erase("D197");
     t["C500"] = 27;
     t["G130"] = 8;
     t["G140"] = 3;
@@ -123,22 +123,21 @@ Tabela leiaute010() {
 }
 
 // Layout 009 (2015): 010 added the rate difference and the poverty fund of sales to consumers of
-// other states (C101, D101, E300, E310, E311, E312, E313, E316); the other records above have the same
-// counts. The published 2015 layout has neither block K nor 0210 (both came with 010), yet the 2015
-// file writes them when the assessment asks for block K: their counts are 010's, and such a file is
-// one the 2015 validator refuses.
+// other states (C101, D101, E300, E310, E311, E312, E313, E316), block K (K001 to K990) and the
+// components of a produced item (0210): "O bloco K entrará em vigor na EFD a partir de 2016" (guide
+// 2.0.16). The other records above have the same counts.
 Tabela leiaute009() {
     Tabela t = leiaute010();
-    for (const char* r : {"C101", "D101", "E300", "E310", "E311", "E312", "E313", "E316"}) t.erase(r);
+    for (const char* r : {"C101", "D101", "E300", "E310", "E311", "E312", "E313", "E316", "0210", "K001", "K100",
+                          "K200", "K220", "K230", "K235", "K250", "K255", "K990"})
+        t.erase(r);
     return t;
 }
 
-// Layout 008 (2014): 009 added block K (K001 to K990), the components of a produced item (0210) and
-// H010's value for the income tax (VL_ITEM_IR); the other records above have the same counts.
+// Layout 008 (2014): 009 added H010's value for the income tax (VL_ITEM_IR); the other records above
+// have the same counts.
 Tabela leiaute008() {
     Tabela t = leiaute009();
-    for (const char* r : {"0210", "K001", "K100", "K200", "K220", "K230", "K235", "K250", "K255", "K990"})
-        t.erase(r);
     t["H010"] = 10;
     return t;
 }
@@ -152,11 +151,15 @@ Tabela leiaute007() {
 Tabela leiaute006() { return leiaute007(); }
 
 // Layout 005 (January to June 2012): 006 added the obligations of block 1 (1010), H005's reason of
-// the inventory (MOT_INV) and the inventory's tax information (H020).
+// the inventory (MOT_INV), the inventory's tax information (H020) and the transport documents'
+// observations and their adjustments ("Informar registros D195 e D197 somente a partir de julho de
+// 2012", guide 2.0.10, D100).
 Tabela leiaute005() {
     Tabela t = leiaute006();
     t.erase("1010");
     t.erase("H020");
+    t.erase("D195");
+    t.erase("D197");
     t["H005"] = 3;
     return t;
 }

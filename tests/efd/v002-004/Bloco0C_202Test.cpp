@@ -296,7 +296,8 @@ TEST_F(Bloco0C_202Test, TheReturnsImportsAndSummariesOfThePurchases) {
 // - two lines of 0,005 of one consumer note: C320's and C390's VL_OPR 0,01 (the 2010 file 0,02),
 //   each C370 0,00; C390 ends with an empty COD_OBS;
 // - a bill with a complementary text: C590 names its 0460 line; a cancelled bill's C500 has 25
-//   fields, the fourteen after DT_DOC empty; a sold bill is not written under the profile B.
+//   fields, the fourteen after DT_DOC empty, and no C590; a sold bill is not written under the
+//   profile B.
 TEST_F(Bloco0C_202Test, TheTruncatedTotalsAndTheBillsObservations) {
     empresas();
     const long consumidor = fx.notaSaida({.empresa = 1, .modelo = "02", .serie = "D", .numero = "501",
@@ -348,7 +349,8 @@ TEST_F(Bloco0C_202Test, TheTruncatedTotalsAndTheBillsObservations) {
     EXPECT_EQ(cancelado->at(10), "16122009");
     for (std::size_t i = 11; i < 25; ++i) EXPECT_EQ(cancelado->at(i), "") << i;
     const auto c590 = linhas(a, "C590");
-    ASSERT_FALSE(c590.empty());
+    // The bill bought alone: the cancelled one has no line under it.
+    ASSERT_EQ(c590.size(), 1u);
     EXPECT_EQ(c590[0].size(), 11u);
     EXPECT_EQ(c590[0].back(), codigo(conta));
     const Textos l0460 = de(a, "0460");

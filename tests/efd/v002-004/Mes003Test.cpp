@@ -89,6 +89,9 @@ TEST_F(Mes003, December2010OfTwoCompanies) {
     const int id = mes2010();
     const std::string arquivo = geraVerificado(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v002-004/golden/EFD-003.txt"));
+    // No line under a cancelled bill, and each note's VL_IPI what its C190 lines carry.
+    EXPECT_EQ(efd009test::SobCancelados(arquivo, "C500", 5, 9, {"C510", "C590"}), std::vector<std::string>{});
+    EXPECT_EQ(efd009test::IpiForaDoC190(arquivo), std::vector<std::string>{});
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "003");
     EXPECT_EQ(linhas(arquivo, "0000")[0][5], "FRIGORIFICO VALE DO ARARIPE LTDA");

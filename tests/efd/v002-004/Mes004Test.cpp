@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,10 @@ TEST_F(Mes004, December2011OfTwoCompanies) {
     exec("SELECT pkg_norda.set_empresa(2)");
     const std::string arquivo = geraVerificado(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v002-004/golden/EFD-203.txt"));
+    // No line under a cancelled bill, C114 under its C110 alone, and each note's VL_IPI what its C190 lines carry.
+    EXPECT_EQ(efd009test::SobCancelados(arquivo, "C500", 5, 9, {"C510", "C590"}), std::vector<std::string>{});
+    EXPECT_EQ(efd009test::IpiForaDoC190(arquivo), std::vector<std::string>{});
+    EXPECT_EQ(efd009test::C114SemC110(arquivo), std::vector<std::string>{});
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "004");
     // The header is the head office's, whoever the session's company is.

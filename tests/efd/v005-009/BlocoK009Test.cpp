@@ -1,7 +1,9 @@
-// Block K of the 2015 file (COD_VER 009) in the plant's production month of March 2015, assessed and
-// closed by the run: the reclassifications (K220) without another group's, the processor's returns
-// (K250) with what they consumed (K255) adding up to them, and a month not asking for block K.
+// The plant's production month of March 2015 (COD_VER 009), assessed and closed by the run, asking
+// for block K: block K came into force in 2016 ("O bloco K entrará em vigor na EFD a partir de 2016",
+// guide 2.0.16), so the 2015 file has neither block K nor 0210, and block 0 declares nothing on
+// block K's account, whatever the assessment asks.
 #include "efd/v005-009/Leiautes.h"
+#include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Referencias.h"
@@ -11,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -126,130 +126,46 @@ protected:
         return figado;
     }
 
-    // The lines that start with `inicio` ("K235|05032015|..."), as bloco gives them.
-    static Textos comecam(const std::string& arquivo, const std::string& inicio) {
-        Textos t;
-        for (const auto& l : bloco(arquivo, inicio.substr(0, 4)))
-            if (l.rfind(inicio, 0) == 0) t.push_back(l);
-        return t;
-    }
-    static double numero(std::string s) {
-        s[s.find(',')] = '.';
-        return std::stod(s);
-    }
 };
 
-// K220 of 2015, five fields: the note's items booked as another product, the slaughter lot's price
-// adjustment between materials, the shipment of striploin from chuck; no reclassification order. The
-// other group's shipment of the same day is not the file's.
-TEST_F(BlocoK009Test, TheReclassificationsWithoutAnotherGroups) {
+// The plant's month whole, asking for block K: the stock of own, third-party and sold-out items, the
+// reclassifications, the offal and own orders, the processor's returns. No K line and no 0210; the
+// offal order's item and its input, which only block K names, are not declared; the file is the one
+// the month writes without asking.
+TEST_F(BlocoK009Test, TheProductionMonthWholeWithoutBlockK) {
     efdtest::MesDosBlocos m(database, fx, kMes);
     const efdtest::Producao p = mes(m);
+    m.remessas(p);
     m.reclassificacao(p);
-    m.outroGrupo(p);
-    const std::string a = geraVerificado(apurado());
-    auto material = [&](const std::string& produto) {
-        return "M" + value("SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" + produto + "'");
-    };
-    EXPECT_EQ(bloco(a, "K220"), (Textos{"K220|" + data("07") + "|" + material(p.boi) + "|" + material(p.carcaca) + "|2,000|",
-                                        "K220|" + data("08") + "|" + p.boi + "|" + p.carcaca + "|3,000|",
-                                        "K220|" + data("15") + "|" + p.acem + "|" + p.contra + "|8,000|"}));
-}
-
-// The processor's returns of the orders closed in the month, per day and item (K250), and under each
-// the raw materials sent on its order at the item's yield (K255), on two days: each K250 line's K255
-// quantities add up to its own, the difference on one line alone.
-TEST_F(BlocoK009Test, TheProcessorsConsumptionAddsUpToItsReturn) {
-    efdtest::MesDosBlocos m(database, fx, kMes);
-    const efdtest::Producao p = mes(m);
-    m.remessas(p);
-    const std::string a = geraVerificado(apurado());
-    const Textos k25 = bloco(a, "K25");
-    ASSERT_FALSE(k25.empty());
-    std::map<std::string, double> consumido, produzido;
-    std::map<std::string, std::set<std::string>> dias;
-    std::string atual;
-    for (const auto& l : linhas(a, "K250")) produzido[l.at(1) + " " + l.at(2)] = numero(l.at(3));
-    for (const auto& l : efdtest::Linhas(a)) {
-        if (l.empty()) continue;
-        if (l[0] == "K250") atual = l.at(1) + " " + l.at(2);
-        if (l[0] == "K255") {
-            consumido[atual] += numero(l.at(3));
-            dias[atual].insert(l.at(1));
-            EXPECT_GE(numero(l.at(3)), 0.0) << l.at(2);
-        }
-    }
-    ASSERT_FALSE(produzido.empty());
-    bool duasDatas = false;
-    for (const auto& [chave, qtd] : produzido) {
-        SCOPED_TRACE(chave);
-        if (!consumido.count(chave)) continue;
-        EXPECT_NEAR(consumido[chave], qtd, 0.0005);
-        duasDatas = duasDatas || dias[chave].size() > 1;
-    }
-    EXPECT_TRUE(duasDatas) << "a return consumed on two days";
-}
-
-// The plant's month whole, written both ways: the stock of own, third-party and sold-out items, the
-// reclassifications, the offal order with its input before the own orders (deboning with a leftover
-// larger than its weighings, carcasses, inputs), the processor's returns consumed on two days.
-TEST_F(BlocoK009Test, TheProductionMonthWhole) {
-    efdtest::MesDosBlocos m(database, fx, kMes);
-    const efdtest::Producao p = mes(m);
-    m.remessas(p);
     const std::string figado = ordens(p);
-    const std::string a = geraVerificado(apurado());
+    const int id = apurado();
+    const std::string a = geraVerificado(id);
     EXPECT_TRUE(testsupport::MatchesGolden(a, "efd/v005-009/golden/EFD-214-blocoK.txt"));
-    // The offal order's item and its input are declared (block 0's pre-pass collects both).
-    EXPECT_TRUE(temLinha(a, "0200", 1, figado));
-    EXPECT_TRUE(temLinha(a, "0200", 1, "M" + value("SELECT codigo_material FROM norda_mat.material"
-                                                    " WHERE nome = 'BANDEJA ISOPOR'")));
-    // The offal order first; under each order no K235 names its own item, and no quantity is
-    // negative (the striploin's leftover, larger than its weighings, gives no line).
-    std::vector<std::string> ordensK230;
-    std::string item;
-    for (const auto& l : efdtest::Linhas(a)) {
-        if (l.empty() || l[0].rfind("K2", 0) != 0) continue;
-        if (l[0] == "K230") {
-            ordensK230.push_back(l.at(3));
-            item = l.at(4);
-        }
-        if (l[0] == "K235") {
-            EXPECT_NE(l.at(2), item) << l.at(1);
-        }
-        const std::size_t qtd = l[0] == "K230" ? 5 : l[0] == "K220" ? 4 : 3;
-        EXPECT_NE(l.at(qtd).rfind('-', 0), 0u) << l[0] << " " << l.at(2);
-    }
-    EXPECT_EQ(ordensK230, (Textos{"MIU-110", "MIU-111", "OP-101", "OP-102"}));
+    EXPECT_EQ(bloco(a, "K"), Textos{});
+    EXPECT_EQ(linhas(a, "0210").size(), 0u);
+    EXPECT_FALSE(temLinha(a, "0200", 1, figado));
+    EXPECT_FALSE(temLinha(a, "0200", 1, "M" + value("SELECT codigo_material FROM norda_mat.material"
+                                                     " WHERE nome = 'BANDEJA ISOPOR'")));
+    exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 0 WHERE id_apuracao_icms = " + std::to_string(id));
+    EXPECT_EQ(efdtest::PrimeiraDiferenca(geraVerificado(id), a), "");
 }
 
-// Another company's rows are not the file's, though they carry the plant's order number: its
-// quarters hung from the plant's carcass into an order the package left under OP-102 (the hind
-// quarters) stay out of the order's carcass line, as its shipment stays out of K220.
-TEST_F(BlocoK009Test, AnotherCompanysQuartersOutOfTheOrder) {
-    efdtest::MesDosBlocos m(database, fx, kMes);
-    const efdtest::Producao p = mes(m);
-    ordens(p);
-    m.outroGrupo(p);
-    exec("INSERT INTO norda_fis.bloco_k230 VALUES (301, 'OP-102', '" + p.traseiro + "')");
-    const std::string a = geraVerificado(apurado());
-    EXPECT_EQ(comecam(a, "K235|" + data("05") + "|" + p.carcaca), (Textos{"K235|" + data("05") + "|" + p.carcaca + "|200,000||"}));
-    EXPECT_EQ(comecam(a, "K220|" + data("15")), (Textos{"K220|" + data("15") + "|" + p.acem + "|" + p.contra + "|8,000|"}));
-}
-
-// A month not asking for block K: no K line, no 0210 and none of the stock's items in 0200.
+// A month not asking for block K: no K line, no 0210 and none of the stock's items in 0200; asked
+// for, the same.
 TEST_F(BlocoK009Test, WithoutBlockKNoneOfItsItems) {
     efdtest::MesDosBlocos m(database, fx, kMes);
     mes(m);
-    const std::string a = geraVerificado(apurado(0));
-    EXPECT_EQ(bloco(a, "K"), Textos{});
-    EXPECT_EQ(linhas(a, "0210").size(), 0u);
     const std::string sal = "M" + value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'SAL GROSSO'");
-    EXPECT_FALSE(temLinha(a, "0200", 1, sal));
-    // Asked for, the stock's items are declared.
-    exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = 1");
-    EXPECT_TRUE(temLinha(geraVerificado(std::stoi(value("SELECT max(id_apuracao_icms) FROM norda_fis.apuracao_icms"))), "0200",
-                         1, sal));
+    const int id = apurado(0);
+    for (int pedido : {0, 1}) {
+        SCOPED_TRACE(pedido);
+        exec("UPDATE norda_fis.apuracao_icms SET gera_bloco_k = " + std::to_string(pedido) +
+             " WHERE id_apuracao_icms = " + std::to_string(id));
+        const std::string a = geraVerificado(id);
+        EXPECT_EQ(bloco(a, "K"), Textos{});
+        EXPECT_EQ(linhas(a, "0210").size(), 0u);
+        EXPECT_FALSE(temLinha(a, "0200", 1, sal));
+    }
 }
 
 } // namespace

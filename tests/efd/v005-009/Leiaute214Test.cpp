@@ -1,6 +1,6 @@
 // The 2015 layout (COD_VER 009): the records it writes against 2016's, the keys a run clears and the
-// checks before the file, its window and factory entry, block K only when the assessment asks for it,
-// and the error cases of its run through the window's button.
+// checks before the file, its window and factory entry, no block K whatever the assessment asks, and
+// the error cases of its run through the window's button.
 #include "efd/v005-009/Exportadores.h"
 #include "efd/v005-009/Leiautes.h"
 #include "efd/v005-009/U_ExportacaoEFD214.h"
@@ -54,26 +54,32 @@ std::vector<std::string> passos(const std::vector<efd::Passo>& ps) {
 }
 
 // 2016's records less the rate difference and poverty fund of EC 87/2015 (C101, D101, E300 to E316),
-// the SAT coupons (C800 to C890) and the card receipts (1600); the same keys and the one check of the
-// cash registers' series.
+// the SAT coupons (C800 to C890), the card receipts (1600), the components of a produced item (0210)
+// and block K, which came into force in 2016; the same keys and the one check of the cash registers'
+// series.
 TEST(Leiaute214, TheRecordsItWritesAndItsKeys) {
     const efd::Layout& l = efd214::Leiaute214();
     const efd::Layout& pai = efd218::Leiaute218();
     EXPECT_EQ(l.codVer(), "009");
     Codigos esperados = registrosDe(pai);
-    for (const char* fora : {"C101", "C800", "C850", "C860", "C890", "D101", "E300", "E310", "E311", "E316", "1600"})
+    for (const char* fora :
+         {"C101", "C800", "C850", "C860", "C890", "D101", "E300", "E310", "E311", "E316", "1600", "0210", "K001", "K990"})
         EXPECT_EQ(esperados.erase(fora), 1u) << fora;
+    std::erase_if(esperados, [](const std::string& r) { return r[0] == 'K'; });
     EXPECT_EQ(registrosDe(l), esperados);
     EXPECT_EQ(l.chavesLimpas, pai.chavesLimpas);
     EXPECT_EQ(passos(l.preparacao), passos(pai.preparacao));
-    // Block 0 without the pass of 1600's participants; every other block's steps are 2016's but the
-    // records left out.
+    // Block 0 without the pass of 1600's participants nor those of block K and of 0210; every other
+    // block's steps are 2016's but the records left out.
     std::vector<std::string> bloco0 = passos(pai.bloco("0").passos);
-    std::erase(bloco0, efd316::kPrePasso1601);
+    for (const char* passo : {efd316::kPrePasso1601, efd316::kPrePassoBlocoK, efd316::kPrePasso0210})
+        EXPECT_EQ(std::erase(bloco0, std::string(passo)), 1u) << passo;
     EXPECT_EQ(passos(l.bloco("0").passos), bloco0);
-    // Only block K has a gate.
-    for (const auto& b : l.blocos)
-        EXPECT_EQ(static_cast<bool>(b.condicao), b.letra == "K") << b.letra;
+    // No block K, and no block has a gate.
+    for (const auto& b : l.blocos) {
+        EXPECT_NE(b.letra, "K");
+        EXPECT_FALSE(static_cast<bool>(b.condicao)) << b.letra;
+    }
 }
 
 // Each code reaches its window with its start shape (the constructor's argument count).
@@ -158,10 +164,10 @@ TEST_F(Leiaute214Test, TheWindowAndItsAccount) {
     semConta->Release();
 }
 
-// Block K is in the file only when the assessment asks for it: with gera_bloco_k 0 (or empty) no K
-// line and no K row in 9900; with 1 its opener and closer. Both files pass block 9 and the 2015 field
-// counts.
-TEST_F(Leiaute214Test, BlockKOnlyWhenTheAssessmentAsksForIt) {
+// No block K whatever the assessment asks (gera_bloco_k 0, empty or 1): no K line and no K row in
+// 9900, and the file passes block 9 and the 2015 field counts. The window says so where the clerk
+// asked for the block: its note shows with gera_bloco_k 1 alone.
+TEST_F(Leiaute214Test, NoBlockKWhateverTheAssessmentAsks) {
     empresaPrincipal();
     fx.notaSaida({.emissao = "2015-03-10"}).item();
     const int id = insereApuracao();
@@ -174,48 +180,20 @@ TEST_F(Leiaute214Test, BlockKOnlyWhenTheAssessmentAsksForIt) {
         std::vector<std::string> k;
         for (const auto& l : efdtest::Linhas(a))
             if (l[0][0] == 'K' || (l[0] == "9900" && l[1][0] == 'K')) k.push_back(l[0] + "|" + l[1]);
-        if (std::string(pedido) == "1")
-            EXPECT_EQ(k, (std::vector<std::string>{"K001|1", "K990|2", "9900|K001", "9900|K990"}));
-        else
-            EXPECT_EQ(k, std::vector<std::string>{});
+        EXPECT_EQ(k, std::vector<std::string>{});
+        auto* f = janela(id, (pasta / "EFD.txt").string());
+        EXPECT_EQ(f->lblBlocoK->Caption(),
+                  "O bloco K entrará em vigor na EFD a partir de 2016: o arquivo de 2015 não traz o bloco K.");
+        EXPECT_EQ(f->lblBlocoK->isVisibleTo(f), std::string(pedido) == "1");
+        f->Release();
     }
 }
 
-// K200 of 2015 keeps an item whose balance at the month's end is zero: the packaging sold out on the
-// 25th is a line of QTD 0,000 (own stock, no participant); 2.0.18 leaves it out and writes the same
-// other lines.
-TEST_F(Leiaute214Test, TheStockKeepsAZeroBalance) {
-    empresaPrincipal();
-    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
-    fx.empresa({.codigo = 3, .razaoSocial = "CURTUME OUTRO GRUPO LTDA"});
-    efdtest::MesDosBlocos(database, fx, "2015-03").estoque();
-    const int id = insereApuracao(1);
-    const auto [deste, doPai] = geraTambemPor(id, efd218::Leiaute218());
-    const std::string vendido =
-        "M" + value("SELECT codigo_material FROM norda_mat.material WHERE nome = 'EMBALAGEM A VACUO'");
-    auto k200 = [](const std::string& a) {
-        std::vector<std::string> out;
-        for (const auto& l : linhas(a, "K200")) out.push_back(l[2] + "|" + l[3] + "|" + l[4] + "|" + l[5]);
-        return out;
-    };
-    std::vector<std::string> esperado = k200(doPai);
-    ASSERT_FALSE(esperado.empty());
-    EXPECT_EQ(std::count(esperado.begin(), esperado.end(), vendido + "|0,000|0|"), 0);
-    esperado.push_back(vendido + "|0,000|0|");
-    std::sort(esperado.begin(), esperado.end());
-    std::vector<std::string> escrito = k200(deste);
-    std::sort(escrito.begin(), escrito.end());
-    EXPECT_EQ(escrito, esperado);
-    EXPECT_EQ(efdtest::NaoDeclarados(deste), std::vector<std::string>{});
-}
-
-// 0210 under a produced item whenever the assessment asks for block K: 2015's layout has one kind of
-// block K, so a month asking for the stock alone (bloco_k_completo 1) still has the item's components,
-// each named by its material and declared in 0200 by the component pass; 2.0.18 then writes none.
-TEST_F(Leiaute214Test, TheComponentsWheneverBlockKIsAskedFor) {
+// No 0210 under a produced item, asking for block K whole or for the stock alone, and none of its
+// components declared on its account; 2.0.18 writes them when block K is asked for whole.
+TEST_F(Leiaute214Test, NoComponentsWhateverBlockKIsAskedFor) {
     empresaPrincipal();
     const int id = insereApuracao(1);
-    exec("UPDATE norda_fis.apuracao_icms SET bloco_k_completo = 1");
     const efdtest::FichaTecnica f = efdtest::FichaDoCharque(
         fx, [&](const std::string& sql) { exec(sql); }, "2015-03");
     const auto componentes = [&](const std::string& a) {
@@ -224,23 +202,21 @@ TEST_F(Leiaute214Test, TheComponentsWheneverBlockKIsAskedFor) {
             out.push_back(l[1] + " " + l[2]);
         return out;
     };
-    const auto declarados = [&](const std::string& a) {
-        std::set<std::string> out;
-        for (const auto& l : linhas(a, "0200"))
-            out.insert(l[1]);
-        return out;
-    };
     const std::string carne = "M" + std::to_string(f.materialCarne), caixa = "M" + std::to_string(f.caixa),
                       sal = "M" + std::to_string(f.sal);
-    const std::string a = gera(id);
-    EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
+    for (const char* completo : {"0", "1"}) {
+        SCOPED_TRACE(completo);
+        exec(std::string("UPDATE norda_fis.apuracao_icms SET bloco_k_completo = ") + completo);
+        const std::string a = gera(id);
+        EXPECT_TRUE(efdtest::CamposDoLeiaute(a));
+        EXPECT_EQ(componentes(a), std::vector<std::string>{});
+        EXPECT_EQ(efdtest::NaoDeclarados(a), std::vector<std::string>{});
+    }
+    exec("UPDATE norda_fis.apuracao_icms SET bloco_k_completo = 0");
+    usaLeiaute(efd218::Leiaute218(), "2015-03-01");
     std::vector<std::string> esperados = {carne + " 1,200000", caixa + " 0,050000", sal + " 0,060000"};
     std::sort(esperados.begin(), esperados.end());
-    EXPECT_EQ(componentes(a), esperados);
-    for (const auto& item : {carne, caixa, sal})
-        EXPECT_EQ(declarados(a).count(item), 1u) << item;
-    usaLeiaute(efd218::Leiaute218(), "2015-03-01");
-    EXPECT_EQ(componentes(gera(id)), std::vector<std::string>{});
+    EXPECT_EQ(componentes(gera(id)), esperados);
 }
 
 // Without the company's address (no 0100 row): the configuration message, then the failure; no new

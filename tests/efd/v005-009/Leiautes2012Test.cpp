@@ -35,8 +35,9 @@ std::vector<std::string> registrosDe(const efd::Layout& l) {
     return out;
 }
 
-// 2.0.9B writes 2.0.11's records but 1010; 2.0.4B 2.0.9B's. Under C100, 2.0.4B writes C113 to C115
-// right after C110, which keeps the rest of its children.
+// 2.0.9B writes 2.0.11's records but 1010; 2.0.4B 2.0.9B's but D195 (the transport documents'
+// observations came in July 2012). Under C100, 2.0.4B writes C113 to C115 right after C110, which
+// keeps the rest of its children.
 TEST(Leiautes2012, TheRecordsAndTheirPlaces) {
     const efd::Layout& l006 = efd209B::Leiaute209B();
     const efd::Layout& l005 = efd204B::Leiaute204B();
@@ -45,6 +46,7 @@ TEST(Leiautes2012, TheRecordsAndTheirPlaces) {
     std::vector<std::string> esperados = registrosDe(efd211::Leiaute211());
     std::erase(esperados, std::string("1010"));
     EXPECT_EQ(registrosDe(l006), esperados);
+    std::erase(esperados, std::string("D195"));
     EXPECT_EQ(registrosDe(l005), esperados);
     const auto& c100 = l005.registro("Q_RegistroC100").filhos;
     const auto c110 = std::find(c100.begin(), c100.end(), "Q_RegistroC110");

@@ -54,10 +54,11 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     // Block E ties with the documents by every rule of the guide: E111 lists the items of the kinds
     // the assessment counts, each under its kind's code; the reversed deduction, which the run counts
     // in none of its figures and the table of codes has no kind for, is not among them.
+    EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     // The lines that differ are the two layouts' differences: COD_VER; the NFC-e as an NF-e with its
-    // amounts, no voided NFC-e number; E111 coded by the company's state and the history's kind,
+    // amounts (neither file voids an NFC-e number); E111 coded by the company's state and the history's kind,
     // without the reversed deduction (so E110 takes no deduction of it, as the run takes none); E116
     // with nothing to pay; the IPI assessment of a company that is no industry.
     const std::string nfce = "C100|1|0||55|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|"
@@ -74,7 +75,6 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
               (Textos{kAbertura("008"),
                       "C100|1|0||65|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|250,00|0|"
                       "0,00|0|250,00|9|0,00|0|0,00|250,00|42,50||||||||",
-                      "C100|1|0||65|05|4|31||||||||||||||||||||||",
                       "E110|924,85|0,00|40,00|0,00|503,55|0,00|5015,00|0,00|0,00|0,00|3,00|0,00|4553,70|0,00|",
                       "E111|MS000010|HISTORICO 901|40|", "E111|MS020010|HISTORICO 902|15|",
                       "E111|MS020020|HISTORICO 903|5000|", "E111|MS040010|HISTORICO 904|3|"}));

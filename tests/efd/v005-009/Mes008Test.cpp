@@ -93,14 +93,18 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
             EXPECT_NE(l.at(1)[0], 'K') << l[1];
         }
     }
+    // 0460 declares each code once; no voided NFC-e number (the 2014 guide voids the NF-e's alone).
+    EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
+    EXPECT_EQ(efd009test::NfceInutilizadas(deste), 0u);
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     // The lines that differ are the two layouts' differences: COD_VER; the ST debit coded by its
     // state; the inventory dated on the period's last day, every item the
-    // company's own, without the value for the income tax. The 2015 file adds block K (with the
-    // tanner's hides it lists in 0200), the frozen beef's owner and the cold-storage company and the
-    // tanner in 0150, and the export whose notes all left in February (1100, 1105 and the items 0200
-    // declares for it), which the 2014 file leaves out; the export with a note of the month is in both.
+    // company's own, without the value for the income tax. The 2015 file adds the frozen beef's owner,
+    // the cold-storage company, in 0150, and the export whose notes all left in February (1100, 1105
+    // and the items 0200 declares for it), which the 2014 file leaves out; the export with a note of
+    // the month is in both. Block K, asked for, is in neither (it came into force in 2016), nor the
+    // tanner and its hides only block K would name.
     // The NFC-e declares its ICMS base and value, as its C190 lines total them (both layouts): the
     // guide leaves only its participant and its ST, IPI, PIS and COFINS amounts empty.
     const std::string nfce = "C100|1|0||65|00|2|1016|50140347391258000120650020000010161080457174|07032014|07032014|"
@@ -118,16 +122,10 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
                 "H005|31032014|422543,48|01|", "H010|M10|CX|35,000|46,250000|1618,75|0|||246|",
                 "H010|M12|UN|500,000|0,000000|0,00|0|||246|", "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|",
                 "H010|P00008|KG|18000,000|20,500000|369000,00|0|||246|"}));
-    Textos doPaiForaK;
-    for (const auto& l : efdtest::SoEm(doPai, deste))
-        if (l[0] != 'K') doPaiForaK.push_back(l);
-    EXPECT_EQ(doPaiForaK,
+    EXPECT_EQ(efdtest::SoEm(doPai, deste),
               (Textos{kAbertura("009"),
                       "0150|1035|FRIGOARMAZEM LOGISTICA LTDA|01058|30001035000106||282320857|5002704||AVENIDA BRASIL|"
                       "100||CENTRO|",
-                      "0150|1036|CURTUME PANTANEIRO LTDA|01058|30001036000150||282321160|5002704||AVENIDA BRASIL|100||"
-                      "CENTRO|",
-                      "0200|P00009|COURO BOVINO SALGADO|||UN|05|02013000||02|||",
                       "0200|P00013|CARNE BOVINA CONGELADA|||KG|04|02013000||02|||",
                       "0200|P00014|FIGADO BOVINO CONGELADO|||KG|04|02013000||02|||",
                       "E220|MS100001|OUTROS DEBITOS ST|5|", "H005|20032014|422543,48|01|",

@@ -41,13 +41,17 @@ TEST_F(Mes009, TheMonthWholeAndThroughItsParent) {
             EXPECT_NE(l.at(1)[0], 'K') << l[1];
         }
     }
+    // 0460 declares each code once; no voided NFC-e number (the 2015 guide voids the NF-e's alone).
+    EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
+    EXPECT_EQ(efd009test::NfceInutilizadas(deste), 0u);
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
-    // The 2016 layout writes the destination's share of the CT-e to a consumer in SP (D101, and SP's
-    // group of E300, E310 and E316) and block K's opener although the month has no block K.
+    // The 2016 layout writes the voided NFC-e number, the destination's share of the CT-e to a
+    // consumer in SP (D101, and SP's group of E300, E310 and E316) and block K's opener although the
+    // month has no block K.
     EXPECT_EQ(efdtest::SoEm(deste, doPai), Textos{kAbertura("009")});
     EXPECT_EQ(efdtest::SoEm(doPai, deste),
-              (Textos{kAbertura("010"), "D101|0,00|60,00|0,00|", "E300|SP|01032015|31032015|",
+              (Textos{kAbertura("010"), "C100|1|0||65|05|4|31||||||||||||||||||||||", "D101|0,00|60,00|0,00|", "E300|SP|01032015|31032015|",
                       "E310|1|0,00|60,00|0,00|0,00|0,00|0,00|0,00|60,00|0,00|60,00|0,00|0|",
                       "E316|003|60,00|10042015|100102|||||032015|", "K001|1|"}));
 }

@@ -9,11 +9,101 @@
 #include "tests/efd/support/MesDaFamiliaC100.h"
 #include "tests/efd/support/MesDoBloco0.h"
 #include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/VerificaBloco9.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace efd009test {
+
+// The codes `registro` lines declare more than once (their second field): 0460's COD_OBS, which the
+// validator takes once.
+inline std::vector<std::string> Repetidos(const std::string& arquivo, const std::string& registro) {
+    std::vector<std::string> vistos, repetidos;
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        if (l.size() < 2 || l[0] != registro) continue;
+        if (std::find(vistos.begin(), vistos.end(), l[1]) != vistos.end()) repetidos.push_back(l[1]);
+        vistos.push_back(l[1]);
+    }
+    return repetidos;
+}
+
+// The lines of `filhos` written under a `pai` line of situation 02 to 05 (its COD_SIT at `situacao`),
+// as "NUM_DOC|child": the guide writes a cancelled, denied or voided document alone.
+inline std::vector<std::string> SobCancelados(const std::string& arquivo, const std::string& pai, std::size_t situacao,
+                                              std::size_t numero, const std::vector<std::string>& filhos) {
+    std::vector<std::string> out;
+    std::string cancelado;
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        if (l.empty()) continue;
+        if (l[0] == pai) {
+            const std::string sit = l.size() > situacao ? l[situacao] : std::string();
+            cancelado = (sit == "02" || sit == "03" || sit == "04" || sit == "05") ? l.at(numero) : std::string();
+        } else if (l[0][0] != pai[0] || l[0] < pai) {
+            cancelado.clear();
+        } else if (!cancelado.empty() && std::find(filhos.begin(), filhos.end(), l[0]) != filhos.end()) {
+            out.push_back(cancelado + "|" + l[0]);
+        }
+    }
+    return out;
+}
+
+// The C114 lines (by the note's NUM_DOC) written under a C100 without its C110 line: C114 is a child
+// of C110.
+inline std::vector<std::string> C114SemC110(const std::string& arquivo) {
+    std::vector<std::string> out;
+    std::string nota;
+    bool c110 = false;
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        if (l.empty()) continue;
+        if (l[0] == "C100") nota = l.at(7), c110 = false;
+        if (l[0] == "C110") c110 = true;
+        if (l[0] == "C114" && !c110) out.push_back(nota);
+    }
+    return out;
+}
+
+// The C100 notes (NUM_DOC) whose VL_IPI is not the sum of their C190 lines' VL_IPI, where those
+// carry any: "NUM_DOC|VL_IPI|sum".
+inline std::vector<std::string> IpiForaDoC190(const std::string& arquivo) {
+    const auto centavos = [](std::string v) -> long long {
+        if (v.empty()) return 0;
+        std::erase(v, '.');
+        const auto virgula = v.find(',');
+        if (virgula == std::string::npos) return std::stoll(v) * 100;
+        std::string dec = v.substr(virgula + 1);
+        dec.resize(2, '0');
+        return std::stoll(v.substr(0, virgula)) * 100 + std::stoll(dec);
+    };
+    std::vector<std::string> out;
+    std::vector<std::string> nota;
+    long long soma = 0;
+    const auto fecha = [&] {
+        if (!nota.empty() && soma != 0 && centavos(nota.at(24)) != soma)
+            out.push_back(nota.at(7) + "|" + nota.at(24) + "|" + std::to_string(soma));
+        nota.clear();
+        soma = 0;
+    };
+    for (const auto& l : efdtest::Linhas(arquivo)) {
+        if (l.empty()) continue;
+        if (l[0] == "C100" || l[0] == "C990") fecha();
+        if (l[0] == "C100") nota = l;
+        if (l[0] == "C190" && !nota.empty()) soma += centavos(l.at(10));
+    }
+    fecha();
+    return out;
+}
+
+// The voided NFC-e numbers C100 lists (model 65, situation 05): the guides of 2015 and before admit
+// situation 05 for the NF-e alone.
+inline std::size_t NfceInutilizadas(const std::string& arquivo) {
+    std::size_t n = 0;
+    for (const auto& l : efdtest::Linhas(arquivo))
+        if (l.size() > 5 && l[0] == "C100" && l[4] == "65" && l[5] == "05") ++n;
+    return n;
+}
 
 class Mes009Test : public efdtest::Mes316Test {
 protected:

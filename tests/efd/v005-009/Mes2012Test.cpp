@@ -87,6 +87,7 @@ TEST_F(Mes2012, September2012Through209B) {
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-209B.txt"));
     EXPECT_EQ(linhas(deste, "0000")[0][1], "006");
+    EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     // The lines that differ are the two layouts' differences: COD_VER and IND_ATIV 0; the office's
@@ -166,25 +167,46 @@ TEST_F(Mes2012, March2012Through204B) {
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-204B.txt"));
     EXPECT_EQ(linhas(deste, "0000")[0][1], "005");
+    EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
     // Block E ties with the documents by every rule of the guide, the deduction among E110's.
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     // The lines that differ are the two layouts' differences: COD_VER; the buyer abroad without
     // municipality, with its own country; the notes' stored payment and freight indicators (C100 alike
-    // otherwise); the voided CT-e number's freight indicator 0; H005 without the inventory's reason.
-    // C113 follows the note's C110 under C100 itself (C114 and C115 too, which the month has not).
+    // otherwise); H005 without the inventory's reason; no D195 ("Informar registros D195 e D197 somente
+    // a partir de julho de 2012"), so 0460 declares no transport document's observation, nor the
+    // NFC-e's, which no C195 names. C113 follows the note's C110 under C100 itself (C114 and C115
+    // too, which the month has not). The voided CT-e number fills no field past its number in either.
     Textos fora;
     for (const auto& l : efdtest::SoEm(deste, doPai))
         if (l.rfind("C100|", 0) != 0) fora.push_back(l);
     EXPECT_EQ(fora, (Textos{kAbertura("005", "01032012", "31032012"),
                             "0150|1037|PACIFIC MEAT TRADING CO|01600||||||AVENIDA BRASIL|100||CENTRO|",
-                            "D100|1|0||57|05|1||3102||||||||0|||||||", "H005|31032012|422538,03|"}));
+                            "H005|31032012|422538,03|"}));
     Textos doPaiFora;
-    for (const auto& l : efdtest::SoEm(doPai, deste))
-        if (l.rfind("C100|", 0) != 0) doPaiFora.push_back(l);
+    std::size_t d195DoPai = 0, l0460DoPai = 0;
+    for (const auto& l : efdtest::SoEm(doPai, deste)) {
+        if (l.rfind("D195|", 0) == 0) ++d195DoPai;
+        else if (l.rfind("0460|", 0) == 0) ++l0460DoPai;
+        else if (l.rfind("C100|", 0) != 0) doPaiFora.push_back(l);
+    }
     EXPECT_EQ(doPaiFora, (Textos{kAbertura("006", "01032012", "31032012"),
                                  "0150|1037|PACIFIC MEAT TRADING CO|01600||||9999999||AVENIDA BRASIL|100||CENTRO|",
-                                 "D100|1|0||57|05|1||3102|||||||||||||||", "H005|31032012|422538,03|01|"}));
+                                 "H005|31032012|422538,03|01|"}));
+    EXPECT_EQ(d195DoPai, 4u);
+    EXPECT_EQ(l0460DoPai, 5u);
+    EXPECT_EQ(linhas(deste, "D195").size(), 0u);
+    // 0460 declares each code once, and exactly the codes C195 names.
+    std::vector<std::string> declarados, nomeados;
+    for (const auto& l : linhas(deste, "0460")) declarados.push_back(l[1]);
+    for (const auto& l : linhas(deste, "C195"))
+        if (std::find(nomeados.begin(), nomeados.end(), l[1]) == nomeados.end()) nomeados.push_back(l[1]);
+    std::sort(nomeados.begin(), nomeados.end());
+    EXPECT_EQ(declarados, nomeados);
+    for (const auto& l : linhas(deste, "D100"))
+        if (l[5] == "05") {
+            EXPECT_EQ(Textos(l.begin() + 9, l.end()), Textos(l.size() - 9, "")) << "a voided number past NUM_DOC";
+        }
     EXPECT_EQ(semIndicadores(linhas(deste, "C100")), semIndicadores(linhas(doPai, "C100")));
     EXPECT_NE(linhas(deste, "C100"), linhas(doPai, "C100"));
     // The sale to the buyer abroad: paid at sight, its freight by the issuer as the old code says (1).

@@ -320,10 +320,10 @@ TEST(CamposPublicados010a014, WhatEachYearAdded) {
         {"012", "C191", 4, false},  {"013", "C191", 4, true},   {"012", "B001", 2, false},
         {"013", "B001", 2, true},   {"012", "1010", 10, true},  {"013", "1010", 13, true},
         {"014", "1010", 14, true},  {"013", "C500", 27, true},  {"014", "C500", 33, true},
-        {"013", "0002", 2, false},  {"014", "0002", 2, true},   {"013", "D197", 8, false},
-        {"014", "D197", 8, true},   {"013", "G140", 3, true},   {"014", "G140", 9, true},
-        {"014", "0220", 3, true},   {"014", "1601", 6, false},  {"014", "1600", 4, true},
-        {"014", "C855", 3, false},
+        {"013", "0002", 2, false},  {"014", "0002", 2, true},   {"010", "D197", 8, true},
+        {"013", "D197", 8, true},   {"014", "D197", 8, true},   {"013", "G140", 3, true},
+        {"014", "G140", 9, true},   {"014", "0220", 3, true},   {"014", "1601", 6, false},
+        {"014", "1600", 4, true},   {"014", "C855", 3, false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(static_cast<bool>(efdtest::CamposDoLeiaute(arquivoCom(c.codVer, c.registro, c.campos))), c.vale)

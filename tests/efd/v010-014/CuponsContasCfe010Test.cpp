@@ -156,7 +156,8 @@ TEST_F(CuponsContasCfe010Test, TheTerminalOfEachCoupon) {
     }
 }
 
-// The bills: COD_PART, DT_E_S and the values of a cancelled one are empty, and nothing is written
+// The bills: COD_PART, DT_E_S, the values and the connection and voltage group (TP_LIGACAO,
+// COD_GRUPO_TENSAO, though stored) of a cancelled one are empty, and nothing is written
 // under it (the layout admits no line under a cancelled document); 3.0.3 writes C500's 33 fields, the layouts before it the 27 up to
 // COD_GRUPO_TENSAO. The company's own bills list their items in C510, numbered per bill, and C510
 // and C590 are read once for the month.
@@ -168,6 +169,8 @@ TEST_F(CuponsContasCfe010Test, TheUtilityBillsOfEachLayout) {
         fx.notaSaida({.modelo = "06", .serie = "U", .numero = "10", .emissao = dia("05")})
             .item({.cfop = "5101"})
             .item({.cfop = "5101", .cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
+        // The cancelled bill keeps its connection and voltage group stored, which its line leaves out.
+        exec("UPDATE norda_nfe.nota_fiscal SET tipo_ligacao = 3, cod_grupo_tensao = '8' WHERE documento = '4471204'");
         const std::string a = gera(id);
         const Linhas c500 = linhas(a, "C500");
         ASSERT_EQ(c500.size(), 3u);
@@ -182,7 +185,7 @@ TEST_F(CuponsContasCfe010Test, TheUtilityBillsOfEachLayout) {
         EXPECT_EQ(cancelada[5], "02");
         EXPECT_EQ(cancelada[3], "");
         EXPECT_EQ(cancelada[10], data("20"));
-        EXPECT_EQ(Textos(cancelada.begin() + 11, cancelada.begin() + 25), Textos(14, ""));
+        EXPECT_EQ(Textos(cancelada.begin() + 11, cancelada.end()), Textos(cancelada.size() - 11, ""));
         std::vector<std::string> numeros;
         for (const auto& c510 : linhas(a, "C510")) numeros.push_back(c510[1]);
         EXPECT_EQ(numeros, (Textos{"1", "2"}));

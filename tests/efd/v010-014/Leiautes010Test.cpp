@@ -462,19 +462,15 @@ TEST_F(Leiautes010Test, Block0OfEachLayout) {
     };
     const auto& v = versoes();
     const std::vector<Caso> casos = {
-        // One line per code: the greatest text of the two of code 000001.
+        // One line per code in every layout (the validator takes a code once): the greatest text of
+        // the two of code 000001.
         {v[4], "2020-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
         {v[2], "2018-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
-        // One line per code and text; the NFC-e's observation stays out.
-        {v[1], "2017-03",
-         {{"0460", "000001", "OUTRA OBSERVACAO"}, {"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}},
-         13},
-        // One line per observation, the NFC-e's too; 0200 without CEST.
+        // The NFC-e's observation stays out.
+        {v[1], "2017-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
+        // The NFC-e's observation too; 0200 without CEST.
         {v[0], "2016-03",
-         {{"0460", "000001", "VENDA A PRAZO"},
-          {"0460", "000001", "OUTRA OBSERVACAO"},
-          {"0460", "000002", "ICMS DIFERIDO"},
-          {"0460", "000003", "ICMS DIFERIDO"}},
+         {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}, {"0460", "000003", "ICMS DIFERIDO"}},
          12},
     };
     for (const auto& c : casos) {
