@@ -330,7 +330,9 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- ICMS-ST per state of the assessment. The credits are the ressarcimentos of the state's documents
--- (valor_entrada), its returns, the entries and the previous credit; the balance debits - credits
+-- (valor_entrada), its returns, the entries and the previous credit; the other debits are every debit
+-- entry that is no reversal, those paid outside the assessment too, as E210 and E220 count them (the
+-- state's extra-assessment column stands apart); the balance debits - credits
 -- is, when positive, the debit balance, which the deductions reduce to the amount to pay (not below
 -- 0: deductions beyond the balance are no credit to carry), else the credit carried.
 CREATE FUNCTION pkg_apuracao_icms_st.resumo_icms_st(p_id_apuracao_icms numeric)
@@ -361,7 +363,7 @@ LANGUAGE sql STABLE AS $$
                        AS total_credito,
                    coalesce(j.deducao, 0) AS deducao, coalesce(r.valor_icms_extra_apuracao_st, 0)
               FROM norda_fis.apuracao_icms_st r
-              LEFT JOIN (SELECT i.id_apuracao_icms_st, sum((s).outros_debitos) AS outros_debitos,
+              LEFT JOIN (SELECT i.id_apuracao_icms_st, sum((s).debitos) AS outros_debitos,
                                 sum((s).estornos_credito) AS estornos_credito,
                                 sum((s).outros_creditos) AS outros_creditos,
                                 sum((s).estornos_debito) AS estornos_debito, sum((s).deducao) AS deducao
