@@ -48,7 +48,9 @@ constexpr const char* kDifalDebEsp = "e116DifalDebEsp";
 
 // The assessment with its company's state.
 #define APURACAO_E_UF                                                                                          \
-    "WITH a AS (SELECT a.*, e.uf AS uf_empresa FROM norda_fis.apuracao_icms a"                                  \
+    "WITH a AS (SELECT a.*, e.uf AS uf_empresa, coalesce(e.gera_ajuste_difal_e110, 0) AS difal_e110,"           \
+    "                  coalesce(e.gera_extra_apuracao_difal_e110, 0) AS difal_extra_e110"                       \
+    "             FROM norda_fis.apuracao_icms a"                                                               \
     "             JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa"                              \
     "            WHERE a.id_apuracao_icms = :id_apuracao_icms), it AS (" ITENS_DA_APURACAO ")"
 
@@ -117,19 +119,28 @@ SELECT 'E111' AS reg, )" +
 )";
     const bool porTipo = l.temRecurso(kE111AutomaticosPorTipo);
     const std::string origens = l.temRecurso(kFundeinfraAParte) ? "('F', 'U', 'I')" : "('F', 'U')";
+    // Where the company's assessment books the purchases' rate differences itself, E110 takes them
+    // from these lines (the documents' lines inform them as other values): its automatic DIFAL credits
+    // (gera_ajuste_difal_e110), whatever their history's reporting, and its automatic DIFAL debits paid
+    // outside the assessment (gera_extra_apuracao_difal_e110).
+    const std::string difalDaApuracao =
+        "(it.automatico = 1 AND it.tipo_ajuste = 'DA' AND it.estorno = 0"
+        " AND ((a.difal_e110 = 1 AND it.tipo_historico = 'C' AND it.extra = 0)"
+        "   OR (a.difal_extra_e110 = 1 AND it.tipo_historico = 'D' AND it.extra = 1)))";
     std::string t = APURACAO_E_UF R"(
 SELECT 'E111' AS reg, )" +
                     codigoDoAjuste(l) + R"( AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
- WHERE it.efd_gia = 1)" +
+ WHERE (it.efd_gia = 1 OR )" + difalDaApuracao + ")" +
                     (dosTiposDaApuracao(l).empty() ? std::string() : " AND " + dosTiposDaApuracao(l)) + R"(
    AND ((it.origem NOT IN )" +
                     origens + R"( AND it.tipo_historico IN ('C', 'D', 'E'))";
     // Every item of those histories, whatever made it (kE111TodosOsItens).
     if (l.temRecurso(kE111TodosOsItens)) return t + restoDoE111();
     t += R"(
-         AND (it.automatico = 0)";
+         AND ()" + difalDaApuracao + R"(
+              OR it.automatico = 0)";
     if (porTipo)
         t += R"(
               OR (it.automatico = 1 AND it.tipo_ajuste IN ('DI', 'EC', 'RE', 'EP'))

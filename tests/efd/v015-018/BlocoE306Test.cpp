@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -492,5 +495,57 @@ TEST_P(Cat66Test, TheRunCountsTheAdjustmentsTheMonthsFileWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, Cat66Test, ::testing::ValuesIn(kCasosCat66),
                          [](const ::testing::TestParamInfo<CasoCat66>& i) { return std::string(i.param.nome); });
+
+} // namespace
+
+namespace {
+
+// The company's two switches of the rate differences in E110: with gera_ajuste_difal_e110 its
+// assessment's automatic DIFAL credits are in E111 (whatever their history's reporting), with
+// gera_extra_apuracao_difal_e110 its automatic DIFAL debits paid outside the assessment; with either
+// the purchase's C197 line informs the rate difference as other values, so E110 takes it from E111
+// once and not from the note too. Without them, the line carries it as ICMS (a special debit) and
+// E111 lists those items as the layout's branches say (3.0.6 every reported item).
+struct CasoDifal {
+    const char* nome;
+    int ajuste, extra; // the company's gera_ajuste_difal_e110, gera_extra_apuracao_difal_e110
+    const char* icms; // VL_ICMS and VL_OUTROS of the purchase's C197 line
+    const char* outros;
+    std::vector<std::string> de306, de308, de316; // the E111 codes of each layout
+};
+void PrintTo(const CasoDifal& c, std::ostream* os) { *os << c.nome; }
+class DifalE110Test : public BlocoE306Test, public ::testing::WithParamInterface<CasoDifal> {};
+
+const CasoDifal kCasosDifal[] = {
+    {"NeitherSwitch", 0, 0, "25,55", "0,00", {"MS050009"}, {}, {}},
+    {"DifalAdjustmentsInE110", 1, 0, "0,00", "25,55", {"MS020005", "MS050009"}, {"MS020005"}, {"MS020005"}},
+    {"ExtraAssessmentDifalInE110", 0, 1, "0,00", "25,55", {"MS050009"}, {"MS050009"}, {"MS050009"}},
+};
+
+TEST_P(DifalE110Test, TheSwitchesSendTheRateDifferenceToE110Once) {
+    const auto& c = GetParam();
+    const int id = apuracaoDoMes();
+    exec("UPDATE norda_fis.empresa SET gera_ajuste_difal_e110 = " + std::to_string(c.ajuste) +
+         ", gera_extra_apuracao_difal_e110 = " + std::to_string(c.extra));
+    compraComDiferencial("", "MS70000001");
+    aj.item(id, {.id = 61, .codigo = "MS020005", .valor = "25.55", .tipoHistorico = 'C', .automatico = 1,
+                 .tipoAjuste = "DA", .efdGia = 0});
+    aj.item(id, {.id = 62, .codigo = "MS050009", .valor = "25.55", .automatico = 1, .tipoAjuste = "DA", .extra = 1});
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    usaLeiaute(efd316::Leiaute316(), inicio());
+    const std::string de316 = gera(id);
+    for (const auto& [nome, arquivo, e111] : {std::tuple{"3.0.6", &de306, &c.de306}, {"3.0.8", &de308, &c.de308},
+                                              {"3.1.6", &de316, &c.de316}}) {
+        std::vector<std::string> codigos, difal;
+        for (const auto& l : linhas(*arquivo, "E111")) codigos.push_back(l[1]);
+        for (const auto& l : linhas(*arquivo, "C197"))
+            if (l[1] == "MS70000001") difal.push_back(l[6] + "|" + l[7]);
+        EXPECT_EQ(codigos, *e111) << nome;
+        EXPECT_EQ(difal, (std::vector<std::string>{std::string(c.icms) + "|" + c.outros})) << nome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DifalE110Test, ::testing::ValuesIn(kCasosDifal),
+                         [](const ::testing::TestParamInfo<CasoDifal>& i) { return std::string(i.param.nome); });
 
 } // namespace
