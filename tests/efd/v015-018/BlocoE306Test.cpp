@@ -319,8 +319,9 @@ TEST_F(BlocoE306Test, TheAssessedMonthTiesWithItsDocuments) {
     fx.notaEntrada({.emissao = "2021-12-03"}).item({.quantidade = "30", .valorUnitario = "20.00"});
     compraComDiferencial("", "MS70000001");
 
+    // The sales' credit is entered and, its note having no code of its own, listed by E111.
     exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1,"
-         " saida_registro_e111 = 0, id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " saida_registro_e111 = 1, id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
          " data_vencimento_recolher = '2022-01-10' WHERE id_apuracao_icms = " + a);
     exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
          " codigo_ajuste, valor, origem, automatico) VALUES (501, " + a + ", 10, 'MS000010', 40.00, 'M', 0),"
@@ -364,6 +365,9 @@ struct CasoCredito {
     // The switches report the credit the run entered exactly once (and none it did not), so the files
     // of 3.0.8 and of the later layouts tie with the assessment too; 3.0.6's always do.
     bool umaVez;
+    // Where they do not, the message that stops the run of 3.0.8 and of the later layouts before any
+    // file is written (item, note).
+    std::string (*parada)(const std::string&, const std::string&) = nullptr;
 };
 void PrintTo(const CasoCredito& c, std::ostream* os) { *os << c.nome; }
 class CreditoPresumidoTest : public BlocoE306Test, public ::testing::WithParamInterface<CasoCredito> {};
@@ -376,10 +380,10 @@ const CasoCredito kCasosCredito[] = {
     {"NotEnteredNoteWithoutCode", 1, 0, 0, false, true},
     // Reported twice, not at all, or without the item: only 3.0.6, whose E111 lists every item and
     // whose C197 has no presumed credit, ties.
-    {"EnteredAndReportedTwice", 1, 1, 1, true, false},
-    {"EnteredNoteWithoutCodeE111Off", 1, 1, 0, false, false},
-    {"EnteredWithoutC197AndE111", 0, 1, 0, true, false},
-    {"WrittenByC197NotEntered", 1, 0, 0, true, false},
+    {"EnteredAndReportedTwice", 1, 1, 1, true, false, efd316::MensagemCreditoPresumidoDuasVezes},
+    {"EnteredNoteWithoutCodeE111Off", 1, 1, 0, false, false, efd316::MensagemCreditoPresumidoNaoInformado},
+    {"EnteredWithoutC197AndE111", 0, 1, 0, true, false, efd316::MensagemCreditoPresumidoNaoInformado},
+    {"WrittenByC197NotEntered", 1, 0, 0, true, false, efd316::MensagemCreditoPresumidoNaoLancado},
 };
 
 // A month of 2021 with a sale carrying the presumed credit, assessed and closed by the run, written
@@ -409,6 +413,30 @@ TEST_P(CreditoPresumidoTest, BlockETiesWhereTheSwitchesReportTheCreditOnce) {
     value("SELECT demo.fecha_mes(" + a + ", timestamp '2022-01-05 16:00')");
     ASSERT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_historico_icms = 11"), c.e110 ? "1" : "0");
 
+    if (!c.umaVez) {
+        // 3.0.6 writes and ties; the later layouts stop before any file, naming the switches.
+        const std::string de306 = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(de306));
+        EXPECT_EQ(linhas(de306, "E111").size(), static_cast<std::size_t>(c.e110));
+        const auto regras = efdtest::RegrasBlocoE(de306);
+        EXPECT_TRUE(efdtest::TodasIguais(regras)) << "3.0.6\n" << efdtest::TabelaRegras(regras);
+        const std::string nota = value("SELECT documento FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " +
+                                       std::to_string(comCredito));
+        for (const efd::Layout* l : {&efd308::Leiaute308(), &efd316::Leiaute316()}) {
+            SCOPED_TRACE(l->nome);
+            const auto p = parametros(id);
+            std::filesystem::remove(p.caminho);
+            std::string erro = "(the run went through)";
+            try {
+                efd::Execucao(*l, database, p).Executa();
+            } catch (const std::runtime_error& e) {
+                erro = e.what();
+            }
+            EXPECT_EQ(erro, c.parada("1", nota));
+            EXPECT_FALSE(std::filesystem::exists(p.caminho));
+        }
+        return;
+    }
     const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
     usaLeiaute(efd316::Leiaute316(), inicio());
     const std::string de316 = gera(id);
@@ -429,7 +457,6 @@ TEST_P(CreditoPresumidoTest, BlockETiesWhereTheSwitchesReportTheCreditOnce) {
         if (arquivo != &de306) {
             EXPECT_EQ(listado(*arquivo), c.e110 * c.e111) << nome;
             EXPECT_EQ(porNota(*arquivo), c.c197 && c.codigoDaNota ? 1 : 0) << nome;
-            if (!c.umaVez) continue;
         }
         const auto regras = efdtest::RegrasBlocoE(*arquivo);
         EXPECT_TRUE(efdtest::TodasIguais(regras)) << nome << "\n" << efdtest::TabelaRegras(regras);

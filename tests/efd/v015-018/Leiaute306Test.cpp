@@ -305,8 +305,9 @@ TEST_F(Leiaute306Test, TheRunsCases) {
          "FUNDERSUL of a sale; 016 also by the note's code and with the sale's presumed credit",
          [&] {
              const int id = apuracao();
-             exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
-                  std::to_string(id));
+             // 016's C197 carries the sale's presumed credit once: the assessment enters it.
+             exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1"
+                  " WHERE id_apuracao_icms = " + std::to_string(id));
              exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
              const long outra = fx.entidade({.uf = "SP"});
              fx.notaEntrada({.entidade = outra, .uf = "SP", .emissao = "2021-12-02"})
