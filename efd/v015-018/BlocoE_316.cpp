@@ -214,6 +214,19 @@ SELECT 'E110' AS reg,
 )";
 }
 
+std::string SqlAjustesSemCodigo() {
+    return R"(        UNION ALL
+        SELECT 'Lançamentos da Apuração sem Código de Ajuste da EFD', 'Lançamento', 'Histórico', 'Valor', ' ',
+               CAST(i.id_apuracao_icms_item AS varchar),
+               CAST(concat(i.id_historico_icms, ' - ', trim(h.descricao)) AS varchar),
+               CAST(replace(to_char(i.valor, 'FM9999999999999990.00'), '.', ',') AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = c.numero
+          LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+         WHERE c.chave = )" + std::to_string(kChaveAjustesSemCodigo) + R"(
+)";
+}
+
 // The item of the E111 line, when its history is reported and it is no FUNDERSUL item.
 #define DO_AJUSTE                                                                                       \
     "  JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = x.id_apuracao_icms_item"         \
@@ -963,6 +976,24 @@ static Passo AjustesDosDocumentos() {
                 for (; !d197.Eof(); d197.Next()) somaAjuste(e, d197);
             }
         }
+    });
+}
+
+Passo PassoAjustesSemCodigo() {
+    return Passo::trabalho("ajustesSemCodigo", [](efd::Execucao& e) {
+        e.LimpaChave(kChaveAjustesSemCodigo);
+        // Where E111 codes an item by the company's state and its history's kind, every line has one.
+        if (e.layout().temRecurso(kE111CodigoPelaUf) || !e.layout().tem("Q_RegistroE111")) return;
+        const efd::Registro& r = e.layout().registro("Q_RegistroE111");
+        db::Query q(e.Banco());
+        q.SQL.SetText("SELECT x.id_apuracao_icms_item FROM (" + e.layout().expande(r.sql) +
+                      ") x WHERE nullif(trim(x.cod_aj_apur), '') IS NULL ORDER BY x.id_apuracao_icms_item");
+        for (const auto& p : r.parametros)
+            q.ParamByName(p.nome).AsVariant(p.valor(e));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            efd::IncluiClausulaIN(e.Banco(), kChaveAjustesSemCodigo, db::Variant(),
+                                  q.FieldByName("ID_APURACAO_ICMS_ITEM").AsVariant());
     });
 }
 

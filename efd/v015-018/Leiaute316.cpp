@@ -361,6 +361,7 @@ Layout monta() {
     credito.parametros = apur;
     l.com(credito);
     l.preparacao.push_back(Passo::trabalho("guardaCreditoPresumido", guardaCreditoPresumido));
+    l.preparacao.push_back(PassoAjustesSemCodigo());
     l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, PrePassoBlocoH));
 
     l.blocos = {
