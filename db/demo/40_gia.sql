@@ -27,11 +27,15 @@ SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, h.id, rou
  WHERE a.codigo_empresa = 1
  ORDER BY a.id_apuracao_icms, h.id;
 
--- São Paulo's December: other credits, a reimbursement with its four tables and a debit.
-INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor)
-SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, h.id, h.valor
+-- São Paulo's December: other credits, a reimbursement with its four tables and a debit, each with
+-- the code of São Paulo's table of adjustments its EFD file reports it under (the other hypotheses of
+-- other credits, and of other debits).
+INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
+                                          codigo_ajuste)
+SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, h.id, h.valor, h.ajuste
   FROM norda_fis.apuracao_icms a
- CROSS JOIN (VALUES (20, 1250.00), (21, 3400.00), (22, 415.30)) h (id, valor)
+ CROSS JOIN (VALUES (20, 1250.00, 'SP020799'), (21, 3400.00, 'SP020799'), (22, 415.30, 'SP000299'))
+       h (id, valor, ajuste)
  WHERE a.codigo_empresa = 3 AND a.data_inicial = '2024-12-01'
  ORDER BY h.id;
 INSERT INTO norda_fis.ressarcimento (id_apuracao_icms_item, tipo_tabela, ie, nota_fiscal, codigo_autorizacao, valor)

@@ -69,7 +69,8 @@ $$;
 --     outgoing by issue date, incoming by the later of entry and issue date) that has an observation
 --     with text: under its first observation the rate difference of its purchase lines (their own or
 --     their category's code, when the company generates D197; the value as ICMS when the company books
---     it so) and the FUNDERSUL of its sale lines (from March 2019), each summed per code, item and
+--     it so and its assessment does not book the rate differences itself: gera_ajuste_difal_e110,
+--     gera_extra_apuracao_difal_e110) and the FUNDERSUL of its sale lines (from March 2019), each summed per code, item and
 --     rate as D197 sums them, under each observation its CAT 66 adjustments summed per code and
 --     description, none below zero;
 --   * C197, the CAT 66 adjustments of a C100 note in force that is not cancelled (incoming by entry
@@ -118,6 +119,8 @@ LANGUAGE sql STABLE AS $$
         SELECT l.*, coalesce(nullif(trim(l.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))
                    AS cod_difal,
                e.gerar_registro_d197, e.cons_dif_aliquota_d197,
+               coalesce(e.gera_ajuste_difal_e110, 0) = 1 OR coalesce(e.gera_extra_apuracao_difal_e110, 0) = 1
+                   AS difal_pela_apuracao,
                coalesce(l.codigo_produto, 'M' || CAST(l.codigo_material AS varchar)) AS cod_item
           FROM linhas l
           JOIN norda_fis.empresa e ON e.codigo_empresa = l.codigo_empresa
@@ -128,8 +131,10 @@ LANGUAGE sql STABLE AS $$
         SELECT n.id_nota_fiscal, 0 AS id_observacao_livro, 'DIFAL' AS tipo, substr(n.cod_difal, 1, 10) AS cod_aj,
                CAST(NULL AS varchar) AS descricao, n.cod_item, sum(n.base_calculo_icms_diferencial) AS base,
                n.diferencial_aliquota_icms AS aliquota,
-               sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_icms,
-               sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros
+               sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' AND NOT n.difal_pela_apuracao
+                        THEN n.valor_icms_diferencial ELSE 0 END) AS vl_icms,
+               sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' OR n.difal_pela_apuracao
+                        THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros
           FROM nota n
          WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.gerar_registro_d197 = 1
            AND n.cod_difal IS NOT NULL AND (SELECT l.d197 FROM leiaute l)
@@ -330,7 +335,9 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- ICMS-ST per state of the assessment. The credits are the ressarcimentos of the state's documents
--- (valor_entrada), its returns, the entries and the previous credit; the balance debits - credits
+-- (valor_entrada), its returns, the entries and the previous credit; the other debits are every debit
+-- entry that is no reversal, those paid outside the assessment too, as E210 and E220 count them (the
+-- state's extra-assessment column stands apart); the balance debits - credits
 -- is, when positive, the debit balance, which the deductions reduce to the amount to pay (not below
 -- 0: deductions beyond the balance are no credit to carry), else the credit carried.
 CREATE FUNCTION pkg_apuracao_icms_st.resumo_icms_st(p_id_apuracao_icms numeric)
@@ -361,7 +368,7 @@ LANGUAGE sql STABLE AS $$
                        AS total_credito,
                    coalesce(j.deducao, 0) AS deducao, coalesce(r.valor_icms_extra_apuracao_st, 0)
               FROM norda_fis.apuracao_icms_st r
-              LEFT JOIN (SELECT i.id_apuracao_icms_st, sum((s).outros_debitos) AS outros_debitos,
+              LEFT JOIN (SELECT i.id_apuracao_icms_st, sum((s).debitos) AS outros_debitos,
                                 sum((s).estornos_credito) AS estornos_credito,
                                 sum((s).outros_creditos) AS outros_creditos,
                                 sum((s).estornos_debito) AS estornos_debito, sum((s).deducao) AS deducao

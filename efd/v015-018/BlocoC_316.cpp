@@ -896,6 +896,11 @@ std::string difalC197(const efd::Layout& l) {
         icms = "n.valor_icms_diferencial";
         outros = "0";
     }
+    // A company whose assessment books the rate differences itself (its DIFAL entries, or entries paid
+    // outside the assessment: gera_ajuste_difal_e110, gera_extra_apuracao_difal_e110) has E110 take
+    // them from E111: the note's line informs the value as other values.
+    icms = "CASE WHEN n.difal_pela_apuracao THEN 0 ELSE " + icms + " END";
+    outros = "CASE WHEN n.difal_pela_apuracao THEN n.valor_icms_diferencial ELSE " + outros + " END";
     return total("n.base_calculo_icms_diferencial") + " AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,\n           " +
            total(icms) + " AS vl_icms,\n           " + total(outros) + " AS vl_outros";
 }
@@ -929,7 +934,7 @@ std::string SqlRegistroC197(const efd::Layout& l) {
 ), )";
     t += R"(nota AS (
     SELECT v.*, ch.id_c195, ch.ordem_c195, )" + std::string(l.temRecurso(kAjusteDifalDaNota) ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))" : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
-           e.gerar_registro_c197, e.cons_dif_aliquota_c197,
+           e.gerar_registro_c197, e.cons_dif_aliquota_c197, )" DIFAL_PELA_APURACAO R"(,
            )" + SqlCodigoItemDaLinha("v", "pm") +
          R"( AS cod_item,
            )" + (tiposComObservacao(l).empty() ? std::string("TRUE") : R"(NOT EXISTS (SELECT 1 FROM norda_nfe.nota_fiscal_ajuste a

@@ -434,7 +434,7 @@ WITH nota AS (
     SELECT v.*, )" + std::string(l.temRecurso(kAjusteDifalDaNota)
                                      ? "coalesce(nullif(trim(v.cod_ajuste_difal), ''), nullif(trim(c.codigo_ajuste_dif_aliquota), ''))"
                                      : "nullif(trim(c.codigo_ajuste_dif_aliquota), '')") + R"( AS cod_difal,
-           e.gerar_registro_d197, e.cons_dif_aliquota_d197,
+           e.gerar_registro_d197, e.cons_dif_aliquota_d197, )" DIFAL_PELA_APURACAO R"(,
            coalesce(v.codigo_produto, 'M' || CAST(v.codigo_material AS varchar)) AS cod_item
       FROM pg_temp.efd_nota_item_mes v
       JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa
@@ -444,8 +444,10 @@ WITH nota AS (
 ), ajustes AS (
     SELECT substr(n.cod_difal, 1, 10) AS cod_aj, CAST(NULL AS varchar) AS descr_compl_aj, n.cod_item,
            sum(n.base_calculo_icms_diferencial) AS vl_bc_icms, n.diferencial_aliquota_icms AS aliq_icms,
-           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_icms,
-           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' THEN n.valor_icms_diferencial ELSE 0 END) AS vl_outros,
+           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'I' AND NOT n.difal_pela_apuracao THEN n.valor_icms_diferencial
+                    ELSE 0 END) AS vl_icms,
+           sum(CASE WHEN n.cons_dif_aliquota_d197 = 'O' OR n.difal_pela_apuracao THEN n.valor_icms_diferencial
+                    ELSE 0 END) AS vl_outros,
            1 AS difal
       FROM nota n
      WHERE n.tipo_documento = 0 AND n.diferencial_aliquota_icms > 0 AND n.cod_sit NOT IN ('02', '03', '04', '05')

@@ -48,7 +48,9 @@ constexpr const char* kDifalDebEsp = "e116DifalDebEsp";
 
 // The assessment with its company's state.
 #define APURACAO_E_UF                                                                                          \
-    "WITH a AS (SELECT a.*, e.uf AS uf_empresa FROM norda_fis.apuracao_icms a"                                  \
+    "WITH a AS (SELECT a.*, e.uf AS uf_empresa, coalesce(e.gera_ajuste_difal_e110, 0) AS difal_e110,"           \
+    "                  coalesce(e.gera_extra_apuracao_difal_e110, 0) AS difal_extra_e110"                       \
+    "             FROM norda_fis.apuracao_icms a"                                                               \
     "             JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa"                              \
     "            WHERE a.id_apuracao_icms = :id_apuracao_icms), it AS (" ITENS_DA_APURACAO ")"
 
@@ -117,19 +119,28 @@ SELECT 'E111' AS reg, )" +
 )";
     const bool porTipo = l.temRecurso(kE111AutomaticosPorTipo);
     const std::string origens = l.temRecurso(kFundeinfraAParte) ? "('F', 'U', 'I')" : "('F', 'U')";
+    // Where the company's assessment books the purchases' rate differences itself, E110 takes them
+    // from these lines (the documents' lines inform them as other values): its automatic DIFAL credits
+    // (gera_ajuste_difal_e110), whatever their history's reporting, and its automatic DIFAL debits paid
+    // outside the assessment (gera_extra_apuracao_difal_e110).
+    const std::string difalDaApuracao =
+        "(it.automatico = 1 AND it.tipo_ajuste = 'DA' AND it.estorno = 0"
+        " AND ((a.difal_e110 = 1 AND it.tipo_historico = 'C' AND it.extra = 0)"
+        "   OR (a.difal_extra_e110 = 1 AND it.tipo_historico = 'D' AND it.extra = 1)))";
     std::string t = APURACAO_E_UF R"(
 SELECT 'E111' AS reg, )" +
                     codigoDoAjuste(l) + R"( AS cod_aj_apur, )" + descricaoDoAjuste(l) + R"( AS descr_compl_aj,
        it.valor AS vl_aj_apur, it.id_apuracao_icms_item
   FROM it, a
- WHERE it.efd_gia = 1)" +
+ WHERE (it.efd_gia = 1 OR )" + difalDaApuracao + ")" +
                     (dosTiposDaApuracao(l).empty() ? std::string() : " AND " + dosTiposDaApuracao(l)) + R"(
    AND ((it.origem NOT IN )" +
                     origens + R"( AND it.tipo_historico IN ('C', 'D', 'E'))";
     // Every item of those histories, whatever made it (kE111TodosOsItens).
     if (l.temRecurso(kE111TodosOsItens)) return t + restoDoE111();
     t += R"(
-         AND (it.automatico = 0)";
+         AND ()" + difalDaApuracao + R"(
+              OR it.automatico = 0)";
     if (porTipo)
         t += R"(
               OR (it.automatico = 1 AND it.tipo_ajuste IN ('DI', 'EC', 'RE', 'EP'))
@@ -200,6 +211,19 @@ SELECT 'E110' AS reg,
        aj.debitos_especiais + CAST(:deb_esp_c197 AS numeric) / 100
            + coalesce((SELECT t.icms_extemporaneo FROM tardio t), 0) AS deb_esp
   FROM aj
+)";
+}
+
+std::string SqlAjustesSemCodigo() {
+    return R"(        UNION ALL
+        SELECT 'Lançamentos da Apuração sem Código de Ajuste da EFD', 'Lançamento', 'Histórico', 'Valor', ' ',
+               CAST(i.id_apuracao_icms_item AS varchar),
+               CAST(concat(i.id_historico_icms, ' - ', trim(h.descricao)) AS varchar),
+               CAST(replace(to_char(i.valor, 'FM9999999999999990.00'), '.', ',') AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_fis.apuracao_icms_item i ON i.id_apuracao_icms_item = c.numero
+          LEFT JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
+         WHERE c.chave = )" + std::to_string(kChaveAjustesSemCodigo) + R"(
 )";
 }
 
@@ -952,6 +976,24 @@ static Passo AjustesDosDocumentos() {
                 for (; !d197.Eof(); d197.Next()) somaAjuste(e, d197);
             }
         }
+    });
+}
+
+Passo PassoAjustesSemCodigo() {
+    return Passo::trabalho("ajustesSemCodigo", [](efd::Execucao& e) {
+        e.LimpaChave(kChaveAjustesSemCodigo);
+        // Where E111 codes an item by the company's state and its history's kind, every line has one.
+        if (e.layout().temRecurso(kE111CodigoPelaUf) || !e.layout().tem("Q_RegistroE111")) return;
+        const efd::Registro& r = e.layout().registro("Q_RegistroE111");
+        db::Query q(e.Banco());
+        q.SQL.SetText("SELECT x.id_apuracao_icms_item FROM (" + e.layout().expande(r.sql) +
+                      ") x WHERE nullif(trim(x.cod_aj_apur), '') IS NULL ORDER BY x.id_apuracao_icms_item");
+        for (const auto& p : r.parametros)
+            q.ParamByName(p.nome).AsVariant(p.valor(e));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            efd::IncluiClausulaIN(e.Banco(), kChaveAjustesSemCodigo, db::Variant(),
+                                  q.FieldByName("ID_APURACAO_ICMS_ITEM").AsVariant());
     });
 }
 

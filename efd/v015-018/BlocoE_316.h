@@ -17,6 +17,13 @@ namespace efd316 {
 std::string SqlRegistroE110(const efd::Layout& l); // the ICMS assessment's one line
 std::string SqlRegistroE111(const efd::Layout& l); // the adjustment items the file reports
 std::string SqlRegistroE112(const efd::Layout& l); // an adjustment's process or collection document
+// The adjustment items E111 writes without a code (an entry typed without its EFD adjustment code):
+// the step before block 0 lists them under the scratch key kChaveAjustesSemCodigo (where E111 takes
+// the items' own codes), and the inconsistency report's list of them is a UNION ALL branch of its rows
+// (item, history, value).
+inline constexpr int kChaveAjustesSemCodigo = 17;
+efd::Passo PassoAjustesSemCodigo();
+std::string SqlAjustesSemCodigo();
 std::string SqlRegistroE113(const efd::Layout& l); // an adjustment's documents, per document item
 std::string SqlRegistroE115(const efd::Layout& l); // the funds' and informative items of the listed states
 std::string SqlRegistroE116(const efd::Layout& l); // the ICMS to be paid

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace efd316 {
@@ -160,7 +161,71 @@ std::string SqlValidaRegistroD197(const efd::Layout&) {
     return validaDifal("D100", "gerar_registro_d197");
 }
 
+std::string MensagemCreditoPresumidoDuasVezes(const std::string& item, const std::string& nota) {
+    return "O crédito presumido do item " + item + " da nota " + nota +
+           " sairia duas vezes no arquivo, no Registro C197 e no Registro E111. Desmarque \"Gera Registro E111\""
+           " ou \"Gera Registro C197\" nos parâmetros da apuração.";
+}
+
+std::string MensagemCreditoPresumidoNaoInformado(const std::string& item, const std::string& nota) {
+    return "O crédito presumido do item " + item + " da nota " + nota +
+           " entra na apuração (\"Gera ajuste automático em Outros Créditos - Registro E110\") sem Registro C197"
+           " nem Registro E111 que o informe. Marque \"Gera Registro E111\", ou \"Gera Registro C197\" com o"
+           " código de ajuste do documento no item.";
+}
+
+std::string MensagemCreditoPresumidoNaoLancado(const std::string& item, const std::string& nota) {
+    return "O crédito presumido do item " + item + " da nota " + nota +
+           " sairia no Registro C197 sem entrar na apuração. Marque \"Gera ajuste automático em Outros Créditos -"
+           " Registro E110\" ou desmarque \"Gera Registro C197\" nos parâmetros da apuração.";
+}
+
+// The outgoing lines with presumed credit the run counts (the registration group's, in the period),
+// in the run's order, with what the assessment's switches do with each: the run enters it under
+// "Outros Créditos", C197 writes it (the note's own code, as C197 takes it), E111 lists the entry.
+std::string SqlValidaCreditoPresumido(const efd::Layout&) {
+    return R"(
+SELECT s.documento, s.numero_item,
+       CASE WHEN coalesce(a.saida_credito_registro_e110, 0) = 1 THEN 1 ELSE 0 END AS lancado,
+       CASE WHEN coalesce(a.gera_registro_c197, 0) = 1 AND nullif(trim(s.cod_ajuste_credito_presumido), '') IS NOT NULL
+                 AND s.aliquota_credito_presumido > 0 AND s.valor_credito_presumido > 0
+                 AND s.data_emissao >= TIMESTAMP '2019-03-01'
+            THEN 1 ELSE 0 END AS no_c197,
+       CASE WHEN coalesce(a.saida_registro_e111, 0) = 1 THEN 1 ELSE 0 END AS no_e111
+  FROM norda_fis.apuracao_icms a
+ CROSS JOIN LATERAL pkg_apuracao_icms.saidas_periodo(
+           a, pkg_apuracao_icms.empresas_grupo(CAST(a.codigo_empresa AS integer), 1)) s
+ WHERE a.id_apuracao_icms = :id_apuracao_icms AND coalesce(s.valor_credito_presumido, 0) <> 0
+ ORDER BY s.data_emissao, s.documento, s.numero_item
+)";
+}
+
 namespace {
+
+// A sale's presumed credit is in the assessment's balance once, and the file must report it once:
+// under C197 where the layout writes it there and the switch and the note's code send it, under
+// E111 where its entry is listed (every entry, where the layout lists them all). A setting that
+// reports a credit twice, leaves an entered one unreported, or writes one the run never entered
+// stops the run before the file is written, naming the switches to change.
+void guardaCreditoPresumido(efd::Execucao& e) {
+    const efd::Layout& l = e.layout();
+    if (!l.temRecurso(kC197CreditoPresumido)) return;
+    const bool todosNoE111 = l.temRecurso(kE111TodosOsItens) || !l.temRecurso(kE111ItensReportados);
+    std::string mensagem;
+    e.Percorre("Q_ValidaCreditoPresumido", [&](db::Query& q) {
+        if (!mensagem.empty()) return;
+        const bool lancado = q.FieldByName("LANCADO").AsInteger() == 1;
+        const int vezes = q.FieldByName("NO_C197").AsInteger() +
+                          (lancado && (todosNoE111 || q.FieldByName("NO_E111").AsInteger() == 1) ? 1 : 0);
+        const std::string item = q.FieldByName("NUMERO_ITEM").AsString();
+        const std::string nota = q.FieldByName("DOCUMENTO").AsString();
+        if (vezes > 1) mensagem = MensagemCreditoPresumidoDuasVezes(item, nota);
+        else if (lancado && vezes == 0) mensagem = MensagemCreditoPresumidoNaoInformado(item, nota);
+        else if (!lancado && vezes > 0) mensagem = MensagemCreditoPresumidoNaoLancado(item, nota);
+    });
+    // The refusal reaches the clerk as the run's error, after "Erro ao tentar gerar o arquivo!".
+    if (!mensagem.empty()) throw std::runtime_error(mensagem);
+}
 
 // A check walks its source and lists the notes it finds under a scratch key.
 Passo validacao(const std::string& fonte, int chave, const std::string& coluna) {
@@ -292,6 +357,11 @@ Layout monta() {
             ui::Abort();
         }
     }));
+    Registro credito = Registro::de("", "Q_ValidaCreditoPresumido", SqlValidaCreditoPresumido(l), Campos::texto(0));
+    credito.parametros = apur;
+    l.com(credito);
+    l.preparacao.push_back(Passo::trabalho("guardaCreditoPresumido", guardaCreditoPresumido));
+    l.preparacao.push_back(PassoAjustesSemCodigo());
     l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, PrePassoBlocoH));
 
     l.blocos = {

@@ -17,6 +17,13 @@ inline constexpr const char* kCodigoFinalidade = "codigo_finalidade";
 inline constexpr const char* kSemConfiguracao =
     "Não existe Configuração do Exercício cadastrada para o Ano relativo ao período selecionado! ";
 
+// The guard's messages when the assessment's presumed-credit switches would report a sale's credit
+// twice (C197 and E111), not at all, or in the file but not in the assessment: the item, the note and
+// the switches to change.
+std::string MensagemCreditoPresumidoDuasVezes(const std::string& item, const std::string& nota);
+std::string MensagemCreditoPresumidoNaoInformado(const std::string& item, const std::string& nota);
+std::string MensagemCreditoPresumidoNaoLancado(const std::string& item, const std::string& nota);
+
 // The companies whose documents the file declares: the layout's SQL fragment of that name
 // (efd::Layout::trecho), a query of the codes of the companies that the company bound to
 // :codigo_empresa covers, itself always among them. 3.1.6 and 3.1.2 cover the registration group
@@ -298,6 +305,7 @@ std::string SqlRegistro1010(const efd::Layout& l);
 std::string SqlValidaRegistroC400(const efd::Layout& l);
 std::string SqlValidaRegistroC197(const efd::Layout& l);
 std::string SqlValidaRegistroD197(const efd::Layout& l);
+std::string SqlValidaCreditoPresumido(const efd::Layout& l);
 
 const efd::Layout& Leiaute316();
 

@@ -237,6 +237,49 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
     }
 }
 
+// A debit of the state's substitution paid outside the assessment (an extra-assessment history) beside
+// another debit, assessed and closed by the run: E210 takes it among the other debits and E220 lists
+// it under the other debits' code, so the month's balance, tax to pay and guide carry it too, in
+// every layout of 2012 and 2013 (the shape of every later one's E210 and E220).
+TEST_F(Leiautes2012Test, AnExtraAssessmentSubstitutionDebitIsInTheBalance) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    efdtest::AjustesApuracao aj(database);
+    aj.obrigacaoIcms();
+    aj.st(id, {.id = 51, .uf = "MS", .vencimento = "2012-10-10"});
+    for (const auto& [item, extra, valor] : {std::tuple{921, 0, "6.00"}, std::tuple{922, 1, "2.50"}}) {
+        const std::string h = std::to_string(item);
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+             " VALUES (" + h + ", 'HISTORICO ST " + h + "', 'D', 0, " + std::to_string(extra) + ", 1)");
+        exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
+             " id_historico_icms, codigo_ajuste, valor) VALUES (" + h + ", 51, " + h + ", 'MS100001', " + valor + ")");
+    }
+    efd010test::ApuraEFecha(database, id, "2012-09");
+    EXPECT_EQ(value("SELECT saldo_devedor || ' ' || imposto_recolher FROM norda_fis.apuracao_icms_st"
+                    " WHERE id_apuracao_icms_st = 51"),
+              "8.50 8.50");
+    for (const efd::Layout* l :
+         {&efd213::Leiaute213(), &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        std::vector<std::string> st;
+        for (const auto& linha : efdtest::Linhas(a))
+            if (linha[0] == "E210") st.push_back(linha[8] + "|" + linha[10] + "|" + linha[12]);
+            else if (linha[0] == "E220" || linha[0] == "E250") st.push_back(linha[0] + "|" + linha[2] + "|" + linha[3]);
+        EXPECT_EQ(st, (std::vector<std::string>{"8,50|8,50|8,50", "E220|HISTORICO ST 921|6", "E220|HISTORICO ST 922|2,5",
+                                                "E250|8,5|10102012"}));
+        auto regras = efdtest::RegrasBlocoE(a);
+        std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {
+            return r.regra.rfind("E210 ", 0) != 0 && r.regra.rfind("E220 ", 0) != 0 && r.regra.rfind("E250 ", 0) != 0;
+        });
+        EXPECT_FALSE(regras.empty());
+        EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
+    }
+}
+
 // The 2.0.9B window: its caption, form and size; after a generated file the reminder of 1010, once,
 // after the inconsistency question and before the closing message; a failed run shows none. The
 // 2.0.4B window shows no reminder.

@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -316,8 +319,9 @@ TEST_F(BlocoE306Test, TheAssessedMonthTiesWithItsDocuments) {
     fx.notaEntrada({.emissao = "2021-12-03"}).item({.quantidade = "30", .valorUnitario = "20.00"});
     compraComDiferencial("", "MS70000001");
 
+    // The sales' credit is entered and, its note having no code of its own, listed by E111.
     exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1,"
-         " saida_registro_e111 = 0, id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
+         " saida_registro_e111 = 1, id_tabela_obrigacao_icms = 1, codigo_receita_efd = '310',"
          " data_vencimento_recolher = '2022-01-10' WHERE id_apuracao_icms = " + a);
     exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
          " codigo_ajuste, valor, origem, automatico) VALUES (501, " + a + ", 10, 'MS000010', 40.00, 'M', 0),"
@@ -361,6 +365,9 @@ struct CasoCredito {
     // The switches report the credit the run entered exactly once (and none it did not), so the files
     // of 3.0.8 and of the later layouts tie with the assessment too; 3.0.6's always do.
     bool umaVez;
+    // Where they do not, the message that stops the run of 3.0.8 and of the later layouts before any
+    // file is written (item, note).
+    std::string (*parada)(const std::string&, const std::string&) = nullptr;
 };
 void PrintTo(const CasoCredito& c, std::ostream* os) { *os << c.nome; }
 class CreditoPresumidoTest : public BlocoE306Test, public ::testing::WithParamInterface<CasoCredito> {};
@@ -373,10 +380,10 @@ const CasoCredito kCasosCredito[] = {
     {"NotEnteredNoteWithoutCode", 1, 0, 0, false, true},
     // Reported twice, not at all, or without the item: only 3.0.6, whose E111 lists every item and
     // whose C197 has no presumed credit, ties.
-    {"EnteredAndReportedTwice", 1, 1, 1, true, false},
-    {"EnteredNoteWithoutCodeE111Off", 1, 1, 0, false, false},
-    {"EnteredWithoutC197AndE111", 0, 1, 0, true, false},
-    {"WrittenByC197NotEntered", 1, 0, 0, true, false},
+    {"EnteredAndReportedTwice", 1, 1, 1, true, false, efd316::MensagemCreditoPresumidoDuasVezes},
+    {"EnteredNoteWithoutCodeE111Off", 1, 1, 0, false, false, efd316::MensagemCreditoPresumidoNaoInformado},
+    {"EnteredWithoutC197AndE111", 0, 1, 0, true, false, efd316::MensagemCreditoPresumidoNaoInformado},
+    {"WrittenByC197NotEntered", 1, 0, 0, true, false, efd316::MensagemCreditoPresumidoNaoLancado},
 };
 
 // A month of 2021 with a sale carrying the presumed credit, assessed and closed by the run, written
@@ -406,6 +413,30 @@ TEST_P(CreditoPresumidoTest, BlockETiesWhereTheSwitchesReportTheCreditOnce) {
     value("SELECT demo.fecha_mes(" + a + ", timestamp '2022-01-05 16:00')");
     ASSERT_EQ(value("SELECT count(*) FROM norda_fis.apuracao_icms_item WHERE id_historico_icms = 11"), c.e110 ? "1" : "0");
 
+    if (!c.umaVez) {
+        // 3.0.6 writes and ties; the later layouts stop before any file, naming the switches.
+        const std::string de306 = gera(id);
+        EXPECT_TRUE(efdtest::Bloco9Consistente(de306));
+        EXPECT_EQ(linhas(de306, "E111").size(), static_cast<std::size_t>(c.e110));
+        const auto regras = efdtest::RegrasBlocoE(de306);
+        EXPECT_TRUE(efdtest::TodasIguais(regras)) << "3.0.6\n" << efdtest::TabelaRegras(regras);
+        const std::string nota = value("SELECT documento FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " +
+                                       std::to_string(comCredito));
+        for (const efd::Layout* l : {&efd308::Leiaute308(), &efd316::Leiaute316()}) {
+            SCOPED_TRACE(l->nome);
+            const auto p = parametros(id);
+            std::filesystem::remove(p.caminho);
+            std::string erro = "(the run went through)";
+            try {
+                efd::Execucao(*l, database, p).Executa();
+            } catch (const std::runtime_error& e) {
+                erro = e.what();
+            }
+            EXPECT_EQ(erro, c.parada("1", nota));
+            EXPECT_FALSE(std::filesystem::exists(p.caminho));
+        }
+        return;
+    }
     const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
     usaLeiaute(efd316::Leiaute316(), inicio());
     const std::string de316 = gera(id);
@@ -426,7 +457,6 @@ TEST_P(CreditoPresumidoTest, BlockETiesWhereTheSwitchesReportTheCreditOnce) {
         if (arquivo != &de306) {
             EXPECT_EQ(listado(*arquivo), c.e110 * c.e111) << nome;
             EXPECT_EQ(porNota(*arquivo), c.c197 && c.codigoDaNota ? 1 : 0) << nome;
-            if (!c.umaVez) continue;
         }
         const auto regras = efdtest::RegrasBlocoE(*arquivo);
         EXPECT_TRUE(efdtest::TodasIguais(regras)) << nome << "\n" << efdtest::TabelaRegras(regras);
@@ -492,5 +522,57 @@ TEST_P(Cat66Test, TheRunCountsTheAdjustmentsTheMonthsFileWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, Cat66Test, ::testing::ValuesIn(kCasosCat66),
                          [](const ::testing::TestParamInfo<CasoCat66>& i) { return std::string(i.param.nome); });
+
+} // namespace
+
+namespace {
+
+// The company's two switches of the rate differences in E110: with gera_ajuste_difal_e110 its
+// assessment's automatic DIFAL credits are in E111 (whatever their history's reporting), with
+// gera_extra_apuracao_difal_e110 its automatic DIFAL debits paid outside the assessment; with either
+// the purchase's C197 line informs the rate difference as other values, so E110 takes it from E111
+// once and not from the note too. Without them, the line carries it as ICMS (a special debit) and
+// E111 lists those items as the layout's branches say (3.0.6 every reported item).
+struct CasoDifal {
+    const char* nome;
+    int ajuste, extra; // the company's gera_ajuste_difal_e110, gera_extra_apuracao_difal_e110
+    const char* icms; // VL_ICMS and VL_OUTROS of the purchase's C197 line
+    const char* outros;
+    std::vector<std::string> de306, de308, de316; // the E111 codes of each layout
+};
+void PrintTo(const CasoDifal& c, std::ostream* os) { *os << c.nome; }
+class DifalE110Test : public BlocoE306Test, public ::testing::WithParamInterface<CasoDifal> {};
+
+const CasoDifal kCasosDifal[] = {
+    {"NeitherSwitch", 0, 0, "25,55", "0,00", {"MS050009"}, {}, {}},
+    {"DifalAdjustmentsInE110", 1, 0, "0,00", "25,55", {"MS020005", "MS050009"}, {"MS020005"}, {"MS020005"}},
+    {"ExtraAssessmentDifalInE110", 0, 1, "0,00", "25,55", {"MS050009"}, {"MS050009"}, {"MS050009"}},
+};
+
+TEST_P(DifalE110Test, TheSwitchesSendTheRateDifferenceToE110Once) {
+    const auto& c = GetParam();
+    const int id = apuracaoDoMes();
+    exec("UPDATE norda_fis.empresa SET gera_ajuste_difal_e110 = " + std::to_string(c.ajuste) +
+         ", gera_extra_apuracao_difal_e110 = " + std::to_string(c.extra));
+    compraComDiferencial("", "MS70000001");
+    aj.item(id, {.id = 61, .codigo = "MS020005", .valor = "25.55", .tipoHistorico = 'C', .automatico = 1,
+                 .tipoAjuste = "DA", .efdGia = 0});
+    aj.item(id, {.id = 62, .codigo = "MS050009", .valor = "25.55", .automatico = 1, .tipoAjuste = "DA", .extra = 1});
+    const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
+    usaLeiaute(efd316::Leiaute316(), inicio());
+    const std::string de316 = gera(id);
+    for (const auto& [nome, arquivo, e111] : {std::tuple{"3.0.6", &de306, &c.de306}, {"3.0.8", &de308, &c.de308},
+                                              {"3.1.6", &de316, &c.de316}}) {
+        std::vector<std::string> codigos, difal;
+        for (const auto& l : linhas(*arquivo, "E111")) codigos.push_back(l[1]);
+        for (const auto& l : linhas(*arquivo, "C197"))
+            if (l[1] == "MS70000001") difal.push_back(l[6] + "|" + l[7]);
+        EXPECT_EQ(codigos, *e111) << nome;
+        EXPECT_EQ(difal, (std::vector<std::string>{std::string(c.icms) + "|" + c.outros})) << nome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DifalE110Test, ::testing::ValuesIn(kCasosDifal),
+                         [](const ::testing::TestParamInfo<CasoDifal>& i) { return std::string(i.param.nome); });
 
 } // namespace

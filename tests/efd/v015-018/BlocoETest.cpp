@@ -294,7 +294,8 @@ TEST_F(BlocoETest, TheFundItemsE111LeavesOutAreNotPaid) {
 // report counts nowhere.
 TEST_F(BlocoETest, TheAdjustmentSumsOfE110) {
     const int id = apuracaoEm("MS");
-    exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1");
+    // The sale's presumed credit goes to C197, once: the assessment enters it ("Outros Créditos").
+    exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1");
     item(id, 1, "MS000001", "20.00", 'D');                        // other debit: VL_TOT_AJ_DEBITOS
     item(id, 2, "MS010001", "30.00", 'C', "M", 0, "", 1);         // credit reversal: VL_ESTORNOS_CRED
     item(id, 3, "MS020001", "2.00", 'C');                         // other credit: VL_TOT_AJ_CREDITOS

@@ -306,6 +306,44 @@ TEST_F(JanelaEFD316Test, RateDifferencesWithoutAdjustmentCodeAreListed) {
     exec("DELETE FROM norda_mat.categoria_nota_entrada WHERE sequencial_categoria_entrada IN (501, 502)");
 }
 
+// An entry typed without its EFD adjustment code goes into E111 with an empty code: the file is still
+// written, and the report lists the entry with its history and value; an entry with its code is not
+// listed.
+TEST_F(JanelaEFD316Test, AnEntryWithoutItsAdjustmentCodeIsListedAndTheFileWritten) {
+    const int id = apuracao("2024-01-01", "2024-01-31");
+    exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
+         " VALUES (771, 'OUTROS CREDITOS - REGIME ESPECIAL', 'C', 0, 0, 1), (772, 'OUTROS DEBITOS', 'D', 0, 0, 1)");
+    exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
+         " codigo_ajuste, valor, origem, automatico) VALUES (7701, " + std::to_string(id) +
+         ", 771, NULL, 45.10, 'M', 0), (7702, " + std::to_string(id) + ", 772, 'MS000002', 12.00, 'M', 0)");
+    auto* f = janela(id);
+    dialogs.expectInformation("O arquivo foi gerado com algumas Inconsistências! Deseja visualizá-las ?")
+        .answer(ui::mrNo);
+    dialogs.expectInformation("Processamento Concluído!");
+    clica(f->B_Imprime);
+    EXPECT_TRUE(erros.empty());
+    EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
+    const std::string arquivo = testsupport::readFile(caminho);
+    EXPECT_NE(arquivo.find("|E111||OUTROS CREDITOS - REGIME ESPECIAL|45,1|"), std::string::npos);
+    f->Q_Inscricao.ParamByName("codigo_empresa").AsInteger(1);
+    f->Q_Inscricao.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-01-01"));
+    f->Q_Inscricao.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-01-31"));
+    f->Q_Inscricao.Open();
+    std::vector<std::string> listadas;
+    for (; !f->Q_Inscricao.Eof(); f->Q_Inscricao.Next())
+        listadas.push_back(f->Q_Inscricao.FieldByName("RELATORIO").AsString() + "|" +
+                           f->Q_Inscricao.FieldByName("COLUNA_CODIGO").AsString() + "|" +
+                           f->Q_Inscricao.FieldByName("CODIGO").AsString() + "|" +
+                           f->Q_Inscricao.FieldByName("NOME").AsString() + "|" +
+                           f->Q_Inscricao.FieldByName("RG_INSCRICAO").AsString());
+    f->Q_Inscricao.Close();
+    EXPECT_EQ(listadas, (std::vector<std::string>{"Lançamentos da Apuração sem Código de Ajuste da EFD|Lançamento|7701|"
+                                                  "771 - OUTROS CREDITOS - REGIME ESPECIAL|45,10"}));
+    f->Free();
+    exec("DELETE FROM norda_fis.apuracao_icms_item WHERE id_apuracao_icms_item IN (7701, 7702)");
+    exec("DELETE FROM norda_fis.historico_icms WHERE id_historico_icms IN (771, 772)");
+}
+
 TEST_F(JanelaEFD316Test, TheInconsistencyReportInItsPreview) {
     testsupport::Fixture fx;
     fx.notaSaida({.empresa = 1, .modelo = "2D", .serie = "ECF9", .emissao = "2024-01-10"}).item();

@@ -96,8 +96,8 @@ protected:
     }
 };
 
-// The window of code 015: the 3.1.6 window's design over layout 3.0.6, with five lists of
-// inconsistencies (no intermediary of 1601's receipts, no bank agency).
+// The window of code 015: the 3.1.6 window's design over layout 3.0.6, with six lists of
+// inconsistencies (no intermediary of 1601's receipts, no bank agency; the entries without their code).
 TEST_F(Leiaute306Test, TheWindowOfLayout306) {
     const int id = apuracao();
     auto* f = ui::CreateForm<TF_ExportacaoEFD306>(nullptr, 1, id, 0, *text::strToDateTime("2021-12-01"),
@@ -114,7 +114,9 @@ TEST_F(Leiaute306Test, TheWindowOfLayout306) {
     std::size_t listas = 0;
     for (std::size_t p = sql.find("UNION ALL"); p != std::string::npos; p = sql.find("UNION ALL", p + 1))
         ++listas;
-    EXPECT_EQ(listas + 1, 5u);
+    // The first five lists, and the entries E111 writes without an adjustment code.
+    EXPECT_EQ(listas + 1, 6u);
+    EXPECT_NE(sql.find("Lançamentos da Apuração sem Código de Ajuste da EFD"), std::string::npos);
     f->Release();
 }
 
@@ -305,8 +307,9 @@ TEST_F(Leiaute306Test, TheRunsCases) {
          "FUNDERSUL of a sale; 016 also by the note's code and with the sale's presumed credit",
          [&] {
              const int id = apuracao();
-             exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
-                  std::to_string(id));
+             // 016's C197 carries the sale's presumed credit once: the assessment enters it.
+             exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1"
+                  " WHERE id_apuracao_icms = " + std::to_string(id));
              exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
              const long outra = fx.entidade({.uf = "SP"});
              fx.notaEntrada({.entidade = outra, .uf = "SP", .emissao = "2021-12-02"})

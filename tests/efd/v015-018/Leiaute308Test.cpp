@@ -145,8 +145,9 @@ TEST_F(Leiaute308Test, TheRunsCases) {
          "observation is a plain one and its adjustments are not written",
          [&] {
              const int id = apuracao();
-             exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
-                  std::to_string(id));
+             // The sale's presumed credit goes to C197, once: the assessment enters it.
+             exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1"
+                  " WHERE id_apuracao_icms = " + std::to_string(id));
              const long nota = fx.notaSaida({.emissao = "2022-12-12"})
                                    .item({.quantidade = "10", .valorUnitario = "25.00"})
                                    .item({.quantidade = "10", .valorUnitario = "25.00"})

@@ -38,8 +38,9 @@ protected:
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
         fx.empresa(
             {.codigo = 3, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DOURADOS", .cnpj = "47391258000120"});
-        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
-             std::to_string(id));
+        // The sales' presumed credit goes to C197, once: the assessment enters it ("Outros Créditos").
+        exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1, saida_credito_registro_e110 = 1"
+             " WHERE id_apuracao_icms = " + std::to_string(id));
 
         const long credito = fx.notaSaida({.empresa = 1, .numero = "5101", .emissao = mes.dia("05")})
                                  .item({.quantidade = "10", .valorUnitario = "25.00"})
