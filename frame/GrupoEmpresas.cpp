@@ -11,14 +11,6 @@ std::string SqlGrupoEmpresas(std::string_view parametro) {
            " OR (TRIM(grupo.cgc) = TRIM(base.cgc) AND TRIM(grupo.inscricao_estadual) = TRIM(base.inscricao_estadual)))";
 }
 
-std::string SqlEmpresasDoCnpj(std::string_view parametro) {
-    return "SELECT grupo.codigo_empresa FROM norda_fis.empresa grupo, norda_fis.empresa base"
-           " WHERE base.codigo_empresa = :" +
-           std::string(parametro) +
-           " AND (grupo.codigo_empresa = base.codigo_empresa"
-           " OR TRIM(grupo.cgc) = nullif(TRIM(base.cgc), ''))";
-}
-
 std::string SqlEmpresasDeclarantes(std::string_view parametro) {
     const std::string p(parametro);
     return "SELECT declarante.codigo_empresa FROM norda_fis.empresa declarante"

@@ -14,11 +14,6 @@ namespace frame {
 // without a registration is a group of its own).
 std::string SqlGrupoEmpresas(std::string_view parametro = "CODIGO_EMPRESA");
 
-// The CNPJ group of the company bound to `:parametro`: every company whose trimmed CNPJ equals that
-// company's, whatever its state registration, the company itself always included (a company
-// without a CNPJ is a group of its own).
-std::string SqlEmpresasDoCnpj(std::string_view parametro = "CODIGO_EMPRESA");
-
 // The declaring companies: the company bound to `:parametro` and every company of its group that
 // no establishment row names as a branch.
 std::string SqlEmpresasDeclarantes(std::string_view parametro = "CODIGO_EMPRESA");

@@ -14,15 +14,35 @@ using F = text::FieldFormat;
 // The month of the file is the month of its last day.
 const char* const kFimDoMes = "date_trunc('month', CAST(:data_final AS timestamp)) + interval '1 month'";
 
+// A partial assessment `a` of a month is already counted by its month's.
+std::string naoParcial(const std::string& a) {
+    return "NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r"
+           "             WHERE r.id_apuracao_icms_parcial = " + a + ".id_apuracao_icms)";
+}
+
 // The month's own assessments of the file's companies of kind `tipo` (P the ICMS, S the ICMS-ST of
-// one state), as `a`: a partial assessment of the month is already counted by its month's, so it
-// is left out of the sums.
+// one state), as `a`, partial ones left out. An assessment counts the documents of its company's
+// registration group (the companies of one CNPJ and state registration), so of two listed companies
+// of one group only the lower code's assessment of the same days (and state) is summed: the other
+// counts the same documents again.
 std::string apuracoesDoMes(const std::string& tipo, const std::string& alemDisso = {}) {
     return "SELECT a.*, e.uf AS uf_empresa FROM norda_fis.apuracao_icms a"
            " JOIN norda_fis.empresa e ON e.codigo_empresa = a.codigo_empresa"
-           " WHERE a.tipo = '" + tipo + "' AND " + DaEmpresas("a.codigo_empresa") +
-           " AND NOT EXISTS (SELECT 1 FROM norda_fis.relacionamento_apuracao_icms r"
-           "                  WHERE r.id_apuracao_icms_parcial = a.id_apuracao_icms)" + alemDisso;
+           " WHERE a.tipo = '" + tipo + "' AND " + DaEmpresas("a.codigo_empresa") + " AND " + naoParcial("a") +
+           " AND NOT EXISTS (SELECT 1 FROM norda_fis.apuracao_icms o"
+           "                   JOIN norda_fis.empresa oe ON oe.codigo_empresa = o.codigo_empresa"
+           "                  WHERE o.tipo = a.tipo AND o.codigo_empresa < a.codigo_empresa AND " +
+           DaEmpresas("o.codigo_empresa") + " AND " + naoParcial("o") +
+           "                    AND trim(oe.cgc) = trim(e.cgc) AND trim(oe.inscricao_estadual) = trim(e.inscricao_estadual)"
+           "                    AND date_trunc('day', o.data_inicial) = date_trunc('day', a.data_inicial)"
+           "                    AND date_trunc('day', o.data_final) = date_trunc('day', a.data_final)"
+           "                    AND coalesce(o.uf, '') = coalesce(a.uf, ''))" + alemDisso;
+}
+
+// The month's ICMS assessments E110 sums (not before the first day, not after the month's end).
+std::string apuracoesIcms() {
+    return apuracoesDoMes("P", " AND a.data_inicial >= CAST(:data_inicial AS timestamp)"
+                               " AND a.data_final < " + std::string(kFimDoMes));
 }
 
 // The adjustment entries of the assessments `a`, with their history's kind and reversal.
@@ -48,9 +68,7 @@ const char* const kEntradasCodificadas = "concat(it.tipo_historico, it.estorno) 
 // E110: the month's ICMS assessments of the file's companies (not before the first day, not after the
 // month's end) summed; without any, the line of zeros.
 std::string sqlE110() {
-    return "WITH a AS (" + apuracoesDoMes("P", " AND a.data_inicial >= CAST(:data_inicial AS timestamp)"
-                                               " AND a.data_final < " + std::string(kFimDoMes)) +
-           "), it AS (" + kEntradas + R"()
+    return "WITH a AS (" + apuracoesIcms() + "), it AS (" + kEntradas + R"()
 SELECT 'E110' AS reg,
        coalesce((SELECT sum(a.valor_saida) FROM a), 0) AS vl_tot_debitos,
        0 AS vl_aj_debitos,
@@ -70,13 +88,28 @@ SELECT 'E110' AS reg,
 
 // E111: the entries of those assessments, by history, then company and entry.
 std::string sqlE111() {
-    return "WITH a AS (" + apuracoesDoMes("P", " AND a.data_inicial >= CAST(:data_inicial AS timestamp)"
-                                               " AND a.data_final < " + std::string(kFimDoMes)) +
-           "), it AS (" + kEntradas + ")"
+    return "WITH a AS (" + apuracoesIcms() + "), it AS (" + kEntradas + ")"
            " SELECT 'E111' AS reg, " + codigoDaEntrada("0") + " AS cod_aj_apur, trim(it.descricao) AS descr_compl_aj,"
            "        it.valor AS vl_aj_apur"
            "   FROM it WHERE " + kEntradasCodificadas +
            "  ORDER BY it.id_historico_icms, it.codigo_empresa, it.id_apuracao_icms_item";
+}
+
+// An obligation line (E116, E250) of each assessment `a` with tax to pay: its obligation code, the
+// amount, due date and revenue code its clerk gave; the lines add up to E110's (E210's) tax to pay.
+std::string obrigacoes(const std::string& reg) {
+    return " SELECT '" + reg + "' AS reg, t.codigo_obrigacao AS cod_or, a.imposto_recolher AS vl_or,"
+           "        a.data_vencimento_recolher AS dt_vcto, a.codigo_receita_efd AS cod_rec,"
+           "        CAST(NULL AS varchar) AS num_proc, CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc,"
+           "        CAST(NULL AS varchar) AS txt_compl, a.data_final AS mes_ref"
+           "   FROM a LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_icms"
+           "  WHERE a.imposto_recolher > 0"
+           "  ORDER BY a.codigo_empresa, a.data_inicial, a.id_apuracao_icms";
+}
+
+// E116: the obligations of the ICMS assessments E110 sums. E110 has no special debits here.
+std::string sqlE116() {
+    return "WITH a AS (" + apuracoesIcms() + ")" + obrigacoes("E116");
 }
 
 // E200: the states the month's booked notes with ICMS-ST reach: the recipient's, which for an
@@ -154,6 +187,11 @@ std::string sqlE220() {
            "        it.valor AS vl_aj_apur"
            "   FROM it WHERE " + kEntradasCodificadas +
            "  ORDER BY it.id_historico_icms, it.codigo_empresa, it.id_apuracao_icms_item";
+}
+
+// E250: the obligations of the state's ICMS-ST assessments E210 sums.
+std::string sqlE250() {
+    return "WITH a AS (" + apuracoesST() + ")" + obrigacoes("E250");
 }
 
 // E510: the IPI of the month's booked notes of the file's companies per CFOP and IPI situation; each
@@ -241,23 +279,30 @@ std::vector<F> dinheiro(std::vector<F> antes, int n) {
     return antes;
 }
 
+// The obligation lines' fields.
+std::vector<F> obrigacao() {
+    const F t = F::text();
+    return {t, t, F::plain(), F::date(), t, t, t, t, t, F::monthYear()};
+}
+
 } // namespace
 
-// Block E of 2011: the month's assessments of every company of the file, summed, since the file
-// covers several companies and no one assessment; no obligations to pay (E116, E250).
+// Block E of 2011: the month's assessments of every company of the file, summed (each registration
+// group's once), since the file covers several companies and no one assessment; each assessment's
+// tax to pay is an obligation line of its own (E116, E250), as the guide asks of every balance.
 void fontesBlocoE203(efd::Layout& l) {
     const F t = F::text();
-    l.sem("Q_RegistroE116").sem("Q_RegistroE250");
     // E110 adds no document adjustments: the file has no C197 or D197 lines.
     l.semPasso("ajustesDosDocumentosE110");
 
     efd::Registro e110 = doMes("E110", sqlE110(), dinheiro({t}, 14), efd::Laco::LinhaSemTeste);
-    e110.filhos = {"Q_RegistroE111"};
+    e110.filhos = {"Q_RegistroE111", "Q_RegistroE116"};
     l.substitui(e110);
     l.substitui(doMes("E111", sqlE111(), {t, t, t, F::plain()}));
+    l.substitui(doMes("E116", sqlE116(), obrigacao()));
 
     efd::Registro e200 = doMes("E200", sqlE200(), {t, F::text(2), F::date(), F::date()});
-    e200.filhos = {"Q_RegistroE210"};
+    e200.filhos = {"Q_RegistroE210", "Q_RegistroE250"};
     l.substitui(e200);
     efd::Registro e210 = doMes("E210", sqlE210(), dinheiro({t, t}, 13), efd::Laco::LinhaSemTeste);
     e210.parametros.push_back({"uf", efd::coluna("Q_RegistroE200", "UF")});
@@ -269,6 +314,9 @@ void fontesBlocoE203(efd::Layout& l) {
     efd::Registro e220 = doMes("E220", sqlE220(), {t, t, t, F::plain()}, efd::Laco::CadaLinha, true);
     e220.parametros.push_back({"uf", efd::coluna("Q_RegistroE200", "UF")});
     l.substitui(e220);
+    efd::Registro e250 = doMes("E250", sqlE250(), obrigacao(), efd::Laco::CadaLinha, true);
+    e250.parametros.push_back({"uf", efd::coluna("Q_RegistroE200", "UF")});
+    l.substitui(e250);
 
     // The IPI assessment of every company of the file, whatever its activity.
     l.substituiCondicao("Q_RegistroE500", [](efd::Execucao&) { return true; });

@@ -158,6 +158,21 @@ SELECT 'E111' AS reg, )" +
     return t + ")" + restoDoE111();
 }
 
+// The ICMS of the outgoing documents booked late (COD_SIT 01, 07) of the assessment `a`, a special
+// debit of E110 that E116 pays. The documents' lines come from the run's work table where it holds
+// them all (the assessment of the run's company within the run's period: the company group holds the
+// registration group), else from the item view. The lines' columns read: codigo_empresa,
+// id_item_nota, situacao_nfe, tipo_documento, data_emissao, data_saida_entrada, cod_sit, cfop,
+// valor_icms, vlr_ipi_item. Only the late lines are read: the figure is theirs.
+#define ICMS_EXTEMPORANEO                                                                                    \
+    "SELECT d.icms_extemporaneo"                                                                             \
+    "  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.impostos_das_linhas("                                     \
+    "           CAST(CASE WHEN a.codigo_empresa = CAST(:codigo_empresa AS numeric)"                          \
+    "                          AND date_trunc('day', a.data_inicial) >= CAST(:data_inicial AS timestamp)"    \
+    "                          AND date_trunc('day', a.data_final) <= CAST(:data_final AS timestamp)"        \
+    "                     THEN 'pg_temp.efd_nota_item_mes' ELSE 'norda_fis.v_nota_item_icms' END AS regclass)," \
+    "           a.codigo_empresa, a.data_inicial, a.data_final, p_so_tardios => TRUE) d"
+
 // E110: exactly one line. The month's debits and credits of the documents and its balances are the
 // assessment's as the run stored them; the adjustments are the E111 lines by the type their code
 // carries (third character 0; fourth 0 other debits, 1 credit reversals, 2 other credits, 3 debit
@@ -180,20 +195,7 @@ SELECT coalesce(sum(e.valor) FILTER (WHERE e.c4 = '0'), 0) AS outros_debitos,
        coalesce(sum(e.valor) FILTER (WHERE e.c4 = '4'), 0) AS deducoes,
        coalesce(sum(e.valor) FILTER (WHERE e.c4 = '5'), 0) AS debitos_especiais
   FROM e111 e
-), tardio AS (
--- The documents' lines from the run's work table where it holds them all (the assessment of the
--- run's company within the run's period: the company group holds the registration group), else
--- from the item view. The lines' columns read: codigo_empresa, id_item_nota, situacao_nfe,
--- tipo_documento, data_emissao, data_saida_entrada, cod_sit, cfop, valor_icms, vlr_ipi_item. Only the
--- late lines are read: the figure is theirs.
-SELECT d.icms_extemporaneo
-  FROM a CROSS JOIN LATERAL pkg_apuracao_icms.impostos_das_linhas(
-           CAST(CASE WHEN a.codigo_empresa = CAST(:codigo_empresa AS numeric)
-                          AND date_trunc('day', a.data_inicial) >= CAST(:data_inicial AS timestamp)
-                          AND date_trunc('day', a.data_final) <= CAST(:data_final AS timestamp)
-                     THEN 'pg_temp.efd_nota_item_mes' ELSE 'norda_fis.v_nota_item_icms' END AS regclass),
-           a.codigo_empresa, a.data_inicial, a.data_final, p_so_tardios => TRUE) d
-)
+), tardio AS ()" ICMS_EXTEMPORANEO R"()
 SELECT 'E110' AS reg,
        coalesce((SELECT a.valor_saida FROM a), 0) AS vl_tot_debitos,
        CAST(:aj_debitos_c197 AS numeric) / 100 AS vl_aj_debitos,
@@ -298,6 +300,10 @@ SELECT 'E115' AS reg, it.codigo_ajuste AS cod_inf_adic, it.valor AS vl_inf_adic,
 // as the run counts it: pkg_apuracao_icms.linhas_ajuste_documentos) is paid with the fund's items (due on the 10th, as the
 // fund's step dates its item). So is the notes' FUNDERSUL their C197 lines carry (a special debit of
 // E110's DEB_ESP), with the fund's items, due on the 10th.
+// Whatever of VL_ICMS_RECOLHER plus DEB_ESP those lines leave is paid too, as the guide asks of every
+// file: the ICMS of the sales booked late (COD_SIT 01, 07) under the assessment's obligation, and the
+// other special debits (the documents' and the assessment's adjustments of that type) as other
+// obligations (090), both due with the assessment's tax.
 std::string SqlRegistroE116(const efd::Layout& l) {
     // A fund's or the rate differences' obligation (the company's row `t` of the obligation table) and
     // revenue code (the company's column, its default): the company's where the layout reads them
@@ -378,12 +384,37 @@ SELECT 4, )" +
   FROM a CROSS JOIN difal d
   LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_difal
  GROUP BY t.codigo_obrigacao, a.data_final, a.codigo_receita_difal
+), resto AS (
+-- What E110 gives to pay (VL_ICMS_RECOLHER plus DEB_ESP, as E110 writes them) and no line above pays,
+-- and of it the ICMS of the documents booked late.
+SELECT round((SELECT x.vl_icms_recolher + x.deb_esp FROM ()" + SqlRegistroE110(l) + R"() x)
+             - coalesce((SELECT sum(o.vl_or) FROM o), 0), 2) AS valor,
+       coalesce((SELECT t.icms_extemporaneo FROM ()" ICMS_EXTEMPORANEO R"() t), 0) AS tardio
+), p AS (
+SELECT * FROM o
+UNION ALL
+-- The late documents' ICMS: the own ICMS of the month they belong to, under the assessment's obligation
+-- (ICMS to pay, 000, without one).
+SELECT 5, coalesce(t.codigo_obrigacao, '000'), least(r.tardio, r.valor),
+       coalesce(a.data_vencimento_recolher, date_trunc('month', a.data_final) + interval '1 month 9 days'),
+       a.codigo_receita_efd, 'ICMS de documentos extemporâneos'
+  FROM a CROSS JOIN resto r
+  LEFT JOIN norda_fis.tabela_obrigacao_icms t ON t.id_tabela_obrigacao_icms = a.id_tabela_obrigacao_icms
+ WHERE least(r.tardio, r.valor) > 0
+UNION ALL
+-- The other special debits (the adjustments of that type of the documents and of the assessment): other
+-- obligations of the ICMS (090).
+SELECT 6, '090', r.valor - greatest(least(r.tardio, r.valor), 0),
+       coalesce(a.data_vencimento_recolher, date_trunc('month', a.data_final) + interval '1 month 9 days'),
+       a.codigo_receita_efd, 'Débitos especiais'
+  FROM a CROSS JOIN resto r
+ WHERE r.valor - greatest(least(r.tardio, r.valor), 0) > 0
 )
-SELECT 'E116' AS reg, o.cod_or, o.vl_or, o.dt_vcto, o.cod_rec, CAST(NULL AS varchar) AS num_proc,
-       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, o.txt_compl,
+SELECT 'E116' AS reg, p.cod_or, p.vl_or, p.dt_vcto, p.cod_rec, CAST(NULL AS varchar) AS num_proc,
+       CAST(NULL AS varchar) AS ind_proc, CAST(NULL AS varchar) AS proc, p.txt_compl,
        (SELECT a.data_final FROM a) AS mes_ref
-  FROM o
- ORDER BY o.ramo, o.dt_vcto NULLS LAST, o.cod_rec
+  FROM p
+ ORDER BY p.ramo, p.dt_vcto NULLS LAST, p.cod_rec
 )";
 }
 
@@ -769,6 +800,7 @@ SELECT 'E530' AS reg, a.ind_aj, a.valor AS vl_aj,
 }
 
 #undef AJUSTES_IPI
+#undef ICMS_EXTEMPORANEO
 #undef DO_AJUSTE
 #undef FUNDOS_DO_E111
 #undef APURACAO_E_UF
@@ -874,6 +906,8 @@ void DeclaraBlocoE(efd::Layout& l) {
     e116.parametros.push_back(
         {"fundersul_c197", [](efd::Execucao& e) { return db::Variant(e.Numero(kFundersulC197)); }});
     e116.parametros.push_back({"difal_deb_esp", [](efd::Execucao& e) { return db::Variant(e.Numero(kDifalDebEsp)); }});
+    // E110's own figures, of which E116 pays whatever its other lines leave.
+    e116.parametros.insert(e116.parametros.end(), e110.parametros.begin() + 1, e110.parametros.end());
     l.com(e116);
 
     // The substitution assessment per state.

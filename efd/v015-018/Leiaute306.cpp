@@ -120,18 +120,12 @@ void declaraCampos(efd::Layout& l) {
     l.semCampo("Q_RegistroK230", "QTD_ENC").campoDepois("Q_RegistroK230", "COD_ITEM", "QTDE_ENC", F::plain());
 }
 
-// The 2021 file covers the assessed company alone, wherever 3.0.8 takes the companies of its CNPJ:
-// the sources of blocks 0, C, D, G, H, K and 1, E510, the checks before the file, the window's list
-// of the incoming notes' items without NCM and the inventory the window loads.
-void escopoDaEmpresa(efd::Layout& l) {
-    l.trecho(efd316::kEscopoEmpresas, "SELECT CAST(:codigo_empresa AS integer)");
-}
-
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd308::Leiaute308());
     l.nome = "3.0.6";
     l.codVer("015");
-    escopoDaEmpresa(l);
+    // The file covers the registration group, as 3.0.8: the companies whose documents the month's
+    // assessment counts, so E110 is the sum of the documents the file declares.
     declaraBloco0(l);
     declaraBlocoC(l);
     declaraBlocoD(l);

@@ -4,20 +4,12 @@
 #include "efd/v015-018/BlocoC_316.h"
 #include "efd/v015-018/Leiaute312.h"
 #include "efd/v015-018/Leiaute316.h"
-#include "frame/GrupoEmpresas.h"
 
 #include <string>
 
 namespace efd308 {
 
 namespace {
-
-// The 2022 file covers every company of the assessed company's CNPJ, whatever its state
-// registration: the sources of blocks 0, C, D, G, H, K and 1, E510, the checks before the file, the
-// inconsistency lists of the notes and receipts and the inventory the window loads.
-void escopoDoCnpj(efd::Layout& l) {
-    l.trecho(efd316::kEscopoEmpresas, frame::SqlEmpresasDoCnpj("codigo_empresa"));
-}
 
 // Where the 2022 file's blocks D, K and 1 differ from 3.1.2, one function per block.
 // Block D: as block C, D100 and D500 write the denied and voided numbers, D100 blank from the date on
@@ -59,7 +51,9 @@ efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd312::Leiaute312());
     l.nome = "3.0.8";
     l.codVer("016");
-    escopoDoCnpj(l);
+    // The file covers the registration group, as 3.1.2: the companies of the month's assessment. A
+    // company of the CNPJ under another state registration is another establishment, with its own
+    // assessment and file.
     // The 2022 layout: 0150 names no bank agency; the incoming notes that refer to documents have no
     // complementary information of that (0450, C110) and C113 does not list them; 0460 has the
     // observations of C100 and D100 only; C100 declares its notes' totals as they are (no CST 090

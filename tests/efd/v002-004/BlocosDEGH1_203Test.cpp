@@ -9,6 +9,7 @@
 #include "tests/efd/support/InventarioFixture.h"
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +201,41 @@ TEST_F(BlocosDEGH1_203Test, BlockESumsTheMonthsAssessmentsOfBothCompanies) {
     EXPECT_EQ(e520[0][4], "7,00");
     EXPECT_EQ(e520[0][5], "2,50");
     EXPECT_EQ(e520[0][7], soma("a.imposto_recolher", ipi));
-    // Neither obligations nor document adjustments in 2011.
-    for (const char* r : {"E116", "E250", "E112", "E113", "E115"}) EXPECT_TRUE(linhas(arquivo, r).empty()) << r;
+    // Each assessment's tax to pay is an obligation line of its own, E116 under E110 and E250 under
+    // its state's E210, so that the lines add up to the tax to pay of the record above them; no
+    // document adjustments in 2011.
+    EXPECT_EQ(std::to_string(linhas(arquivo, "E116").size()), value("SELECT count(*) FROM " + p + " AND a.imposto_recolher > 0"));
+    EXPECT_EQ(std::to_string(linhas(arquivo, "E250").size()),
+              value("SELECT count(*) FROM norda_fis.apuracao_icms a WHERE a.tipo = 'S' AND a.imposto_recolher > 0"));
+    for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+        if (r.regra.rfind("E116", 0) == 0 || r.regra.rfind("E250", 0) == 0) {
+            EXPECT_TRUE(r.igual) << r.regra << ": " << r.noArquivo << " " << r.pelosDocumentos;
+        }
+    for (const char* r : {"E112", "E113", "E115"}) EXPECT_TRUE(linhas(arquivo, r).empty()) << r;
+}
+
+// Two listed companies of one registration (one establishment): each one's assessment counts the
+// documents of both, so block E takes one of them, the lower code's, and its tax to pay once.
+TEST_F(BlocosDEGH1_203Test, OneRegistrationGroupIsCountedOnce) {
+    const int a1 = mes();
+    exec("UPDATE norda_fis.empresa e SET cgc = p.cgc, inscricao_estadual = p.inscricao_estadual"
+         "  FROM norda_fis.empresa p WHERE p.codigo_empresa = 1 AND e.codigo_empresa = 2");
+    const std::string a2 = value("SELECT id_apuracao_icms FROM norda_fis.apuracao_icms WHERE tipo = 'P' AND codigo_empresa = 2");
+    for (const std::string& id : {std::to_string(a1), a2})
+        value("SELECT demo.apura_mes(" + id + ", timestamp '2012-01-04 09:00')");
+    const std::string um = "norda_fis.apuracao_icms a WHERE a.id_apuracao_icms = " + std::to_string(a1);
+    ASSERT_EQ(soma("a.valor_saida", um), soma("a.valor_saida", "norda_fis.apuracao_icms a WHERE a.id_apuracao_icms = " + a2));
+    const std::string arquivo = geraVerificado(a1);
+    const Linhas e110 = linhas(arquivo, "E110");
+    ASSERT_EQ(e110.size(), 1u);
+    EXPECT_EQ(e110[0][1], soma("a.valor_saida", um));
+    EXPECT_EQ(e110[0][5], soma("a.valor_entrada", um));
+    EXPECT_EQ(e110[0][12], soma("a.imposto_recolher", um));
+    EXPECT_EQ(linhas(arquivo, "E111"), (Linhas{{"E111", "MS009999", "HISTORICO 901", "40"}}));
+    for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+        if (r.regra.rfind("E116", 0) == 0) {
+            EXPECT_TRUE(r.igual) << r.regra << ": " << r.noArquivo << " " << r.pelosDocumentos;
+        }
 }
 
 // The ICMS-ST the month's booked returns from SP credit: company 1's return counts; the meat plant's

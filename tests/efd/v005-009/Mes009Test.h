@@ -159,10 +159,10 @@ protected:
         exec("DELETE FROM norda_fis.conta_corrente_ciap");
         bloco0.observacoes();
         bloco0.cuponsContasECfe();
-        // The month's assessment would count what the 2015 file has no line of: the SAT coupons
-        // (no C800) and the branch's note (the file covers the company alone).
+        // The month's assessment would count what the 2015 file has no line of: the SAT coupons (no
+        // C800). The branch's note stays: the file covers the registration group, as the assessment.
         exec("DELETE FROM norda_pdv.cupom");
-        exec("DELETE FROM norda_nfe.nota_fiscal WHERE modelo = '59' OR codigo_empresa = 2");
+        exec("DELETE FROM norda_nfe.nota_fiscal WHERE modelo = '59'");
         // Two reductions of the printer on the 22nd: coupon 380 is the first's (COO 400), 450 the
         // second's.
         exec(

@@ -60,8 +60,9 @@ protected:
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
         itens = efdtest::MontaInventario(
             fx, [this](const std::string& sql) { exec(sql); }, ano);
-        // The company's own files of these years leave its branch's warehouse out: the plant keeps
-        // beef and frozen beef in a cold-storage company's store too, and salt in a second cold room.
+        // The files of these years cover the registration group, the branch's warehouse among it: the
+        // plant keeps beef and frozen beef in a cold-storage company's store too, and salt in a second
+        // cold room.
         congelada = fx.produto({.descricao = "CARNE BOVINA CONGELADA"});
         exec("UPDATE norda_mat.material SET tipo_material = 'P', codigo_familia = 1 WHERE codigo_material ="
              " (SELECT codigo_material FROM norda_ven.produto WHERE codigo_produto = '" +
@@ -228,14 +229,15 @@ TEST_P(Inventario010Test, EachLoadAsksIsAuditedAndStoresTheLayoutsRows) {
     const std::string c = itens.carne, s = "M" + std::to_string(itens.sal), a = std::to_string(itens.armazem);
     const std::string codVer = GetParam();
     Textos esperado;
+    // The branch's beef in the same party's store (warehouse 20) beside the plant's (30).
     if (codVer == "014")
-        esperado = {c + " 1250.500 0 - -", c + " 800.250 1 " + a + " 30", congelada + " 500.000 1 " + a + " 30",
-                    s + " 400.000 0 - -"};
+        esperado = {c + " 1250.500 0 - -", c + " 800.250 1 " + a + " 20", c + " 800.250 1 " + a + " 30",
+                    congelada + " 500.000 1 " + a + " 30", s + " 400.000 0 - -"};
     else if (codVer == "013")
-        esperado = {c + " 1250.500 0 0 10", c + " 800.250 1 " + a + " 30", congelada + " 500.000 1 " + a + " 30",
-                    s + " 340.000 0 0 10", s + " 60.000 0 0 40"};
+        esperado = {c + " 1250.500 0 0 10", c + " 800.250 1 " + a + " 20", c + " 800.250 1 " + a + " 30",
+                    congelada + " 500.000 1 " + a + " 30", s + " 340.000 0 0 10", s + " 60.000 0 0 40"};
     else
-        esperado = {c + " 2050.750 - - -", congelada + " 500.000 - - -", s + " 400.000 - - -"};
+        esperado = {c + " 2851.000 - - -", congelada + " 500.000 - - -", s + " 400.000 - - -"};
     std::sort(esperado.begin(), esperado.end());
     EXPECT_EQ(guardado(), esperado);
     carrega(e, 1);

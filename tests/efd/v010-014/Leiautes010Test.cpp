@@ -9,6 +9,7 @@
 #include "efd/v010-014/U_ExportacaoEFD301.h"
 #include "efd/v010-014/U_ExportacaoEFD303.h"
 #include "efd/v015-018/Leiaute306.h"
+#include "frame/GrupoEmpresas.h"
 #include "frame/U_Preview.h"
 #include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
@@ -144,8 +145,9 @@ TEST(Leiautes010a014, TheKeysAndTheChecksBeforeTheFile) {
     EXPECT_EQ(efd303::Leiaute303().chavesLimpas, com77);
     EXPECT_EQ(passos(efd303::Leiaute303()),
               (V{"Q_ValidaRegistroC400", "Q_ValidaRegistroC197", "Q_ValidaRegistroD197"}));
-    // The 2020 file covers the company alone, as 3.0.6's does.
-    EXPECT_NE(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas).find(":codigo_empresa"), std::string::npos);
+    // The 2020 file covers the registration group, as 3.0.6's and 3.1.6's do: the companies the
+    // month's assessment counts.
+    EXPECT_EQ(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas), frame::SqlGrupoEmpresas("codigo_empresa"));
     EXPECT_EQ(efd303::Leiaute303().trecho(efd316::kEscopoEmpresas),
               efd306::Leiaute306().trecho(efd316::kEscopoEmpresas));
     EXPECT_EQ(efd221::Leiaute221().trecho(efd316::kEscopoEmpresas),

@@ -250,7 +250,8 @@ TEST_F(BlocoE306Test, OneC170LineWrittenAlikeFromItsStoredValues) {
 
 // The CT-e numbers voided in the month: 3.0.6 asks the host's list without its fourth argument and
 // writes the same lines as 3.0.8 for the company, after its documents, with nothing under them; a
-// second company of the same CNPJ (3.0.8's group) has its numbers in 3.0.8's file only.
+// second company of the same CNPJ under another state registration is another establishment, whose
+// numbers neither file writes.
 TEST_F(BlocoE306Test, TheVoidedCteNumbersWithoutTheFourthArgument) {
     const int id = apuracaoDoMes();
     fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - FILIAL", .cnpj = "47391258000120"});
@@ -272,11 +273,7 @@ TEST_F(BlocoE306Test, TheVoidedCteNumbersWithoutTheFourthArgument) {
     EXPECT_EQ(d306[0][8], "3101");
     EXPECT_EQ((Linhas{d306[1], d306[2], d306[3]}),
               (Linhas{inutilizada("1", "900"), inutilizada("1", "901"), inutilizada("2", "17")}));
-    const auto d308 = linhas(de308, "D100");
-    ASSERT_EQ(d308.size(), 5u);
-    EXPECT_EQ((Linhas{d308[1], d308[2], d308[3], d308[4]}),
-              (Linhas{inutilizada("1", "300"), inutilizada("1", "900"), inutilizada("1", "901"),
-                      inutilizada("2", "17")}));
+    EXPECT_EQ(linhas(de308, "D100"), d306);
     // Nothing is written under a voided number.
     const auto docs = documentos(de306);
     for (const char* numero : {"900", "901", "17"}) EXPECT_TRUE(docs.at(numero).filhos.empty()) << numero;

@@ -470,13 +470,60 @@ TEST_F(BlocoETest, ASaleBookedLateIsASpecialDebit) {
     exec("UPDATE norda_nfe.nota_fiscal SET escrituracao_extemporanea = 1 WHERE id_nota_fiscal IN (" +
          std::to_string(tardia) + ", " + std::to_string(complementar) + ", " + std::to_string(compra) + ", " +
          std::to_string(cancelada) + ")");
-    EXPECT_EQ(linhas(gera(id), "E110").at(0).at(14), "59,50"); // DEB_ESP
+    const std::string arquivo = gera(id);
+    EXPECT_EQ(linhas(arquivo, "E110").at(0).at(14), "59,50"); // DEB_ESP
+    // E116 pays it, under the assessment's obligation (000 without one), due with the assessment's tax.
+    EXPECT_EQ(linhas(arquivo, "E116"), (Linhas{{"E116", "000", "59,5", "10042024", "", "", "", "",
+                                                "ICMS de documentos extempor\xE2neos", "032024"}}));
+    for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+        if (r.regra.rfind("E116", 0) == 0) {
+            EXPECT_TRUE(r.igual) << r.regra << ": " << r.noArquivo << " " << r.pelosDocumentos;
+        }
     for (const char* tardios : {"FALSE", "TRUE"})
         EXPECT_EQ(value(std::string("SELECT CAST(d.icms_extemporaneo AS varchar) FROM pkg_apuracao_icms.impostos_das_linhas("
                                     "'norda_fis.v_nota_item_icms', 1, TIMESTAMP '2024-03-01', TIMESTAMP '2024-03-31',"
                                     " p_so_tardios => ") + tardios + ") d"),
                   "59.50")
             << tardios;
+}
+
+// A special debit of an adjustment code is paid as another obligation of the ICMS (090), beside the
+// assessment's tax: a CAT 66 adjustment of a transport document (D197) and an entry of the assessment
+// (E111) whose codes are of that type. Nothing else pays them: they are no fund and no rate difference.
+class DebitoEspecialTest : public BlocoETest {
+protected:
+    void confere(int id) {
+        const std::string arquivo = gera(id);
+        EXPECT_EQ(linhas(arquivo, "E110").at(0).at(14), "12,00"); // DEB_ESP
+        const auto e116 = linhas(arquivo, "E116");
+        ASSERT_FALSE(e116.empty());
+        EXPECT_EQ(e116.back(), (std::vector<std::string>{"E116", "090", "12", "10042024", "", "", "", "",
+                                                         "D\xE9" "bitos especiais", "032024"}));
+        for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+            if (r.regra.rfind("E116", 0) == 0) {
+                EXPECT_TRUE(r.igual) << r.regra << ": " << r.noArquivo << " " << r.pelosDocumentos;
+            }
+    }
+};
+
+TEST_F(DebitoEspecialTest, OfACat66AdjustmentIsPaid) {
+    const int id = apuracaoEm("MS");
+    efdtest::MesDosBlocos marco(database, fx, "2024-03");
+    exec("UPDATE norda_fis.empresa SET gerar_registro_d197 = 1");
+    const long emitido = fx.notaSaida({.modelo = "57", .numero = "3301", .emissao = "2024-03-06"})
+                             .item({.quantidade = "1", .valorUnitario = "2000.00", .cfop = "5353", .servico = true})
+                             .observacao("CAT 66 DO FRETE DE SAIDA")
+                             .id();
+    marco.cte(emitido, "1", "2");
+    marco.ajustes(id, emitido, "PC", "CAT 66");
+    exec("UPDATE norda_nfe.nota_fiscal_ajuste SET cod_ajuste = 'MS70000009'");
+    confere(id);
+}
+
+TEST_F(DebitoEspecialTest, OfAnEntryOfTheAssessmentIsPaid) {
+    const int id = apuracaoEm("MS");
+    item(id, 1, "MS050003", "12.00", 'D');
+    confere(id);
 }
 
 } // namespace

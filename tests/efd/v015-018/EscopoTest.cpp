@@ -2,9 +2,9 @@
 // notes before the file, the window's list of the receipts sold through an unknown intermediary and
 // the inventory its editor loads, over four companies: the plant (1), its branch (2, same CNPJ
 // and state registration), a plant of the same CNPJ in another registration (3) and a company of
-// another CNPJ (4), each with its own documents, stock, asset and card receipts. 3.1.6 and 3.1.2
-// cover the registration group (1 and 2), 3.0.8 the CNPJ group (1 to 3), 3.0.6 the company alone;
-// none covers company 4.
+// another CNPJ (4), each with its own documents, stock, asset and card receipts. Every layout covers
+// the registration group (1 and 2), the companies the month's assessment counts: not company 3, an
+// establishment of its own, nor company 4.
 #include "efd/v015-018/Leiaute306.h"
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute312.h"
@@ -214,8 +214,8 @@ TEST_F(EscopoTest, EachLayoutCoversItsCompanies) {
     } leiautes[] = {
         {"3.1.6", efd316::Leiaute316(), {1, 2}},
         {"3.1.2", efd312::Leiaute312(), {1, 2}},
-        {"3.0.8", efd308::Leiaute308(), {1, 2, 3}},
-        {"3.0.6", efd306::Leiaute306(), {1}, false},
+        {"3.0.8", efd308::Leiaute308(), {1, 2}},
+        {"3.0.6", efd306::Leiaute306(), {1, 2}, false},
     };
     for (const auto& l : leiautes) {
         const std::string arquivo = efdtest::GeraNasDuasLeituras(l.layout, database, parametrosDoMes(id));

@@ -256,8 +256,6 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            // codes, whatever the company sets
            "E116|090|253,18|10012022|910||||Recolhimento da contribui\xE7\xE3o destinada ao FUNDERSUL|122021|",
            "E116|090|25,55|10012022|11410||||Diferencial de Aliquota|122021|",
-           // the plant's stock alone
-           "K200|31122021|P00004|1200,500|0||",
            // K230's QTD_ENC a plain number
            "K230|05122021|05122021|3-202112|P00013|484|", "K230|05122021|06122021|7-202112|P00010|50|",
            // the deboned fore quarter, a registered substitute of the striploin sheet's hind quarter
@@ -268,31 +266,21 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
     EXPECT_EQ(
         efdtest::SoEm(de308, de306),
         (L{"0000|016|0|01122021|31122021|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
-           // the CNPJ group: the Dourados plant's client (its sale and C190 below)
-           "0150|1004|CLIENTE TESTE 1004|01058|30001004000155||282311246|5002704||AVENIDA BRASIL|100||CENTRO|",
            // 0220 of every unit of the lines other than the material's, with its bar code
            "0220|CX|18,5||", "0220|PC|1||", "0220|UN|1||",
            // the presumed credit of the two equal lines, and the rate difference by the note's own code
            "C197|MS10000001|CR\xC9"
            "DITO PRESUMIDO||500,00|7,00|35,00|0,00|",
            "C197|MS10990002||P00022|500,00|10,00|25,55|0,00|",
-           // the CNPJ group: the Dourados plant's sale and voided NF-e number
-           "C100|1|0|1004|55|00|1|7001|50211247391258000120550010000070011554409326|21122021|21122021|200,00|0|"
-           "0,00|0|200,00|0|0,00|0|0,00|200,00|34,00|0,00|0,00|0,00|3,30|15,20|0|0|",
-           "C190|000|5101|17,00|200,00|200,00|34,00|0,00|0,00|0,00|0,00||",
-           "C100|1|0||55|05|1|7010||||||||||||||||||||||",
            // C500 with the seven fields after COD_CTA
            "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
            "79,53|366,32|3|08||||||||||||||",
-           // the CNPJ group: the Dourados plant's voided CT-e number
-           "D100|1|0||57|05|1||900|||||||||||||||||",
            // E110 sums C197's lines by their codes: the presumed credit and the rate difference (the
            // note's code, of a credit) among the document credits, E111 without the automatic item
            "E110|8863,12|0,00|120,00|0,00|5514,27|60,55|0,00|0,00|0,00|3433,85|0,00|3433,85|0,00|253,18|",
            // the FUNDERSUL under the company's obligation and revenue code; no rate difference to pay
            "E116|007|253,18|10012022|3000||||Recolhimento da contribui\xE7\xE3o destinada ao FUNDERSUL|122021|",
-           // the CNPJ group's stock: the branch's and the Dourados plant's cold rooms
-           "K200|31122021|P00004|2277,750|0||", "K230|05122021|05122021|3-202112|P00013|484,000|",
+           "K230|05122021|05122021|3-202112|P00013|484,000|",
            "K230|05122021|06122021|7-202112|P00010|50,000|", "K235|06122021|P00012|20,000||",
            "K230|05122021|05122021|7-202112|P00011|200,000|", "K230|28122021||7-202112|P00015|28,500|",
            // the salt requisitioned for the chuck, which has no technical sheet: no consumption of 015's

@@ -1,10 +1,12 @@
-// Layout 3.0.8 (COD_VER 016): a December 2022 month of a group of three companies of one CNPJ, its
-// file whole, byte for byte, written both ways, and the same month through layout 3.1.2, whose lines
-// differ where the two layouts do.
+// Layout 3.0.8 (COD_VER 016): a December 2022 month of three companies of one CNPJ, two of them one
+// registration, assessed and closed by the run: its file whole, byte for byte, written both ways, its
+// block E against its documents by the guide's rules, and the same month through layout 3.1.2, whose
+// lines differ where the two layouts do.
 #include "efd/v015-018/Leiaute308.h"
 #include "efd/v015-018/Leiaute312.h"
 #include "tests/efd/support/Diferencas.h"
 #include "tests/efd/support/MesDosBlocos.h"
+#include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/v015-018/MesDaPlanta.h"
 #include "tests/support/Golden.h"
 
@@ -31,13 +33,17 @@ protected:
     //   numbers of its sales series (one range outgoing by its series, one incoming by the range's
     //   operation) and an NFC-e number;
     // - the branch buys from a supplier;
-    // - the Dourados plant sells to a client of its own and voided an NF-e number.
+    // - the Dourados plant sells to a client of its own and voided an NF-e number: another
+    //   establishment, which neither file declares.
     int mes() {
         const int id = vendasDoMes("CREDITO PRESUMIDO NAS SAIDAS INTERNAS");
         fx.notaEntrada({.empresa = 2, .numero = "88001", .emissao = "2022-12-09", .entrada = "2022-12-12"})
             .item({.quantidade = "40", .valorUnitario = "19.90"});
         fx.notaSaida({.empresa = 3, .numero = "7001", .emissao = "2022-12-21"}).item({.quantidade = "8"});
         blocosDK1(id);
+        // "&Apurar" the day after the month and "Fechar": the file declares what the run counted.
+        value("SELECT demo.apura_mes(" + std::to_string(id) + ", timestamp '2023-01-02 09:00')");
+        value("SELECT demo.fecha_mes(" + std::to_string(id) + ", timestamp '2023-01-05 16:00')");
         return id;
     }
 
@@ -76,6 +82,13 @@ TEST_F(Mes308Test, TheMonthWhole) {
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-308.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
+    // Block E ties with the documents of the registration group the file declares; the balance to
+    // carry leaves out the presumed credit E110 takes from C197 (the run does not count it).
+    const auto regras = efdtest::RegrasBlocoE(arquivo);
+    for (const auto& r : regras) {
+        if (r.regra.rfind("E110 VL_SLD_CREDOR_TRANSPORTAR", 0) == 0) continue;
+        EXPECT_TRUE(r.igual) << r.regra << "  " << r.noArquivo << "  " << r.pelosDocumentos;
+    }
 }
 
 // The same month through layout 3.1.2: the lines in which the two files differ, each from one of
@@ -90,28 +103,20 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
         efdtest::SoEm(de308, de312),
         (L{// the layout's code
            "0000|016|0|01122022|31122022|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",
-           // the CNPJ group: the Dourados plant's client (its sale and C190 below)
-           "0150|1005|CLIENTE TESTE 1005|01058|30001005000108||282311556|5002704||AVENIDA BRASIL|100||CENTRO|",
            // 1601 of card receipts only, of every company of the group: the branch's operator
            "0150|1012|CREDPAG INSTITUICAO DE PAGAMENTO S.A.|01058|30001012000100||282313729|5002704||AVENIDA BRASIL|"
            "100||CENTRO|",
            // the denied note: its key kept, blank from the date on, nothing under it
            "C100|1|0||55|04|1|5102|50221247391258000120550010000051021404027512|||||||||||||||||||||",
-           "C100|1|0|1005|55|00|1|7001|50221247391258000120550010000070011554409328|21122022|21122022|200,00|0|"
-           "0,00|0|200,00|0|0,00|0|0,00|200,00|34,00|0,00|0,00|0,00|3,30|15,20|0|0|",
-           "C190|000|5101|17,00|200,00|200,00|34,00|0,00|0,00|0,00|0,00||",
            // the voided NF-e numbers after the notes: of the sales series outgoing, of the raw
-           // material range incoming by its operation, the Dourados plant's (the CNPJ group), and
-           // the NFC-e number outgoing
+           // material range incoming by its operation, and the NFC-e number outgoing
            "C100|1|0||55|05|1|5110||||||||||||||||||||||", "C100|1|0||55|05|1|5111||||||||||||||||||||||",
-           "C100|1|0||55|05|1|7010||||||||||||||||||||||", "C100|0|0||55|05|2|801||||||||||||||||||||||",
+           "C100|0|0||55|05|2|801||||||||||||||||||||||",
            "C100|1|0||65|05|4|31||||||||||||||||||||||",
-           // the voided CT-e numbers after the documents, the Dourados plant's among them
-           "D100|1|0||57|05|1||900|||||||||||||||||", "D100|1|0||57|05|1||3102|||||||||||||||||",
-           // E110 sums the presumed credit alone: the CAT 66 observation is a plain one
-           "E110|0,00|0,00|0,00|0,00|0,00|35,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
-           // the stock of the Dourados plant's cold room (the CNPJ group)
-           "K200|31122022|P00002|2277,750|0||",
+           // the voided CT-e number after the documents
+           "D100|1|0||57|05|1||3102|||||||||||||||||",
+           // E110's document credits are the presumed credit alone: the CAT 66 observation is a plain one
+           "E110|363,12|0,00|0,00|0,00|2307,07|35,00|0,00|0,00|0,00|0,00|0,00|0,00|1943,95|0,00|",
            // the branch's card receipts: IND_CART S and its 1601 line
            "1010|N|N|N|N|S|N|S|N|N|N|N|N|N|", "1601|1012||100|0|0|"}));
     EXPECT_EQ(
@@ -121,11 +126,9 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            "0460|000004|PROGRAMA DE FIDELIDADE|",
            // and writes the CAT 66 adjustment under its own observation, which E110 adds to the credits
            "C197|MS10990001|CAT 66 AJUSTE DA VENDA||100,00|12,00|12,00|0,00|", "C855|000004|PROGRAMA DE FIDELIDADE|",
-           "E110|0,00|0,00|0,00|0,00|0,00|47,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+           "E110|363,12|0,00|0,00|0,00|2307,07|47,00|0,00|0,00|0,00|0,00|0,00|0,00|1943,95|0,00|",
            // K010, which 3.0.8 has not
            "K010|1|",
-           // the registration group's stock alone
-           "K200|31122022|P00002|1500,750|0||",
            // the branch does not switch 1601 on
            "1010|N|N|N|N|S|N|N|N|N|N|N|N|N|"}));
     // Alike in both: the reprocessing order (K260, K265), K235 without the technical sheet's

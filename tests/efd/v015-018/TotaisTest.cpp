@@ -1,7 +1,8 @@
 // The totals of every document against its analytic lines, as the validator checks them: one row
 // per rule over every golden month, and each rule's own fault in a small file of one document of
 // each kind. Then the validator's rules over every golden of every layout, against the table of the
-// failures still open, and each rule's own fault in a small file.
+// failures still open, and each rule's own fault in a small file; and block E by the guide's rules.
+#include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/RegrasValidador.h"
 #include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/SmallDisk.h"
@@ -505,6 +506,71 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(falhas(c.linhas), c.regras) << c.nome;
+}
+
+// Block E by the guide's rules (tests/efd/support/RegrasBlocoE.h) over the golden file of every layout,
+// 2009 to 2024: E110 against the file's documents and E111, ΣE116 against VL_ICMS_RECOLHER plus
+// DEB_ESP, E210 against E220 and ΣE250, each rule as the edition of the file's layout reads it. A
+// golden month that does not keep a rule yet is listed below with the rules it breaks (by the start of
+// their names) and why; a listed rule that holds fails too, so the list says what is still open.
+TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
+    // The fixture months whose assessment the run never assessed: E110 is the line of zeros of an
+    // assessment row without figures, beside documents with ICMS.
+    const std::vector<std::string> semApuracao = {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"};
+    // Where E110 also sums the presumed credit of C197 lines, which the zero balance leaves out.
+    const std::vector<std::string> comCredito = {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS",
+                                                 "E110 VL_SLD_CREDOR_TRANSPORTAR"};
+    const auto com = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::map<std::string, std::vector<std::string>> pendentes = {
+        // 2009 to 2011: the month's transport documents (CT-e) are in the assessment's figures, but
+        // block D of those layouts writes no D100 of them, and the cancelled utility bill keeps a C590
+        // line the assessment does not count.
+        {"v002-004/EFD-002.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
+        {"v002-004/EFD-003.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
+        {"v002-004/EFD-203.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
+        // 2022: the presumed credit E110 takes from the C197 lines of its plain observations, which
+        // the run's balance does not count.
+        {"v015-018/EFD-308.txt", {"E110 VL_SLD_CREDOR_TRANSPORTAR"}},
+        {"v015-018/EFD-312-blocos0C.txt", comCredito},
+        {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
+        {"v015-018/EFD-316-bloco1.txt", semApuracao},
+        {"v015-018/EFD-316-blocoC.txt", com(comCredito, {"E300 para cada UF", "E310 MS DIFAL total de d"})},
+        {"v015-018/EFD-316-blocoK.txt", {"E110 VL_TOT_CREDITOS"}},
+        {"v015-018/EFD-316-blocosGH.txt", semApuracao},
+        {"v015-018/EFD-316-blocosGH-armazenado.txt", semApuracao},
+        // The month of blocks D and E: its assessment's figures are typed, not the run's.
+        {"v015-018/EFD-316-blocoD.txt",
+         {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS", "E110 VL_SLD_APURADO", "E210 PR VL_RETENCAO_ST",
+          "E210 SP VL_DEVOL_ST", "E210 SP VL_RETENCAO_ST", "E300 para cada UF", "E310 SP DIFAL outros d",
+          "E310 SP FCP total de d", "E311 SP c"}},
+    };
+    std::map<std::string, std::string> arquivos;
+    for (const char* pasta : {"v002-004", "v005-009", "v010-014", "v015-018"})
+        for (const auto& f : fs::directory_iterator(fs::path(FISKEL_SOURCE_DIR) / "tests/efd" / pasta / "golden"))
+            if (f.path().filename().string().rfind("EFD-", 0) == 0)
+                arquivos[std::string(pasta) + "/" + f.path().filename().string()] = testsupport::readFile(f.path().string());
+    ASSERT_GE(arquivos.size(), 30u);
+    for (const auto& [nome, arquivo] : arquivos) {
+        const auto it = pendentes.find(nome);
+        const std::vector<std::string> lista = it == pendentes.end() ? std::vector<std::string>() : it->second;
+        const auto listada = [&](const std::string& regra) {
+            for (const auto& p : lista)
+                if (regra.rfind(p, 0) == 0) return true;
+            return false;
+        };
+        const auto regras = efdtest::RegrasBlocoE(arquivo);
+        for (const auto& r : regras)
+            EXPECT_TRUE(r.igual || listada(r.regra)) << nome << ": " << r.regra << "  " << r.noArquivo << "  "
+                                                     << r.pelosDocumentos;
+        for (const auto& p : lista) {
+            bool difere = false;
+            for (const auto& r : regras) difere = difere || (!r.igual && r.regra.rfind(p, 0) == 0);
+            EXPECT_TRUE(difere) << nome << ": \"" << p << "\" holds now; take it off the list";
+        }
+    }
 }
 
 } // namespace
