@@ -1,8 +1,6 @@
 #pragma once
 // Modal windows block the test that opens them: this looks at the first one that appears while an
 // action runs (its modal loop keeps the timer going) and lets the test read and close it.
-#include "platform/ui/Form.h"
-
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -18,8 +16,9 @@ inline bool onModal(const std::function<void()>& action, const std::function<voi
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        // A form is looked at once its show has ended, as the clerk first sees it.
-        if (const ui::Form* form = ui::Form::of(modal); form && !form->Shown()) return;
+        // A form is looked at once its show has ended, as the clerk first sees it (its property: the
+        // form may live in a plug-in this program only loads).
+        if (modal && modal->property("formShown").isValid() && !modal->property("formShown").toBool()) return;
         if (modal && !seen) {
             seen = true;
             what(modal);
