@@ -173,19 +173,33 @@ LANGUAGE sql STABLE AS $$
     SELECT 'C197', c.id_nota_fiscal, 'CAT66', c.cod_ajuste, round(c.vl_icms, 2) FROM cat66_c c
 $$;
 
--- Those lines summed by the type their code carries, as block E takes them: of the own ICMS (fourth
--- character 0 or 3 to 8), the third character 3 to 5 debits, 0 to 2 credits, 6 deductions and 7
--- special debits (paid apart from the balance, each with its obligation).
+-- The figure of the own ICMS a document line's code counts in, named as an adjustment entry's
+-- history names it (tipo, estorno, extra_apuracao), as block E takes the lines: of the own ICMS
+-- (fourth character 0 or 3 to 8), the third character 3 to 5 other debits (D 0 0), 0 to 2 other
+-- credits (C 0 0), 6 deductions (E 0 0) and 7 special debits, paid apart from the balance, each with
+-- its obligation (D 0 1); no row for a code of no figure.
+CREATE FUNCTION pkg_apuracao_icms.figura_ajuste_documento(p_cod_aj varchar)
+RETURNS TABLE (tipo varchar, estorno numeric, extra_apuracao numeric)
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CAST(f.tipo AS varchar), CAST(0 AS numeric), CAST(f.extra AS numeric)
+      FROM (SELECT CASE WHEN substr(p_cod_aj, 3, 1) IN ('3', '4', '5', '7') THEN 'D'
+                        WHEN substr(p_cod_aj, 3, 1) IN ('0', '1', '2') THEN 'C'
+                        WHEN substr(p_cod_aj, 3, 1) = '6' THEN 'E' END AS tipo,
+                   CASE WHEN substr(p_cod_aj, 3, 1) = '7' THEN 1 ELSE 0 END AS extra) f
+     WHERE f.tipo IS NOT NULL AND substr(p_cod_aj, 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')
+$$;
+
+-- Those lines summed by their figure.
 CREATE FUNCTION pkg_apuracao_icms.ajustes_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
                                                      p_data_final timestamp)
 RETURNS TABLE (debitos numeric, creditos numeric, deducoes numeric, debitos_especiais numeric)
 LANGUAGE sql STABLE AS $$
-    SELECT coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) IN ('3', '4', '5')), 0),
-           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) IN ('0', '1', '2')), 0),
-           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) = '6'), 0),
-           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) = '7'), 0)
+    SELECT coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'D' AND f.extra_apuracao = 0), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'C'), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'E'), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'D' AND f.extra_apuracao = 1), 0)
       FROM pkg_apuracao_icms.linhas_ajuste_documentos(p_codigo_empresa, p_data_inicial, p_data_final) d
-     WHERE substr(d.cod_aj, 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')
+     CROSS JOIN LATERAL pkg_apuracao_icms.figura_ajuste_documento(d.cod_aj) f
 $$;
 
 -- The ICMS and IPI totals of the month p_id_apuracao (p_parcial false) or of the partial
