@@ -407,9 +407,8 @@ LANGUAGE sql STABLE AS $$
            CASE WHEN x.imposto_recolher > 0 THEN x.saldo_devedor ELSE 0 END,
            CASE WHEN x.imposto_recolher > 0 THEN 0
                 -- 2016's one balance per state: the credit is what the run left the row after netting
-                -- the state's rows (its negative amount to pay; once closed, the credit it stored).
-                WHEN z.um_saldo THEN CASE WHEN x.imposto_recolher < 0 THEN -x.imposto_recolher
-                                          WHEN z.fechada THEN coalesce(z.saldo_credor_transportar, 0) ELSE 0 END
+                -- the state's rows (the credit it stored, which the closing stores again).
+                WHEN z.um_saldo THEN coalesce(z.saldo_credor_transportar, 0)
                 ELSE greatest(x.total_credito - x.total_debito, 0) END
       FROM (SELECT r.id_apuracao_difal, r.uf, r.codigo_receita_efd, r.id_tabela_obrigacao_icms,
                    r.data_vencimento_recolher, coalesce(r.saldo_devedor, 0) AS saldo_devedor,
@@ -444,7 +443,7 @@ LANGUAGE sql STABLE AS $$
                           GROUP BY i.id_apuracao_difal) j ON j.id_apuracao_difal = r.id_apuracao_difal
              WHERE r.id_apuracao_icms = p_id_apuracao_icms AND r.origem = p_origem) x
      CROSS JOIN LATERAL (SELECT pkg_apuracao_icms.buscaversaoefdfiscal(ap.data_inicial) = '010' AS um_saldo,
-                                ap.data_fechamento IS NOT NULL AS fechada, r.saldo_credor_transportar
+                                r.saldo_credor_transportar
                            FROM norda_fis.apuracao_difal r
                            JOIN norda_fis.apuracao_icms ap ON ap.id_apuracao_icms = r.id_apuracao_icms
                           WHERE r.id_apuracao_difal = x.id_apuracao_difal) z
