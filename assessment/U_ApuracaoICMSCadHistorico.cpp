@@ -27,11 +27,14 @@ void MostraLancamentos(const std::string& Tipo, const std::string& Detalhe, int 
 namespace {
 
 // The select of each kind: the entry's code, the code's legal basis, observation and value, then
-// the kind's own columns.
+// the kind's own columns. The own ICMS's figures also count the document adjustments (C197, D197)
+// of the month's documents, by the figure their code names: they follow the entries as rows of
+// their own (AJUSTE_DOCUMENTO 1, the document named), so that the list adds up to the figure.
 constexpr const char* kSqlIcms = R"(SELECT * FROM (
 SELECT A.ID_HISTORICO_ICMS "Código", B.DESCRICAO_FUNDAMENTACAO_LEGAL "Fundamentação Legal",
        A.OBSERVACAO "Observação", A.VALOR "Valor", A.ID_APURACAO_ICMS_ITEM, A.ID_APURACAO_ICMS, A.CODIGO_AJUSTE,
-       A.ORIGEM, A.ID_APURACAO_ICMS_ITEM_PARCIAL, B.EFD_GIA, B.DIEF, NVL(A.AUTOMATICO, 0) AUTOMATICO
+       A.ORIGEM, A.ID_APURACAO_ICMS_ITEM_PARCIAL, B.EFD_GIA, B.DIEF, NVL(A.AUTOMATICO, 0) AUTOMATICO,
+       CAST(NULL AS varchar) "Documento", 0 AJUSTE_DOCUMENTO
   FROM NORDA_FIS.APURACAO_ICMS_ITEM A
   JOIN NORDA_FIS.HISTORICO_ICMS B ON B.ID_HISTORICO_ICMS = A.ID_HISTORICO_ICMS
   JOIN NORDA_FIS.APURACAO_ICMS AI ON AI.ID_APURACAO_ICMS = A.ID_APURACAO_ICMS
@@ -40,8 +43,23 @@ SELECT A.ID_HISTORICO_ICMS "Código", B.DESCRICAO_FUNDAMENTACAO_LEGAL "Fundament
    AND B.TIPO = :TIPO
    AND B.ESTORNO = :ESTORNO
    AND NVL(B.EXTRA_APURACAO,0) = :EXTRA_APURACAO
-   AND NVL(A.ORIGEM, 'M') NOT IN ('F', 'U')) X
- ORDER BY X.ID_APURACAO_ICMS_ITEM)";
+   AND NVL(A.ORIGEM, 'M') NOT IN ('F', 'U')
+UNION ALL
+SELECT CAST(NULL AS numeric), 'Ajuste de documento fiscal (' || D.TIPO || ')', CAST(NULL AS varchar), D.VL_ICMS,
+       CAST(NULL AS numeric), AI.ID_APURACAO_ICMS, D.COD_AJ, CAST(NULL AS varchar), CAST(NULL AS numeric),
+       CAST(NULL AS numeric), CAST(NULL AS numeric), 0,
+       D.REGISTRO || ' - Mod. ' || N.MODELO || ' Nº ' || N.DOCUMENTO
+           || COALESCE(' Série ' || NULLIF(TRIM(N.SERIE), ''), ''), 1
+  FROM NORDA_FIS.APURACAO_ICMS AI
+ CROSS JOIN LATERAL PKG_APURACAO_ICMS.LINHAS_AJUSTE_DOCUMENTOS(AI.CODIGO_EMPRESA, AI.DATA_INICIAL, AI.DATA_FINAL) D
+ CROSS JOIN LATERAL PKG_APURACAO_ICMS.FIGURA_AJUSTE_DOCUMENTO(D.COD_AJ) F
+  JOIN NORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL
+ WHERE AI.ID_APURACAO_ICMS = :ID_APURACAO
+   AND AI.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND F.TIPO = :TIPO
+   AND F.ESTORNO = :ESTORNO
+   AND F.EXTRA_APURACAO = :EXTRA_APURACAO) X
+ ORDER BY X.AJUSTE_DOCUMENTO, X.ID_APURACAO_ICMS_ITEM, X."Documento", X.CODIGO_AJUSTE)";
 
 constexpr const char* kSqlIpi = R"(SELECT * FROM (
 SELECT A.ID_HISTORICO_IPI "Código", B.DESCRICAO_FUNDAMENTACAO_LEGAL "Fundamentação Legal",
@@ -210,6 +228,11 @@ TF_ApuracaoICMSCadHistorico::TF_ApuracaoICMSCadHistorico(ui::Component* owner, s
     dbgrid_Pricipal->SetDataSource(&DS_MainTable);
     dbgrid_Pricipal->SetReadOnly(true);
     dbgrid_Pricipal->SetRowSelect(true);
+    // A figure of the own ICMS that counts document adjustments names each one's document.
+    if (vTabela == "ICMS" && ClassificaFigura(vDetalhe).estorno == 0) {
+        dbgrid_Pricipal->CreateColumn("dbgrid_PricipalDocumento", "Documento", "Documento", 240);
+        SetBounds(0, 0, 960, 420);
+    }
     dbgrid_Pricipal->CreateColumn("dbgrid_PricipalFundamentacao", "Fundamentação Legal", "Fundamentação Legal", 330);
     dbgrid_Pricipal->CreateColumn("dbgrid_PricipalObservacao", "Observação", "Observação", 230);
     dbgrid_Pricipal->CreateColumn("dbgrid_PricipalValor", "Valor", "Valor", 100)->SetAlignment(ui::Alignment::Right);
@@ -295,9 +318,16 @@ void TF_ApuracaoICMSCadHistorico::B_NovoClick(ui::Object*) {
     AtualizaBotoesEdicao();
 }
 
+bool TF_ApuracaoICMSCadHistorico::AjusteDeDocumento() {
+    if (!MainTable->Active() || MainTable->IsEmpty()) return false;
+    const db::Field* f = MainTable->FindField("AJUSTE_DOCUMENTO");
+    return f && f->AsInteger() == 1;
+}
+
 void TF_ApuracaoICMSCadHistorico::B_AlteraClick(ui::Object* Sender) {
     TF_EntryGrid5::B_AlteraClick(Sender);
-    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    // A document's adjustment is the document's: it is changed on the document, not here.
+    if (!MainTable->Active() || MainTable->IsEmpty() || AjusteDeDocumento()) return;
     if (!ApuracaoAberta(vIdApuracao, vCodigoEmpresa)) fechada();
     Editor->AlteraRegistro(*MainTable);
     AtualizaBotoesEdicao();
@@ -305,7 +335,7 @@ void TF_ApuracaoICMSCadHistorico::B_AlteraClick(ui::Object* Sender) {
 
 void TF_ApuracaoICMSCadHistorico::B_ExcluiClick(ui::Object* Sender) {
     TF_EntryGrid5::B_ExcluiClick(Sender);
-    if (!MainTable->Active() || MainTable->IsEmpty()) return;
+    if (!MainTable->Active() || MainTable->IsEmpty() || AjusteDeDocumento()) return;
     if (!ApuracaoAberta(vIdApuracao, vCodigoEmpresa)) fechada();
     // A copy of a partial's entry goes with the partial's entry, never from the principal's list.
     if (vTabela == "ICMS" && vParcial == 0 && !MainTable->FieldByName("ID_APURACAO_ICMS_ITEM_PARCIAL").IsNull())
@@ -413,7 +443,13 @@ void TF_ApuracaoICMSCadHistorico::AtualizaBotoesEdicao() {
     Ativa_Desativa_Botoes();
     const bool copia = vParcial == 0 && MainTable->Active() && !MainTable->IsEmpty() &&
                        !MainTable->FieldByName("ID_APURACAO_ICMS_ITEM_PARCIAL").IsNull();
-    if (copia) {
+    if (AjusteDeDocumento()) {
+        // Neither changed nor deleted from the list.
+        for (ui::Control* b : {static_cast<ui::Control*>(B_Altera), static_cast<ui::Control*>(B_Exclui)})
+            b->SetEnabled(false);
+        Altera1->SetEnabled(false);
+        Exclui1->SetEnabled(false);
+    } else if (copia) {
         B_Exclui->SetEnabled(false);
         Exclui1->SetEnabled(false);
         Imprime1->SetEnabled(false);

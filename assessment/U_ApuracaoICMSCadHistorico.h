@@ -55,6 +55,8 @@ public:
 
     // The month the list's entries belong to (for ST, DIFAL and FCP, the owner of the state row).
     int IdApuracaoIcms();
+    // The current row is a document's adjustment (C197, D197) the figure counts, not an entry.
+    bool AjusteDeDocumento();
 
 private:
     bool ApuracaoAberta(int IdApuracao, int CodigoEmpresa);

@@ -531,6 +531,12 @@ void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoIcmsST() {
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::GravaAtualizaApuracaoDIFAL() {
     TF_ApuracaoIcmsIPIDetalhe::gravaTotaisEstado(Q_ResumoDIFAL, "norda_fis.apuracao_difal", "id_apuracao_difal",
                                                  "DIFAL");
+    // The poverty fund's rows too, which the form does not show: their credit to carry is what the
+    // month's next partial starts from, as the month's closing stores the month's for the next month.
+    db::Query fcp("Data_Base");
+    fcp.SQL = resultado_sql::Q_ResumoFCP;
+    fcp.ParamByName("p_id_apuracao_icms").AsFloat(idParcial());
+    TF_ApuracaoIcmsIPIDetalhe::gravaTotaisEstado(fcp, "norda_fis.apuracao_difal", "id_apuracao_difal", "DIFAL");
 }
 
 void TF_ApuracaoIcmsIPIDetalheApuracaoParcial::btnImprimirApuracaoClick(ui::Object*) {

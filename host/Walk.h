@@ -5,7 +5,8 @@
 //
 //   # a comment; blank lines are skipped
 //   wait WINDOW        until the current window is the one named WINDOW (its object name)
-//   click NAME         clicks the button, check box or radio button NAME of the current window
+//   click NAME         clicks the button, check box, radio button or "Detalhes" label NAME of the
+//                      current window (a label in a disabled panel, as of a closed month, never comes)
 //   row NAME N         makes row N (from 0) of the grid view NAME current
 //   title NAME N       clicks the title of column N (from 0, as shown) of the grid view NAME
 //   tab NAME           brings the tab sheet NAME to the front of its page control

@@ -62,3 +62,24 @@ INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_d
 SELECT nextval('norda_fis.sq_hist_icms_doc_itens'), d.id_historico_icms_doc, m.codigo_material, 1850.00
   FROM norda_fis.historico_icms_doc d
  CROSS JOIN (SELECT min(codigo_material) AS codigo_material FROM norda_mat.material WHERE situacao <> 'B') m;
+
+-- The month's first sale carries a presumed credit (CAT 66) in its observation: a document
+-- adjustment (C197) that "Outros Créditos" of ICMS counts beside the entry above, and that its
+-- "Detalhes" list shows as a row of the document's.
+WITH n AS (
+    SELECT min(id_nota_fiscal) AS id_nota_fiscal
+      FROM norda_nfe.nota_fiscal
+     WHERE codigo_empresa = 1 AND tipo_documento = 1 AND modelo = '55'
+       AND data_saida_entrada >= '2024-12-01' AND data_saida_entrada < '2025-01-01'
+), o AS (
+    INSERT INTO norda_fis.observacao_livro (id_nota_fiscal, descricao)
+    SELECT n.id_nota_fiscal, 'Portaria CAT 66/2018 - credito do frete' FROM n
+    RETURNING id_observacao_livro, id_nota_fiscal
+)
+INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro, tipo_ajuste,
+                                          cod_ajuste, decricao, aliquota_icms, base_calculo_icms, valor_icms,
+                                          outros_valores)
+SELECT a.id_apuracao_icms, o.id_nota_fiscal, o.id_observacao_livro, 'PC', 'MS10990001', 'CAT 66 CREDITO DO FRETE',
+       12, 1500.00, 180.00, 0
+  FROM o
+  JOIN norda_fis.apuracao_icms a ON a.codigo_empresa = 1 AND a.data_inicial = '2024-12-01';

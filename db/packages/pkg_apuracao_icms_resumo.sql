@@ -178,19 +178,33 @@ LANGUAGE sql STABLE AS $$
     SELECT 'C197', c.id_nota_fiscal, 'CAT66', c.cod_ajuste, round(c.vl_icms, 2) FROM cat66_c c
 $$;
 
--- Those lines summed by the type their code carries, as block E takes them: of the own ICMS (fourth
--- character 0 or 3 to 8), the third character 3 to 5 debits, 0 to 2 credits, 6 deductions and 7
--- special debits (paid apart from the balance, each with its obligation).
+-- The figure of the own ICMS a document line's code counts in, named as an adjustment entry's
+-- history names it (tipo, estorno, extra_apuracao), as block E takes the lines: of the own ICMS
+-- (fourth character 0 or 3 to 8), the third character 3 to 5 other debits (D 0 0), 0 to 2 other
+-- credits (C 0 0), 6 deductions (E 0 0) and 7 special debits, paid apart from the balance, each with
+-- its obligation (D 0 1); no row for a code of no figure.
+CREATE FUNCTION pkg_apuracao_icms.figura_ajuste_documento(p_cod_aj varchar)
+RETURNS TABLE (tipo varchar, estorno numeric, extra_apuracao numeric)
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CAST(f.tipo AS varchar), CAST(0 AS numeric), CAST(f.extra AS numeric)
+      FROM (SELECT CASE WHEN substr(p_cod_aj, 3, 1) IN ('3', '4', '5', '7') THEN 'D'
+                        WHEN substr(p_cod_aj, 3, 1) IN ('0', '1', '2') THEN 'C'
+                        WHEN substr(p_cod_aj, 3, 1) = '6' THEN 'E' END AS tipo,
+                   CASE WHEN substr(p_cod_aj, 3, 1) = '7' THEN 1 ELSE 0 END AS extra) f
+     WHERE f.tipo IS NOT NULL AND substr(p_cod_aj, 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')
+$$;
+
+-- Those lines summed by their figure.
 CREATE FUNCTION pkg_apuracao_icms.ajustes_documentos(p_codigo_empresa numeric, p_data_inicial timestamp,
                                                      p_data_final timestamp)
 RETURNS TABLE (debitos numeric, creditos numeric, deducoes numeric, debitos_especiais numeric)
 LANGUAGE sql STABLE AS $$
-    SELECT coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) IN ('3', '4', '5')), 0),
-           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) IN ('0', '1', '2')), 0),
-           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) = '6'), 0),
-           coalesce(sum(d.vl_icms) FILTER (WHERE substr(d.cod_aj, 3, 1) = '7'), 0)
+    SELECT coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'D' AND f.extra_apuracao = 0), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'C'), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'E'), 0),
+           coalesce(sum(d.vl_icms) FILTER (WHERE f.tipo = 'D' AND f.extra_apuracao = 1), 0)
       FROM pkg_apuracao_icms.linhas_ajuste_documentos(p_codigo_empresa, p_data_inicial, p_data_final) d
-     WHERE substr(d.cod_aj, 4, 1) IN ('0', '3', '4', '5', '6', '7', '8')
+     CROSS JOIN LATERAL pkg_apuracao_icms.figura_ajuste_documento(d.cod_aj) f
 $$;
 
 -- The ICMS and IPI totals of the month p_id_apuracao (p_parcial false) or of the partial
@@ -400,9 +414,8 @@ LANGUAGE sql STABLE AS $$
            CASE WHEN x.imposto_recolher > 0 THEN x.saldo_devedor ELSE 0 END,
            CASE WHEN x.imposto_recolher > 0 THEN 0
                 -- 2016's one balance per state: the credit is what the run left the row after netting
-                -- the state's rows (its negative amount to pay; once closed, the credit it stored).
-                WHEN z.um_saldo THEN CASE WHEN x.imposto_recolher < 0 THEN -x.imposto_recolher
-                                          WHEN z.fechada THEN coalesce(z.saldo_credor_transportar, 0) ELSE 0 END
+                -- the state's rows (the credit it stored, which the closing stores again).
+                WHEN z.um_saldo THEN coalesce(z.saldo_credor_transportar, 0)
                 ELSE greatest(x.total_credito - x.total_debito, 0) END
       FROM (SELECT r.id_apuracao_difal, r.uf, r.codigo_receita_efd, r.id_tabela_obrigacao_icms,
                    r.data_vencimento_recolher, coalesce(r.saldo_devedor, 0) AS saldo_devedor,
@@ -437,7 +450,7 @@ LANGUAGE sql STABLE AS $$
                           GROUP BY i.id_apuracao_difal) j ON j.id_apuracao_difal = r.id_apuracao_difal
              WHERE r.id_apuracao_icms = p_id_apuracao_icms AND r.origem = p_origem) x
      CROSS JOIN LATERAL (SELECT pkg_apuracao_icms.buscaversaoefdfiscal(ap.data_inicial) = '010' AS um_saldo,
-                                ap.data_fechamento IS NOT NULL AS fechada, r.saldo_credor_transportar
+                                r.saldo_credor_transportar
                            FROM norda_fis.apuracao_difal r
                            JOIN norda_fis.apuracao_icms ap ON ap.id_apuracao_icms = r.id_apuracao_icms
                           WHERE r.id_apuracao_difal = x.id_apuracao_difal) z

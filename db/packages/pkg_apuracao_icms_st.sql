@@ -102,8 +102,9 @@ $$;
 -- entries counted (other debits D/0, credit reversals C/1, other credits C/0, debit reversals D/1,
 -- deductions E/0) and last month's carry of the state and origin:
 --   saldo = debits - credits; saldo_devedor = saldo when positive, else 0;
---   imposto_recolher = saldo_devedor - deductions, floored at 0, or the (negative) saldo itself when
---   the credits exceed the debits (its absolute value is the credit carried to next month).
+--   imposto_recolher = saldo_devedor - deductions, floored at 0 (0 when the credits exceed the
+--   debits: the excess is the credit carried to next month, which the panels show and the closing
+--   and the partial form store).
 -- In 2016 a state's rows are then netted into its one balance (below).
 CREATE FUNCTION pkg_apuracao_difal.apurar_difal(p_id_apuracao_icms numeric)
 RETURNS void
@@ -111,10 +112,12 @@ LANGUAGE plpgsql AS $$
 DECLARE
     a norda_fis.apuracao_icms;
     v_empresas integer[];
+    v_um_saldo boolean;
 BEGIN
     PERFORM norda.falha_simulada('pkg_apuracao_difal.apurar_difal');
     a := pkg_apuracao_icms.apuracao_para_apurar(p_id_apuracao_icms, 0);
     v_empresas := pkg_apuracao_icms.empresas_grupo(a.codigo_empresa, 1);
+    v_um_saldo := pkg_apuracao_icms.buscaversaoefdfiscal(a.data_inicial) = '010';
     CREATE TEMP TABLE difal_estado ON COMMIT DROP AS
     SELECT m.uf, m.origem, round(sum(m.saida), 2) AS saida, round(sum(m.devolucao), 2) AS devolucao
       FROM (SELECT CASE o.parte WHEN 'R' THEN s.uf_empresa ELSE s.uf END AS uf,
@@ -165,7 +168,9 @@ BEGIN
 
     UPDATE norda_fis.apuracao_difal t
        SET saldo_devedor = greatest(c.saldo, 0),
-           imposto_recolher = CASE WHEN c.saldo > 0 THEN greatest(c.saldo - c.deducao, 0) ELSE c.saldo END
+           imposto_recolher = CASE WHEN c.saldo > 0 THEN greatest(c.saldo - c.deducao, 0) ELSE 0 END,
+           -- 2016 nets the rows' credits below, from here.
+           saldo_credor_transportar = CASE WHEN v_um_saldo THEN greatest(-c.saldo, 0) ELSE t.saldo_credor_transportar END
       FROM (SELECT d.id_apuracao_difal,
                    d.valor_saida_difal + d.valor_saida_fcp + coalesce(j.outro_debito, 0) + coalesce(j.estorno_credito, 0)
                    - (d.valor_entrada_difal + coalesce(j.estorno_debito, 0) + coalesce(j.outro_credito, 0)
@@ -187,11 +192,13 @@ BEGIN
     -- The 2016 file (layout 010) has one balance of a state's DIFAL and poverty fund: the credit of one
     -- of the state's rows is taken off the debt of the others (the DIFAL row's first, then the poverty
     -- fund's), so each row keeps its own guide and what the rows owe and carry adds up to the one
-    -- balance. What is left of the credit stays with the rows that had it, in the same order.
-    IF pkg_apuracao_icms.buscaversaoefdfiscal(a.data_inicial) = '010' THEN
+    -- balance. What is left of the credit stays with the rows that had it, in the same order, as
+    -- their credit to carry (the panels read it there: no total of one row gives it).
+    IF v_um_saldo THEN
         UPDATE norda_fis.apuracao_difal t
            SET saldo_devedor = greatest(n.saldo, 0),
-               imposto_recolher = CASE WHEN n.saldo > 0 THEN greatest(n.saldo - n.deducao, 0) ELSE n.saldo END
+               imposto_recolher = CASE WHEN n.saldo > 0 THEN greatest(n.saldo - n.deducao, 0) ELSE 0 END,
+               saldo_credor_transportar = greatest(-n.saldo, 0)
           FROM (SELECT x.id_apuracao_difal, x.deducao,
                        CASE WHEN x.saldo > 0 THEN x.saldo - least(x.saldo, greatest(x.credito - x.debito_antes, 0))
                             ELSE x.saldo + least(-x.saldo, greatest(x.absorvido - x.credito_antes, 0)) END AS saldo
@@ -204,7 +211,8 @@ BEGIN
                                coalesce(sum(greatest(-y.saldo, 0)) OVER (PARTITION BY y.uf ORDER BY y.origem,
                                    y.id_apuracao_difal ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS credito_antes
                           FROM (SELECT d.id_apuracao_difal, d.uf, d.origem,
-                                       CASE WHEN d.saldo_devedor > 0 THEN d.saldo_devedor ELSE d.imposto_recolher END AS saldo,
+                                       CASE WHEN d.saldo_devedor > 0 THEN d.saldo_devedor
+                                            ELSE -d.saldo_credor_transportar END AS saldo,
                                        coalesce((SELECT sum(i.valor) FROM norda_fis.apuracao_difal_item i
                                                    JOIN norda_fis.historico_icms h ON h.id_historico_icms = i.id_historico_icms
                                                   WHERE i.id_apuracao_difal = d.id_apuracao_difal AND h.tipo = 'E'

@@ -8,8 +8,10 @@
 #include "assessment/U_ApuracaoIcmsIPIDetalhe.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "tests/assessment/ApuracaoFixture.h"
+#include "tests/support/Fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -53,6 +55,8 @@ protected:
         for (const char* t :
              {"ressarcimento", "historico_icms_doc_itens", "historico_icms_doc", "historico_icms_inf_adicionais"})
             exec(std::string("DELETE FROM norda_fis.") + t);
+        // The documents and their adjustments hang on the month and the companies.
+        exec("DELETE FROM norda_nfe.nota_fiscal");
         ApuracaoTest::TearDown();
     }
 
@@ -152,6 +156,81 @@ TEST_F(AjustesTest, EveryDetalhesLabelOpensTheListOfItsFigure) {
             EXPECT_TRUE(aberta);
         }
     });
+}
+
+// The figures of the own ICMS count the document adjustments (C197) of the month's documents by
+// their code's figure: each list shows them after the entries, as the documents' rows (document,
+// code, value), and adds up to the figure beside its label, on the month and on its partial. Such
+// a row is neither changed nor deleted from the list.
+TEST_F(AjustesTest, EachListAddsUpToItsFigureWithTheDocumentsAdjustments) {
+    testsupport::Fixture fx;
+    const std::string nota = std::to_string(
+        fx.notaSaida({.empresa = 4, .numero = "4471", .emissao = "2024-03-12"}).item().id());
+    exec("INSERT INTO norda_fis.observacao_livro (id_observacao_livro, id_nota_fiscal, descricao) VALUES (900, " +
+         nota + ", 'AJUSTES DA NOTA')");
+    exec("INSERT INTO norda_nfe.nota_fiscal_ajuste (id_apuracao_icms, id_nota_fiscal, id_observacao_livro, cfop, cst,"
+         " tipo_ajuste, cod_ajuste, decricao, base_calculo_icms, valor_icms, outros_valores) VALUES"
+         " (1, " + nota + ", 900, 5101, '000', 'PC', 'MS10000001', 'CREDITO', 0, 12.34, 0),"
+         " (1, " + nota + ", 900, 5101, '000', 'PC', 'MS40000001', 'DEBITO', 0, 7.50, 0),"
+         " (1, " + nota + ", 900, 5101, '000', 'PC', 'MS60000001', 'DEDUCAO', 0, 2.25, 0),"
+         " (1, " + nota + ", 900, 5101, '000', 'PC', 'MS70000001', 'ESPECIAL', 0, 3.00, 0)");
+    exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, "
+         "valor, origem, codigo_ajuste) VALUES (110, 1, 11, 4, 'M', 'MS020001'), (111, 1, 25, 1.5, 'M', 'MS060001')");
+    struct Caso {
+        const char* detalhe;
+        const char* figura;
+        const char* documento; // the code of the document's row the list shows, none when empty
+    };
+    const Caso casos[] = {
+        {"Outros Débitos - ICMS", "outros_debitos_icms", "MS40000001"},
+        {"Outros Créditos - ICMS", "outros_credito_icms", "MS10000001"},
+        {"Deduções - ICMS", "deducao_icms", "MS60000001"},
+        {"Valores recolhidos ou a recolher extra-apuração - ICMS", "debitos_extra_apuracao", "MS70000001"},
+        {"Estorno de Débitos - ICMS", "estornos_debito_icms", ""},
+    };
+    const struct {
+        int id, parcial;
+        const char* resumo;
+    } listas[] = {{1, 0, "4, '2024-03-01', '2024-03-31', 1, false, NULL"},
+                  {2, 1, "4, '2024-03-01', '2024-03-15', 2, true, 1"}};
+    for (const auto& l : listas)
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.detalhe) + (l.parcial ? " (parcial)" : ""));
+            auto& lista = abreLista("ICMS", c.detalhe, l.id, l.parcial);
+            db::Query& q = *lista.MainTable;
+            long long centavos = 0;
+            std::vector<std::string> documentos;
+            for (q.First(); !q.Eof(); q.Next()) {
+                centavos += std::llround(q.FieldByName("Valor").AsDecimal().toDouble() * 100);
+                if (q.FieldByName("AJUSTE_DOCUMENTO").AsInteger() == 1)
+                    documentos.push_back(q.FieldByName("Documento").AsString() + " " +
+                                         q.FieldByName("CODIGO_AJUSTE").AsString() + " " +
+                                         q.FieldByName("Valor").DisplayText());
+            }
+            const std::string figura =
+                n(std::string("SELECT round(") + c.figura + " * 100) FROM pkg_apuracao_icms.resumo_apuracao(" +
+                  l.resumo + ")");
+            EXPECT_EQ(std::to_string(centavos), figura);
+            if (*c.documento) {
+                const std::vector<std::string> esperado = {
+                    "C197 - Mod. 55 Nº 4471 Série 1 " + std::string(c.documento) + " " +
+                    (std::string(c.documento) == "MS10000001"   ? "12,34"
+                     : std::string(c.documento) == "MS40000001" ? "7,50"
+                     : std::string(c.documento) == "MS60000001" ? "2,25"
+                                                                : "3,00")};
+                EXPECT_EQ(documentos, esperado);
+                ASSERT_TRUE(q.Locate("AJUSTE_DOCUMENTO", db::Variant(1)));
+                lista.dbgrid_PricipalCellClick(nullptr);
+                EXPECT_FALSE(lista.B_Altera->Enabled());
+                EXPECT_FALSE(lista.B_Exclui->Enabled());
+                lista.B_AlteraClick(nullptr);
+                lista.B_ExcluiClick(nullptr);
+                EXPECT_EQ(q.State(), db::DataSetState::Browse);
+            } else {
+                EXPECT_TRUE(documentos.empty());
+            }
+        }
+    EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_icms_item"), "5") << "nothing written or deleted";
 }
 
 TEST_F(AjustesTest, AUserWhoMayOnlyLookSeesTheEntries) {

@@ -202,8 +202,12 @@ TEST_F(ApuracaoRunTest, EachStatesShareOfAConsumersSaleAndReturn) {
     EXPECT_EQ(n("SELECT string_agg(uf || origem || ' ' || valor_saida_difal || ' ' || valor_saida_fcp || ' ' ||"
                 " valor_devolucao_difal || ' ' || imposto_recolher, ', ' ORDER BY uf, origem)"
                 " FROM norda_fis.apuracao_difal WHERE id_apuracao_icms = 1"),
-              "MSD 5.00 0.00 5.00 0.00, PRD 0.00 0.00 20.00 -20.00, PRF 0.00 0.00 2.00 -2.00, "
+              "MSD 5.00 0.00 5.00 0.00, PRD 0.00 0.00 20.00 0.00, PRF 0.00 0.00 2.00 0.00, "
               "SPD 15.00 0.00 0.00 15.00, SPF 0.00 1.00 0.00 1.00");
+    // Paraná's returns are a credit to carry, as the panels give it, and nothing to pay.
+    EXPECT_EQ(n("SELECT string_agg(uf || ' ' || imposto_recolher_difal || ' ' || saldocr_trans_seguinte_difal, ', '"
+                " ORDER BY uf) FROM pkg_apuracao_difal.resumo_difal(1, 'F')"),
+              "PR 0.00 2.00, SP 1.00 0");
 }
 
 // FUNDERSUL exists from March 2019: an earlier start runs no step and stamps nothing.

@@ -401,6 +401,39 @@ TEST_F(ParcialRunTest, AmountsDueAndTheirPaymentChecks) {
     EXPECT_EQ(apura(), "Operação não permitida! Por favor informe o Código Receita para o ICMS ST (SP).");
 }
 
+// The first half's poverty fund to Paraná ends in a credit (a consumer's return larger than the
+// half's sale): "&Apurar" on the partial stores its rows' totals, the fund's too though the form
+// shows no fund, and the second half starts from that credit. The run itself stores no negative
+// amount to pay.
+TEST_F(ParcialRunTest, ThePovertyFundsCreditOfThePartialIsWhereTheNextStarts) {
+    parcial(5, 1, "2024-03-16", "2024-03-31");
+    exec("UPDATE norda_fis.apuracao_icms SET usuario_apuracao = 'ANA', data_apuracao = DATE '2024-04-02' "
+         "WHERE id_apuracao_icms = 1");
+    pagamentoIcms();
+    fx.notaSaida({.empresa = 4, .uf = "PR", .emissao = "2024-03-06"})
+        .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "6107", .valorFcp = "1.00"});
+    fx.notaEntrada({.empresa = 4, .uf = "PR", .emissao = "2024-03-07", .emitente = 0, .finalidade = 4})
+        .item({.quantidade = "1", .valorUnitario = "300.00", .cfop = "2201", .valorFcp = "3.00"});
+    fx.notaSaida({.empresa = 4, .uf = "PR", .emissao = "2024-03-20"})
+        .item({.quantidade = "1", .valorUnitario = "500.00", .cfop = "6107", .valorFcp = "5.00"});
+    exec("UPDATE norda_nfe.item_nota SET valor_fcp_uf_destino = valor_combate_pobreza_total");
+    const std::string erro = apura([&](Parcial&) {
+        // SP's ST of the half, with its payment data.
+        exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, "
+             "id_tabela_obrigacao_icms, codigo_receita_efd, data_vencimento_recolher) VALUES "
+             "(61, 2, 'SP', 1, '100099', DATE '2024-04-10')");
+    });
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(n("SELECT imposto_recolher || ' ' || saldo_credor_transportar FROM norda_fis.apuracao_difal"
+                " WHERE id_apuracao_icms = 2 AND uf = 'PR' AND origem = 'F'"),
+              "0.00 2.00");
+    exec("SELECT pkg_apuracao_difal.apurar_difal(5)");
+    EXPECT_EQ(n("SELECT saldo_credor_periodo_anterior || ' ' || imposto_recolher FROM norda_fis.apuracao_difal"
+                " WHERE id_apuracao_icms = 5 AND uf = 'PR' AND origem = 'F'"),
+              "2.00 3.00")
+        << "the second half's 5,00 less the first's credit";
+}
+
 // A state row starts from the carry of the same state in the assessment before: last month's
 // principal for a partial from the 1st (not its partials'), the first half for the second half.
 TEST_F(ParcialRunTest, StateRowsStartFromTheCarryOfTheDaysBefore) {
