@@ -254,7 +254,7 @@ void fontesBlocoE203(efd::Layout& l) {
     efd::Registro e110 = doMes("E110", sqlE110(), dinheiro({t}, 14), efd::Laco::LinhaSemTeste);
     e110.filhos = {"Q_RegistroE111"};
     l.substitui(e110);
-    l.substitui(doMes("E111", sqlE111(), {t, t, t, F::plain()}));
+    l.substitui(doMes("E111", sqlE111(), {t, t, t, F::money()}));
 
     efd::Registro e200 = doMes("E200", sqlE200(), {t, F::text(2), F::date(), F::date()});
     e200.filhos = {"Q_RegistroE210"};
@@ -266,13 +266,13 @@ void fontesBlocoE203(efd::Layout& l) {
                                }});
     e210.filhos = {"Q_RegistroE220"};
     l.substitui(e210);
-    efd::Registro e220 = doMes("E220", sqlE220(), {t, t, t, F::plain()}, efd::Laco::CadaLinha, true);
+    efd::Registro e220 = doMes("E220", sqlE220(), {t, t, t, F::money()}, efd::Laco::CadaLinha, true);
     e220.parametros.push_back({"uf", efd::coluna("Q_RegistroE200", "UF")});
     l.substitui(e220);
 
     // The IPI assessment of every company of the file, whatever its activity.
     l.substituiCondicao("Q_RegistroE500", [](efd::Execucao&) { return true; });
-    l.substitui(doMes("E510", sqlE510(), {t, t, t, F::plain(), F::plain(), F::plain()}));
+    l.substitui(doMes("E510", sqlE510(), dinheiro({t, t, t}, 3)));
     efd::Registro e520 = doMes("E520", sqlE520(), dinheiro({t}, 7), efd::Laco::LinhaSemTeste, true);
     e520.filhos = {"Q_RegistroE530"};
     l.substitui(e520);

@@ -5,6 +5,7 @@
 #include "efd/v002-004/Leiaute003.h"
 #include "tests/efd/v002-004/MesDoGrupo.h"
 
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,10 @@ TEST_F(Mes003, December2010OfTwoCompanies) {
     const int id = mes2010();
     const std::string arquivo = geraVerificado(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v002-004/golden/EFD-003.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(arquivo, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(arquivo), std::vector<std::string>{});
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "003");
     EXPECT_EQ(linhas(arquivo, "0000")[0][5], "FRIGORIFICO VALE DO ARARIPE LTDA");

@@ -4,6 +4,7 @@
 #include "efd/v002-004/Leiaute203.h"
 #include "tests/efd/v002-004/MesDoGrupo.h"
 
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ TEST_F(Mes004, December2011OfTwoCompanies) {
     exec("SELECT pkg_norda.set_empresa(2)");
     const std::string arquivo = geraVerificado(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v002-004/golden/EFD-203.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(arquivo, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(arquivo), std::vector<std::string>{});
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "004");
     // The header is the head office's, whoever the session's company is.
