@@ -126,18 +126,21 @@ std::string sql1700() {
            " ORDER BY s.ser COLLATE ucs_basic, num_doc_ini, s.cod_disp, s.num_aut";
 }
 
-// 1710: within the 1700 line's range, the cancelled contingency notes and the NF-e and CT-e numbers
-// the file's companies voided in the period, one line per last number.
+// 1710: within the 1700 line's series and range, the cancelled contingency notes and the NF-e and
+// CT-e numbers the file's companies voided in the period, one line per last number. The numbers of
+// another series are not of the 1700 line's forms, however they fall in its range.
 std::string sql1710() {
     return "SELECT '1710' AS reg, min(x.ini) AS num_doc_ini, x.fim AS num_doc_fin"
-           "  FROM (SELECT c.numero AS ini, c.numero AS fim FROM (" + notasContingencia() + ") c WHERE c.situacao = 'C'"
+           "  FROM (SELECT c.serie, c.numero AS ini, c.numero AS fim FROM (" + notasContingencia() +
+           ") c WHERE c.situacao = 'C'"
            "        UNION ALL"
-           "        SELECT i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_nfe i"
+           "        SELECT trim(i.serie), i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_nfe i"
            "         WHERE " + DaEmpresas("i.codigo_empresa") + " AND " + SqlNoPeriodo("i.data_criacao") +
            "        UNION ALL"
-           "        SELECT i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_cte i"
+           "        SELECT trim(i.serie), i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_cte i"
            "         WHERE " + DaEmpresas("i.codigo_empresa") + " AND " + SqlNoPeriodo("i.data_criacao") + ") x"
-           " WHERE x.ini >= CAST(:NUM_DOC_INI AS numeric) AND x.fim <= CAST(:NUM_DOC_FIN AS numeric)"
+           " WHERE x.serie = CAST(:SER AS varchar)"
+           "   AND x.ini >= CAST(:NUM_DOC_INI AS numeric) AND x.fim <= CAST(:NUM_DOC_FIN AS numeric)"
            " GROUP BY x.fim ORDER BY x.fim";
 }
 
@@ -174,6 +177,7 @@ void fontesBloco1_203(efd::Layout& l) {
     r1700.filhos = {"Q_Registro1710"};
     l.substitui(r1700);
     std::vector<efd::Parametro> faixa = periodo();
+    faixa.push_back({"SER", efd::coluna("Q_Registro1700", "SER")});
     faixa.push_back({"NUM_DOC_INI", efd::coluna("Q_Registro1700", "NUM_DOC_INI")});
     faixa.push_back({"NUM_DOC_FIN", efd::coluna("Q_Registro1700", "NUM_DOC_FIN")});
     l.substitui(registro("1710", sql1710(), {t, F::plain(), F::plain()}, faixa));

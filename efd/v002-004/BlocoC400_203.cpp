@@ -62,13 +62,15 @@ std::string sqlC405() {
            "\n ORDER BY r.data, r.crz, r.id_reducao_z";
 }
 
-// C410: one line per reduction, empty without a line of its notes.
+// C410: one line per reduction, empty without a line of its notes; the PIS and COFINS of the coupons
+// in force, whose lines C470 writes (a cancelled coupon is written without values).
 std::string sqlC410() {
     return "SELECT 'C410' AS reg, " + SqlDinheiro("sum(i.valor_pis)") + " AS vl_pis, " +
            SqlDinheiro("sum(i.valor_cofins)") + " AS vl_cofins"
            "\n  FROM (SELECT i.valor_pis, i.valor_cofins" + notasDaReducao().substr(0, notasDaReducao().find("\n WHERE")) +
            "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" +
-           notasDaReducao().substr(notasDaReducao().find("\n WHERE")) + ") i";
+           notasDaReducao().substr(notasDaReducao().find("\n WHERE")) + " AND " + SqlSituacao() +
+           " NOT IN ('02', '03', '04', '05')) i";
 }
 
 // C420: the reduction's totalizers; one that carries tax numbers itself by its count of lines.
@@ -144,10 +146,11 @@ std::string sqlValidaC400() {
 }
 
 // The utility bills `n` of the file's companies in the period with a total (their company `e`):
-// bought ones, and sold ones of a company of profile other than B.
+// bought ones, and sold ones unless the file's profile, as 0000 writes it, is B (whatever the
+// profile of the bill's own company).
 std::string contasC500() {
     return SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c500") + " AND n.valor_total > 0"
-           "   AND (n.tipo_documento = 0 OR coalesce(" + efd::Trecho(kTrechoPerfil) + ", 'B') <> 'B')";
+           "   AND (n.tipo_documento = 0 OR " + SqlPerfilDoArquivo() + " <> 'B')";
 }
 
 // The lines `i` of a bill `n` C510 writes: of a bill the company issued.
@@ -303,9 +306,11 @@ void fontesC400C500(efd::Layout& l) {
     l.trecho(kTrechoC510Classificacao, "coalesce(ipm.id_classificacao_item_nfe, im.id_classificacao_item_nfe)");
     l.trecho(kTrechoC510Linhas, "");
     Registro c500 = registro("C500", sqlC500(), 27, periodo);
+    c500.parametros.push_back({"codigo_empresa", efd::empresa()});
     c500.filhos = {"Q_RegistroC510", "Q_RegistroC590"};
     l.substitui(c500);
-    const std::vector<efd::Parametro> conta = {{"id_nota_fiscal", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")}};
+    const std::vector<efd::Parametro> conta = {{"id_nota_fiscal", efd::coluna("Q_RegistroC500", "ID_NOTA_FISCAL")},
+                                               {"codigo_empresa", efd::empresa()}};
     // A cancelled bill has no line under it: the guide writes it up to its date alone.
     const auto viva = [](efd::Execucao& e) {
         const std::string situacao = e.Coluna("Q_RegistroC500", "COD_SIT").toString();

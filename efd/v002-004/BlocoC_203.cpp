@@ -67,19 +67,30 @@ const char* const kSemImpostoDoProdutor = "(n.tipo_documento = 0 AND n.origem = 
                                           " AND ltrim(coalesce(i.cst_icms, 'x'), '0') = '' AND i.cfop = 2101"
                                           " AND coalesce(pp.imprime_imposto_livros, 1) = 0)";
 
+// A line `i` of a note `n` with item lines (C170) that C170 leaves out for its quantity truncated to
+// nothing, when the note has other lines C170 writes: C190 and C100 leave it out too, so that they
+// add the values the item lines write. A note left with no item line keeps its lines.
+std::string itemCortadoC170(const std::string& i) {
+    return "(" + i + ".quantidade > 0 AND trunc(" + i + ".quantidade, 3) = 0 AND NOT (n.emitente = 0 AND " +
+           SqlModeloNota() + " = '55') AND EXISTS (SELECT 1 FROM norda_nfe.item_nota x WHERE x.id_nota_fiscal = " +
+           i + ".id_nota_fiscal AND trunc(x.quantidade, 3) > 0))";
+}
+
 // C100: the incoming notes, the outgoing ones, then the NF-e numbers voided in the period. A
 // cancelled, denied or voided note is written up to its number; one of situation 08 up to its
-// date, without access key; any other whole. The note's amounts are its lines' sums. VL_IPI is the
-// IPI its lines carry, the sum of its C190 lines' VL_IPI, when they carry any; else the IPI of its
-// stock-side tax rows (empty without them).
+// date, without access key; any other whole. The note's amounts are its lines' sums; a line C170
+// leaves out for its quantity (itemCortadoC170) is no part of them, and its value is taken off the
+// note's total and products. VL_IPI is the IPI its lines carry, the sum of its C190 lines' VL_IPI,
+// when they carry any; else the IPI of its stock-side tax rows (empty without them).
 std::string sqlC100() {
     const std::string nota = R"(
 SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal, n.tipo_documento, n.emitente,
        CAST(n.id_entidade AS varchar) AS cod_part, )" + SqlModeloNota() + R"( AS cod_mod, )" +
                              efd::Trecho(kTrechoC100Situacao) + R"( AS cod_sit,
        substr()" + efd::Trecho(kTrechoSerieC100) + R"(, 1, 3) AS ser, substr(n.documento, 1, 9) AS num_doc, n.serie, n.documento,
-       n.chave_acesso, n.data_emissao, greatest(n.data_saida_entrada, n.data_emissao) AS data_e_s, n.valor_total,
-       n.total_produtos, n.origem, n.forma_pagamento, n.modalidade_frete,
+       n.chave_acesso, n.data_emissao, greatest(n.data_saida_entrada, n.data_emissao) AS data_e_s,
+       n.valor_total - coalesce(c.vl_opr, 0) AS valor_total, n.total_produtos - coalesce(c.total_item, 0) AS total_produtos,
+       n.origem, n.forma_pagamento, n.modalidade_frete,
        coalesce(s.vl_desc, 0) AS vl_desc, coalesce(s.vl_frt, 0) AS vl_frt, coalesce(s.vl_out_da, 0) AS vl_out_da,
        CASE WHEN norda_nfe.situacao_nfe(n) = 'C' OR coalesce(s.sem_imposto, FALSE)
             THEN 0 ELSE coalesce(s.vl_bc_icms, 0) END AS vl_bc_icms,
@@ -103,7 +114,10 @@ SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal
               sum(i.valor_pis) AS vl_pis, sum(i.valor_cofins) AS vl_cofins, sum(i.total_item) AS total_item,
               sum(i.valor_ipi) AS vl_ipi,
               bool_or()" + efd::Trecho(kTrechoSemImpostoDoProdutor) + R"() AS sem_imposto
-         FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal) s ON TRUE
+         FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal AND NOT )" + itemCortadoC170("i") + R"() s ON TRUE
+  LEFT JOIN LATERAL (
+       SELECT )" + efd::Trecho(kTrechoVlOprC190) + R"( AS vl_opr, sum(i.total_item) AS total_item
+         FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal AND )" + itemCortadoC170("i") + R"() c ON TRUE
  WHERE )" + SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c100");
     const std::string curta = "d.cod_sit IN ('02', '03', '04', '05')";
     const std::string semValores = "(" + curta + " OR d.cod_sit = '08')";
@@ -398,7 +412,7 @@ std::string sqlC190() {
         SqlDinheiro("sum(" + efd::Trecho(kTrechoC190IcmsStEntrada) + ")") + " AS vl_icms_st, " +
         SqlDinheiro("sum(" + SqlReducaoPelaTaxa() + ")") + " AS vl_red_bc, " + SqlDinheiro("sum(i.valor_ipi)") +
         " AS vl_ipi" + daNota + "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + onde +
-        " AND n.tipo_documento = 0\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
+        " AND n.tipo_documento = 0 AND NOT " + itemCortadoC170("i") + "\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
     const std::string semItens =
         "SELECT 2, '000', (SELECT " + SqlCfop("t.codigo_natureza_operacao") + " FROM norda_mat.tributacao_entrada t"
         " WHERE t.sequencial_nota_entrada = n.id_nota_fiscal AND t.codigo_tipo_imposto = 1"
@@ -416,7 +430,7 @@ std::string sqlC190() {
         SqlDinheiro("sum(i.base_calculo_icms_st)") + ", " + SqlDinheiro("sum(i.valor_icms_st)") + ", " +
         SqlDinheiro("sum(" + SqlReducaoSaida() + ")") + ", " + SqlDinheiro("sum(i.valor_ipi)") + daNota +
         "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal" + onde +
-        " AND n.tipo_documento = 1\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
+        " AND n.tipo_documento = 1 AND NOT " + itemCortadoC170("i") + "\n GROUP BY i.cst_icms, i.cfop, coalesce(i.aliquota_icms, 0)";
     return "SELECT 'C190' AS reg, d.cst_icms, d.cfop, d.aliq_icms, d.vl_opr, d.vl_bc_icms, d.vl_icms, d.vl_bc_icms_st,"
            " d.vl_icms_st, d.vl_red_bc, d.vl_ipi, " + efd::Trecho(kTrechoC190Observacao) + " AS cod_obs FROM (" +
            entrada + "\nUNION ALL\n" + semItens + "\nUNION ALL\n" + saida +

@@ -35,11 +35,11 @@ std::string documentosD100() {
 // the CT-e numbers they voided in the period. A cancelled, denied or voided document keeps its
 // number and key only. The model is the category's (08 when it names no transport model); an
 // outgoing CT-e's key is that of its freight bill (the first), an outgoing document of another
-// model has none.
+// model has none; a CT-e the company received carries its own key, as the note stores it.
 std::string sqlD100() {
     return R"(WITH n AS (
 SELECT n.id_nota_fiscal, n.codigo_empresa, n.tipo_documento, n.emitente, n.id_entidade, n.serie, n.documento,
-       n.data_emissao, n.data_saida_entrada, n.valor_total, norda_nfe.situacao_nfe(n) AS situacao,
+       n.data_emissao, n.data_saida_entrada, n.valor_total, norda_nfe.situacao_nfe(n) AS situacao, n.chave_acesso,
        coalesce(ce.nota_complemento, cp.nota_complemento, 0) AS complemento, trim(md.codigo) AS modelo,
        e.uf AS uf_empresa
   FROM norda_nfe.nota_fiscal n
@@ -61,6 +61,7 @@ SELECT d.*, d.cod_sit IN ('02', '03', '04', '05') AS cancelado,
                                                f.serie, f.numero_ctrc, f.id_frete_ctrc)
                FROM norda_pec.frete_ctrc f WHERE f.sequencial_nota_saida_frete = d.id_nota_fiscal
               ORDER BY f.id_frete_ctrc LIMIT 1)
+            WHEN d.tipo_documento = 0 AND d.cod_mod = '57' THEN nullif(trim(d.chave_acesso), '')
        END AS chv_cte
   FROM d
 )
@@ -283,10 +284,13 @@ const char* const kD190CstEntrada =
 // writes it (a company without one is B; 2009's file is always B).
 std::string contasD500() {
     return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d500") + " AND " + NoPeriodo("n") +
-           " AND (n.tipo_documento = 0"
-           "      OR coalesce(nullif(trim((SELECT " + efd::Trecho(kTrechoPerfil) + " FROM norda_fis.empresa e"
-           "                                WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))), ''),"
-           "                  'B') <> 'B')";
+           " AND (n.tipo_documento = 0 OR " + SqlPerfilDoArquivo() + " <> 'B')";
+}
+
+// A bill's text that is more than blanks and line breaks: 0450 declares a text with its line breaks
+// made blanks and trimmed, so a text of line breaks alone has no line there and D500 names none.
+std::string temTexto(const std::string& coluna) {
+    return "nullif(trim(regexp_replace(" + coluna + ", '\\s+', ' ', 'g')), '') IS NOT NULL";
 }
 
 // D500: the communication and telecommunication bills of the file's companies (notes whose category
@@ -332,8 +336,8 @@ SELECT 'D500' AS reg, CAST(s.tipo_documento AS varchar) AS ind_oper, CAST(s.emit
        CASE WHEN NOT s.cancelado THEN s.bc END AS vl_bc_icms,
        CASE WHEN NOT s.cancelado THEN s.icms END AS vl_icms,
        CASE WHEN NOT s.cancelado AND CASE WHEN CAST(:texto_fisco AS integer) = 1
-                                          THEN nullif(trim(s.informacoes_adicionais_fisco), '') IS NOT NULL
-                                          ELSE s.declara_texto = 1 AND nullif(trim(s.observacoes), '') IS NOT NULL END
+                                          THEN )" + temTexto("s.informacoes_adicionais_fisco") + R"(
+                                          ELSE s.declara_texto = 1 AND )" + temTexto("s.observacoes") + R"( END
             THEN lpad(right(CAST(s.id_nota_fiscal AS varchar), 6), 6, '0') END AS cod_inf,
        CASE WHEN NOT s.cancelado THEN s.pis END AS vl_pis,
        CASE WHEN NOT s.cancelado THEN s.cofins END AS vl_cofins,

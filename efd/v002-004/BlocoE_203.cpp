@@ -282,7 +282,7 @@ std::vector<F> dinheiro(std::vector<F> antes, int n) {
 // The obligation lines' fields.
 std::vector<F> obrigacao() {
     const F t = F::text();
-    return {t, t, F::plain(), F::date(), t, t, t, t, t, F::monthYear()};
+    return {t, t, F::money(), F::date(), t, t, t, t, t, F::monthYear()};
 }
 
 } // namespace
@@ -298,7 +298,7 @@ void fontesBlocoE203(efd::Layout& l) {
     efd::Registro e110 = doMes("E110", sqlE110(), dinheiro({t}, 14), efd::Laco::LinhaSemTeste);
     e110.filhos = {"Q_RegistroE111", "Q_RegistroE116"};
     l.substitui(e110);
-    l.substitui(doMes("E111", sqlE111(), {t, t, t, F::plain()}));
+    l.substitui(doMes("E111", sqlE111(), {t, t, t, F::money()}));
     l.substitui(doMes("E116", sqlE116(), obrigacao()));
 
     efd::Registro e200 = doMes("E200", sqlE200(), {t, F::text(2), F::date(), F::date()});
@@ -311,7 +311,7 @@ void fontesBlocoE203(efd::Layout& l) {
                                }});
     e210.filhos = {"Q_RegistroE220"};
     l.substitui(e210);
-    efd::Registro e220 = doMes("E220", sqlE220(), {t, t, t, F::plain()}, efd::Laco::CadaLinha, true);
+    efd::Registro e220 = doMes("E220", sqlE220(), {t, t, t, F::money()}, efd::Laco::CadaLinha, true);
     e220.parametros.push_back({"uf", efd::coluna("Q_RegistroE200", "UF")});
     l.substitui(e220);
     efd::Registro e250 = doMes("E250", sqlE250(), obrigacao(), efd::Laco::CadaLinha, true);
@@ -320,7 +320,7 @@ void fontesBlocoE203(efd::Layout& l) {
 
     // The IPI assessment of every company of the file, whatever its activity.
     l.substituiCondicao("Q_RegistroE500", [](efd::Execucao&) { return true; });
-    l.substitui(doMes("E510", sqlE510(), {t, t, t, F::plain(), F::plain(), F::plain()}));
+    l.substitui(doMes("E510", sqlE510(), dinheiro({t, t, t}, 3)));
     efd::Registro e520 = doMes("E520", sqlE520(), dinheiro({t}, 7), efd::Laco::LinhaSemTeste, true);
     e520.filhos = {"Q_RegistroE530"};
     l.substitui(e520);

@@ -24,7 +24,8 @@ const char* const kSelecao =
 
 // Blocks D, E, H and 1 of 2009, over those of 2010.
 void fontesBlocosDEH1(efd::Layout& l) {
-    // D100 without the CT-e's key and type (the fields stay, empty; no freight bill is read); D500
+    // D100 without the key of a CT-e the company issued and without the type (the fields stay,
+    // empty; no freight bill is read), a received CT-e with its own key; D500
     // ends with its ledger account (no TP_ASSINANTE) and keeps only the number and date of a
     // cancelled, denied or voided bill. D510's and D590's totals are the stored line totals as
     // block C takes them (truncated).

@@ -138,10 +138,10 @@ std::string estoqueDaEmpresa(const std::string& junta = {}) {
 
 // H010: the header company's inventory on the base date, from its stock (products at their cost,
 // materials at their average cost, else their market cost) or, when the clerk keeps it, from the
-// stored rows of the company, period and base date; one line per item, unit and description with a
-// positive quantity, of the items the layout's fragment kTrechoSelecaoInventario keeps. Each row
-// carries the inventory's total (of the items kept) and date for H005, and what block 0 declares of
-// it.
+// stored rows of the company, period and base date (two rows identical in every column counted
+// once); one line per item, unit and description with a positive quantity, of the items the
+// layout's fragment kTrechoSelecaoInventario keeps. Each row carries the inventory's total (of the
+// items kept) and date for H005, and what block 0 declares of it.
 std::string sqlH010() {
     const std::string quantidade =
         "norda_mat.estoque_atual_almoxarifado(m.codigo_material, a.codigo_almoxarifado, " + std::string(kBase) + ")";
@@ -161,7 +161,8 @@ SELECT 'M' || CAST(m.codigo_material AS varchar), m.nome, m.unidade_medida, CAST
        CAST(NULL AS numeric)
 )" + estoqueDaEmpresa() + R"( AND )" + efd::Trecho(kTrechoH010Materiais) + R"(
 UNION ALL
-SELECT i.cod_item, i.descricao, i.unid, CAST(substr(i.cod_item, 1, 1) AS varchar),
+-- Identical stored rows are one item of the list, counted once.
+SELECT DISTINCT i.cod_item, i.descricao, i.unid, CAST(substr(i.cod_item, 1, 1) AS varchar),
        CASE WHEN i.cod_item ~ '^M[0-9]+$' THEN CAST(substr(i.cod_item, 2) AS numeric) END,
        i.qtd, i.vl_unit, i.vl_item
   FROM norda_fis.inventario_efd i

@@ -9,6 +9,11 @@ std::string SqlDataDaNota(const std::string& n) {
            ".data_emissao) ELSE " + n + ".data_emissao END";
 }
 
+std::string SqlPerfilDoArquivo() {
+    return "coalesce(nullif(trim((SELECT " + efd::Trecho(kTrechoPerfil) +
+           " FROM norda_fis.empresa e WHERE e.codigo_empresa = CAST(:codigo_empresa AS integer))), ''), 'B')";
+}
+
 std::string SqlNoPeriodo(const std::string& coluna) {
     return coluna + " >= CAST(:data_inicial AS timestamp) AND " + coluna +
            " < CAST(:data_final AS timestamp) + interval '1 day'";

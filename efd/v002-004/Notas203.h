@@ -58,9 +58,12 @@ inline constexpr const char* kTrechoCodigoItemSaida = "codigo_item_saida";
 inline constexpr const char* kTrechoCodigoItemEntrada = "codigo_item_entrada";
 std::string SqlCodigoItem(const std::string& i, const std::string& n);
 
-// The profile (IND_PERFIL) of a company `e`, as 0000 writes it and C500 reads it: the layout's
-// fragment over `e`, the company's stored profile in 2011 (e.perfil_efd).
+// The profile (IND_PERFIL) of a company `e`, as 0000 writes it: the layout's fragment over `e`, the
+// company's stored profile in 2011 (e.perfil_efd).
 inline constexpr const char* kTrechoPerfil = "perfil_efd";
+// The file's profile as 0000 writes it, over the header company (:codigo_empresa): a company without
+// one, or with a blank one, is B. C500 and D500 list the bills the companies sold by it.
+std::string SqlPerfilDoArquivo();
 
 } // namespace efd203
 

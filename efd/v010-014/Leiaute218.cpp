@@ -68,11 +68,11 @@ efd::Layout monta() {
     l.semCampo("Q_Registro0200", "CEST");
     // C113's nine fields by count: CHV_DOCE came in 2017.
     l.campos("Q_RegistroC113", efd::Campos::texto(9));
-    // E310's 14 fields: its indicator, eleven amounts and the special debit.
+    // E310's 14 fields: its indicator, eleven amounts and the special debit, an amount too.
     using F = text::FieldFormat;
     std::vector<F> e310(2, F::text());
     e310.insert(e310.end(), 11, F::money());
-    e310.push_back(F::plain());
+    e310.push_back(F::money());
     l.campos("Q_RegistroE310", efd::Campos::formatados(e310));
     return l;
 }

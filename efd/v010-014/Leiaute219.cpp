@@ -12,9 +12,6 @@ efd::Layout monta() {
     l.codVer("011");
     // 0460: each observation's text trimmed.
     l.recurso(efd316::k0460TextoInteiro, false);
-    // E300: the states of the month's DIFAL rows, or the company's own; a substitute registration in
-    // another state (0015) adds none.
-    l.recurso(efd316::kE300EstadosDo0015, false);
     // D195 trims an observation before it cuts it.
     l.recurso(efd316::kD195TextoAparado);
     // D100 and D500 leave COD_CTA blank.

@@ -186,7 +186,10 @@ std::string SqlInscricoes0150(const efd::Layout& l) {
         SqlGrupo() + " AND " + SqlNoPeriodo(kDataNota) +
         "           AND n.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
         "           AND n.cod_sit NOT IN ('02', '03', '04', '05')"
-        "           AND (n.tipo_documento = 0 OR n.modelo <> '65')"
+        "           AND " +
+        // An outgoing NFC-e names no participant, unless C100 writes it as an NF-e with its own
+        // (kC100NfceComoNfe).
+        std::string(l.temRecurso(kC100NfceComoNfe) ? "TRUE" : "(n.tipo_documento = 0 OR n.modelo <> '65')") +
         "           AND n.id_entidade IS NOT NULL"
         "         ORDER BY n.id_entidade, 8, n.id_nota_fiscal) d";
     const std::string propriedadeNota = "(SELECT pr.inscricao_produtor FROM norda_pec.propriedade_rural pr"
@@ -271,7 +274,8 @@ const char* const kIncluirInscricao0150 = R"(
 INSERT INTO norda_nfe.temp_inscricao_estadual_0150
        (inscricao_estadual_dest, id_entidade_dest, tipo_dest, nome_dest, codigo_pais_dest, cnpj_dest, cpf_dest,
         codigo_municipio_dest, suframa_dest, logradouro_dest, numero_dest, bairro_dest, codigo_cliente)
-VALUES (:inscricao_estadual_dest, :id_entidade_dest, :tipo_dest, substr(:nome_dest, 1, 60), :codigo_pais_dest,
+VALUES (:inscricao_estadual_dest, :id_entidade_dest, :tipo_dest, substr(:nome_dest, 1, CAST(:largura_nome AS integer)),
+        :codigo_pais_dest,
         :cnpj_dest, :cpf_dest, :codigo_municipio_dest, :suframa_dest, substr(:logradouro_dest, 1, 60),
         :numero_dest, substr(:bairro_dest, 1, 60), :codigo_cliente)
 )";
@@ -913,6 +917,8 @@ void preencheInscricoes0150(efd::Execucao& e) {
         inclui.ParamByName("id_entidade_dest").AsVariant(col("cod_part"));
         inclui.ParamByName("tipo_dest").AsVariant(col("tipo"));
         inclui.ParamByName("nome_dest").AsVariant(col("nome"));
+        // The name's width: 60 where the layout cuts it (k0150NomeEm60), else the 100 of the field.
+        inclui.ParamByName("largura_nome").AsVariant(db::Variant(e.layout().temRecurso(k0150NomeEm60) ? 60 : 100));
         inclui.ParamByName("codigo_pais_dest").AsVariant(col("cod_pais"));
         inclui.ParamByName("cnpj_dest").AsVariant(col("cnpj"));
         inclui.ParamByName("cpf_dest").AsVariant(col("cpf"));

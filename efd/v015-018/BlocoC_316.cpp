@@ -145,7 +145,9 @@ std::string ordemNotas(const efd::Layout& l) {
 // them, after the notes). Cancelled notes (02, 03) keep their fields up to the access key; model 65
 // leaves out the participant and the ST, IPI, PIS and COFINS amounts. An incoming note with a row
 // of CST 090 under a special regime with exempted ICMS declares the sum of its rows' accounting
-// values as its total, once for the whole note (kC100TotalRegimeEspecial).
+// values as its total, once for the whole note (kC100TotalRegimeEspecial). An item C170 leaves out
+// for its quantity (SqlItemCortadoC170) is no part of the note's sums, and its value is taken off
+// the note's total and products.
 std::string SqlRegistroC100(const efd::Layout& l) {
     // From DT_E_S to VL_COFINS_ST a note is blank when cancelled, and under
     // kC100RegimeEspecialSemValores also when of situation 08 (its participant and date stay).
@@ -158,11 +160,17 @@ std::string SqlRegistroC100(const efd::Layout& l) {
     };
     // The note's sums over its item lines by the note alone, its columns from the note table: a
     // grouping of the month's lines by the note's nineteen columns sorts them all on a wide key.
+    const std::string cortado = SqlItemCortadoC170(l, "v");
     return std::string(R"(
-WITH s AS (
+WITH c AS (
+SELECT v.id_nota_fiscal, sum(v.valor_contabil) AS valor_contabil, sum(v.total_item) AS total_item
+  FROM pg_temp.efd_nota_item_mes v
+ WHERE )") + documentosDoPeriodo("C100") + " AND " + cortado + R"(
+ GROUP BY v.id_nota_fiscal
+), s AS (
 SELECT v.id_nota_fiscal,
        max(coalesce(v.geraregistroitem, 0)) AS geraregistroitem,
-       )") + (l.temRecurso(kC100TotalRegimeEspecial) ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
+       )" + (l.temRecurso(kC100TotalRegimeEspecial) ? R"(bool_or(v.tipo_documento = 0 AND v.cst_icms = '090' AND v.possui_regime_especial = 1
                AND v.valor_desoneracao_icms > 0))" : "FALSE") + R"( AS regime_especial,
        sum(v.valor_contabil) AS valor_contabil, sum(v.total_item) AS total_item,
        sum(v.valor_desconto) AS vl_desc, sum(v.valor_frete) AS vl_frt, sum(v.despesas_acessorias) AS vl_out_da,
@@ -172,12 +180,13 @@ SELECT v.id_nota_fiscal,
        sum(v.valor_combate_pobreza_total) AS total_fundo_combate_pobreza
   FROM pg_temp.efd_nota_item_mes v
  WHERE )" + documentosDoPeriodo("C100") +
-           semDenegadas(l, "v") +
+           semDenegadas(l, "v") + " AND NOT " + cortado +
            R"(
  GROUP BY v.id_nota_fiscal
 ), n AS (
 SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.modelo, v.serie, v.documento,
-       v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total, v.total_produtos, v.origem,
+       v.chave_acesso, v.data_emissao, v.data_saida_entrada, v.valor_total - coalesce(c.valor_contabil, 0) AS valor_total,
+       v.total_produtos - coalesce(c.total_item, 0) AS total_produtos, v.origem,
        v.forma_pagamento, v.modalidade_frete, v.uf, v.id_entidade, v.observacoes,
        )" + (l.temRecurso(kC100NfceComoNfe)
                     ? "CASE WHEN trim(v.modelo) IN ('01', '1B', '04', '55') THEN trim(v.modelo) ELSE '55' END"
@@ -187,7 +196,8 @@ SELECT v.id_nota_fiscal, v.tipo_documento, v.emitente, v.cod_part, v.cod_sit, v.
        s.vl_bc_icms, s.vl_icms, s.vl_bc_icms_st, s.vl_icms_st, s.vl_ipi, s.vl_pis, s.vl_cofins,
        s.total_fundo_combate_pobreza, v.ordem_nota
   FROM s
-  JOIN pg_temp.efd_nota_mes v ON v.id_nota_fiscal = s.id_nota_fiscal)" +
+  JOIN pg_temp.efd_nota_mes v ON v.id_nota_fiscal = s.id_nota_fiscal
+  LEFT JOIN c ON c.id_nota_fiscal = s.id_nota_fiscal)" +
            (l.temRecurso(kDenegadasInutilizadas) ? inutilizadas(!l.temRecurso(kC100InutilizadasSoNfe)) : std::string()) + R"(
 )
 SELECT 'C100' AS reg,
@@ -283,6 +293,17 @@ std::string quantidadeC170(const efd::Layout& l) {
 
 } // namespace
 
+// A row `v` of the note view whose item C170 leaves out for its quantity truncated to nothing
+// (kC170QuantidadeTruncada), on a note that has other item lines: C190 and C100 leave it out too,
+// so that they add the values the item lines write. A note left with no item line keeps its rows.
+std::string SqlItemCortadoC170(const efd::Layout& l, const std::string& v) {
+    if (!l.temRecurso(kC170QuantidadeTruncada)) return "FALSE";
+    return "(" + v + ".id_item_nota IS NOT NULL AND " + v + ".geraregistroitem = 1 AND " + SqlModeloC100(v) +
+           " <> '65' AND " + v + ".quantidade > 0 AND trunc(" + v + ".quantidade, 3) = 0"
+           " AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_item_mes x WHERE x.id_nota_fiscal = " + v +
+           ".id_nota_fiscal AND x.id_item_nota IS NOT NULL AND trunc(x.quantidade, 3) > 0))";
+}
+
 // C170: the note's items with a quantity, numbered over the items written, each under the item
 // block 0 declares for it: the items of the notes whose model has C170 lines (all but 65; the flag
 // of listing the items is the note's own). IND_MOV and COD_CTA are the item's where the layout has
@@ -371,6 +392,7 @@ SELECT 'C190' AS reg, g.cst_icms, g.cfop, g.aliq_icms, g.vl_opr, g.vl_bc_icms, g
  WHERE )" + nota.onde() + R"(
    AND v.id_item_nota IS NOT NULL
    AND v.cod_sit NOT IN ('02', '03', '04', '05')
+   AND NOT )" + SqlItemCortadoC170(l, "v") + R"(
  GROUP BY v.id_nota_fiscal, v.cst_icms, v.cfop, coalesce(v.aliquota_icms, 0)) g
   JOIN pg_temp.efd_nota_mes n ON n.id_nota_fiscal = g.id_nota_fiscal
  ORDER BY n.ordem_nota, g.cst_icms, g.cfop, g.aliq_icms

@@ -51,6 +51,9 @@ std::string SqlRegistroC860(const efd::Layout& l); // the CF-e of profiles B and
 // The model a C100 line declares over a row `a` of the note view: one of the note models, any other
 // as an NF-e.
 std::string SqlModeloC100(const std::string& a);
+// A row `v` of the note view whose item C170 leaves out for its quantity truncated to nothing, on a
+// note with other item lines ("FALSE" where the layout writes every quantity).
+std::string SqlItemCortadoC170(const efd::Layout& l, const std::string& v);
 // The order of the C100 lines as sort keys over a row `a` of the note view: the note's date, its
 // model as C100 declares it, series, number and id. The month's note table numbers its notes by them
 // (ordem_nota, kItensDoMes), and the sources of the month's many rows sort by that number.

@@ -41,10 +41,12 @@ void declaraBloco1(efd::Layout& l) {
 // Block 0: a producer's registration only by the property with the producer's CNPJ and only for
 // incoming participants (CIAP suppliers by their own registration as legal persons); an item's
 // inventory unit its material's; the unit conversions without bar code and only where the material
-// has a conversion for the unit. Its address and district are cut to 60 as in every layout, and an
-// observation's line feeds become blanks in 0460 as any control character does.
+// has a conversion for the unit. A participant's name is written whole (up to its 100); its address
+// and district are cut to 60 as in every layout, and an observation's line feeds become blanks in
+// 0460 as any control character does.
 void declaraBloco0(efd::Layout& l) {
     l.recurso(efd316::k0150InscricaoProdutorDaNota, false)
+        .recurso(efd316::k0150NomeEm60, false)
         .recurso(efd316::k0200UnidadeDaLinha, false)
         .recurso(efd316::k0220UnidadesDasLinhas, false);
 }

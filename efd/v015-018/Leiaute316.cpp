@@ -265,7 +265,7 @@ Layout monta() {
         .recurso(kE111ItensReportados)
         .recurso(kE111DescricaoDoFeef)
         .recurso(kE116FundosReportados);
-    l.recurso(k0150AgenciasBancarias).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
+    l.recurso(k0150AgenciasBancarias).recurso(k0150NomeEm60).recurso(k0460ObservacoesCfe).recurso(kAjustesCat66);
     l.recurso(k0460TextoInteiro).recurso(k0150ProdutorDaEntrada).recurso(k0150DocumentoDaNota);
     l.recurso(kC197IcmsDesonerado).recurso(kC100TotalRegimeEspecial);
     l.recurso(k0150InscricaoProdutorDaNota).recurso(k0200UnidadeDaLinha).recurso(k0220UnidadesDasLinhas);

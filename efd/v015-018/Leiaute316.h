@@ -138,6 +138,9 @@ inline constexpr const char* kE116FundosReportados = "E116.fundos_reportados";
 inline constexpr const char* kE116CodigosDaEmpresa = "E116.codigos_da_empresa";
 // 0150 names the bank agencies whose CNPJ the later blocks put in key 13 (the card receipts of 1601).
 inline constexpr const char* k0150AgenciasBancarias = "0150.agencias_bancarias";
+// 0150 cuts the participant's name to 60 characters; without it the name is written whole, up to the
+// 100 the field holds (the address and the district are cut to their 60 in every layout).
+inline constexpr const char* k0150NomeEm60 = "0150.nome_em_60";
 // 0460 has the observations of the CF-e (C800) too, not only those of C100 and D100.
 inline constexpr const char* k0460ObservacoesCfe = "0460.observacoes_cfe";
 // 0150: a producer without the note's properties (k0150InscricaoProdutorDaNota off) has, as an

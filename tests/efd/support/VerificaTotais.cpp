@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace efdtest {
@@ -220,6 +221,35 @@ std::vector<ResultadoTotal> VerificaTotais(const std::string& arquivo) {
         for (const auto& d : documentos)
             if ((*d.pai)[0] == r.pai) r.verifica(d, res);
         out.push_back(std::move(res));
+    }
+    return out;
+}
+
+} // namespace efdtest
+
+namespace efdtest {
+
+std::vector<std::string> ValoresSemDuasCasas(const std::string& arquivo) {
+    static const std::map<std::string, std::vector<std::size_t>> campos{
+        {"E111", {3}}, {"E113", {8}}, {"E115", {2}}, {"E116", {2}}, {"E220", {3}},
+        {"E250", {2}}, {"E316", {2}}, {"E510", {3, 4, 5}}};
+    const auto duasCasas = [](const std::string& v) {
+        const std::size_t virgula = v.find(',');
+        if (v.empty() || virgula == std::string::npos || virgula == 0 || v.size() - virgula != 3) return false;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (i != virgula && !(v[i] >= '0' && v[i] <= '9') && !(i == 0 && v[i] == '-')) return false;
+        return true;
+    };
+    std::vector<std::string> out;
+    for (const auto& l : Linhas(arquivo)) {
+        if (l.empty()) continue;
+        std::vector<std::size_t> indices;
+        if (l[0] == "E310")
+            for (std::size_t i = 2; i < l.size(); ++i) indices.push_back(i);
+        else if (auto c = campos.find(l[0]); c != campos.end())
+            indices = c->second;
+        for (std::size_t i : indices)
+            if (i < l.size() && !duasCasas(l[i])) out.push_back(l[0] + " " + std::to_string(i) + " " + l[i]);
     }
     return out;
 }

@@ -31,3 +31,22 @@ struct ResultadoTotal {
 std::vector<ResultadoTotal> VerificaTotais(const std::string& arquivo);
 
 } // namespace efdtest
+
+namespace efdtest {
+
+// The failures of the rules whose name begins with one of `prefixos`, each "rule: failure".
+inline std::vector<std::string> FalhasTotais(const std::string& arquivo, const std::vector<std::string>& prefixos) {
+    std::vector<std::string> out;
+    for (const auto& r : VerificaTotais(arquivo))
+        for (const auto& prefixo : prefixos)
+            if (r.regra.rfind(prefixo, 0) == 0)
+                for (const auto& f : r.falhas) out.push_back(r.regra + ": " + f);
+    return out;
+}
+
+// The amounts of block E that are not written with their two decimals ("42" for "42,00"), each
+// "record field value": VL_AJ_APUR (E111, E220), VL_AJ_ITEM (E113), VL_INF_ADIC (E115), VL_OR (E116,
+// E250, E316), E310's amounts and E510's values.
+std::vector<std::string> ValoresSemDuasCasas(const std::string& arquivo);
+
+} // namespace efdtest

@@ -184,10 +184,11 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
         "C370|1|P00001|2,000|KG|30,00|0,00|",
         "C390|000|5102|17,00|30,00|30,00|5,10|0,00||",
         // The printer by its series, its reduction of the 12th with its totalizers and coupons (of a
-        // category without a model: "2D"); the cancelled coupon without date, values or items.
+        // category without a model: "2D"); the cancelled coupon without date, values or items, and
+        // no part of C410's PIS and COFINS, which are those of the coupon in force.
         "C400|2D||BE0909SC55000012345|001|",
         "C405|12122011|1|12|88|15060,00|60,00|",
-        "C410|1,98|9,12|",
+        "C410|0,99|4,56|",
         "C420|01T1700|60,00|1|1 - TRIBUTADO 17%|",
         "C420|F1|0,00|||",
         "C460|2D|00|881|12122011|60,00|0,99|4,56|||",
@@ -248,6 +249,31 @@ TEST_F(BlocoC203Test, AMonthWithoutC100NotesStillHasItsOtherGroups) {
                                        "C500|0|1|1001|06|00|1|||88123|15122011|15122011|430,00|0,00|430,00|0|0|0,00|"
                                        "430,00|73,10|0|0||7,10|32,68|||",
                                        "C590|000|1102|17,00|430,00|430,00|73,10|0,00|0,00|0,00||", "C990|4|"}));
+}
+
+// A utility bill the branch sold is listed by the file's profile, the header company's as 0000
+// writes it, whatever the branch's own: under a head office without profile (B) the branch's sold
+// bill is left out though the branch is of profile A; under a head office of profile A it is listed.
+TEST_F(BlocoC203Test, ASoldUtilityBillFollowsTheFilesProfile) {
+    fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE FILIAL LTDA"});
+    exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 2)");
+    exec("UPDATE norda_fis.empresa SET perfil_efd = CASE codigo_empresa WHEN 2 THEN 'A' END");
+    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, efd_registroc500,"
+         " efd_registroc590) VALUES (5, 'ENERGIA VENDIDA', 1, 1)");
+    exec("INSERT INTO norda_mat.natureza_operacao (codigo_natureza_operacao, descricao, operacao)"
+         " VALUES (5258, 'VENDA DE ENERGIA ELETRICA A NAO CONTRIBUINTE', 'S') ON CONFLICT DO NOTHING");
+    const int id = insereApuracao();
+    const long vendida = fx.notaSaida({.empresa = 2, .modelo = "06", .numero = "77001", .emissao = "2011-12-15"})
+                             .item({.quantidade = "1", .valorUnitario = "90.00", .cfop = "5258"})
+                             .id();
+    categoria(vendida, 1, 5);
+    for (const auto& [perfil, numeros] : {std::pair<const char*, Textos>{"NULL", {}}, {"'A'", {"77001"}}}) {
+        SCOPED_TRACE(perfil);
+        exec(std::string("UPDATE norda_fis.empresa SET perfil_efd = ") + perfil + " WHERE codigo_empresa = 1");
+        Textos c500;
+        for (const auto& l : linhas(gera(id), "C500")) c500.push_back(l.at(9));
+        EXPECT_EQ(c500, numeros);
+    }
 }
 
 } // namespace

@@ -166,9 +166,9 @@ TEST_F(BlocosDEGH1_203Test, BlockESumsTheMonthsAssessmentsOfBothCompanies) {
     EXPECT_EQ(e110[0][7], "15,00");
     EXPECT_EQ(e110[0][13], soma("a.saldo_credor_transportar", p));
     EXPECT_EQ(linhas(arquivo, "E111"),
-              (Linhas{{"E111", "MS009999", "HISTORICO 901", "40"},
-                      {"E111", "MS029999", "HISTORICO 902", "15"},
-                      {"E111", "MS049999", "HISTORICO 904", "5"}}));
+              (Linhas{{"E111", "MS009999", "HISTORICO 901", "40,00"},
+                      {"E111", "MS029999", "HISTORICO 902", "15,00"},
+                      {"E111", "MS049999", "HISTORICO 904", "5,00"}}));
     EXPECT_EQ(e110[0][11], soma("a.deducao", p));
 
     // One E210 per state, each the sum of that state's ICMS-ST assessments of both companies; E220
@@ -186,10 +186,10 @@ TEST_F(BlocosDEGH1_203Test, BlockESumsTheMonthsAssessmentsOfBothCompanies) {
     EXPECT_EQ(e210[1][7], soma("a.valor_saida", s + "'SP'"));
     EXPECT_EQ(e210[1][8], "3,00");
     EXPECT_EQ(e210[1][12], soma("a.imposto_recolher", s + "'SP'"));
-    EXPECT_EQ(linhas(arquivo, "E220"), (Linhas{{"E220", "MS109999", "HISTORICO 903", "3"}}));
+    EXPECT_EQ(linhas(arquivo, "E220"), (Linhas{{"E220", "MS109999", "HISTORICO 903", "3,00"}}));
 
     // E510: the two sales of equal totals each count once, with the branch's sale: 275 + 275 + 220.
-    EXPECT_EQ(linhas(arquivo, "E510"), (Linhas{{"E510", "5101", "50", "770", "700", "70"}}));
+    EXPECT_EQ(linhas(arquivo, "E510"), (Linhas{{"E510", "5101", "50", "770,00", "700,00", "70,00"}}));
     // E520's other debits and credits are its E530 lines, of both companies.
     EXPECT_EQ(linhas(arquivo, "E530"), (Linhas{{"E530", "0", "7,00", "199", "9", "", "Ressarcimento de IPI"},
                                                {"E530", "1", "2,50", "099", "9", "", "Credito extemporaneo"}}));
@@ -393,6 +393,13 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
          " valor_total, valor_sec_cat, valor_despacho, valor_pedagio, valor_outros) VALUES (1, " +
          std::to_string(t.rodoviario) + ", 77, 2, '2011-12-07', " + std::to_string(carregada) + ", " +
          std::to_string(remetente) + ", 3, 'HRT4J21', 'MS', 0, 350, 5, 10, 12.5, 2.5)");
+    // The CT-e bought carries its own key; the bought bill's category declares texts, and its text is
+    // line breaks alone.
+    exec("UPDATE norda_nfe.nota_fiscal SET chave_acesso = '50111203456789000123570010000881201000881205' WHERE id_nota_fiscal = " +
+         std::to_string(t.comprado));
+    exec("UPDATE norda_mat.categoria_nota_entrada SET efd_registro0450 = 1 WHERE sequencial_categoria_entrada = 3");
+    exec("UPDATE norda_nfe.nota_fiscal SET observacoes = E'\\r\\n\\r\\n', informacoes_adicionais_fisco = E'\\r\\n'"
+         " WHERE id_nota_fiscal = " + std::to_string(t.conta));
 
     const std::string arquivo = geraVerificado(id);
     EXPECT_EQ(linhas(arquivo, "D001")[0][1], "0");
@@ -437,6 +444,7 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
     EXPECT_EQ(comprado.d100[1], "0");
     EXPECT_EQ(comprado.d100[2], "1");
     EXPECT_EQ(comprado.d100[11], "12122011");
+    EXPECT_EQ(comprado.d100[9], "50111203456789000123570010000881201000881205");
     EXPECT_EQ(comprado.de("D190").size(), 1u);
     // The bills: company 2's bought one with its analytic line, company 1's sold one with its line.
     const Linhas d500 = linhas(arquivo, "D500");
@@ -444,6 +452,8 @@ TEST_F(BlocosDEGH1_203Test, BlockDFollowsTheSituationAndTheModelOfEachDocument) 
     EXPECT_EQ(d500[0][8], "61");
     EXPECT_EQ(d500[0][1], "1");
     EXPECT_EQ(d500[1][8], "5501");
+    // A text of line breaks alone is no text: 0450 declares none, and D500 names none.
+    EXPECT_EQ(d500[1][19], "");
     EXPECT_EQ(d500[1][23], "1");
     EXPECT_EQ(linhas(arquivo, "D510").size(), 1u);
     EXPECT_EQ(linhas(arquivo, "D590").size(), 2u);
@@ -497,7 +507,7 @@ TEST_F(BlocosDEGH1_203Test, BlockGIsTheCiapOfBothCompanies) {
     EXPECT_EQ(linhas(arquivo, "G140")[1], (std::vector<std::string>{"G140", "1", material}));
 }
 
-TEST_F(BlocosDEGH1_203Test, Block1HasTheContingencyFormsOfBothCompaniesEach1710InItsRange) {
+TEST_F(BlocosDEGH1_203Test, Block1HasTheContingencyFormsOfBothCompaniesEach1710InItsSeriesAndRange) {
     const int id = mes();
     exec("UPDATE norda_ven.categoria_pedido SET efd_registroc100 = 1");
     // Company 1's notes 601 and 602 in contingency (602 cancelled), company 2's 900.
@@ -508,11 +518,33 @@ TEST_F(BlocosDEGH1_203Test, Block1HasTheContingencyFormsOfBothCompaniesEach1710I
     exec("UPDATE norda_nfe.nota_fiscal SET cancelada = 1, codigo_status_sefaz = 101 WHERE documento = '602'");
     exec("INSERT INTO norda_ven.parametros_nfe_contingencia (id_parametros_nfe_contingencia, codigo_empresa, serie,"
          " numero_autorizacao, data_inicio) VALUES (1, 1, '9', '123456', '2011-12-01')");
+    // Number 601 of series 1 voided in the month: within the range of series 9's forms, not of them.
+    exec("INSERT INTO norda_mat.inutilizacao_nfe (id_inutilizacao_nfe, codigo_empresa, serie, numero_inicial,"
+         " numero_final, data_criacao) VALUES (1, 1, '1', 601, 601, '2011-12-15')");
     const std::string arquivo = geraVerificado(id);
     EXPECT_EQ(linhas(arquivo, "1001")[0][1], "0");
     EXPECT_EQ(linhas(arquivo, "1700"), (Linhas{{"1700", "02", "55", "9", "", "601", "602", "123456"},
                                                {"1700", "02", "55", "9", "", "900", "900", "0"}}));
     EXPECT_EQ(linhas(arquivo, "1710"), (Linhas{{"1710", "602", "602"}}));
+}
+
+// The clerk's stored list with one item twice, row for row the same: H010 has the item once, and
+// H005 its value once.
+TEST_F(BlocosDEGH1_203Test, TwoIdenticalStoredRowsAreOneItem) {
+    const int id = mes();
+    for (int k : {1, 2})
+        exec("INSERT INTO norda_fis.inventario_efd (id_inventario_efd, empresa, data_inicial, data_final, data_base,"
+             " cod_item, descricao, unid, qtd, vl_unit, vl_item) VALUES (" + std::to_string(k) +
+             ", '1', '2011-12-01', '2011-12-31', '2011-12-31', 'M77', 'SAL GROSSO', 'KG', 10, 2, 20)");
+    inventario = efd316::OpcoesInventario{.geraBlocoH = true,
+                                          .dataBase = *text::strToDateTime("2011-12-31"),
+                                          .editaItens = true,
+                                          .inclusao = 1};
+    const std::string arquivo = geraVerificado(id);
+    ASSERT_EQ(linhas(arquivo, "H005").size(), 1u);
+    EXPECT_EQ(linhas(arquivo, "H010"),
+              (Linhas{{"H010", "M77", "KG", "10,000", "2,000000", "20,00", "0", "", "", "246"}}));
+    EXPECT_EQ(linhas(arquivo, "H005")[0], (std::vector<std::string>{"H005", "31122011", "20,00"}));
 }
 
 TEST_F(BlocosDEGH1_203Test, TheInventoryIsTheHeaderCompanysWhateverTheSession) {

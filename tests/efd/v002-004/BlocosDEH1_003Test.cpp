@@ -79,7 +79,8 @@ protected:
 // Company 1's road bills of model 08, one with its freight bill (its CT-e key and TP_CT-e 0, the
 // parties as typed, the freight's cities, the carried note's volumes), one without (no key, no
 // TP_CT-e); its cancelled CT-e (number and situation, no key); company 2's CT-e bought, issued by
-// the carrier whatever its note says. The CT-e number the company voided is not written.
+// the carrier whatever its note says, with the key its note stores and TP_CT-e 0. The CT-e number
+// the company voided is not written.
 TEST_F(BlocosDEH1_003Test, TheTransportDocumentsOfTheLayout) {
     const int id = mes();
     exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, id_modelo_documento_efd,"
@@ -166,8 +167,11 @@ TEST_F(BlocosDEH1_003Test, TheTransportDocumentsOfTheLayout) {
     const auto& bought = docs.at("88120");
     EXPECT_EQ(bought.d100[1], "0");
     EXPECT_EQ(bought.d100[2], "1");
-    EXPECT_EQ(bought.d100[9], "");
-    EXPECT_EQ(bought.d100[12], "");
+    const std::string chaveComprada =
+        value("SELECT chave_acesso FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " + std::to_string(comprado));
+    ASSERT_EQ(chaveComprada.size(), 44u);
+    EXPECT_EQ(bought.d100[9], chaveComprada);
+    EXPECT_EQ(bought.d100[12], "0");
 
     // The 2011 file of the same month: the bought CT-e's issuer from its note, no key for model 08,
     // the voided number written.

@@ -5,6 +5,7 @@
 #include "efd/v002-004/Leiaute003.h"
 #include "tests/efd/v002-004/MesDoGrupo.h"
 
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,10 @@ TEST_F(Mes003, December2010OfTwoCompanies) {
     // No line under a cancelled bill, and each note's VL_IPI what its C190 lines carry.
     EXPECT_EQ(efd009test::SobCancelados(arquivo, "C500", 5, 9, {"C510", "C590"}), std::vector<std::string>{});
     EXPECT_EQ(efd009test::IpiForaDoC190(arquivo), std::vector<std::string>{});
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(arquivo, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(arquivo), std::vector<std::string>{});
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "003");
     EXPECT_EQ(linhas(arquivo, "0000")[0][5], "FRIGORIFICO VALE DO ARARIPE LTDA");

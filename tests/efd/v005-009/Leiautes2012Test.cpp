@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/AjustesApuracao.h"
 #include "tests/efd/support/Mes316Test.h"
+#include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/efd/v010-014/MesApurado.h"
@@ -120,6 +121,27 @@ TEST_F(Leiautes2012Test, Block1WithoutMovement) {
     }
 }
 
+// An NFC-e sold to an identified customer: 2.0.11 to 2.0.4B write it in C100 as an NF-e with its
+// participant, and 0150 declares that participant.
+TEST_F(Leiautes2012Test, TheCustomerOfAnNfceIsDeclared) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    const long cliente = fx.entidade({.tipo = 'F', .nome = "CONSUMIDOR IDENTIFICADO"});
+    fx.notaSaida({.entidade = cliente, .modelo = "65", .serie = "2", .emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    for (const efd::Layout* l : {&efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        std::vector<std::string> notas, participantes;
+        for (const auto& x : linhas(a, "C100")) notas.push_back(x.at(4) + "|" + x.at(3));
+        for (const auto& x : linhas(a, "0150")) participantes.push_back(x.at(1));
+        EXPECT_EQ(notas, (std::vector<std::string>{"55|" + std::to_string(cliente)}));
+        EXPECT_EQ(participantes, (std::vector<std::string>{std::to_string(cliente)}));
+        EXPECT_EQ(efdtest::NaoDeclarados(a), std::vector<std::string>{});
+    }
+}
+
 // Block 1 of a month with a CT-e the company issued from Dourados (a value added in the state) and an
 // export whose only note of the month was cancelled: 2.0.11 writes the CT-e's 1400 and no 1100;
 // 2.0.9B neither (no CT-e in 1400), so its block 1 has no movement. 2.0.4B takes the export when the
@@ -200,9 +222,9 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
              " id_historico_icms, codigo_ajuste, valor) VALUES (" + h + ", 51, " + h + ", 'MS100001', " + valor + ")");
     }
     efd010test::ApuraEFecha(database, id, "2012-09");
-    const std::vector<std::string> esperadas = {"E111|MS009999|HISTORICO 901|10|", "E111|MS019999|HISTORICO 902|2|",
-                                                "E111|MS029999|HISTORICO 903|5|", "E111|MS039999|HISTORICO 904|1|",
-                                                "E111|MS049999|HISTORICO 905|3|"};
+    const std::vector<std::string> esperadas = {"E111|MS009999|HISTORICO 901|10,00|", "E111|MS019999|HISTORICO 902|2,00|",
+                                                "E111|MS029999|HISTORICO 903|5,00|", "E111|MS039999|HISTORICO 904|1,00|",
+                                                "E111|MS049999|HISTORICO 905|3,00|"};
     for (const efd::Layout* l :
          {&efd213::Leiaute213(), &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
         SCOPED_TRACE(l->codVer());
@@ -225,8 +247,8 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
             if (linha[0] == "E210")
                 st.push_back(linha[5] + "|" + linha[6] + "|" + linha[8] + "|" + linha[11] + "|" + linha[12]);
             else if (linha[0] == "E220") st.push_back(linha[1] + "|" + linha[3]);
-        EXPECT_EQ(st, (std::vector<std::string>{"5,00|0,00|6,00|0,50|0,50", "MS129999|4", "MS139999|1", "MS109999|6",
-                                                "MS149999|0,5"}));
+        EXPECT_EQ(st, (std::vector<std::string>{"5,00|0,00|6,00|0,50|0,50", "MS129999|4,00", "MS139999|1,00",
+                                                "MS109999|6,00", "MS149999|0,50"}));
         auto regras = efdtest::RegrasBlocoE(a);
         if (codigosDosItens)
             std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {

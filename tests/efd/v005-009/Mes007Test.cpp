@@ -6,6 +6,7 @@
 #include "tests/efd/support/Diferencas.h"
 #include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,10 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     const auto [deste, doPai] = geraTambemPor(id, efd213::Leiaute213());
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-211.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(deste, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(deste), std::vector<std::string>{});
     EXPECT_EQ(linhas(deste, "0000")[0][1], "007");
     // Block E ties with the documents by every rule of the guide: E111 lists the items of the kinds
     // the assessment counts, each under its kind's code; the reversed deduction, which the run counts
@@ -66,9 +71,9 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     EXPECT_EQ(efdtest::SoEm(deste, doPai),
               (Textos{kAbertura("007"), nfce + "250,00|42,50|0,00|0,00|0,00|4,13|19,00|0|0|",
                       "E110|924,85|0,00|40,00|0,00|546,05|0,00|5015,00|0,00|0,00|0,00|0,00|0,00|4596,20|0,00|",
-                      "E111|MS009999|HISTORICO 901|40|", "E111|MS029999|HISTORICO 902|15|",
-                      "E111|MS029999|HISTORICO 903|5000|",
-                      "E116|000|0|10042013|310|||||032013|", "E500|0|01032013|31032013|", "E510|5101|50|550|500|50|",
+                      "E111|MS009999|HISTORICO 901|40,00|", "E111|MS029999|HISTORICO 902|15,00|",
+                      "E111|MS029999|HISTORICO 903|5000,00|",
+                      "E116|000|0,00|10042013|310|||||032013|", "E500|0|01032013|31032013|", "E510|5101|50|550,00|500,00|50,00|",
                       "E520|0,00|50,00|0,00|7,00|2,50|0,00|54,50|", "E530|0|7,00|199|9||Ressarcimento de IPI|",
                       "E530|1|2,50|099|9||Credito extemporaneo|"}));
     EXPECT_EQ(efdtest::SoEm(doPai, deste),
@@ -76,8 +81,8 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
                       "C100|1|0||65|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|250,00|0|"
                       "0,00|0|250,00|9|0,00|0|0,00|250,00|42,50||||||||",
                       "E110|924,85|0,00|40,00|0,00|546,05|0,00|5015,00|0,00|0,00|0,00|3,00|0,00|4596,20|0,00|",
-                      "E111|MS000010|HISTORICO 901|40|", "E111|MS020010|HISTORICO 902|15|",
-                      "E111|MS020020|HISTORICO 903|5000|", "E111|MS040010|HISTORICO 904|3|"}));
+                      "E111|MS000010|HISTORICO 901|40,00|", "E111|MS020010|HISTORICO 902|15,00|",
+                      "E111|MS020020|HISTORICO 903|5000,00|", "E111|MS040010|HISTORICO 904|3,00|"}));
     // 0015 lists the company's own registrations as a substitute, no participant's.
     EXPECT_EQ(linhas(deste, "0015"), (std::vector<Textos>{{"0015", "SP", "135792465469"}}));
 }

@@ -7,6 +7,7 @@
 #include "tests/efd/support/MesDoBloco1.h"
 #include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,10 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
     const auto [deste, doPai] = geraTambemPor(id, efd214::Leiaute214());
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-213.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(deste, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(deste), std::vector<std::string>{});
     EXPECT_EQ(linhas(deste, "0000")[0][1], "008");
     // Block K asked for, yet no K line and no K row in 9900.
     for (const auto& l : efdtest::Linhas(deste)) {
@@ -118,7 +123,7 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
     EXPECT_NE(std::find(c100.begin(), c100.end(), nfce), c100.end());
     EXPECT_EQ(
         efdtest::SoEm(deste, doPai),
-        (Textos{kAbertura("008"), "E220|MS109999|OUTROS DEBITOS ST|5|",
+        (Textos{kAbertura("008"), "E220|MS109999|OUTROS DEBITOS ST|5,00|",
                 "H005|31032014|422543,48|01|", "H010|M10|CX|35,000|46,250000|1618,75|0|||246|",
                 "H010|M12|UN|500,000|0,000000|0,00|0|||246|", "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|",
                 "H010|P00008|KG|18000,000|20,500000|369000,00|0|||246|"}));
@@ -128,7 +133,7 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
                       "100||CENTRO|",
                       "0200|P00013|CARNE BOVINA CONGELADA|||KG|04|02013000||02|||",
                       "0200|P00014|FIGADO BOVINO CONGELADO|||KG|04|02013000||02|||",
-                      "E220|MS100001|OUTROS DEBITOS ST|5|", "H005|20032014|422543,48|01|",
+                      "E220|MS100001|OUTROS DEBITOS ST|5,00|", "H005|20032014|422543,48|01|",
                       "H010|M10|CX|35,000|46,250000|1618,75|0|||246|1618,75|",
                       "H010|M12|UN|500,000|0,000000|0,00|0|||246|0,00|",
                       "H010|P00007|KG|1650,500|31,460000|51924,73|0|||246|51924,73|",

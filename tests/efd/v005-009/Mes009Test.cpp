@@ -7,6 +7,7 @@
 #include "tests/efd/support/Diferencas.h"
 #include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,10 @@ TEST_F(Mes009, TheMonthWholeAndThroughItsParent) {
     const auto [deste, doPai] = geraTambemPor(id, efd218::Leiaute218());
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-214.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(deste, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(deste), std::vector<std::string>{});
     EXPECT_EQ(linhas(deste, "0000")[0][1], "009");
     // No block K asked for: no K line and no K row in 9900.
     for (const auto& l : efdtest::Linhas(deste)) {
@@ -52,7 +57,7 @@ TEST_F(Mes009, TheMonthWholeAndThroughItsParent) {
     EXPECT_EQ(efdtest::SoEm(deste, doPai), Textos{kAbertura("009")});
     EXPECT_EQ(efdtest::SoEm(doPai, deste),
               (Textos{kAbertura("010"), "C100|1|0||65|05|4|31||||||||||||||||||||||", "D101|0,00|60,00|0,00|", "E300|SP|01032015|31032015|",
-                      "E310|1|0,00|60,00|0,00|0,00|0,00|0,00|0,00|60,00|0,00|60,00|0,00|0|",
+                      "E310|1|0,00|60,00|0,00|0,00|0,00|0,00|0,00|60,00|0,00|60,00|0,00|0,00|",
                       "E316|003|60,00|10042015|100102|||||032015|", "K001|1|"}));
 }
 

@@ -7,6 +7,7 @@
 #include "tests/efd/support/Diferencas.h"
 #include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/RegrasBlocoE.h"
+#include "tests/efd/support/VerificaTotais.h"
 #include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,10 @@ TEST_F(Mes2012, September2012Through209B) {
     const auto [deste, doPai] = geraTambemPor(id, efd211::Leiaute211());
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-209B.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(deste, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(deste), std::vector<std::string>{});
     EXPECT_EQ(linhas(deste, "0000")[0][1], "006");
     EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
     const auto regras = efdtest::RegrasBlocoE(deste);
@@ -166,6 +171,10 @@ TEST_F(Mes2012, March2012Through204B) {
     const auto [deste, doPai] = geraTambemPor(id, efd209B::Leiaute209B());
     EXPECT_EQ(efdtest::NaoDeclarados(deste), Textos{});
     EXPECT_TRUE(testsupport::MatchesGolden(deste, "efd/v005-009/golden/EFD-204B.txt"));
+    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
+    // amounts have their two decimals.
+    EXPECT_EQ(efdtest::FalhasTotais(deste, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+    EXPECT_EQ(efdtest::ValoresSemDuasCasas(deste), std::vector<std::string>{});
     EXPECT_EQ(linhas(deste, "0000")[0][1], "005");
     EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
     // Block E ties with the documents by every rule of the guide, the deduction among E110's.

@@ -290,6 +290,33 @@ TEST_F(Bloco0010Test, APersonWithAFourteenDigitDocument) {
     }
 }
 
+// A participant's name of 80 characters is written whole in 2016 to 2020 (the field holds 100; only
+// the layouts from 2022 on cut it to 60); its address of 70 and its district of 60 are cut to the 60
+// their fields hold, in every layout.
+TEST_F(Bloco0010Test, AParticipantsLongNameIsWrittenWhole) {
+    const std::string nome = "DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO OESTE BRASILEIRO LTDA - FILIAL 022";
+    const std::string endereco = "RODOVIA BR 163 KM 12 LOTEAMENTO INDUSTRIAL NORTE GALPAO 7 BLOCO B SALA";
+    const std::string bairro = "DISTRITO INDUSTRIAL DE CAMPO GRANDE MATO GROSSO DO SUL CENTR";
+    ASSERT_EQ(nome.size(), 80u);
+    ASSERT_EQ(endereco.size(), 70u);
+    ASSERT_EQ(bairro.size(), 60u);
+    empresaPrincipal();
+    const long fornecedor = fx.entidade({.nome = nome});
+    exec("UPDATE norda_ven.entidade SET endereco = '" + endereco + "', bairro = '" + bairro +
+         "' WHERE id_entidade = " + std::to_string(fornecedor));
+    for (const auto& l : leiautes()) {
+        SCOPED_TRACE(l.codVer);
+        usa(l);
+        exec("DELETE FROM norda_nfe.nota_fiscal");
+        fx.notaEntrada({.entidade = fornecedor, .emissao = dia(l, "05")}).item();
+        const std::string a = gera(insereApuracao());
+        std::vector<std::vector<std::string>> participante;
+        for (const auto& x : linhas(a, "0150"))
+            if (x.at(1) == std::to_string(fornecedor)) participante.push_back({x.at(2), x.at(9), x.at(12)});
+        EXPECT_EQ(participante, (std::vector<std::vector<std::string>>{{nome, endereco.substr(0, 60), bairro}}));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The published field counts of 010 to 014
 

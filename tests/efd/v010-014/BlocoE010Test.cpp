@@ -142,15 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One balance: DIFAL 13,00 and 2,00 of other debits, FCP 5,00, of the two rows, 20,00 to pay;
         // each item its own E311 line.
-        Caso{"010", efd218::Leiaute218, "2016-03", {"GO"},
-             {"E310", "1", z, "13,00", "2,00", "5,00", z, z, z, "20,00", z, "20,00", z, "0"}, 23, "", {"1,00", "1,00"}},
-        Caso{"011", efd219::Leiaute219, "2017-03", {"GO"},
-             {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, "0", z, "5,00", z, z, z, "5,00", z,
-              "5,00", z, "0"}, 23, "", {"2,00"}},
+        // The state of the registration (0015) has its zero group in every layout.
+        Caso{"010", efd218::Leiaute218, "2016-03", {"GO", "SP"},
+             {"E310", "1", z, "13,00", "2,00", "5,00", z, z, z, "20,00", z, "20,00", z, z}, 23, "", {"1,00", "1,00"}},
+        Caso{"011", efd219::Leiaute219, "2017-03", {"GO", "SP"},
+             {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, z, z, "5,00", z, z, z, "5,00", z, "5,00", z, z}, 23, "", {"2,00"}},
         // From 2018 the registration's state has its zero group.
         Caso{"012", efd221::Leiaute221, "2018-03", {"GO", "SP"},
-             {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, "0", z, "5,00", z, z, z, "5,00", z,
-              "5,00", z, "0"}, 25, "3.1.02.001", {"2,00"}}),
+             {"E310", "1", z, "13,00", "2,00", z, z, "15,00", z, "15,00", z, z, z, "5,00", z, z, z, "5,00", z, "5,00", z, z}, 25, "3.1.02.001", {"2,00"}}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string("COD_VER_") + i.param.codVer; });
 
 
@@ -321,7 +320,7 @@ TEST_P(ItensDoMesCadaLeiaute, TheMonthsItemsPaymentsAndIpi) {
     EXPECT_EQ(e300, c.e300);
     // Each sale of 5101 counts its total once, though both have the same.
     EXPECT_EQ(linhas(arquivo, "E510"),
-              (Linhas{{"E510", "1101", "00", "110", "100", "10"}, {"E510", "5101", "50", "550", "500", "50"}}));
+              (Linhas{{"E510", "1101", "00", "110,00", "100,00", "10,00"}, {"E510", "5101", "50", "550,00", "500,00", "50,00"}}));
     EXPECT_EQ(linhas(arquivo, "E520"), (Linhas{{"E520", "0,00", "50,00", "10,00", "7,00", "2,50", "0,00", "44,50"}}));
     EXPECT_EQ(linhas(arquivo, "E530"), (Linhas{{"E530", "0", "7,00", "199", "9", "", "Ressarcimento de IPI"},
                                                {"E530", "1", "2,50", "099", "9", "", "Credito extemporaneo"}}));
@@ -330,7 +329,7 @@ TEST_P(ItensDoMesCadaLeiaute, TheMonthsItemsPaymentsAndIpi) {
 }
 
 Linhas e116(const std::string& ano, const std::string& fundersul, bool difal) {
-    Linhas l = {{"E116", "000", "157", "1004" + ano, "310", "", "", "", "", "03" + ano},
+    Linhas l = {{"E116", "000", "157,00", "1004" + ano, "310", "", "", "", "", "03" + ano},
                 {"E116", "090", "1,75", "0504" + ano, "9800", "", "", "", kFeef, "03" + ano},
                 {"E116", "090", fundersul, "1504" + ano, "910", "", "", "", kFundersul, "03" + ano}};
     if (difal) l.push_back({"E116", "090", "25,55", "1004" + ano, "11410", "", "", "", "Diferencial de Aliquota", "03" + ano});
@@ -345,32 +344,32 @@ INSTANTIATE_TEST_SUITE_P(
         // 2016: every item in the order of their histories, each described by its history; no C197, so
         // no rate difference is a special debit to pay.
         CasoItens{"010",
-                  {{"E111", "MS050001", "FEEF", "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,5"},
-                   {"E111", "MS000010", "HISTORICO 901", "40"}},
-                  e116("2016", "2,5", false), {"GO"}},
+                  {{"E111", "MS050001", "FEEF", "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,50"},
+                   {"E111", "MS000010", "HISTORICO 901", "40,00"}},
+                  e116("2016", "2,50", false), {"GO", "SP"}},
         // 2017: C197 books the purchase's rate difference as ICMS, a special debit E116 pays.
         CasoItens{"011",
-                  {{"E111", "MS050001", "FEEF", "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,5"},
-                   {"E111", "MS000010", "HISTORICO 901", "40"}},
-                  e116("2017", "2,5", true), {"GO"}},
+                  {{"E111", "MS050001", "FEEF", "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,50"},
+                   {"E111", "MS000010", "HISTORICO 901", "40,00"}},
+                  e116("2017", "2,50", true), {"GO", "SP"}},
         // 2018: the FEEF item described by its own observation; the registration's state has its group.
         CasoItens{"012",
-                  {{"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,5"},
-                   {"E111", "MS000010", "HISTORICO 901", "40"}},
-                  e116("2018", "2,5", true), {"GO", "SP"}},
+                  {{"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,50"},
+                   {"E111", "MS000010", "HISTORICO 901", "40,00"}},
+                  e116("2018", "2,50", true), {"GO", "SP"}},
         // 2019: C197 books the rate difference as other values, so E116 pays none; the run's FUNDERSUL.
         CasoItens{"013",
                   {{"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,75"},
-                   {"E111", "MS000010", "HISTORICO 901", "40"}},
+                   {"E111", "MS000010", "HISTORICO 901", "40,00"}},
                   e116("2019", "2,75", false), {"GO", "SP"}},
         // 2020: the items of reported histories by their code, the clerk's without origin with its
         // process (E112) and documents (E113: the issuer, model 01 or none recorded, the sub-series,
         // the item's product), both declared in block 0; the rate difference under 11410.
         CasoItens{"014",
-                  {{"E111", "MS000010", "HISTORICO 901", "40"},
+                  {{"E111", "MS000010", "HISTORICO 901", "40,00"},
                    {"E112", "GNRE1234", "0801234", "0", "AUTO DE INFRACAO", "PARCELA UNICA"},
-                   {"E113", "1008", "01", "1", "2", "4471", "02032020", "P00002", "30", ""},
-                   {"E113", "1008", "", "1", "2", "4502", "03032020", "P00002", "10", ""},
+                   {"E113", "1008", "01", "1", "2", "4471", "02032020", "P00002", "30,00", ""},
+                   {"E113", "1008", "", "1", "2", "4502", "03032020", "P00002", "10,00", ""},
                    {"E111", "MS050001", kFeefDaObservacao, "1,75"}, {"E111", "MS050002", "FUNDERSUL", "2,75"}},
                   e116("2020", "2,75", true), {"GO", "SP"}}),
     [](const ::testing::TestParamInfo<CasoItens>& i) { return std::string("COD_VER_") + i.param.codVer; });
@@ -454,8 +453,6 @@ TEST_P(SemDifal, TheOwnStatesZeroGroup) {
     std::vector<std::string> zero(de2016 ? 14 : 22, "0,00");
     zero[0] = "E310";
     zero[1] = "0";
-    zero[de2016 ? 13 : 11] = "0";
-    if (!de2016) zero[21] = "0";
     EXPECT_EQ(e310[0], zero);
     EXPECT_TRUE(linhas(arquivo, "E311").empty());
     EXPECT_TRUE(linhas(arquivo, "E316").empty());
@@ -523,10 +520,9 @@ INSTANTIATE_TEST_SUITE_P(
     Leiautes, SaldoDoEstado,
     ::testing::Values(
         CasoSaldo{"010", "GOD 3.00 3.00 0.00 GOF 0.00 0.00 0.00",
-                  {"E310", "1", z, "8,00", z, "3,00", z, z, "8,00", "3,00", z, "3,00", z, "0"}, {"3,00"}},
+                  {"E310", "1", z, "8,00", z, "3,00", z, z, "8,00", "3,00", z, "3,00", z, z}, {"3,00"}},
         CasoSaldo{"011", "GOD 8.00 8.00 0.00 GOF 0.00 0.00 5.00",
-                  {"E310", "1", z, "8,00", z, z, z, "8,00", z, "8,00", z, "0", z, "3,00", z, z, "8,00", z, z, z,
-                   "5,00", "0"},
+                  {"E310", "1", z, "8,00", z, z, z, "8,00", z, "8,00", z, z, z, "3,00", z, z, "8,00", z, z, z, "5,00", z},
                   {"8,00"}}),
     [](const ::testing::TestParamInfo<CasoSaldo>& i) { return std::string("COD_VER_") + i.param.codVer; });
 
