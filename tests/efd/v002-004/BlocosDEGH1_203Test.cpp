@@ -231,7 +231,7 @@ TEST_F(BlocosDEGH1_203Test, OneRegistrationGroupIsCountedOnce) {
     EXPECT_EQ(e110[0][1], soma("a.valor_saida", um));
     EXPECT_EQ(e110[0][5], soma("a.valor_entrada", um));
     EXPECT_EQ(e110[0][12], soma("a.imposto_recolher", um));
-    EXPECT_EQ(linhas(arquivo, "E111"), (Linhas{{"E111", "MS009999", "HISTORICO 901", "40"}}));
+    EXPECT_EQ(linhas(arquivo, "E111"), (Linhas{{"E111", "MS009999", "HISTORICO 901", "40,00"}}));
     for (const auto& r : efdtest::RegrasBlocoE(arquivo))
         if (r.regra.rfind("E116", 0) == 0) {
             EXPECT_TRUE(r.igual) << r.regra << ": " << r.noArquivo << " " << r.pelosDocumentos;

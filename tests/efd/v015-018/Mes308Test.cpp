@@ -36,7 +36,11 @@ protected:
     // - the Dourados plant sells to a client of its own and voided an NF-e number: another
     //   establishment, which neither file declares.
     int mes() {
-        const int id = vendasDoMes("CREDITO PRESUMIDO NAS SAIDAS INTERNAS");
+        // The assessment enters the sales' presumed credit under its history (C197 reports it).
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, codigo_subitem, tipo, estorno,"
+             " extra_apuracao, efd_gia) VALUES (9111, 'CREDITO PRESUMIDO DE CARNES', 'MS020001', 'C', 0, 0, 1)"
+             " ON CONFLICT DO NOTHING");
+        const int id = vendasDoMes("CREDITO PRESUMIDO NAS SAIDAS INTERNAS", 9111);
         fx.notaEntrada({.empresa = 2, .numero = "88001", .emissao = "2022-12-09", .entrada = "2022-12-12"})
             .item({.quantidade = "40", .valorUnitario = "19.90"});
         fx.notaSaida({.empresa = 3, .numero = "7001", .emissao = "2022-12-21"}).item({.quantidade = "8"});
@@ -116,7 +120,7 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            // the voided CT-e number after the documents
            "D100|1|0||57|05|1||3102|||||||||||||||||",
            // E110's document credits are the presumed credit alone: the CAT 66 observation is a plain one
-           "E110|363,12|0,00|0,00|0,00|2307,07|35,00|0,00|0,00|0,00|0,00|0,00|0,00|1943,95|0,00|",
+           "E110|363,12|0,00|0,00|0,00|2307,07|35,00|0,00|0,00|0,00|0,00|0,00|0,00|1978,95|0,00|",
            // the branch's card receipts: IND_CART S and its 1601 line
            "1010|N|N|N|N|S|N|S|N|N|N|N|N|N|", "1601|1012||100|0|0|"}));
     EXPECT_EQ(
@@ -126,7 +130,7 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            "0460|000004|PROGRAMA DE FIDELIDADE|",
            // and writes the CAT 66 adjustment under its own observation, which E110 adds to the credits
            "C197|MS10990001|CAT 66 AJUSTE DA VENDA||100,00|12,00|12,00|0,00|", "C855|000004|PROGRAMA DE FIDELIDADE|",
-           "E110|363,12|0,00|0,00|0,00|2307,07|47,00|0,00|0,00|0,00|0,00|0,00|0,00|1943,95|0,00|",
+           "E110|363,12|0,00|0,00|0,00|2307,07|47,00|0,00|0,00|0,00|0,00|0,00|0,00|1978,95|0,00|",
            // K010, which 3.0.8 has not
            "K010|1|",
            // the branch does not switch 1601 on
