@@ -291,8 +291,8 @@ TEST_F(Leiautes2012Test, AnExtraAssessmentSubstitutionDebitIsInTheBalance) {
         for (const auto& linha : efdtest::Linhas(a))
             if (linha[0] == "E210") st.push_back(linha[8] + "|" + linha[10] + "|" + linha[12]);
             else if (linha[0] == "E220" || linha[0] == "E250") st.push_back(linha[0] + "|" + linha[2] + "|" + linha[3]);
-        EXPECT_EQ(st, (std::vector<std::string>{"8,50|8,50|8,50", "E220|HISTORICO ST 921|6", "E220|HISTORICO ST 922|2,5",
-                                                "E250|8,5|10102012"}));
+        EXPECT_EQ(st, (std::vector<std::string>{"8,50|8,50|8,50", "E220|HISTORICO ST 921|6,00",
+                                                "E220|HISTORICO ST 922|2,50", "E250|8,50|10102012"}));
         auto regras = efdtest::RegrasBlocoE(a);
         std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {
             return r.regra.rfind("E210 ", 0) != 0 && r.regra.rfind("E220 ", 0) != 0 && r.regra.rfind("E250 ", 0) != 0;
