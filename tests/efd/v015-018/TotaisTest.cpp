@@ -21,6 +21,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every golden EFD file of every layout's folder under tests/efd, by folder/file.
+std::map<std::string, std::string> goldensDeTodosOsLeiautes() {
+    std::map<std::string, std::string> goldens;
+    for (const auto& pasta : fs::directory_iterator(fs::path(FISKEL_SOURCE_DIR) / "tests/efd"))
+        if (fs::is_directory(pasta.path() / "golden"))
+            for (const auto& f : fs::directory_iterator(pasta.path() / "golden"))
+                if (f.path().filename().string().rfind("EFD-", 0) == 0)
+                    goldens[pasta.path().filename().string() + "/" + f.path().filename().string()] =
+                        testsupport::readFile(f.path().string());
+    return goldens;
+}
+
+// A file of the lines given field by field.
+std::string arquivoDasLinhas(const std::vector<std::vector<std::string>>& linhas) {
+    std::string s;
+    for (const auto& l : linhas) {
+        s += "|";
+        for (const auto& c : l)
+            s += c + "|";
+        s += "\r\n";
+    }
+    return s;
+}
+
 TEST(TotaisTest, EveryRuleHoldsOnEveryGoldenMonth) {
     std::map<std::string, std::string> meses;
     for (const auto& f : fs::directory_iterator(fs::path(FISKEL_SOURCE_DIR) / "tests/efd/v015-018/golden"))
@@ -94,16 +118,7 @@ TEST(TotaisTest, EachRuleCatchesItsOwnFault) {
     };
     const auto& regras = efdtest::RegrasTotais();
     ASSERT_EQ(regras.size(), 22u);
-    const auto arquivo = [](std::vector<std::vector<std::string>> linhas) {
-        std::string s;
-        for (const auto& l : linhas) {
-            s += "|";
-            for (const auto& c : l)
-                s += c + "|";
-            s += "\r\n";
-        }
-        return s;
-    };
+    const auto& arquivo = arquivoDasLinhas;
     for (const auto& r : efdtest::VerificaTotais(arquivo(base))) {
         EXPECT_TRUE(r.falhas.empty()) << r.regra << ": " << r.falhas.front();
         EXPECT_GT(r.verificados, 0) << r.regra;
@@ -204,12 +219,7 @@ const Aberta kAbertas[] = {
 };
 
 TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
-    std::map<std::string, std::string> goldens;
-    for (const auto& pasta : fs::directory_iterator(fs::path(FISKEL_SOURCE_DIR) / "tests/efd"))
-        if (fs::is_directory(pasta.path() / "golden"))
-            for (const auto& f : fs::directory_iterator(pasta.path() / "golden"))
-                goldens[pasta.path().filename().string() + "/" + f.path().filename().string()] =
-                    testsupport::readFile(f.path().string());
+    const std::map<std::string, std::string> goldens = goldensDeTodosOsLeiautes();
     ASSERT_GE(goldens.size(), 31u);
     std::set<std::string> versoes;
     std::map<std::string, long> verificados, arquivos;
@@ -309,16 +319,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     };
     enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
            LE001 = 20, LE500, LE510, LE520, LE990 };
-    const auto arquivo = [](const Linhas& linhas) {
-        std::string s;
-        for (const auto& l : linhas) {
-            s += "|";
-            for (const auto& c : l)
-                s += c + "|";
-            s += "\r\n";
-        }
-        return s;
-    };
+    const auto& arquivo = arquivoDasLinhas;
     const auto falhas = [&](const Linhas& linhas) {
         std::set<std::string> regras;
         for (const auto& [regra, n] : efdtest::FalhasPorRegra(efdtest::ValidaArquivo(arquivo(linhas))))
@@ -482,11 +483,7 @@ TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
           "E210 SP VL_DEVOL_ST", "E210 SP VL_RETENCAO_ST", "E300 para cada UF", "E310 SP DIFAL outros d",
           "E310 SP FCP total de d", "E311 SP c"}},
     };
-    std::map<std::string, std::string> arquivos;
-    for (const char* pasta : {"v002-004", "v005-009", "v010-014", "v015-018"})
-        for (const auto& f : fs::directory_iterator(fs::path(FISKEL_SOURCE_DIR) / "tests/efd" / pasta / "golden"))
-            if (f.path().filename().string().rfind("EFD-", 0) == 0)
-                arquivos[std::string(pasta) + "/" + f.path().filename().string()] = testsupport::readFile(f.path().string());
+    const std::map<std::string, std::string> arquivos = goldensDeTodosOsLeiautes();
     ASSERT_GE(arquivos.size(), 30u);
     for (const auto& [nome, arquivo] : arquivos) {
         const auto it = pendentes.find(nome);
