@@ -29,7 +29,8 @@ namespace {
 // The select of each kind: the entry's code, the code's legal basis, observation and value, then
 // the kind's own columns. The own ICMS's figures also count the document adjustments (C197, D197)
 // of the month's documents, by the figure their code names: they follow the entries as rows of
-// their own (AJUSTE_DOCUMENTO 1, the document named), so that the list adds up to the figure.
+// their own (AJUSTE_DOCUMENTO 1, the document named, its adjustment code where an entry's
+// observation stands), so that the list adds up to the figure.
 constexpr const char* kSqlIcms = R"(SELECT * FROM (
 SELECT A.ID_HISTORICO_ICMS "Código", B.DESCRICAO_FUNDAMENTACAO_LEGAL "Fundamentação Legal",
        A.OBSERVACAO "Observação", A.VALOR "Valor", A.ID_APURACAO_ICMS_ITEM, A.ID_APURACAO_ICMS, A.CODIGO_AJUSTE,
@@ -45,7 +46,7 @@ SELECT A.ID_HISTORICO_ICMS "Código", B.DESCRICAO_FUNDAMENTACAO_LEGAL "Fundament
    AND NVL(B.EXTRA_APURACAO,0) = :EXTRA_APURACAO
    AND NVL(A.ORIGEM, 'M') NOT IN ('F', 'U')
 UNION ALL
-SELECT CAST(NULL AS numeric), 'Ajuste de documento fiscal (' || D.TIPO || ')', CAST(NULL AS varchar), D.VL_ICMS,
+SELECT CAST(NULL AS numeric), 'Ajuste de documento fiscal (' || D.TIPO || ')', D.COD_AJ, D.VL_ICMS,
        CAST(NULL AS numeric), AI.ID_APURACAO_ICMS, D.COD_AJ, CAST(NULL AS varchar), CAST(NULL AS numeric),
        CAST(NULL AS numeric), CAST(NULL AS numeric), 0,
        D.REGISTRO || ' - Mod. ' || N.MODELO || ' Nº ' || N.DOCUMENTO

@@ -204,7 +204,7 @@ TEST_F(AjustesTest, EachListAddsUpToItsFigureWithTheDocumentsAdjustments) {
                 centavos += std::llround(q.FieldByName("Valor").AsDecimal().toDouble() * 100);
                 if (q.FieldByName("AJUSTE_DOCUMENTO").AsInteger() == 1)
                     documentos.push_back(q.FieldByName("Documento").AsString() + " " +
-                                         q.FieldByName("CODIGO_AJUSTE").AsString() + " " +
+                                         q.FieldByName("Observação").AsString() + " " +
                                          q.FieldByName("Valor").DisplayText());
             }
             const std::string figura =
