@@ -84,6 +84,19 @@ protected:
     // The bank credits and the value added of the month (tests/efd/support/MesDosBlocos.h).
     efdtest::MesDosBlocos marco() { return efdtest::MesDosBlocos(database, fx, "2024-03"); }
     void banco() { marco().banco(); }
+
+    // For the inconsistency report: the REDECARTAO coupon sold through an intermediary whose CNPJ no
+    // entity has, and two agencies with bank accounts, one with a wrong CNPJ and one without any.
+    void intermediarioEAgencias() {
+        exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
+             " VALUES (6, 'VENDA APLICATIVO', '11.444.777/0001-61')");
+        exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 6 WHERE id_nota_fiscal ="
+             " (SELECT id_nota_fiscal FROM norda_pdv.cupom WHERE id_cupom = 3)");
+        exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
+             " ('0777', 'BANCO DO PANTANAL - AG CORUMBA', '07.237.373/0001-21', 'RUA AQUIDAUANA 10', 'CENTRO', 1),"
+             " ('0888', 'COOPERATIVA DE CREDITO RURAL', NULL, 'RUA BARAO 5', 'CENTRO', 1)");
+        exec("INSERT INTO norda_fin.conta_bancaria VALUES (2, '0777', '777-1'), (3, '0888', '888-2')");
+    }
     std::string valorAdicionado() { return marco().valorAdicionado(); }
 
     // Contingency: NF-e 1201 to 1204 of series 1 issued on security forms (form 2) under
@@ -237,14 +250,7 @@ TEST_F(Bloco1Test, TheReportListsUnknownIntermediariesAndAgenciesWithoutAValidCn
     (void)id;
     cartoes();
     banco();
-    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
-         " VALUES (6, 'VENDA APLICATIVO', '11.444.777/0001-61')");
-    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 6 WHERE id_nota_fiscal ="
-         " (SELECT id_nota_fiscal FROM norda_pdv.cupom WHERE id_cupom = 3)");
-    exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
-         " ('0777', 'BANCO DO PANTANAL - AG CORUMBA', '07.237.373/0001-21', 'RUA AQUIDAUANA 10', 'CENTRO', 1),"
-         " ('0888', 'COOPERATIVA DE CREDITO RURAL', NULL, 'RUA BARAO 5', 'CENTRO', 1)");
-    exec("INSERT INTO norda_fin.conta_bancaria VALUES (2, '0777', '777-1'), (3, '0888', '888-2')");
+    intermediarioEAgencias();
     exec("INSERT INTO norda_fin.movimento_bancario VALUES (6, 1, 2, 1, 1, '2024-03-11', 'R', 10.00),"
          " (7, 1, 3, 1, 1, '2024-03-12', 'R', 20.00), (8, 1, 3, 1, 1, '2024-03-13', 'R', 30.00),"
          " (9, 1, 2, 1, 1, '2024-04-02', 'R', 40.00)");
@@ -276,14 +282,7 @@ TEST_F(Bloco1Test, EachListOfTheReportCarriesItsColumnTitles) {
     (void)apuracao();
     cartoes();
     banco();
-    exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
-         " VALUES (6, 'VENDA APLICATIVO', '11.444.777/0001-61')");
-    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 6 WHERE id_nota_fiscal ="
-         " (SELECT id_nota_fiscal FROM norda_pdv.cupom WHERE id_cupom = 3)");
-    exec("INSERT INTO norda_fin.agencia (codigo_agencia, nome, cnpj, endereco, bairro, id_cidade) VALUES"
-         " ('0777', 'BANCO DO PANTANAL - AG CORUMBA', '07.237.373/0001-21', 'RUA AQUIDAUANA 10', 'CENTRO', 1),"
-         " ('0888', 'COOPERATIVA DE CREDITO RURAL', NULL, 'RUA BARAO 5', 'CENTRO', 1)");
-    exec("INSERT INTO norda_fin.conta_bancaria VALUES (2, '0777', '777-1'), (3, '0888', '888-2')");
+    intermediarioEAgencias();
     exec("INSERT INTO norda_fin.movimento_bancario VALUES (6, 1, 2, 1, 1, '2024-03-11', 'R', 10.00),"
          " (7, 1, 3, 1, 1, '2024-03-12', 'R', 20.00)");
     exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, gera_registro_0200)"
