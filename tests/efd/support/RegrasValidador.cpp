@@ -413,6 +413,16 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         }
     }
 
+    // Each line of `registro` must find its code (field 1) in `em`.
+    const auto cadaUmEm = [&](const std::string& registro, const std::set<std::string>& em, const std::string& regra,
+                              const std::string& falta) {
+        for (std::size_t n = 0; n < linhas.size(); ++n)
+            if (campo(linhas[n], 0) == registro) {
+                ++out.verificados[regra];
+                if (!em.count(campo(linhas[n], 1))) falha(regra, n + 1, registro + " " + campo(linhas[n], 1) + falta);
+            }
+    };
+
     // Observations declared and named by no record.
     {
         std::set<std::string> nomeadas;
@@ -420,12 +430,7 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             for (const auto& u : UsosDeCadastro())
                 if (campo(l, 0) == u.registro && std::string(u.cadastro) == "0460" && !campo(l, u.campo).empty())
                     nomeadas.insert(l[u.campo]);
-        for (std::size_t n = 0; n < linhas.size(); ++n)
-            if (campo(linhas[n], 0) == "0460") {
-                ++out.verificados[kObsNomeada];
-                if (!nomeadas.count(campo(linhas[n], 1)))
-                    falha(kObsNomeada, n + 1, "0460 " + campo(linhas[n], 1) + " is named by no record");
-            }
+        cadaUmEm("0460", nomeadas, kObsNomeada, " is named by no record");
     }
 
     // The children a parent must have: the lines up to the next one of the parent's level or above.
@@ -462,12 +467,7 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         std::set<std::string> comE300;
         for (const auto& l : linhas)
             if (campo(l, 0) == "E300") comE300.insert(campo(l, 1));
-        for (std::size_t n = 0; n < linhas.size(); ++n)
-            if (campo(linhas[n], 0) == "0015") {
-                ++out.verificados[kE300];
-                if (!comE300.count(campo(linhas[n], 1)))
-                    falha(kE300, n + 1, "0015 " + campo(linhas[n], 1) + " has no E300");
-            }
+        cadaUmEm("0015", comE300, kE300, " has no E300");
     }
 
     // Block E's amounts.
