@@ -26,6 +26,13 @@
 
 namespace {
 
+// Keeps the block E rules of the substitution's assessment (E210, E220, E250) alone.
+void soDaSubstituicao(std::vector<efdtest::RegraBlocoE>& regras) {
+    std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {
+        return r.regra.rfind("E210 ", 0) != 0 && r.regra.rfind("E220 ", 0) != 0 && r.regra.rfind("E250 ", 0) != 0;
+    });
+}
+
 // The record codes a layout declares a source of.
 std::vector<std::string> registrosDe(const efd::Layout& l) {
     std::vector<std::string> out;
@@ -250,10 +257,7 @@ TEST_F(Leiautes2012Test, BlockEByTheKindOfItsHistory) {
         EXPECT_EQ(st, (std::vector<std::string>{"5,00|0,00|6,00|0,50|0,50", "MS129999|4,00", "MS139999|1,00",
                                                 "MS109999|6,00", "MS149999|0,50"}));
         auto regras = efdtest::RegrasBlocoE(a);
-        if (codigosDosItens)
-            std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {
-                return r.regra.rfind("E210 ", 0) != 0 && r.regra.rfind("E220 ", 0) != 0 && r.regra.rfind("E250 ", 0) != 0;
-            });
+        if (codigosDosItens) soDaSubstituicao(regras);
         EXPECT_FALSE(regras.empty());
         EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     }
@@ -294,9 +298,7 @@ TEST_F(Leiautes2012Test, AnExtraAssessmentSubstitutionDebitIsInTheBalance) {
         EXPECT_EQ(st, (std::vector<std::string>{"8,50|8,50|8,50", "E220|HISTORICO ST 921|6,00",
                                                 "E220|HISTORICO ST 922|2,50", "E250|8,50|10102012"}));
         auto regras = efdtest::RegrasBlocoE(a);
-        std::erase_if(regras, [](const efdtest::RegraBlocoE& r) {
-            return r.regra.rfind("E210 ", 0) != 0 && r.regra.rfind("E220 ", 0) != 0 && r.regra.rfind("E250 ", 0) != 0;
-        });
+        soDaSubstituicao(regras);
         EXPECT_FALSE(regras.empty());
         EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
     }
