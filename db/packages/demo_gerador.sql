@@ -363,3 +363,77 @@ BEGIN
          ORDER BY 1;
 END;
 $$;
+
+-- A sale booked after its month (COD_SIT 01): the company's first authorised NF-e of the month sold
+-- within the state with ICMS. The run counts its ICMS as a special debit, not among the month's
+-- debits. Returns the note.
+CREATE FUNCTION demo.venda_extemporanea(p_empresa int, p_periodo date) RETURNS numeric
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_nota numeric;
+BEGIN
+    UPDATE norda_nfe.nota_fiscal n
+       SET escrituracao_extemporanea = 1
+     WHERE n.id_nota_fiscal = (SELECT s.id_nota_fiscal
+                                 FROM norda_nfe.nota_fiscal s
+                                 JOIN norda_fis.v_nota_item_icms v ON v.id_nota_fiscal = s.id_nota_fiscal
+                                WHERE s.codigo_empresa = p_empresa AND s.tipo_documento = 1 AND s.modelo = '55'
+                                  AND s.finalidade = 1 AND v.cod_sit = '00' AND v.cfop BETWEEN 5000 AND 5999
+                                  AND s.data_emissao >= date_trunc('month', p_periodo)
+                                  AND s.data_emissao < date_trunc('month', p_periodo) + interval '1 month'
+                                GROUP BY s.id_nota_fiscal
+                               HAVING sum(v.valor_icms) > 0
+                                ORDER BY s.id_nota_fiscal
+                                LIMIT 1)
+    RETURNING n.id_nota_fiscal INTO v_nota;
+    RETURN v_nota;
+END;
+$$;
+
+-- The complementary NF-e of a sale's price, booked after its month too (COD_SIT 07): issued two days
+-- after the sale (within its month), to the same customer, in the sale's series with the number
+-- 900000 above it, one line of the sale's first item for a twentieth of its value, no quantity, with
+-- its ICMS at the line's rate. Returns the new note.
+CREATE FUNCTION demo.complementar_extemporanea(p_venda numeric) RETURNS numeric
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_nota numeric;
+BEGIN
+    WITH o AS (
+        SELECT n.*, e.uf AS uf_empresa, e.cgc,
+               least(n.data_emissao + interval '2 days',
+                     date_trunc('month', n.data_emissao) + interval '1 month' - interval '1 hour') AS emissao,
+               (n.documento::bigint + 900000)::text AS numero
+          FROM norda_nfe.nota_fiscal n JOIN norda_fis.empresa e USING (codigo_empresa)
+         WHERE n.id_nota_fiscal = p_venda
+    ), i AS (
+        SELECT it.*, round(it.total_item / 20, 2) AS complemento
+          FROM norda_ven.item_saida_produto it
+         WHERE it.id_nota_fiscal = p_venda
+         ORDER BY it.numero_item
+         LIMIT 1
+    ), n AS (
+        INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
+                                           data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj, rg_inscricao,
+                                           chave_acesso, codigo_status_sefaz, finalidade, forma_pagamento,
+                                           modalidade_frete, escrituracao_extemporanea, valor_total, total_produtos)
+        SELECT o.codigo_empresa, 1, 0, '55', 'NFE', o.serie, o.numero, o.emissao, o.emissao, o.id_entidade, o.uf,
+               o.cpf_cnpj, o.rg_inscricao, demo.chave_acesso(o.uf_empresa, o.emissao, o.cgc, '55', o.serie, o.numero),
+               100, 2, 0, 9, 1, i.complemento, i.complemento
+          FROM o CROSS JOIN i
+        RETURNING id_nota_fiscal
+    ), l AS (
+        INSERT INTO norda_ven.item_saida_produto (id_nota_fiscal, numero_item, codigo_produto, codigo_material,
+            descricao, unidade_medida, codigo_ncm, cfop, cst_icms, quantidade, valor_unitario, total_item,
+            valor_contabil, base_calculo_icms, aliquota_icms, valor_icms, aliquota_pis, valor_pis, aliquota_cofins,
+            valor_cofins)
+        SELECT n.id_nota_fiscal, 1, i.codigo_produto, i.codigo_material, i.descricao, i.unidade_medida, i.codigo_ncm,
+               i.cfop, i.cst_icms, 0, 0, i.complemento, i.complemento, i.complemento, i.aliquota_icms,
+               round(i.complemento * i.aliquota_icms / 100, 2), 1.65, round(i.complemento * 0.0165, 2), 7.60,
+               round(i.complemento * 0.076, 2)
+          FROM n CROSS JOIN i
+    )
+    SELECT id_nota_fiscal INTO v_nota FROM n;
+    RETURN v_nota;
+END;
+$$;
