@@ -14,12 +14,14 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/efd/support/RegrasBlocoE.h"
 #include "tests/efd/support/RegrasValidador.h"
+#include "tests/efd/support/VerificaBloco9.h"
 
 #include <QApplication>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,103 @@ bool VerificaArquivosDaPasta(const std::string& pasta) {
     return erros.empty();
 }
 
+// The documents of the file, as keys "IND_OPER|SER|NUM_DOC": C100, C500 and D100 one each, the model
+// 02 summaries of C300 one per number of their range.
+std::string ChavesDosDocumentos(const std::vector<std::vector<std::string>>& linhas) {
+    std::string chaves;
+    auto junta = [&](const std::string& oper, const std::string& serie, const std::string& numero) {
+        chaves += (chaves.empty() ? "" : ",") + oper + "|" + serie + "|" + numero;
+    };
+    auto campo = [](const std::vector<std::string>& l, std::size_t i) { return i < l.size() ? l[i] : std::string(); };
+    for (const auto& l : linhas) {
+        if (l.empty()) continue;
+        if (l[0] == "C100") junta(campo(l, 1), campo(l, 6), campo(l, 7));
+        if (l[0] == "C500") junta(campo(l, 1), campo(l, 6), campo(l, 9));
+        if (l[0] == "D100") junta(campo(l, 1), campo(l, 6), campo(l, 8));
+        if (l[0] == "C300") {
+            const long ini = std::atol(campo(l, 4).c_str()), fim = std::atol(campo(l, 5).c_str());
+            for (long n = ini; n > 0 && n <= fim && n - ini < 1000; ++n) junta("1", campo(l, 2), std::to_string(n));
+        }
+    }
+    return chaves;
+}
+
+// One line per EFD file of the folder: the companies it declares (the registration group of its 0000,
+// each with the number of its documents the file holds), E110's VL_TOT_DEBITOS and DEB_ESP beside
+// the ICMS of its documents' exits, and whether its block E keeps the guide's rules. The table is
+// printed and written to tabela-efd.txt; false when a file's block E breaks a rule.
+bool TabelaDosMeses(db::Database& banco, const std::string& pasta) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> nomes;
+    for (const auto& f : fs::directory_iterator(pasta)) {
+        const std::string nome = f.path().filename().string();
+        if (f.is_regular_file() && nome.rfind("EFD-", 0) == 0 && f.path().extension() == ".txt") nomes.push_back(nome);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    db::Query q(banco);
+    q.SQL.SetText("SELECT e.codigo_empresa, count(n.id_nota_fiscal) AS documentos"
+                  "  FROM norda_fis.empresa e"
+                  "  LEFT JOIN norda_nfe.nota_fiscal n ON n.codigo_empresa = e.codigo_empresa"
+                  "   AND CASE n.tipo_documento WHEN 1 THEN n.data_emissao ELSE n.data_saida_entrada END"
+                  "       >= to_date(:inicio, 'DDMMYYYY')"
+                  "   AND CASE n.tipo_documento WHEN 1 THEN n.data_emissao ELSE n.data_saida_entrada END"
+                  "       < to_date(:fim, 'DDMMYYYY') + 1"
+                  "   AND n.tipo_documento::text || '|' || coalesce(trim(n.serie), '') || '|' || trim(n.documento)"
+                  "       = ANY (string_to_array(:chaves, ','))"
+                  " WHERE norda.so_numero(e.cgc) = :cnpj AND norda.so_numero(e.inscricao_estadual) = :ie"
+                  " GROUP BY e.codigo_empresa ORDER BY e.codigo_empresa");
+    const char* formato = "%-16s %-7s %-30s %15s  %19s  %15s  %10s  %s\n";
+    char linha[512];
+    std::snprintf(linha, sizeof linha, formato, "arquivo", "COD_VER", "empresas (documentos no arquivo)",
+                  "documentos da 2", "E110 VL_TOT_DEBITOS", "ICMS das saidas", "DEB_ESP", "bloco E");
+    std::string tabela = linha;
+    bool todas = true;
+    for (const auto& nome : nomes) {
+        const std::string arquivo = lido(pasta + "/" + nome);
+        const auto linhas = efdtest::Linhas(arquivo);
+        std::vector<std::string> r0000;
+        for (const auto& l : linhas)
+            if (!l.empty() && l[0] == "0000") r0000 = l;
+        if (r0000.size() < 10) continue;
+        q.ParamByName("inicio").AsString(r0000[3]);
+        q.ParamByName("fim").AsString(r0000[4]);
+        q.ParamByName("chaves").AsString(ChavesDosDocumentos(linhas));
+        q.ParamByName("cnpj").AsString(r0000[6]);
+        q.ParamByName("ie").AsString(r0000[9]);
+        q.Open();
+        std::string empresas;
+        long daPlanta = 0;
+        for (; !q.Eof(); q.Next()) {
+            const long codigo = static_cast<long>(q.FieldByName("CODIGO_EMPRESA").AsInteger());
+            const long n = static_cast<long>(q.FieldByName("DOCUMENTOS").AsInteger());
+            empresas += (empresas.empty() ? "" : ", ") + std::to_string(codigo) + " (" + std::to_string(n) + ")";
+            if (codigo == 2) daPlanta = n;
+        }
+        q.Close();
+        const auto regras = efdtest::RegrasBlocoE(arquivo);
+        const bool iguais = efdtest::TodasIguais(regras);
+        todas = todas && iguais;
+        std::string debitos = "-", documentos = "-", debEsp = "-";
+        for (const auto& r : regras) {
+            if (r.regra.rfind("E110 VL_TOT_DEBITOS", 0) == 0) {
+                debitos = r.noArquivo;
+                documentos = r.pelosDocumentos;
+            }
+            if (r.regra.rfind("E110 DEB_ESP", 0) == 0) debEsp = r.noArquivo;
+        }
+        std::snprintf(linha, sizeof linha, formato, nome.c_str(), r0000[1].c_str(), empresas.c_str(),
+                      std::to_string(daPlanta).c_str(), debitos.c_str(), documentos.c_str(), debEsp.c_str(),
+                      iguais ? "as regras valem" : "DIFERENTE");
+        tabela += linha;
+        if (!iguais)
+            for (const auto& r : regras)
+                if (!r.igual) tabela += "    " + r.regra + ": " + r.noArquivo + " / " + r.pelosDocumentos + "\n";
+    }
+    std::printf("efd-316-demo: the EFD files of the demo, their companies and block E\n%s", tabela.c_str());
+    std::ofstream(pasta + "/tabela-efd.txt", std::ios::binary) << tabela;
+    return todas;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +282,9 @@ int main(int argc, char** argv) {
                     efdtest::TabelaRegras(regras).c_str());
         // Every EFD file the demo left, of every layout.
         const bool validos = VerificaArquivosDaPasta(pasta);
-        return iguais && validos ? 0 : 1;
+        // The months side by side: the companies each file declares and block E of every one.
+        const bool blocosE = TabelaDosMeses(banco, pasta);
+        return iguais && validos && blocosE ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "efd-316-demo: %s\n", e.what());
         return 1;
