@@ -260,34 +260,37 @@ std::string SqlRegistro1700(const efd::Layout&) {
            " ORDER BY ser COLLATE ucs_basic, num_doc_ini, cod_disp, num_aut";
 }
 
-// The cancelled or denied contingency notes and the voided NF-e and CT-e numbers inside the 1700
-// line's range, one line per last number.
+// The cancelled or denied contingency notes (the incoming ones among them) and the voided NF-e and
+// CT-e numbers of the establishment inside the 1700 line's series and range, one line per last
+// number. Another series or another establishment numbers its documents apart, so its numbers in
+// the range are other documents.
 std::string SqlRegistro1710(const efd::Layout& l) {
     return "SELECT '1710' AS reg, min(ini) AS num_doc_ini, fim AS num_doc_fin"
-           "  FROM (SELECT c.numero AS ini, c.numero AS fim FROM (" +
+           "  FROM (SELECT c.serie AS ser, c.numero AS ini, c.numero AS fim FROM (" +
            notasContingencia() +
            ") c"
            "         WHERE c.situacao_nfe IN ('C', 'G')"
            "        UNION ALL "
-           // the incoming ones of every company with the same CNPJ, whatever its registration
-           "        SELECT DISTINCT CAST(v.documento AS numeric), CAST(v.documento AS numeric)"
+           "        SELECT DISTINCT trim(v.serie), CAST(v.documento AS numeric), CAST(v.documento AS numeric)"
            "          FROM norda_fis.v_nota_entrada_icms v"
-           "         WHERE norda_mat.cnpj(v.codigo_empresa) = norda_mat.cnpj(CAST(:codigo_empresa AS integer))"
+           "         WHERE v.codigo_empresa IN " +
+           SqlGrupo() +
            "           AND v.registro_efd = 'C100' AND v.tipo_emissao IN (2, 5) AND v.documento ~ '^[0-9]+$'"
            "           AND v.situacao_nfe IN ('C', 'G') AND " +
            SqlNoPeriodo("greatest(v.data_saida_entrada, v.data_emissao)") +
            "        UNION ALL "
-           "        SELECT i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_nfe i"
+           "        SELECT trim(i.serie), i.numero_inicial, i.numero_final FROM norda_mat.inutilizacao_nfe i"
            "         WHERE i.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("i.data_criacao") +
            "        UNION ALL "
-           "        SELECT i.numero_inicial, i.numero_final FROM " +
+           "        SELECT trim(i.serie), i.numero_inicial, i.numero_final FROM " +
            std::string(l.temRecurso(kCteInutilizadoDosMateriais) ? "norda_mat.inutilizacao_cte" : "norda_fis.cte_inutilizacao") +
            " i"
            "         WHERE i.codigo_empresa IN " +
            SqlGrupo() + " AND " + SqlNoPeriodo("i.data_criacao") +
            ") x"
-           " WHERE ini >= CAST(:NUM_DOC_INI AS numeric) AND fim <= CAST(:NUM_DOC_FIN AS numeric)"
+           " WHERE ser = CAST(:SER AS text)"
+           "   AND ini >= CAST(:NUM_DOC_INI AS numeric) AND fim <= CAST(:NUM_DOC_FIN AS numeric)"
            " GROUP BY fim"
            " ORDER BY fim";
 }
@@ -489,6 +492,7 @@ void DeclaraBloco1(Layout& l) {
     Registro r1710 =
         Registro::de("1710", "Q_Registro1710", SqlRegistro1710(l), Campos::formatados({F::text(), F::plain(), F::plain()}));
     r1710.parametros = periodo();
+    r1710.parametros.push_back({"SER", efd::coluna("Q_Registro1700", "SER")});
     r1710.parametros.push_back({"NUM_DOC_INI", efd::coluna("Q_Registro1700", "NUM_DOC_INI")});
     r1710.parametros.push_back({"NUM_DOC_FIN", efd::coluna("Q_Registro1700", "NUM_DOC_FIN")});
     l.com(r1710);

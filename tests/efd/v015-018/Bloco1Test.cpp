@@ -170,6 +170,15 @@ TEST_F(Bloco1Test, TheIndicatorsOf1010FollowTheGroupsThatHaveLines) {
 TEST_F(Bloco1Test, AContingencyRunEndsAtItsLastNumberAndListsItsVoidedNumbers) {
     const int id = apuracao();
     contingencia();
+    // Inside series 1's numbers but not its documents: a number of series 3 voided, and an own
+    // entry note cancelled in contingency by the Dourados plant (same CNPJ, a registration of its own).
+    exec("INSERT INTO norda_mat.inutilizacao_nfe VALUES (3, 1, '3', 1202, 1202, '2024-03-23')");
+    const int dourados = fx.empresa({.cnpj = value("SELECT cgc FROM norda_fis.empresa WHERE codigo_empresa = 1")});
+    const long entrada = fx.notaEntrada({.empresa = dourados, .numero = "1204", .emissao = "2024-03-22",
+                                         .emitente = 0, .situacao = Situacao::Cancelada})
+                             .item()
+                             .id();
+    exec("UPDATE norda_nfe.nota_fiscal SET tipo_emissao = 2 WHERE id_nota_fiscal = " + std::to_string(entrada));
     const std::string arquivo = gera(id);
     EXPECT_EQ(linhas(arquivo, "1700"), (Linhas{{"1700", "02", "55", "1", "", "1201", "1206", "2024/0045"},
                                               {"1700", "01", "55", "3", "", "3001", "3001", "0"}}));
