@@ -203,7 +203,6 @@ const Aberta kAbertas[] = {
         {"v015-018/EFD-312-blocosD1.txt", "bloco E: valores com duas casas decimais", 7},
         {"v015-018/EFD-316-bloco0.txt", "bloco E: valores com duas casas decimais", 2},
         {"v015-018/EFD-316-bloco1.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-bloco1.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 1},
         {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
         {"v015-018/EFD-316-blocoD.txt", "codigo declarado: COD_CTA em 0500", 2},
