@@ -146,10 +146,10 @@ struct Aberta {
     std::size_t falhas;
 };
 const Aberta kAbertas[] = {
-        {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 3},
         {"v002-004/EFD-002.txt", "0460 nomeado por algum registro", 2},
-        {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 8},
-        {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 3},
+        {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 3},
         {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
@@ -473,12 +473,10 @@ TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
         return a;
     };
     const std::map<std::string, std::vector<std::string>> pendentes = {
-        // 2009 to 2011: the month's transport documents (CT-e) are in the assessment's figures, but
-        // block D of those layouts writes no D100 of them, and the cancelled utility bill keeps a C590
-        // line the assessment does not count.
-        {"v002-004/EFD-002.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
-        {"v002-004/EFD-003.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
-        {"v002-004/EFD-203.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
+        // 2009 and 2010: the fiscal printer's coupons are in the assessment's debits, but those
+        // layouts' files write no fiscal printers' group (C400 to C490).
+        {"v002-004/EFD-002.txt", {"E110 VL_TOT_DEBITOS"}},
+        {"v002-004/EFD-003.txt", {"E110 VL_TOT_DEBITOS"}},
         {"v015-018/EFD-312-blocos0C.txt", comCredito},
         {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
         {"v015-018/EFD-316-bloco1.txt", semApuracao},
