@@ -473,10 +473,6 @@ TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
         return a;
     };
     const std::map<std::string, std::vector<std::string>> pendentes = {
-        // 2009 and 2010: the fiscal printer's coupons are in the assessment's debits, but those
-        // layouts' files write no fiscal printers' group (C400 to C490).
-        {"v002-004/EFD-002.txt", {"E110 VL_TOT_DEBITOS"}},
-        {"v002-004/EFD-003.txt", {"E110 VL_TOT_DEBITOS"}},
         {"v015-018/EFD-312-blocos0C.txt", comCredito},
         {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
         {"v015-018/EFD-316-bloco1.txt", semApuracao},
