@@ -24,13 +24,11 @@ const char* const kSelecao =
 
 // Blocks D, E, H and 1 of 2009, over those of 2010.
 void fontesBlocosDEH1(efd::Layout& l) {
-    // D100 without the key of a CT-e the company issued and without the type (the fields stay,
-    // empty; no freight bill is read), a received CT-e with its own key; D500
+    // D100 as in 2010: a CT-e the company issued carries its freight bill's key, a received one its
+    // own (the 2009 layout has CHV_CTE, and a CT-e in force is given with its key). D500
     // ends with its ledger account (no TP_ASSINANTE) and keeps only the number and date of a
     // cancelled, denied or voided bill. D510's and D590's totals are the stored line totals as
     // block C takes them (truncated).
-    l.trecho(efd203::kTrechoD100ComChave, "FALSE");
-    l.trecho(efd203::kTrechoD100TpCte, "CAST(NULL AS varchar)");
     l.semCampo("Q_RegistroD500", "tp_assinante");
     l.recurso(efd203::kD500SemDadosAte05);
 

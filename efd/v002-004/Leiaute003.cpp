@@ -32,10 +32,10 @@ efd::Layout monta() {
     fontesBlocosCD1(l);
     fontesBlocosDEH1(l);
 
-    // Records of later layouts: C114, the fiscal printers' group, 1400 and block G.
-    for (const char* fonte : {"Q_RegistroC114", "Q_RegistroC400", "Q_RegistroC405", "Q_RegistroC410",
-                              "Q_RegistroC420", "Q_RegistroC425", "Q_RegistroC460", "Q_RegistroC470",
-                              "Q_RegistroC490", "Q_ValidaRegistroC400", "Q_Registro1400"})
+    // Records this layout leaves out: C114, 1400 and block G. The fiscal printers' group (C400 to
+    // C490) stays: the layouts of 2009 and 2010 have it, and the assessment counts the coupons it
+    // declares.
+    for (const char* fonte : {"Q_RegistroC114", "Q_ValidaRegistroC400", "Q_Registro1400"})
         if (l.tem(fonte)) l.sem(fonte);
     // Nor the check of the printers' series (its step bears its source's name).
     l.semPasso("Q_ValidaRegistroC400");

@@ -443,7 +443,8 @@ public:
         const long cte = fx.notaSaida({.modelo = "57", .emissao = dia("09")}).item({.quantidade = "1", .valorUnitario = "850.00"}).id();
         exec("UPDATE norda_nfe.nota_fiscal SET id_cidade_origem = 2, sequencial_categoria_pedido = 43 WHERE id_nota_fiscal = " +
              std::to_string(cte));
-        exec("INSERT INTO norda_fis.cte VALUES (1, " + std::to_string(cte) + ")");
+        exec("INSERT INTO norda_fis.cte (id_cte, sequencial_nota_saida, chave_acesso) SELECT 1, id_nota_fiscal,"
+             " chave_acesso FROM norda_nfe.nota_fiscal WHERE id_nota_fiscal = " + std::to_string(cte));
         return couro;
     }
 

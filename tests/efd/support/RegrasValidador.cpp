@@ -390,7 +390,10 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
     }
 
     // Access keys and the participants' CNPJ or CPF. Until 2011 (COD_VER 002 to 004) a cancelled or
-    // denied note is given by its number alone.
+    // denied note is given by its number alone. A supplier's NF-e (IND_EMIT 1) carries its key from the
+    // files of April 2012 on; before, the key is asked of the company's own notes only.
+    const std::string dtIni = codVer.empty() ? std::string() : campo(linhas[0], 3);
+    const bool chaveDeTerceiros = dtIni.size() == 8 && dtIni.substr(4) + dtIni.substr(2, 2) >= "201204";
     for (std::size_t n = 0; n < linhas.size(); ++n) {
         const auto& l = linhas[n];
         const std::string& reg = campo(l, 0);
@@ -399,6 +402,7 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             const std::string& sit = campo(l, 5);
             const bool eletronico = reg == "C100" ? (mod == "55" || mod == "65") : (mod == "57" || mod == "67");
             if (!eletronico || sit == "05" || (codVer <= "004" && semEfeito(sit))) continue;
+            if (reg == "C100" && campo(l, 2) == "1" && !chaveDeTerceiros) continue;
             const std::string& regra = reg == "C100" ? kChaveNFe : kChaveCTe;
             const std::string& chave = campo(l, reg == "C100" ? 8 : 9);
             ++out.verificados[regra];

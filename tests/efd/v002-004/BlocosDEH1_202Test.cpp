@@ -1,5 +1,5 @@
-// Blocks D, E, H and 1 of the 2009 file (COD_VER 002) of two companies: D100 without the CT-e's key
-// and type; D500 of 23 fields ending with its ledger account, a cancelled or denied bill keeping its
+// Blocks D, E, H and 1 of the 2009 file (COD_VER 002) of two companies: D100 with the key and type
+// of a CT-e in force, as 2010's; D500 of 23 fields ending with its ledger account, a cancelled or denied bill keeping its
 // number and date alone; one E210 per E200 state with that state's assessment; H010 of the items the
 // window's selection kept, two items of one code told apart; block 1 the exports of the orders of the
 // file's companies, without contingency forms.
@@ -93,7 +93,8 @@ protected:
     }
 };
 
-// D100 has no CT-e key and no CT-e type, in force or cancelled, and 23 fields. D500 has 23 fields,
+// D100 has 23 fields; the CT-e in force carries its freight bill's key and the type 0, the cancelled
+// one neither (the validator asks the key of every CT-e in force). D500 has 23 fields,
 // the last its ledger account, and lists the bills bought alone (the file's profile is B, whatever
 // the company's); a cancelled and a denied bill keep their number and date, the 13 fields after
 // DT_DOC empty, and have no D590 lines; the bill in force its analytic line of its lines' truncated
@@ -138,7 +139,7 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
          ids({conta, contaCancelada, contaDenegada}) + ")");
     exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) SELECT unnest(ARRAY[" + ids({cte, cancelado}) +
          "]) ON CONFLICT DO NOTHING");
-    // The CT-e's freight bill, whose key the later layouts write.
+    // The CT-e's freight bill, whose key D100 writes.
     exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, data_emissao,"
          " codigo_empresa, serie) VALUES (4101, " + std::to_string(cte) + ", 3101, '2009-12-05', 1, '1')");
     ASSERT_EQ(value("SELECT perfil_efd FROM norda_fis.empresa WHERE codigo_empresa = 1"), "A");
@@ -146,12 +147,14 @@ TEST_F(BlocosDEH1_202Test, TheTransportAndCommunicationDocumentsOf2009) {
     const std::string arquivo = geraVerificado(id);
     const auto docs = documentos(arquivo);
     ASSERT_EQ(docs.size(), 2u);
-    for (const auto& [numero, d] : docs) {
-        SCOPED_TRACE(numero);
-        EXPECT_EQ(d.d100.size(), 23u);
-        EXPECT_EQ(d.d100[9], "");
-        EXPECT_EQ(d.d100[12], "");
-    }
+    for (const auto& [numero, d] : docs) EXPECT_EQ(d.d100.size(), 23u) << numero;
+    EXPECT_EQ(docs.at("3101").d100[9], value("SELECT norda_nfe.chave_acesso_cte(50, f.data_emissao, f.codigo_empresa, 57,"
+                                             " f.serie, f.numero_ctrc, f.id_frete_ctrc)"
+                                             " FROM norda_pec.frete_ctrc f WHERE f.id_frete_ctrc = 4101"));
+    EXPECT_EQ(docs.at("3101").d100[9].size(), 44u);
+    EXPECT_EQ(docs.at("3101").d100[12], "0");
+    EXPECT_EQ(docs.at("3102").d100[9], "");
+    EXPECT_EQ(docs.at("3102").d100[12], "");
     EXPECT_EQ(docs.at("3101").d100[14], "1500,00");
     EXPECT_EQ(docs.at("3102").d100[5], "02");
 

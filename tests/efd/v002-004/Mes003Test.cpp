@@ -185,9 +185,16 @@ TEST_F(Mes003, December2010OfTwoCompanies) {
     EXPECT_TRUE(e5101);
 
     // The records of the later layouts are not in the 2010 file.
-    for (const char* fora : {"0300", "0305", "0500", "0600", "C114", "C400", "C405", "C460", "C490", "G001",
-                             "G990", "1400"})
+    for (const char* fora : {"0300", "0305", "0500", "0600", "C114", "G001", "G990", "1400"})
         EXPECT_TRUE(linhas(arquivo, fora).empty()) << fora;
+    // The fiscal printer's coupons, which the assessment counts, are in its group (C400 to C490), as the
+    // 2010 layout has it: six coupons of 10,20 of ICMS in five reductions.
+    EXPECT_EQ(linhas(arquivo, "C400").size(), 1u);
+    EXPECT_EQ(linhas(arquivo, "C405").size(), 5u);
+    EXPECT_EQ(linhas(arquivo, "C460").size(), 6u);
+    double icmsDosCupons = 0;
+    for (const auto& l : linhas(arquivo, "C490")) icmsDosCupons += Valor(l[6]);
+    EXPECT_NEAR(icmsDosCupons, 61.20, 0.001);
 }
 
 } // namespace

@@ -47,9 +47,10 @@ protected:
     // The categories of the file, by the kind of document: goods (block 0's records and the C100
     // group), the sale billed on a coupon (C114 too), the consumer notes of model 02 summed by day (the
     // C300 group) or one by one (C350), the printers' coupons (C400), the utility bills (C500), the
-    // transports (D100) and the communication services (D500); the categories the month brought with
-    // it are goods'. `cupom` is the sale billed on a coupon; every category also has the switches of
-    // `outros` (an older layout's records).
+    // transports (D100: the CT-e, the road consignment notes and the transport service notes, each under
+    // a category of its model, whose model D100 writes) and the communication services (D500); the
+    // categories the month brought with it are goods'. `cupom` is the sale billed on a coupon; every
+    // category also has the switches of `outros` (an older layout's records).
     void categorias(long cupom, const std::vector<std::string>& outros = {}) {
         std::vector<std::string> base{"0015", "0150", "0190", "0200", "0220", "0400", "0450", "1105", "1400"};
         base.insert(base.end(), outros.begin(), outros.end());
@@ -64,16 +65,30 @@ protected:
         exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES"
              " (9101, 'VENDA'), (9102, 'VENDA COM CUPOM FISCAL'), (9103, 'VENDA A CONSUMIDOR - RESUMO'),"
              " (9104, 'VENDA A CONSUMIDOR'), (9105, 'CUPOM FISCAL'), (9106, 'ENERGIA'), (9107, 'TRANSPORTE'),"
-             " (9108, 'COMUNICACAO') ON CONFLICT DO NOTHING");
+             " (9108, 'COMUNICACAO'), (9110, 'TRANSPORTE - NOTA FISCAL DE SERVICO'),"
+             " (9111, 'TRANSPORTE - CONHECIMENTO RODOVIARIO') ON CONFLICT DO NOTHING");
         exec("INSERT INTO norda_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES"
-             " (9001, 'COMPRA'), (9006, 'ENERGIA'), (9007, 'TRANSPORTE'), (9008, 'COMUNICACAO') ON CONFLICT DO NOTHING");
+             " (9001, 'COMPRA'), (9006, 'ENERGIA'), (9007, 'TRANSPORTE'), (9008, 'COMUNICACAO'),"
+             " (9010, 'TRANSPORTE - NOTA FISCAL DE SERVICO'), (9011, 'TRANSPORTE - CONHECIMENTO RODOVIARIO')"
+             " ON CONFLICT DO NOTHING");
+        for (const auto& [pedido, entrada, modelo] :
+             {std::tuple{9107, 9007, "57"}, std::tuple{9110, 9010, "07"}, std::tuple{9111, 9011, "08"}}) {
+            const std::string md = "(SELECT id_modelo_documento_efd FROM norda_fis.modelo_documento_efd WHERE codigo = '" +
+                                   std::string(modelo) + "')";
+            exec("UPDATE norda_ven.categoria_pedido SET id_modelo_documento_efd = " + md +
+                 " WHERE sequencial_categoria_pedido = " + std::to_string(pedido));
+            exec("UPDATE norda_mat.categoria_nota_entrada SET id_modelo_documento_efd = " + md +
+                 " WHERE sequencial_categoria_entrada = " + std::to_string(entrada));
+        }
         const std::string pedido = "norda_ven.categoria_pedido", chavePedido = "sequencial_categoria_pedido";
         const std::string entrada = "norda_mat.categoria_nota_entrada", chaveEntrada = "sequencial_categoria_entrada";
         for (const auto& c : column("SELECT sequencial_categoria_pedido FROM norda_ven.categoria_pedido"
-                                    " WHERE sequencial_categoria_pedido NOT BETWEEN 9102 AND 9108"))
+                                    " WHERE sequencial_categoria_pedido NOT BETWEEN 9102 AND 9108"
+                                    "   AND sequencial_categoria_pedido NOT IN (9110, 9111)"))
             liga(pedido, chavePedido, std::stoi(c), com(c100));
         for (const auto& c : column("SELECT sequencial_categoria_entrada FROM norda_mat.categoria_nota_entrada"
-                                    " WHERE sequencial_categoria_entrada NOT BETWEEN 9006 AND 9008"))
+                                    " WHERE sequencial_categoria_entrada NOT BETWEEN 9006 AND 9008"
+                                    "   AND sequencial_categoria_entrada NOT IN (9010, 9011)"))
             liga(entrada, chaveEntrada, std::stoi(c), com(c100));
         liga(pedido, chavePedido, 9102, com(c114));
         liga(pedido, chavePedido, 9103, com({"c300", "c310", "c320", "c321"}));
@@ -81,11 +96,13 @@ protected:
         liga(pedido, chavePedido, 9105, com({"c400"}));
         for (const auto& [t, k, p] : {std::tuple{pedido, chavePedido, 9100}, std::tuple{entrada, chaveEntrada, 9000}}) {
             liga(t, k, p + 6, com({"c500", "c510", "c590"}));
-            liga(t, k, p + 7, com({"d100", "d110", "d120", "d130", "d160", "d162", "d190"}));
+            for (const int d100 : {7, 10, 11})
+                liga(t, k, p + d100, com({"d100", "d110", "d120", "d130", "d160", "d162", "d190"}));
             liga(t, k, p + 8, com({"d500", "d510", "d590"}));
         }
-        const std::string porModelo = " WHEN modelo IN ('06', '28') THEN 6"
-                                      " WHEN modelo IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57') THEN 7"
+        const std::string porModelo = " WHEN modelo IN ('06', '28') THEN 6 WHEN modelo = '07' THEN 10"
+                                      " WHEN modelo = '08' THEN 11"
+                                      " WHEN modelo IN ('8B', '09', '10', '11', '26', '27', '57') THEN 7"
                                       " WHEN modelo IN ('21', '22') THEN 8";
         exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 9100 + CASE"
              " WHEN modelo = '02' AND serie = 'D1' THEN 3 WHEN modelo = '02' THEN 4 WHEN modelo = '2D' THEN 5"
@@ -140,6 +157,7 @@ protected:
                 .item({.quantidade = "3", .valorUnitario = "21.00", .cfop = "5102"});
             if (doMes) doMes();
             categorias(cupom, outros);
+            livrosDosTransportes();
             exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal, sequencial_pdv, numero_cupom, data_cupom)"
                  " SELECT " + std::to_string(cupom) + ", min(id_pdv), '4321', timestamp '" + dia("13") + " 10:00'"
                  "   FROM norda_fin.pdv"
@@ -160,6 +178,42 @@ protected:
         exec("DELETE FROM norda.clausula_in WHERE chave = 1");
         exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (1, 1), (1, 2)");
         return id;
+    }
+
+    // The month's transport documents (the notes of the categories that feed D100) in the books, as
+    // the host books every note and as the layouts of 2011 and before read them: an incoming one booked
+    // the day it arrived, an outgoing one with its exit, each with its ICMS rows, one per CFOP and rate
+    // of its lines (taxed where the lines carry ICMS, else other); and an outgoing CT-e with the freight
+    // bill it was issued from, whose key D100 writes.
+    void livrosDosTransportes() {
+        const std::string transportes =
+            "SELECT n.id_nota_fiscal, n.tipo_documento FROM norda_nfe.nota_fiscal n"
+            "  LEFT JOIN norda_mat.categoria_nota_entrada ce ON ce.sequencial_categoria_entrada = n.sequencial_categoria_entrada"
+            "  LEFT JOIN norda_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = n.sequencial_categoria_pedido"
+            " WHERE coalesce(ce.efd_registrod100, cp.efd_registrod100, 0) = 1";
+        exec("INSERT INTO norda_mat.nota_entrada (sequencial_nota_entrada, data_livro)"
+             " SELECT n.id_nota_fiscal, n.data_saida_entrada FROM norda_nfe.nota_fiscal n"
+             "  WHERE n.id_nota_fiscal IN (SELECT id_nota_fiscal FROM (" + transportes + ") t WHERE tipo_documento = 0)"
+             " ON CONFLICT DO NOTHING");
+        exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal)"
+             " SELECT id_nota_fiscal FROM (" + transportes + ") t WHERE tipo_documento = 1 ON CONFLICT DO NOTHING");
+        for (const auto& [tabela, nota, imposto, tipo] :
+             {std::tuple{"norda_mat.tributacao_entrada", "sequencial_nota_entrada", "imposto_creditado", 0},
+              std::tuple{"norda_fis.tributacao_saida", "sequencial_nota_saida", "imposto_debitado", 1}})
+            exec(std::string("INSERT INTO ") + tabela + " (" + nota + ", codigo_tipo_imposto, codigo_tipo_tributacao,"
+                 " codigo_natureza_operacao, aliquota, base_calculo, " + imposto + ")"
+                 " SELECT i.id_nota_fiscal, 1, CASE WHEN sum(i.valor_icms) > 0 THEN 1 ELSE 3 END, i.cfop,"
+                 "        i.aliquota_icms, sum(i.base_calculo_icms), sum(i.valor_icms)"
+                 "   FROM norda_nfe.item_nota i JOIN (" + transportes + ") t ON t.id_nota_fiscal = i.id_nota_fiscal"
+                 "  WHERE t.tipo_documento = " + std::to_string(tipo) +
+                 "  GROUP BY i.id_nota_fiscal, i.cfop, i.aliquota_icms");
+        exec("INSERT INTO norda_pec.frete_ctrc (id_frete_ctrc, sequencial_nota_saida_frete, numero_ctrc, codigo_empresa,"
+             " serie, data_emissao, valor_frete)"
+             " SELECT 100 + row_number() OVER (ORDER BY n.id_nota_fiscal), n.id_nota_fiscal, CAST(n.documento AS numeric),"
+             "        n.codigo_empresa, n.serie, n.data_emissao, n.valor_total"
+             "   FROM norda_nfe.nota_fiscal n WHERE n.modelo = '57' AND n.tipo_documento = 1"
+             "    AND n.id_nota_fiscal IN (SELECT id_nota_fiscal FROM (" + transportes + ") t)"
+             "    AND NOT EXISTS (SELECT 1 FROM norda_pec.frete_ctrc f WHERE f.sequencial_nota_saida_frete = n.id_nota_fiscal)");
     }
 
     // Notes issued in contingency (form 2) in the month `m`: the head office's 601 and 602 (cancelled)

@@ -146,17 +146,14 @@ struct Aberta {
     std::size_t falhas;
 };
 const Aberta kAbertas[] = {
-        {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 8},
+        {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 3},
         {"v002-004/EFD-002.txt", "0460 nomeado por algum registro", 2},
-        {"v002-004/EFD-002.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 13},
-        {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 8},
-        {"v002-004/EFD-003.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 12},
-        {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 8},
-        {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 14},
+        {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 3},
+        {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 3},
+        {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_ICMS = soma C190.VL_ICMS", 1},
-        {"v005-009/EFD-204B.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
         {"v005-009/EFD-204B.txt", "codigo declarado: COD_CTA em 0500", 4},
         {"v005-009/EFD-204B.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v005-009/EFD-204B.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
@@ -206,7 +203,6 @@ const Aberta kAbertas[] = {
         {"v015-018/EFD-312-blocosD1.txt", "bloco E: valores com duas casas decimais", 7},
         {"v015-018/EFD-316-bloco0.txt", "bloco E: valores com duas casas decimais", 2},
         {"v015-018/EFD-316-bloco1.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-bloco1.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 1},
         {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
         {"v015-018/EFD-316-blocoD.txt", "codigo declarado: COD_CTA em 0500", 2},
@@ -368,6 +364,12 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         l[16] = indFrt;
         return l;
     };
+    // The base file as a month `mes`/`ano` of layout `codVer`, with the changes `mudancas`.
+    const auto doMes = [&](const char* codVer, const std::string& mes, const std::string& ano,
+                           std::vector<std::tuple<std::size_t, std::size_t, std::string>> mudancas) {
+        mudancas.insert(mudancas.end(), {{L0000, 1, codVer}, {L0000, 3, "01" + mes + ano}, {L0000, 4, "28" + mes + ano}});
+        return mudada(base, mudancas);
+    };
     struct Caso {
         const char* nome;
         Linhas linhas;
@@ -421,6 +423,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a cancelled NF-e without its key in 2011", mudada(base, {{L0000, 1, "004"}, {LCancelada, 8, ""}}), {}},
         {"a cancelled NF-e without its key in 2012", mudada(base, {{L0000, 1, "005"}, {LCancelada, 8, ""}}),
          {chaveNFe}},
+        // A supplier's NF-e carries its key from the files of April 2012; the company's own, in every year.
+        {"a supplier's NF-e without its key in December 2011", doMes("004", "12", "2011", {{LC100, 8, ""}}), {}},
+        {"a supplier's NF-e without its key in March 2012", doMes("005", "03", "2012", {{LC100, 8, ""}}), {}},
+        {"a supplier's NF-e without its key in April 2012", doMes("005", "04", "2012", {{LC100, 8, ""}}),
+         {chaveNFe}},
+        {"an own NF-e without its key in December 2011",
+         doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), {chaveNFe}},
         {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
         {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}),
          {"0460 nomeado por algum registro"}},
@@ -464,12 +473,6 @@ TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
         return a;
     };
     const std::map<std::string, std::vector<std::string>> pendentes = {
-        // 2009 to 2011: the month's transport documents (CT-e) are in the assessment's figures, but
-        // block D of those layouts writes no D100 of them, and the cancelled utility bill keeps a C590
-        // line the assessment does not count.
-        {"v002-004/EFD-002.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
-        {"v002-004/EFD-003.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
-        {"v002-004/EFD-203.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"}},
         {"v015-018/EFD-312-blocos0C.txt", comCredito},
         {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
         {"v015-018/EFD-316-bloco1.txt", semApuracao},
