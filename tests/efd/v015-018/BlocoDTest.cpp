@@ -118,6 +118,10 @@ protected:
                                   .id();
         exec("UPDATE norda_nfe.item_nota SET cod_cta_item = CASE numero_item WHEN 1 THEN '3.2.05.001' ELSE '3.2.05.004' END"
              " WHERE id_nota_fiscal = " + std::to_string(telefone));
+        // The accounts the CT-e and the bill name are of the company's plan.
+        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
+             " VALUES (41, '3.1.01.002', 'FRETES   SOBRE VENDAS', '2020-05-04', '04'),"
+             "        (42, '3.2.05.004', 'TELEFONIA MOVEL', '2020-05-04', '04')");
         fx.notaSaida({.modelo = "21", .serie = "U", .numero = "501", .emissao = "2024-03-20"})
             .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"});
         // Entered in April: next month's.
@@ -242,12 +246,11 @@ TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
 
 // The published layout's field counts (REG included) for every line of the block.
 // The accounts the documents name (the CT-e's D100 and the telephone bill's D500): 0500 declares
-// the one the company's plan holds, as the plan has it; the other is no 0500 line (no account is
-// made up) and the run's report lists it.
+// the one the company's plan holds, as the plan has it; one taken out of the plan is no 0500 line
+// (no account is made up) and the run's report lists it.
 TEST_F(BlocoDTest, TheAccountsTheDocumentsNameAreDeclaredFromThePlan) {
     const int id = mes();
-    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
-         " VALUES (41, '3.1.01.002', 'FRETES   SOBRE VENDAS', '2020-05-04', '04')");
+    exec("DELETE FROM norda_fis.conta_contabil WHERE conta = '3.2.05.004'");
     const std::string arquivo = gera(id);
     std::set<std::string> nomeadas;
     for (const char* r : {"D100", "D500"})

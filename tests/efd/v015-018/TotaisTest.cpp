@@ -197,7 +197,6 @@ const Aberta kAbertas[] = {
         {"v015-018/EFD-316-bloco1.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 1},
         {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
-        {"v015-018/EFD-316-blocoD.txt", "codigo declarado: COD_CTA em 0500", 2},
         {"v015-018/EFD-316-blocoK.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocosGH-armazenado.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocosGH.txt", "bloco E: valores com duas casas decimais", 1},
