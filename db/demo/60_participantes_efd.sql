@@ -75,6 +75,12 @@ INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, d
 VALUES (9120, '1.2.03', 'MAQUINAS E EQUIPAMENTOS', '2019-01-02', '01'),
        (9121, '1.2.03.001', 'MÁQUINAS E EQUIPAMENTOS INDUSTRIAIS', '2019-01-02', '01')
 ON CONFLICT DO NOTHING;
+-- The accounts the files name besides the CIAP's, so that 0500 declares them: the installation's
+-- default account of the inventory lines (H010) and the telephone bills' account (D500).
+INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)
+VALUES (9130, '246', 'ESTOQUES', '2009-01-02', '01'),
+       (9131, '3.2.05.001', 'DESPESAS COM TELEFONIA', '2019-01-02', '04')
+ON CONFLICT DO NOTHING;
 INSERT INTO norda_ger.objeto_custo (id_objeto_custo, codigo, descricao, data_criacao)
 VALUES (31, '2.01.004', 'CAMARAS FRIAS - DESOSSA', '2021-06-01');
 INSERT INTO norda_fis.categoria_bem (id_categoria_bem, descricao, codigo_conta_aquisicao)

@@ -213,6 +213,12 @@ void Execucao::Escreve(const std::string& fonte) {
 
 // The line of the current row, what it leaves for later and the records under it.
 void Execucao::escreveLinhas(const Registro& r, db::Query& q) {
+    if (r.linha && !r.linha(*this)) {
+        // The month's reads under it read past the refused row's rows.
+        for (const auto& filho : r.filhos)
+            if (const Registro& f = layout_.registro(filho); doMes(f)) pulaDoMes(f);
+        return;
+    }
     escreveLinhaDe(r, q);
     if (r.depoisDaLinha) r.depoisDaLinha(q, *this);
     escreveFilhos(r);

@@ -109,6 +109,9 @@ struct Registro {
     Laco laco = Laco::CadaLinha;
     // Unset: always written.
     Condicao condicao;
+    // Unset: every row the source gives is a line. Set: tested at each row (the row current); a row
+    // it refuses is no line, nor are the lines under it.
+    Condicao linha;
     std::vector<Parametro> parametros;
     AntesDeAbrir antesDeAbrir;
     DepoisDaLinha depoisDaLinha;

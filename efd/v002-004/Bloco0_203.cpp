@@ -649,7 +649,7 @@ void fontesBloco0(efd::Layout& l) {
     for (const char* fonte : {"Q_Registro0002", "Q_Registro0205", "Q_Registro0220", "Q_Registro0460"})
         if (l.tem(fonte)) l.sem(fonte);
     for (const char* passo : {efd316::kPrePasso1601, efd316::kPrePasso1100, efd316::kPrePassoC160,
-                              efd316::kPrePassoE113, "limpaChave3"})
+                              efd316::kPrePassoE113, efd316::kPrePassoContas, "limpaChave3"})
         l.semPasso(passo);
 
     l.substitui(registro("0000", "Q_Registro0000", sqlRegistro0000(),

@@ -1,6 +1,7 @@
 #include "efd/v002-004/BlocosDEGH1_203.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v002-004/Notas203.h"
 
 #include <string>
@@ -169,6 +170,7 @@ void fontesBloco1_203(efd::Layout& l) {
                                     return db::Variant(e.layout().temRecurso(k1100EmpresaDoPedido) ? 1 : 0);
                                 }});
     r1100.filhos = {"Q_Registro1105"};
+    r1100.linha = efd316::Linha1100ComNotas;
     l.substitui(r1100);
     l.substitui(registro("1105", sql1105(), {t, t, t, t, t, F::date(), t},
                          {{"id_invoice", efd::coluna("Q_Registro1100", "ID_INVOICE")}}));

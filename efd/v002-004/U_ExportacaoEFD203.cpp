@@ -4,6 +4,7 @@
 #include "efd/v002-004/Inventario203.h"
 #include "efd/v002-004/Leiaute203.h"
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_RotinasBanco.h"
@@ -59,7 +60,7 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           JOIN norda_mat.nota_saida s ON s.sequencial_nota_saida = c.numero
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = s.id_nota_fiscal
          WHERE c.chave = 12
-) l
+)" + efd316::SqlExportacoesSemNotas() + R"() l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
 )");

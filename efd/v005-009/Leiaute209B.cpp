@@ -1,6 +1,7 @@
 #include "efd/v005-009/Leiautes.h"
 
 #include "efd/engine/Execucao.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/Bloco0_316.h"
 #include "efd/v015-018/BlocoGH_316.h"
 #include "efd/v015-018/Leiaute316.h"
@@ -21,7 +22,8 @@ efd::Layout monta() {
     // exports, values added or contingency forms, else its opener and closer alone.
     l.sem("Q_Registro1010");
     l.parametro("Q_Registro1001", "tem_movimento", efd::indicador([](efd::Execucao& e) {
-        for (const char* fonte : {"Q_Registro1100", "Q_Registro1700", "Q_Registro1400"})
+        if (efd316::TemExportacaoComNotas(e)) return true;
+        for (const char* fonte : {"Q_Registro1700", "Q_Registro1400"})
             if (e.layout().tem(fonte) && e.TemLinhas(fonte)) return true;
         return false;
     }));

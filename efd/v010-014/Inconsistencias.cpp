@@ -1,6 +1,7 @@
 #include "efd/v010-014/Inconsistencias.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/BlocoE_316.h"
 
 // Every list carries its title, its four column captions, the values and how many equal rows were
@@ -70,6 +71,8 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
            AND n.data_saida_entrada < CAST(:data_final AS timestamp) + interval '1 day'
 )";
     sql += efd316::SqlAjustesSemCodigo();
+    sql += efd316::SqlContasSemCadastro();
+    sql += efd316::SqlExportacoesSemNotas();
     sql += R"(       ) l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf

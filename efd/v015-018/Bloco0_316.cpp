@@ -765,7 +765,59 @@ std::string SqlRegistro0500(const efd::Layout& l) {
            "                                    WHERE " +
            SqlBensDoG125("b", l) +
            ")"
+           "    OR c.conta IN (SELECT k.caracter FROM norda.clausula_in k WHERE k.chave = " +
+           std::to_string(kChaveContas) +
+           ")"
            " ORDER BY c.conta COLLATE ucs_basic";
+}
+
+namespace {
+
+// The records whose lines name an account, each read whole by its own text: top-level sources and
+// those read for the month (their text gives every parent's rows and applies the gates).
+const char* const kFontesComConta[] = {"Q_RegistroC170", "Q_RegistroD100", "Q_RegistroD500"};
+
+bool escreveConta(const efd::Registro& r) {
+    return std::none_of(r.campos.fora.begin(), r.campos.fora.end(),
+                        [](const std::string& campo) { return text::UpperCase(campo) == "COD_CTA"; });
+}
+
+} // namespace
+
+Passo PrePassoContas() {
+    return Passo::trabalho(kPrePassoContas, [](efd::Execucao& e) {
+        if (!e.layout().tem("Q_Registro0500")) return;
+        const auto inclui = [&](const db::Variant& conta) {
+            if (!conta.isNull() && !TiraBrancos(conta.toString()).empty())
+                efd::IncluiClausulaIN(e.Banco(), kChaveContas, db::Variant(TiraBrancos(conta.toString())),
+                                      db::Variant());
+        };
+        for (const char* fonte : kFontesComConta) {
+            if (!e.layout().tem(fonte)) continue;
+            const efd::Registro& r = e.layout().registro(fonte);
+            if (!escreveConta(r) || (e.layout().ehFilho(fonte) && !r.doMes)) continue;
+            db::Query q(e.Banco());
+            q.SQL.SetText("SELECT DISTINCT x.cod_cta FROM (" + e.layout().expande(r.sql) +
+                          ") x WHERE nullif(trim(x.cod_cta), '') IS NOT NULL ORDER BY 1");
+            for (const auto& p : r.parametros)
+                q.ParamByName(p.nome).AsVariant(p.valor(e));
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                inclui(q.FieldByName("COD_CTA").AsVariant());
+        }
+        if (e.layout().tem(kFonteInventario) && escreveConta(e.layout().registro(kFonteInventario)))
+            ContasDoInventario(e, inclui);
+    });
+}
+
+std::string SqlContasSemCadastro() {
+    return R"(        UNION ALL
+        SELECT 'Contas Contábeis Informadas nos Registros e não Cadastradas no Plano de Contas', 'Conta', ' ', ' ', ' ',
+               CAST(c.caracter AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar), CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+         WHERE c.chave = )" + std::to_string(kChaveContas) + R"(
+           AND NOT EXISTS (SELECT 1 FROM norda_fis.conta_contabil x WHERE x.conta = c.caracter)
+)";
 }
 
 std::string SqlRegistro0600(const efd::Layout& l) {
@@ -1251,7 +1303,7 @@ void DeclaraBloco0(Layout& l) {
     Registro r0500 = comPeriodo(Registro::de("0500", "Q_Registro0500", SqlRegistro0500(l),
                                              Campos::formatados({F::text(), F::date(), F::zeroPadded(2), F::text(1),
                                                                  F::plain(), F::text(255), F::text(60)})));
-    r0500.condicao = temCiap;
+    // The CIAP assets' accounts and those the records name: written whenever one is found.
     l.com(r0500);
     Registro r0600 = comPeriodo(Registro::de("0600", "Q_Registro0600", SqlRegistro0600(l),
                                              Campos::formatados({F::text(), F::date(), F::text(60), F::text(60)})));
@@ -1285,6 +1337,7 @@ std::vector<Passo> PassosBloco0() {
         Passo::registro("Q_Registro0400"),
         Passo::registro("Q_Registro0450"),
         Passo::registro("Q_Registro0460"),
+        PrePassoContas(),
         Passo::registro("Q_Registro0500"),
         Passo::registro("Q_Registro0600"),
         Passo::trabalho("limpaChave3", [](efd::Execucao& e) { e.LimpaChave(3); }),

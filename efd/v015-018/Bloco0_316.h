@@ -34,6 +34,11 @@ inline constexpr const char* kPrePassoE113 = "prePassoE113";
 // The layouts with record 0210 (2016 to 2021): the components of the technical sheets of the
 // produced items 0200 lists, right before 0190 (PrePasso0210).
 inline constexpr const char* kPrePasso0210 = "prePasso0210";
+// Right before 0500: the accounts the file's records name (COD_CTA) go into kChaveContas, which
+// 0500 declares from the plan of accounts; one the plan does not hold is listed in the run's
+// inconsistency report (SqlContasSemCadastro). The preparation's step kLimpaListas clears the key.
+inline constexpr const char* kPrePassoContas = "prePassoContas";
+inline constexpr int kChaveContas = 18;
 
 // Options of the form the block-0 and block-H sources read.
 inline constexpr const char* kGeraBlocoH = "gera_bloco_h";                  // CheckBox2: 1 or 0
@@ -137,6 +142,10 @@ std::string SqlRegistro0400(const efd::Layout& l); // the operation natures
 std::string SqlRegistro0450(const efd::Layout& l); // the complementary information texts
 std::string SqlRegistro0460(const efd::Layout& l); // the observation texts
 std::string SqlRegistro0500(const efd::Layout& l); // the ledger accounts
+// The step kPrePassoContas, and the inconsistency report's list of the accounts it found that the
+// plan of accounts does not hold (a "UNION ALL" branch of the report's lists).
+efd::Passo PrePassoContas();
+std::string SqlContasSemCadastro();
 std::string SqlRegistro0600(const efd::Layout& l); // the cost centres
 
 // The month's item rows, read once at the start of every run (efd::Layout::leiturasIniciais) by the

@@ -427,6 +427,31 @@ bool preenchido(const db::Variant& v) {
 
 } // namespace
 
+bool Linha1100ComNotas(efd::Execucao& e) {
+    if (e.TemLinhas("Q_Registro1105")) return true;
+    efd::IncluiClausulaIN(e.Banco(), kChave1100SemNotas, db::Variant(), e.Coluna("Q_Registro1100", "ID_INVOICE"));
+    return false;
+}
+
+bool TemExportacaoComNotas(efd::Execucao& e) {
+    if (!e.layout().tem("Q_Registro1100")) return false;
+    bool tem = false;
+    e.Percorre("Q_Registro1100", [&](db::Query&) { tem = tem || e.TemLinhas("Q_Registro1105"); });
+    return tem;
+}
+
+std::string SqlExportacoesSemNotas() {
+    return R"(        UNION ALL
+        SELECT 'Exportações sem Itens de Notas Fiscais de Exportação (Registro 1105): Registro 1100 não Gerado',
+               'Invoice', 'Declaração', 'Conhecimento de Embarque', ' ',
+               CAST(i.id_invoice AS varchar), CAST(i.numero_declaracao_exp AS varchar), CAST(i.numero_bl AS varchar),
+               CAST(NULL AS varchar)
+          FROM norda.clausula_in c
+          JOIN norda_ven.invoice i ON i.id_invoice = c.numero
+         WHERE c.chave = )" + std::to_string(kChave1100SemNotas) + R"(
+)";
+}
+
 void DeclaraBloco1(Layout& l) {
     const auto apur = std::vector<efd::Parametro>{{"id_apuracao_icms", efd::apuracao()}};
 
@@ -438,7 +463,8 @@ void DeclaraBloco1(Layout& l) {
     r1001.parametros = {{"tem_movimento", efd::constante(1)}};
     l.com(r1001);
 
-    l.parametro("Q_Registro1010", "IND_EXP", temLinhas("Q_Registro1100"))
+    l.parametro("Q_Registro1010", "IND_EXP",
+                [](efd::Execucao& e) { return db::Variant(std::string(TemExportacaoComNotas(e) ? "S" : "N")); })
         .parametro("Q_Registro1010", "IND_VA", temLinhas("Q_Registro1400"))
         .parametro("Q_Registro1010", "IND_CART", temLinhas("Q_Registro1601"))
         .parametro("Q_Registro1010", "IND_FORM", temLinhas("Q_Registro1700"));
@@ -450,6 +476,7 @@ void DeclaraBloco1(Layout& l) {
     r1100.parametros = periodo();
     r1100.parametros.push_back({"id_apuracao_icms", efd::apuracao()});
     r1100.filhos = {"Q_Registro1105"};
+    r1100.linha = Linha1100ComNotas;
     l.com(r1100);
 
     Registro r1105 = Registro::de("1105", "Q_Registro1105", SqlRegistro1105(l),

@@ -21,6 +21,16 @@ std::string SqlRegistro1601(const efd::Layout& l); // the card and bank receipts
 std::string SqlRegistro1700(const efd::Layout& l); // the ranges of NF-e issued in contingency
 std::string SqlRegistro1710(const efd::Layout& l); // the voided numbers within a range
 
+// An export declaration (1100) is written only with its notes' items (1105): the row of one without
+// any goes into kChave1100SemNotas, which the run's inconsistency report lists (SqlExportacoesSemNotas,
+// a "UNION ALL" branch of its lists). The preparation's step kLimpaListas clears that key.
+inline constexpr int kChave1100SemNotas = 19;
+inline constexpr const char* kLimpaListas = "limpaListas";
+bool Linha1100ComNotas(efd::Execucao& e);
+// Whether the file has an 1100 line: an export declaration with its notes.
+bool TemExportacaoComNotas(efd::Execucao& e);
+std::string SqlExportacoesSemNotas();
+
 void DeclaraBloco1(efd::Layout& l);
 // The block's steps in file order, from 1001; the closer 1990 is the run's.
 std::vector<efd::Passo> PassosBloco1();

@@ -13,7 +13,7 @@ namespace efd316 {
 
 namespace {
 
-const char* const kInventario = "Q_RegistroH005_H010";
+const char* const kInventario = kFonteInventario;
 
 // The documents whose participants and items G130 and G140 name.
 const char* const kRegistrosDocumento = "('C100', 'C400', 'C500', 'D100', 'D500')";
@@ -417,6 +417,15 @@ void PrePassoBlocoH(efd::Execucao& e) {
             efd::IncluiClausulaIN(banco, 10, q.FieldByName("cod_item").AsVariant(), db::Variant());
         efd::IncluiClausulaIN(banco, 11, q.FieldByName("unid").AsVariant(), db::Variant());
     }
+}
+
+void ContasDoInventario(efd::Execucao& e, const std::function<void(const db::Variant&)>& conta) {
+    db::Query& q = e.Fonte(kInventario);
+    if (!q.Active()) return;
+    q.First();
+    if (!inventarioAberto(e)) return;
+    for (; !q.Eof(); q.Next())
+        conta(q.FieldByName("cod_cta").AsVariant());
 }
 
 void DeclaraBlocosGH(Layout& l) {

@@ -8,6 +8,7 @@
 #include "efd/engine/Layout.h"
 #include "platform/db/Variant.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ std::string SqlLinhasInventario(const efd::Layout& l);
 
 // The inventory's pre-pass: the step named kPrePassoBlocoH of the preparation.
 void PrePassoBlocoH(efd::Execucao& e);
+// The source of H010, and the accounts its lines name when block H writes them (after the
+// pre-pass, which left the source open).
+inline constexpr const char* kFonteInventario = "Q_RegistroH005_H010";
+void ContasDoInventario(efd::Execucao& e, const std::function<void(const db::Variant&)>& conta);
 
 // The sources of the blocks' records, built from the layout's named features (Leiaute316.h).
 std::string SqlRegistroG110(const efd::Layout& l); // the month's CIAP credit

@@ -361,6 +361,10 @@ Layout monta() {
     credito.parametros = apur;
     l.com(credito);
     l.preparacao.push_back(Passo::trabalho("guardaCreditoPresumido", guardaCreditoPresumido));
+    l.preparacao.push_back(Passo::trabalho(kLimpaListas, [](efd::Execucao& e) {
+        e.LimpaChave(kChaveContas);
+        e.LimpaChave(kChave1100SemNotas);
+    }));
     l.preparacao.push_back(PassoAjustesSemCodigo());
     l.preparacao.push_back(Passo::trabalho(kPrePassoBlocoH, PrePassoBlocoH));
 

@@ -1,6 +1,7 @@
 #include "efd/v015-018/U_ExportacaoEFD316.h"
 
 #include "efd/v015-018/Bloco0_316.h"
+#include "efd/v015-018/Bloco1_316.h"
 #include "efd/v015-018/BlocoE_316.h"
 #include "efd/v015-018/Leiaute316.h"
 #include "efd/engine/Execucao.h"
@@ -121,7 +122,8 @@ SELECT relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf,
           JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = c.numero
          WHERE c.chave = 16
 )" + (intermediarios ? intermediariosSemEntidade() : std::string()) + (agencias ? agenciasSemCnpj() : std::string()) +
-           efd316::SqlAjustesSemCodigo() + R"() l
+           efd316::SqlAjustesSemCodigo() + efd316::SqlContasSemCadastro() +
+           efd316::SqlExportacoesSemNotas() + R"() l
  GROUP BY relatorio, coluna_codigo, coluna_nome, coluna_detalhe, coluna_uf, codigo, nome, rg_inscricao, uf
  ORDER BY coluna_codigo, relatorio, codigo, nome, rg_inscricao, uf
 )");

@@ -239,6 +239,10 @@ public:
         exec("INSERT INTO norda_pcp.custo_produto (codigo_produto, data, custo) VALUES ('" + resfriada_ + "', '" +
              outroMes(-2) + "-01', 31.4567), ('" + congelada_ + "', '" + outroMes(-2) + "-01', 20.5), ('" + couro_ +
              "', '" + outroMes(-2) + "-01', 45), ('" + resfriada_ + "', '" + outroMes(1) + "-01', 35)");
+        // The installation's default account of the inventory lines ("246") is of the plan, so 0500
+        // declares what H010 names.
+        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
+             " VALUES (25, '246', 'ESTOQUES', '" + outroMes(-60) + "-02', '01') ON CONFLICT DO NOTHING");
     }
 
     // A reclassification order on the 10th: chuck made into striploin, in two lots of 4 and 3.5 kg.
@@ -552,6 +556,13 @@ public:
                 .id();
         exec("UPDATE norda_nfe.item_nota SET cod_cta_item = CASE numero_item WHEN 1 THEN '3.2.05.001' ELSE '3.2.05.004'"
              " END WHERE id_nota_fiscal = " + std::to_string(telefone));
+        // The accounts the lines name are of the company's plan, so 0500 declares them.
+        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
+             " VALUES (21, '3.1.02.001', 'FRETES SOBRE COMPRAS', '" + outroMes(-60) + "-02', '04'),"
+             "        (22, '3.1.02.009', 'FRETES SOBRE TRANSFERENCIAS', '" + outroMes(-60) + "-02', '04'),"
+             "        (23, '3.2.05.001', 'TELEFONE', '" + outroMes(-60) + "-02', '04'),"
+             "        (24, '3.2.05.004', 'TELEFONIA MOVEL', '" + outroMes(-60) + "-02', '04')"
+             " ON CONFLICT DO NOTHING");
     }
 
     // An asset of the CIAP bought from `fornecedor` with its own note, with the month's instalment.

@@ -214,11 +214,19 @@ TEST_F(BlocosDEH1_202Test, EachE210IsItsOwnStatesAssessment) {
 // with a container of an invoiced order (no stock note needed); PAIS the country's own code in three
 // digits. An order of a company out of the file, one shipped the month before and one without an
 // invoiced container give none. Contingency notes give no 1700 or 1710: block 1 moves by 1100 alone.
+// An export whose order has no note of its lines (no 1105) is no 1100 either: the validator refuses
+// a declaration without its notes.
 TEST_F(BlocosDEH1_202Test, Block1HasTheExportsOfTheOrdersOfTheFilesCompanies) {
     const int id = duas();
     fx.empresa({.codigo = 3, .razaoSocial = "OUTRA EMPRESA LTDA"});
-    exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, situacao, codigo_pais, codigo_empresa) VALUES"
-         " (70, 'F', 63, 2), (71, 'F', 63, 3), (72, 'F', 63, 1), (73, 'A', 63, 1)");
+    exec("UPDATE norda_ven.categoria_pedido SET efd_registro1105 = 1, livro_fiscal = 1");
+    const std::string exportada =
+        std::to_string(fx.notaSaida({.empresa = 2, .emissao = "2009-12-18"}).item({.cfop = "7101"}).id());
+    exec("UPDATE norda_nfe.nota_fiscal SET sequencial_categoria_pedido = 1 WHERE id_nota_fiscal = " + exportada);
+    exec("INSERT INTO norda_mat.nota_saida (id_nota_fiscal) VALUES (" + exportada + ")");
+    exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, situacao, codigo_pais, codigo_empresa, id_nota_fiscal)"
+         " VALUES (70, 'F', 63, 2, " + exportada + "), (71, 'F', 63, 3, NULL), (72, 'F', 63, 1, NULL),"
+         " (73, 'A', 63, 1, NULL)");
     exec("INSERT INTO norda_ven.invoice (id_invoice, numero_re, data_bl, data_averbacao_sd, numero_bl, id_ordem_venda)"
          " VALUES (5, '09/1234567-001', '2009-12-20', '2009-12-22', 'BL-2009-77', 70),"
          " (6, '09/1234567-002', '2009-12-21', NULL, 'BL-2009-78', 71),"
@@ -238,9 +246,16 @@ TEST_F(BlocosDEH1_202Test, Block1HasTheExportsOfTheOrdersOfTheFilesCompanies) {
     std::string arquivo = geraVerificado(id);
     EXPECT_EQ(linhas(arquivo, "1100"), (Linhas{{"1100", "0", "70", "20122009", "0", "091234567001", "20122009",
                                                 "BL-2009-77", "20122009", "22122009", "10", "063"}}));
+    EXPECT_EQ(linhas(arquivo, "1105").size(), 1u);
     EXPECT_EQ(linhas(arquivo, "1001"), (Linhas{{"1001", "0"}}));
     EXPECT_TRUE(linhas(arquivo, "1700").empty());
     EXPECT_TRUE(linhas(arquivo, "1710").empty());
+
+    exec("UPDATE norda_ven.ordem_venda SET id_nota_fiscal = NULL");
+    arquivo = geraVerificado(id);
+    EXPECT_TRUE(linhas(arquivo, "1100").empty());
+    EXPECT_TRUE(linhas(arquivo, "1105").empty());
+    EXPECT_EQ(linhas(arquivo, "1001"), (Linhas{{"1001", "1"}}));
 
     exec("DELETE FROM norda_ven.container");
     arquivo = geraVerificado(id);

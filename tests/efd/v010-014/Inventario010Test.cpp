@@ -318,8 +318,10 @@ TEST_P(Inventario010Test, APriceTableThatIsNoWholeNumber) {
 // The file from the stored rows, whole: the frozen beef only in the cold-storage company's store is
 // its stock held by another (IND_PROP 1, the store's entity) where the layout stores ownership, and
 // own stock without a participant where it stores none (2.0.18 to 2.0.21); the account without one
-// chosen is the installation's setting.
+// chosen is the installation's setting, an account of the plan, which 0500 declares.
 TEST_P(Inventario010Test, TheFileFromTheStoredRows) {
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta,"
+         " codigo_empresa) VALUES (802, '246', 'ESTOQUES', '2010-01-04', '01', 1)");
     EditorInventario& e = abre();
     carrega(e, 0);
     carrega(e, 1);

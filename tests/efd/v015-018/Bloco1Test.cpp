@@ -233,6 +233,61 @@ TEST_F(Bloco1Test, CancelledExportNotesCountOnlyWhenTheAssessmentSaysSo) {
     EXPECT_TRUE(linhas(gera(id), "1100").empty());
 }
 
+// An export whose notes name no product has no 1105 line: the validator refuses an 1100 without
+// its notes, so the run leaves that declaration out, says so in the report, and 1010 tells an
+// export only while some declaration is written.
+TEST_F(Bloco1Test, AnExportWithoutNotesIsLeftOutAndListedInTheReport) {
+    const int id = apuracao();
+    exportacao(false);
+    const long nota = fx.notaSaida({.empresa = 1, .uf = "SP", .emissao = "2024-03-05"})
+                          .item({.quantidade = "100", .valorUnitario = "8.00", .cfop = "7101"})
+                          .id();
+    exec("UPDATE norda_nfe.item_nota SET codigo_produto = NULL WHERE id_nota_fiscal = " + std::to_string(nota));
+    exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES (74, " +
+         std::to_string(nota) + ", 'F', 160)");
+    exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, numero_re, numero_declaracao_exp,"
+         " data_bl, data_averbacao_sd, numero_bl, tipo_declaracao_exp, data_declaracao_exp, id_ordem_venda) VALUES"
+         " (52, 1, '24/0312399-001', '2240312399', '2024-03-14', '2024-03-20', 'BL-778899', 0, '2024-03-10', 74)");
+    exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta,"
+         " codigo_fornecedor_ind) VALUES (63, 52, 74, 'F', 0, NULL)");
+    const auto relatorio = [&] {
+        db::Query q(database);
+        q.SQL.SetText(SqlInconsistenciasEFD316());
+        q.ParamByName("codigo_empresa").AsInteger(1);
+        q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
+        q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
+        q.Open();
+        Linhas listas;
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.FieldByName("COLUNA_CODIGO").AsString() == "Invoice")
+                listas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("CODIGO").AsString(),
+                                  q.FieldByName("NOME").AsString(), q.FieldByName("RG_INSCRICAO").AsString(),
+                                  q.FieldByName("CONTADOR").AsString()});
+        return listas;
+    };
+    const Linhas listada = {{"Exportações sem Itens de Notas Fiscais de Exportação (Registro 1105): Registro 1100 não "
+                             "Gerado",
+                             "52", "2240312399", "BL-778899", "1"}};
+
+    std::string arquivo = gera(id);
+    const auto l1100 = linhas(arquivo, "1100");
+    ASSERT_EQ(l1100.size(), 1u);
+    EXPECT_EQ(l1100[0][2], "2240312345");
+    EXPECT_EQ(linhas(arquivo, "1105").size(), 3u);
+    EXPECT_EQ(linhas(arquivo, "1010")[0][1], "S");
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(relatorio(), listada);
+
+    // The other export gone, the file has none; a second run lists the invoice once.
+    exec("DELETE FROM norda_ven.container WHERE id_invoice = 51");
+    arquivo = gera(id);
+    EXPECT_TRUE(linhas(arquivo, "1100").empty());
+    EXPECT_TRUE(linhas(arquivo, "1105").empty());
+    EXPECT_EQ(linhas(arquivo, "1010")[0][1], "N");
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+    EXPECT_EQ(relatorio(), listada);
+}
+
 TEST_F(Bloco1Test, CardAndBankTotalsNameDeclaredParticipants) {
     const int id = apuracao();
     cartoes();

@@ -28,7 +28,7 @@ using Linhas = std::vector<std::vector<std::string>>;
 
 class BlocoDTest : public efdtest::Mes316Test {
 protected:
-    BlocoDTest() : Mes316Test("efd316_blocod_", "", {"norda_fis.sq_observacao_livro"}) {}
+    BlocoDTest() : Mes316Test("efd316_blocod_", ", norda_fis.conta_contabil", {"norda_fis.sq_observacao_livro"}) {}
 
     int apuracao() { return Mes316Test::apuracao("TRANSPORTADORA PANTANAL CARGAS LTDA"); }
 
@@ -118,6 +118,10 @@ protected:
                                   .id();
         exec("UPDATE norda_nfe.item_nota SET cod_cta_item = CASE numero_item WHEN 1 THEN '3.2.05.001' ELSE '3.2.05.004' END"
              " WHERE id_nota_fiscal = " + std::to_string(telefone));
+        // The accounts the CT-e and the bill name are of the company's plan.
+        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
+             " VALUES (41, '3.1.01.002', 'FRETES   SOBRE VENDAS', '2020-05-04', '04'),"
+             "        (42, '3.2.05.004', 'TELEFONIA MOVEL', '2020-05-04', '04')");
         fx.notaSaida({.modelo = "21", .serie = "U", .numero = "501", .emissao = "2024-03-20"})
             .item({.quantidade = "2", .valorUnitario = "45.00", .cfop = "5303"});
         // Entered in April: next month's.
@@ -241,6 +245,37 @@ TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
 }
 
 // The published layout's field counts (REG included) for every line of the block.
+// The accounts the documents name (the CT-e's D100 and the telephone bill's D500): 0500 declares
+// the one the company's plan holds, as the plan has it; one taken out of the plan is no 0500 line
+// (no account is made up) and the run's report lists it.
+TEST_F(BlocoDTest, TheAccountsTheDocumentsNameAreDeclaredFromThePlan) {
+    const int id = mes();
+    exec("DELETE FROM norda_fis.conta_contabil WHERE conta = '3.2.05.004'");
+    const std::string arquivo = gera(id);
+    std::set<std::string> nomeadas;
+    for (const char* r : {"D100", "D500"})
+        for (const auto& l : linhas(arquivo, r))
+            if (!l[22].empty()) nomeadas.insert(l[22]);
+    EXPECT_EQ(nomeadas, (std::set<std::string>{"3.1.01.002", "3.2.05.004"}));
+    EXPECT_EQ(linhas(arquivo, "0500"),
+              (Linhas{{"0500", "04052020", "04", "A", "4", "3.1.01.002", "FRETES SOBRE VENDAS"}}));
+    EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
+
+    db::Query q(database);
+    q.SQL.SetText(SqlInconsistenciasEFD316());
+    q.ParamByName("codigo_empresa").AsInteger(1);
+    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
+    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
+    q.Open();
+    Linhas contas;
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName("COLUNA_CODIGO").AsString() == "Conta")
+            contas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("CODIGO").AsString(),
+                              q.FieldByName("CONTADOR").AsString()});
+    EXPECT_EQ(contas, (Linhas{{"Contas Contábeis Informadas nos Registros e não Cadastradas no Plano de Contas",
+                               "3.2.05.004", "1"}}));
+}
+
 TEST_F(BlocoDTest, EveryLineHasTheFieldsOfTheLayout) {
     const std::string arquivo = gera(mes());
     for (const auto& [registro, n] : std::map<std::string, std::size_t>{

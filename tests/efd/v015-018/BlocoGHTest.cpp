@@ -88,6 +88,9 @@ protected:
 
     void inventario() {
         const auto i = efdtest::MontaInventario(fx, [this](const std::string& sql) { exec(sql); });
+        // The account sistema() values the inventory under is of the company's plan.
+        exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, data_criacao, grupo_conta)"
+             " VALUES (801, '1.1.04.001', 'ESTOQUE DE PRODUTOS ACABADOS', '2020-01-02', '01') ON CONFLICT DO NOTHING");
         carne = i.carne;
         sal = i.sal;
         armazem = i.armazem;

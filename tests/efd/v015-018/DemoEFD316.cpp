@@ -51,18 +51,14 @@ struct Conhecida {
 };
 const std::vector<Conhecida> kConhecidas = {
     {"EFD-11.txt", "bloco E: valores com duas casas decimais", 10},
-    {"EFD-11.txt", "codigo declarado: COD_CTA em 0500", 7},
     {"EFD-2009-12.txt", "0460 nomeado por algum registro", 1},
     {"EFD-2012-06.txt", "0150 nomeado por algum registro", 1},
     {"EFD-2012-12.txt", "0150 nomeado por algum registro", 1},
     {"EFD-2013-12.txt", "0150 nomeado por algum registro", 1},
     {"EFD-2014-12.txt", "0150 nomeado por algum registro", 1},
-    {"EFD-2015-12.txt", "codigo declarado: COD_CTA em 0500", 5},
-    {"EFD-2019-12.txt", "codigo declarado: COD_CTA em 0500", 6},
     {"EFD-2021-12.txt", "bloco E: valores com duas casas decimais", 2},
     {"EFD-2022-12.txt", "bloco E: valores com duas casas decimais", 2},
     {"EFD-2023-12.txt", "bloco E: valores com duas casas decimais", 3},
-    {"EFD-2023-12.txt", "codigo declarado: COD_CTA em 0500", 6},
 };
 
 std::string lido(const std::string& caminho) {

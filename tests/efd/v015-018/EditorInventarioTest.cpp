@@ -263,6 +263,10 @@ TEST_F(EditorInventarioTest, ARunValuedByAPriceTableWithoutOneIsRefused) {
         EXPECT_EQ(e.Ed_TabelaPreco->Text(), "");
     }
     e.Ed_TabelaPreco->SetText("5");
+    // The inventory's lines name the installation's default account, which the plan holds, so the
+    // run has nothing to report.
+    exec("INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, codigo_empresa)"
+         " VALUES (802, '246', 'ESTOQUES', 1)");
     dialogs.expectInformation("Processamento Concluído!");
     f->B_ImprimeClick(nullptr);
     EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);

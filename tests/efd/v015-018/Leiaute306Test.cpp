@@ -114,9 +114,13 @@ TEST_F(Leiaute306Test, TheWindowOfLayout306) {
     std::size_t listas = 0;
     for (std::size_t p = sql.find("UNION ALL"); p != std::string::npos; p = sql.find("UNION ALL", p + 1))
         ++listas;
-    // The first five lists, and the entries E111 writes without an adjustment code.
-    EXPECT_EQ(listas + 1, 6u);
+    // The first five lists, the entries E111 writes without an adjustment code, the accounts the
+    // records name that the plan does not hold and the exports without their notes.
+    EXPECT_EQ(listas + 1, 8u);
     EXPECT_NE(sql.find("Lançamentos da Apuração sem Código de Ajuste da EFD"), std::string::npos);
+    EXPECT_NE(sql.find("Contas Contábeis Informadas nos Registros e não Cadastradas no Plano de Contas"),
+              std::string::npos);
+    EXPECT_NE(sql.find("Exportações sem Itens de Notas Fiscais de Exportação (Registro 1105)"), std::string::npos);
     f->Release();
 }
 
