@@ -6,6 +6,8 @@
 
 #include "tests/efd/v005-009/Mes009Test.h"
 
+#include "tests/efd/support/Referencias.h"
+
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,13 @@ protected:
         std::set<std::string> out;
         for (const auto& l : linhas(arquivo, cadastro))
             if (l.size() > 1) out.insert(l[1]);
+        return out;
+    }
+
+    // The participants 0150 declares that no record of the file names (their codes).
+    static std::vector<std::string> participantesSemUso(const std::string& arquivo) {
+        std::vector<std::string> out;
+        for (const auto& r : efdtest::ParticipantesSemUso(efdtest::Linhas(arquivo))) out.push_back(r.valor);
         return out;
     }
 

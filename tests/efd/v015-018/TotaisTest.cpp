@@ -146,12 +146,9 @@ struct Aberta {
     std::size_t falhas;
 };
 const Aberta kAbertas[] = {
-        {"v002-004/EFD-002.txt", "0150 nomeado por algum registro", 8},
         {"v002-004/EFD-002.txt", "0460 nomeado por algum registro", 2},
         {"v002-004/EFD-002.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 13},
-        {"v002-004/EFD-003.txt", "0150 nomeado por algum registro", 8},
         {"v002-004/EFD-003.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 12},
-        {"v002-004/EFD-203.txt", "0150 nomeado por algum registro", 8},
         {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 14},
         {"v002-004/EFD-203.txt", "totais: C100.VL_BC_ICMS = soma C190.VL_BC_ICMS", 1},
         {"v002-004/EFD-203.txt", "totais: C100.VL_DOC = soma C190.VL_OPR", 1},
