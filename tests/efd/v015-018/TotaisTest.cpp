@@ -194,7 +194,6 @@ const Aberta kAbertas[] = {
         {"v010-014/EFD-301-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
         {"v010-014/EFD-301.txt", "codigo declarado: COD_CTA em 0500", 6},
         {"v010-014/EFD-303-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
-        {"v010-014/EFD-303.txt", "0150 nomeado por algum registro", 1},
         {"v010-014/EFD-303.txt", "codigo declarado: COD_CTA em 0500", 6},
         {"v015-018/EFD-306.txt", "bloco E: valores com duas casas decimais", 3},
         {"v015-018/EFD-308.txt", "bloco E: valores com duas casas decimais", 1},
