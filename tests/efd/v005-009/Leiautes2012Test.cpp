@@ -149,6 +149,28 @@ TEST_F(Leiautes2012Test, TheCustomerOfAnNfceIsDeclared) {
     }
 }
 
+// The participants an earlier run left in key 13 (an inventory's owner of 2015): 2014 to 2012 clear
+// the key at their start, as the layouts that fill it do, so 0150 declares only whom the file names.
+TEST_F(Leiautes2012Test, AParticipantAnEarlierRunListedIsNotDeclared) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    const long cliente = fx.entidade({.nome = "CLIENTE DO MES LTDA"});
+    const long dono = fx.entidade({.nome = "ARMAZEM DE TERCEIROS LTDA"});
+    fx.notaSaida({.entidade = cliente, .emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    for (const efd::Layout* l :
+         {&efd213::Leiaute213(), &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (13, " + std::to_string(dono) + ")");
+        const std::string a = gera(id);
+        std::vector<std::string> participantes;
+        for (const auto& x : linhas(a, "0150")) participantes.push_back(x.at(1));
+        EXPECT_EQ(participantes, (std::vector<std::string>{std::to_string(cliente)}));
+        EXPECT_EQ(efdtest::ParticipantesSemUso(efdtest::Linhas(a)).size(), 0u);
+    }
+}
+
 // Block 1 of a month with a CT-e the company issued from Dourados (a value added in the state) and an
 // export whose only note of the month was cancelled: 2.0.11 writes the CT-e's 1400 and no 1100;
 // 2.0.9B neither (no CT-e in 1400), so its block 1 has no movement. 2.0.4B takes the export when the
