@@ -153,8 +153,6 @@ inline constexpr const char* k0150DocumentoDaNota = "0150.documento_da_nota";
 // 0460 (one line per observation code, the greatest text of the observations sharing it) takes the
 // texts as stored; without it each text trimmed first.
 inline constexpr const char* k0460TextoInteiro = "0460.texto_inteiro";
-// 0460 has the observations of a note of any model, the NFC-e's too (else not of an outgoing NFC-e).
-inline constexpr const char* k0460NotasDeQualquerModelo = "0460.notas_de_qualquer_modelo";
 // 0460 has no observation of a transport document (a layout without D195, which would name them).
 inline constexpr const char* k0460SemTransportes = "0460.sem_transportes";
 // Presumed-credit (CAT 66) adjustments have observations of their own: C195 and D195 set them apart

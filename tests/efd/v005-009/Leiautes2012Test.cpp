@@ -4,6 +4,7 @@
 #include "efd/v005-009/Exportadores.h"
 #include "efd/v005-009/Leiautes.h"
 #include "efd/v005-009/U_ExportacaoEFD209B.h"
+#include "efd/v010-014/Leiautes.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -146,6 +147,27 @@ TEST_F(Leiautes2012Test, TheCustomerOfAnNfceIsDeclared) {
         EXPECT_EQ(notas, (std::vector<std::string>{"55|" + std::to_string(cliente)}));
         EXPECT_EQ(participantes, (std::vector<std::string>{std::to_string(cliente)}));
         EXPECT_EQ(efdtest::NaoDeclarados(a), std::vector<std::string>{});
+    }
+}
+
+// The book observation of an outgoing NFC-e, which no C195 names: 0460 does not declare it in 2016
+// to 2012, beside the sale's own, which C195 names.
+TEST_F(Leiautes2012Test, TheObservationOfAnNfceIsNotDeclared) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item().observacao("VENDA A PRAZO");
+    fx.notaSaida({.modelo = "65", .serie = "2", .emissao = "2012-09-11"}).item().observacao("ICMS DIFERIDO");
+    const int id = insereApuracao();
+    for (const efd::Layout* l : {&efd218::Leiaute218(), &efd214::Leiaute214(), &efd213::Leiaute213(),
+                                 &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        std::vector<std::string> declaradas, nomeadas;
+        for (const auto& x : linhas(a, "0460")) declaradas.push_back(x.at(2));
+        for (const auto& x : linhas(a, "C195")) nomeadas.push_back(x.at(2));
+        EXPECT_EQ(declaradas, (std::vector<std::string>{"VENDA A PRAZO"}));
+        EXPECT_EQ(nomeadas, (std::vector<std::string>{"VENDA A PRAZO"}));
     }
 }
 

@@ -513,8 +513,7 @@ const Caso kCasos[] = {
            "K220|07032017|M17|M16|3,000|3,000|", "K220|08032017|P00017|P00016|4,000|4,000|",
            "K220|10032017|P00018|P00013|7,500|7,500|", "K220|15032017|P00018|P00013|12,000|12,000|"})},
     // 2.0.18 writes 0200 without CEST and no 0220, UNID_INV the unit of the item's earliest line (the
-    // salt bought in boxes), 0460 with the observations of any model (the NFC-e's too) and E310 as
-    // one balance of the rate difference and the poverty fund (of the CT-e to São Paulo); its
+    // salt bought in boxes) and E310 as one balance of the rate difference and the poverty fund (of the CT-e to São Paulo); its
     // C113 lists only the notes given back, without CHV_DOCE (2.0.19 also the settlement's), and
     // its C141 the advance's title by its own due date (2.0.19 by the note's, the later); its 1100
     // IND_DOC 0, the invoice's sales order as NRO_DE and its bill of lading's date as DT_DE; its G110
@@ -527,7 +526,7 @@ const Caso kCasos[] = {
     // shares of the consumer's return are each state's one balance. Its G125 lists the asset whose
     // month's instalment is inactive, so block 0 declares it (0200, 0300, 0305).
     {"010", efd218::Leiaute218, efd219::Leiaute219, "2016-03", "EFD-218.txt",
-     mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0300|IMOB-000802|1|EQUIPAMENTO IMOB-000802||1.2.03.001|48|", "0305|2.01.004|Sala de desossa|120|", "0460|000004|ICMS DIFERIDO|", "C113|0|1|1035|55|1||1047|20022016|", "C113|1|0|1032|55|1||1048|16032016|", "C141|1|15032016|60,00|"}), {"E110|1013,07|0,00|40,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|322,23|4,25|",
+     mais(mais(mais({l0000("010", "2016")}, itens2016(false)), {"0300|IMOB-000802|1|EQUIPAMENTO IMOB-000802||1.2.03.001|48|", "0305|2.01.004|Sala de desossa|120|", "C113|0|1|1035|55|1||1047|20022016|", "C113|1|0|1032|55|1||1048|16032016|", "C141|1|15032016|60,00|"}), {"E110|1013,07|0,00|40,00|0,00|1375,30|0,00|0,00|0,00|0,00|0,00|0,00|0,00|322,23|4,25|",
       "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
       "E310|1|0,00|5,00|0,00|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
       "E310|1|0,00|0,00|0,00|0,00|20,00|2,00|0,00|0,00|0,00|0,00|22,00|0,00|",
