@@ -238,9 +238,6 @@ inline constexpr const char* kC170QuantidadeTruncada = "C170.quantidade_truncada
 // carriage returns (the line writer blanks every other control character, a line feed too); without
 // it the text is cut as stored, carriage returns and line feeds replaced.
 inline constexpr const char* kC195TextoAparado = "C195.texto_aparado";
-// C100 writes a note of situation 08 (special regime) blank from DT_E_S to VL_COFINS_ST, as a
-// cancelled one, its participant, date and key kept (else with its date and values).
-inline constexpr const char* kC100RegimeEspecialSemValores = "C100.regime_especial_sem_valores";
 // C197 writes a sale's FUNDERSUL (from March 2019) beside a purchase's rate difference.
 inline constexpr const char* kC197Fundersul = "C197.fundersul";
 // C197's rate difference of a purchase is ICMS or other values as the company counts it
