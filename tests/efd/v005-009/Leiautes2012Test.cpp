@@ -150,6 +150,35 @@ TEST_F(Leiautes2012Test, TheCustomerOfAnNfceIsDeclared) {
     }
 }
 
+// A participant's name of 70 characters is written whole in 2015 to 2012 (NOME holds 100); its
+// address of 70 is cut to the 60 END holds; its district of 60 (all the entity keeps) whole.
+TEST_F(Leiautes2012Test, AParticipantsLongNameIsWrittenWhole) {
+    const std::string nome = "DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO OESTE BRASILEIRO LTDA 22";
+    const std::string endereco = "RODOVIA BR 163 KM 12 LOTEAMENTO INDUSTRIAL NORTE GALPAO 7 BLOCO B SALA";
+    const std::string bairro = "DISTRITO INDUSTRIAL DE CAMPO GRANDE MATO GROSSO DO SUL CENTR";
+    ASSERT_EQ(nome.size(), 70u);
+    ASSERT_EQ(endereco.size(), 70u);
+    ASSERT_EQ(bairro.size(), 60u);
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    const long fornecedor = fx.entidade({.nome = nome});
+    exec("UPDATE norda_ven.entidade SET endereco = '" + endereco + "', bairro = '" + bairro +
+         "' WHERE codigo_entidade = " + std::to_string(fornecedor));
+    fx.notaEntrada({.entidade = fornecedor, .emissao = "2012-09-05"}).item();
+    const int id = insereApuracao();
+    for (const efd::Layout* l : {&efd214::Leiaute214(), &efd213::Leiaute213(), &efd211::Leiaute211(),
+                                 &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        std::vector<std::vector<std::string>> participante;
+        for (const auto& x : linhas(a, "0150"))
+            if (x.at(1) == std::to_string(fornecedor)) participante.push_back({x.at(2), x.at(9), x.at(12)});
+        EXPECT_EQ(participante,
+                  (std::vector<std::vector<std::string>>{{nome, endereco.substr(0, 60), bairro}}));
+    }
+}
+
 // The book observation of an outgoing NFC-e, which no C195 names: 0460 does not declare it in 2016
 // to 2012, beside the sale's own, which C195 names.
 TEST_F(Leiautes2012Test, TheObservationOfAnNfceIsNotDeclared) {
