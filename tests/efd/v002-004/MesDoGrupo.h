@@ -226,6 +226,21 @@ protected:
         return out;
     }
 
+    // The observation codes 0460 declares that no record of the file names.
+    static std::vector<std::string> observacoesSemUso(const std::string& arquivo) {
+        const auto todas = efdtest::Linhas(arquivo);
+        std::set<std::string> nomeadas;
+        for (const auto& l : todas)
+            for (const auto& u : efdtest::UsosDeCadastro())
+                if (!l.empty() && l[0] == u.registro && std::string(u.cadastro) == "0460" && l.size() > u.campo &&
+                    !l[u.campo].empty())
+                    nomeadas.insert(l[u.campo]);
+        std::vector<std::string> out;
+        for (const auto& l : todas)
+            if (l.size() > 1 && l[0] == "0460" && !nomeadas.count(l[1])) out.push_back(l[1]);
+        return out;
+    }
+
     // The observation codes (COD_OBS) of the records named, each by its field (REG is field 0): those
     // 0460 does not declare ("record code"), and how many lines of each record name one.
     struct Observacoes {

@@ -146,7 +146,6 @@ struct Aberta {
     std::size_t falhas;
 };
 const Aberta kAbertas[] = {
-        {"v002-004/EFD-002.txt", "0460 nomeado por algum registro", 2},
         {"v002-004/EFD-002.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 13},
         {"v002-004/EFD-003.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 12},
         {"v002-004/EFD-203.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 13},
