@@ -50,7 +50,6 @@ struct Conhecida {
 const std::vector<Conhecida> kConhecidas = {
     {"EFD-11.txt", "bloco E: valores com duas casas decimais", 10},
     {"EFD-11.txt", "codigo declarado: COD_CTA em 0500", 7},
-    {"EFD-2009-12.txt", "0460 nomeado por algum registro", 1},
     {"EFD-2009-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 11},
     {"EFD-2010-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
     {"EFD-2011-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 9},
