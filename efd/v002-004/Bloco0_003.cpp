@@ -128,9 +128,11 @@ void preencheObservacoes(efd::Execucao& e) {
     inclui.ExecSQL();
 }
 
+} // namespace
+
 // 0460: the complementary texts of the period's booked purchases, then those of the consumer notes
 // the observation pass put into key 3.
-std::string sqlRegistro0460() {
+std::string SqlRegistro0460(const efd::Layout& l) {
     const std::string texto = SqlTextoObservacao("n");
     const std::string comTexto = SqlTemObservacao("n");
     const std::string vendas =
@@ -147,12 +149,13 @@ std::string sqlRegistro0460() {
         "SELECT " + codigoInformacao("n") + " AS cod_obs, " + texto + " AS txt, 1 AS parte, n.id_nota_fiscal"
         "  FROM norda_nfe.nota_fiscal n" + SqlCategorias("n") +
         " WHERE n.tipo_documento = 0 AND " + notaDoGrupo("n") + " AND " + comTexto + " AND " +
-        SqlNoLivro({"0460"});
+        SqlNoLivro({"0460"}) +
+        (l.temRecurso(k0460ComprasSoDasContas)
+             ? " AND (" + SqlBandeira("c500") + " OR " + SqlBandeira("d500") + ")"
+             : std::string());
     return "SELECT '0460' AS reg, o.cod_obs, o.txt FROM (" + compras + " UNION ALL " + vendas + ") o"
            " ORDER BY o.parte, o.cod_obs, o.id_nota_fiscal";
 }
-
-} // namespace
 
 void fontesBloco0(efd::Layout& l) {
     // The CIAP's assets and accounts are not in this layout.
@@ -182,7 +185,7 @@ void fontesBloco0(efd::Layout& l) {
     l.filhos("Q_Registro0200", {"Q_Registro0220"});
 
     l.sql("Q_Registro0450", sqlRegistro0450());
-    l.depois("Q_Registro0450", doPeriodo("0460", sqlRegistro0460(), Campos::texto(3)));
+    l.depois("Q_Registro0450", doPeriodo("0460", SqlRegistro0460(l), Campos::texto(3)));
     l.antes("Q_Registro0460", efd::Passo::trabalho("observacoes0460", preencheObservacoes));
 }
 

@@ -61,6 +61,10 @@ void fontesBloco0(efd::Layout& l) {
     // The observation pass takes only the summaries' notes: C390 names no observation here, so
     // 0460 declares none of a consumer note's total.
     l.recurso(efd003::kObservacoesSoDosResumos);
+    // 0460 declares no goods purchase's text (the bills' texts, which C590 and D590 name, stay):
+    // this layout's C190 has no COD_OBS to name it.
+    l.recurso(efd003::k0460ComprasSoDasContas);
+    l.sql("Q_Registro0460", efd003::SqlRegistro0460(l));
 }
 
 } // namespace efd202

@@ -195,8 +195,12 @@ std::string sqlInscricoes0150(const efd::Layout& l) {
         "  JOIN norda_ven.entidade en ON en.codigo_entidade = n.id_entidade"
         "  LEFT JOIN norda_fin.cidade ci ON ci.id_cidade = en.id_cidade"
         " WHERE " + notaDoGrupo("n") + " AND " + SqlNoLivro({"0150"}) + " AND " + SqlUtilizavel("n", false) +
-        // A sale of a fiscal printer's category is declared only when C100 books it too: C400 names
-        // no participant, and a participant no record names has no place in the file.
+        // Only a note a record writes with its participant: C100, C500, D500, and D100 when it is
+        // the stock note D100 takes. C300, C350 and C400 name none (a consumer's document, a
+        // summary of the day, a fiscal printer's sale that C100 does not book too), and a
+        // participant no record names has no place in the file.
+        "   AND (" + SqlBandeira("c100") + " OR " + SqlBandeira("c500") + " OR " + SqlBandeira("d500") + " OR (" +
+        SqlBandeira("d100") + " AND " + NotaDeEstoque("n") + "))" +
         "   AND (n.tipo_documento = 0 OR coalesce(cp.efd_registroc400, 0) = 0 OR " + SqlBandeira("c100") + ")";
     // The stock notes of transport (D100) by their book day: the supplier or the customer as registered.
     const std::string estoque =

@@ -120,7 +120,9 @@ SELECT CASE n.tipo_documento WHEN 0 THEN 1 ELSE 2 END AS parte, n.id_nota_fiscal
          FROM norda_nfe.item_nota i WHERE i.id_nota_fiscal = n.id_nota_fiscal AND )" + itemCortadoC170("i") + R"() c ON TRUE
  WHERE )" + SqlDaEmpresa() + " AND " + SqlNoPeriodo() + " AND " + SqlChave("c100");
     const std::string curta = "d.cod_sit IN ('02', '03', '04', '05')";
-    const std::string semValores = "(" + curta + " OR d.cod_sit = '08')";
+    // A note of situation 08 (special regime, a sale billed on a coupon) keeps its key, dates and
+    // values as a note in force: its C190 lines carry them, and C100's totals are their sums.
+    const std::string semValores = curta;
     const auto valor = [&](const std::string& texto) { return "CASE WHEN NOT " + semValores + " THEN " + texto + " END"; };
     return R"(
 SELECT 'C100' AS reg, CAST(d.tipo_documento AS varchar) AS ind_oper, CAST(d.emitente AS varchar) AS ind_emit,

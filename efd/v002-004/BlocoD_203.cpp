@@ -17,18 +17,20 @@ using F = text::FieldFormat;
 // The document `n` the source under D100 or D500 reads: the parent line's note.
 const char* const kDoDocumento = "n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric)";
 
-// The stock note `n` of a transport document: an outgoing one (norda_mat.nota_saida) issued in the
-// period, an incoming one (norda_mat.nota_entrada) booked in it.
-std::string notaDeEstoque(const std::string& n) {
+} // namespace
+
+std::string NotaDeEstoque(const std::string& n) {
     return "((" + n + ".tipo_documento = 1 AND EXISTS (SELECT 1 FROM norda_mat.nota_saida ns WHERE ns.id_nota_fiscal = " +
            n + ".id_nota_fiscal) AND " + SqlNoPeriodo(n + ".data_emissao") + ")"
            " OR (" + n + ".tipo_documento = 0 AND EXISTS (SELECT 1 FROM norda_mat.nota_entrada ne"
            " WHERE ne.sequencial_nota_entrada = " + n + ".id_nota_fiscal AND " + SqlNoPeriodo("ne.data_livro") + ")))";
 }
 
+namespace {
+
 // The transport documents of the file's companies: stock notes `n` whose category feeds D100.
 std::string documentosD100() {
-    return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d100") + " AND " + notaDeEstoque("n");
+    return DaEmpresas("n.codigo_empresa") + " AND " + ComChave("d100") + " AND " + NotaDeEstoque("n");
 }
 
 // D100: the transport documents of the file's companies (stock notes whose category feeds D100) and

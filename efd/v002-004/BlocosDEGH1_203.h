@@ -21,6 +21,9 @@ std::string ComCategoria(const std::string& n);
 std::string ComChave(const std::string& registro);
 // The note `n` is neither cancelled, denied nor a voided number.
 std::string Utilizavel(const std::string& n);
+// The stock note `n` of a transport document, as D100 takes it: an outgoing one
+// (norda_mat.nota_saida) issued in the period, an incoming one (norda_mat.nota_entrada) booked in it.
+std::string NotaDeEstoque(const std::string& n);
 
 // The item code of the outgoing line `i` (norda_nfe.item_nota), as block 0 declares it (Notas203.h).
 std::string CodigoItemSaida(const std::string& i);

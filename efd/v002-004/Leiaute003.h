@@ -18,6 +18,9 @@ inline constexpr int kChaveObservacoes = 3;
 // The observation pass takes only the summaries' notes (C320), not the consumer notes' totals
 // (C390), when the layout's C390 names no observation.
 inline constexpr const char* kObservacoesSoDosResumos = "0460.so_dos_resumos";
+// 0460 declares, of the purchases' texts, only those of the bills C500 and D500 write, which C590
+// and D590 name: the layout's C190 has no COD_OBS, so no record names a goods purchase's text.
+inline constexpr const char* k0460ComprasSoDasContas = "0460.compras_so_das_contas";
 
 // The layout's one period guard: a day of 2011 or later is the next layout's.
 inline constexpr const char* kPeriodoAte2010 =
@@ -25,6 +28,9 @@ inline constexpr const char* kPeriodoAte2010 =
 
 // Block 0's differences (0220, 0450's text, the observation pass and 0460).
 void fontesBloco0(efd::Layout& l);
+// 0460's source: the purchases' complementary texts (k0460ComprasSoDasContas), then those of the
+// consumer notes the observation pass lists.
+std::string SqlRegistro0460(const efd::Layout& l);
 void fontesBlocoC(efd::Layout& l); // block C's sources: C100, the texts, lines, totals and observations
 // Blocks C, D and 1's differences.
 void fontesBlocosCD1(efd::Layout& l);

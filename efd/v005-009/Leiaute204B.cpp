@@ -23,10 +23,9 @@ efd::Layout monta() {
     l.recurso(efd316::k1100NotaDeQualquerSituacao);
     // The transport documents' observations (D195, and D197 under them) came with the layout of July
     // 2012 ("Informar registros D195 e D197 somente a partir de julho de 2012", guide 2.0.10, D100):
-    // no D195, and 0460 declares only the observations C195 names, of no transport document and
-    // no NFC-e.
+    // no D195, and 0460 declares only the observations C195 names, of no transport document.
     l.sem("Q_RegistroD195");
-    l.recurso(efd316::k0460SemTransportes).recurso(efd316::k0460NotasDeQualquerModelo, false);
+    l.recurso(efd316::k0460SemTransportes);
     efd316::ReconstroiFontes(l);
     // Every C110 line of a note first, then once the note's C113, C114 and C115 lines, bound to the
     // note as before and written while the note has observations, as its C110 lines are.

@@ -14,8 +14,10 @@ efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd214::Leiaute214());
     l.nome = "2.0.13";
     l.codVer("008");
-    // Without the inventory's owners among the participants (key 13), nor block K's keys.
-    l.chaves({2, 6, 7, 8, 9, 10, 11, 12});
+    // Without block K's keys. Key 13 holds no inventory's owner here, but 0150 reads it for the
+    // participants of C113 and C160, so the run clears it too: an earlier run's rows (another
+    // month's, another layout's) would otherwise be declared, named by no record of this file.
+    l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13});
     // E220 coded by the ST row's state and its history's kind. E210's other debits keep the
     // credits' reversal, which E220's codes of that kind (119999) add to them.
     l.recurso(efd316::kE220CodigoPelaUf);

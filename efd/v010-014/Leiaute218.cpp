@@ -23,8 +23,6 @@ efd::Layout monta() {
     l.chaves({2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     // C800: a CF-e the authority annulled is written by its situation code, as any other.
     l.recurso(efd316::kC800AnuladoSemValores, false);
-    // 0460: the observations of a note of any model.
-    l.recurso(efd316::k0460NotasDeQualquerModelo);
     // 0150: a note's participant's CNPJ or CPF by its type alone.
     l.recurso(efd316::k0150DocumentoDaNota, false);
     // 0210 names every component by its material ("M" and the code), and its pass puts each under

@@ -19,8 +19,6 @@ efd::Layout monta() {
     l.recurso(efd316::kC197Fundersul, false)
         .recurso(efd316::kC197DifalEmOutros, false)
         .recurso(efd316::kC197DifalSomado, false);
-    // C100: a note of situation 08 is blank from DT_E_S to VL_COFINS_ST, as a cancelled one.
-    l.recurso(efd316::kC100RegimeEspecialSemValores);
     // The stored inventory is one row per item, without ownership, participant or warehouse.
     l.recurso(efd316::kInventarioCadaAlmoxarifado, false).recurso(efd316::kInventarioSemPropriedade);
     // 1600: a receipt under its own card operator alone, the note by its day.

@@ -51,9 +51,10 @@ efd::Layout monta() {
     // C170 and C172: an item whose quantity truncates to nothing at three decimals has no line.
     l.recurso(efd316::kC170QuantidadeTruncada);
     // 1100 by the invoices' dates, then their ids, and 1105 by the notes' access keys, so two runs
-    // write them alike; block 0's pass of 1110 declares the purchases under every 1105 line, an
-    // indirect export's or not.
-    l.recurso(efd316::k1100OrdemPorData).recurso(efd316::k1110PassoSoIndiretas, false);
+    // write them alike. Block 0's pass of 1110 reads an indirect export's purchases alone, as 1110
+    // writes them: a direct export's order may name a supplier, but no 1110 line of the file does,
+    // and a participant no record names has no place in 0150.
+    l.recurso(efd316::k1100OrdemPorData);
     efd316::ReconstroiFontes(l);
     valoresComDuasCasas(l);
     return l;

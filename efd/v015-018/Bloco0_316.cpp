@@ -901,10 +901,9 @@ std::string SqlRegistro0460(const efd::Layout& l) {
         "                             WHERE n.codigo_empresa IN " +
         SqlGrupo() +
         "                               AND n.registro_efd IN " + registros +
-        "                               AND n.cod_sit NOT IN ('02', '03', '04', '05')" +
-        std::string(l.temRecurso(k0460NotasDeQualquerModelo)
-                        ? ""
-                        : "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')") +
+        "                               AND n.cod_sit NOT IN ('02', '03', '04', '05')"
+        // C195 names no observation of an outgoing NFC-e, in any layout.
+        "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')"
         "                               AND " +
         SqlNoPeriodo(kDataNota) + ")";
     const std::string codigo = "lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0')";

@@ -149,10 +149,10 @@ std::string ordemNotas(const efd::Layout& l) {
 // for its quantity (SqlItemCortadoC170) is no part of the note's sums, and its value is taken off
 // the note's total and products.
 std::string SqlRegistroC100(const efd::Layout& l) {
-    // From DT_E_S to VL_COFINS_ST a note is blank when cancelled, and under
-    // kC100RegimeEspecialSemValores also when of situation 08 (its participant and date stay).
-    const std::string semValoresC100 =
-        l.temRecurso(kC100RegimeEspecialSemValores) ? "(n.cancelada OR n.cod_sit = '08')" : "n.cancelada";
+    // From DT_E_S to VL_COFINS_ST a note is blank when cancelled. A note of situation 08 (special
+    // regime) keeps its values in every layout: the guide asks its C190 lines, and C100's totals are
+    // their sums as for any note in force.
+    const std::string semValoresC100 = "n.cancelada";
     // The note's own stored indicator (kIndicadoresGravados), read from its rows of the month.
     const bool gravados = l.temRecurso(kIndicadoresGravados);
     const auto indicadorGravado = [](const std::string& coluna) {

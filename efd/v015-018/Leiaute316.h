@@ -153,8 +153,6 @@ inline constexpr const char* k0150DocumentoDaNota = "0150.documento_da_nota";
 // 0460 (one line per observation code, the greatest text of the observations sharing it) takes the
 // texts as stored; without it each text trimmed first.
 inline constexpr const char* k0460TextoInteiro = "0460.texto_inteiro";
-// 0460 has the observations of a note of any model, the NFC-e's too (else not of an outgoing NFC-e).
-inline constexpr const char* k0460NotasDeQualquerModelo = "0460.notas_de_qualquer_modelo";
 // 0460 has no observation of a transport document (a layout without D195, which would name them).
 inline constexpr const char* k0460SemTransportes = "0460.sem_transportes";
 // Presumed-credit (CAT 66) adjustments have observations of their own: C195 and D195 set them apart
@@ -240,9 +238,6 @@ inline constexpr const char* kC170QuantidadeTruncada = "C170.quantidade_truncada
 // carriage returns (the line writer blanks every other control character, a line feed too); without
 // it the text is cut as stored, carriage returns and line feeds replaced.
 inline constexpr const char* kC195TextoAparado = "C195.texto_aparado";
-// C100 writes a note of situation 08 (special regime) blank from DT_E_S to VL_COFINS_ST, as a
-// cancelled one, its participant, date and key kept (else with its date and values).
-inline constexpr const char* kC100RegimeEspecialSemValores = "C100.regime_especial_sem_valores";
 // C197 writes a sale's FUNDERSUL (from March 2019) beside a purchase's rate difference.
 inline constexpr const char* kC197Fundersul = "C197.fundersul";
 // C197's rate difference of a purchase is ICMS or other values as the company counts it

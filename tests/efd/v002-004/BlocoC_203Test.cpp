@@ -104,7 +104,7 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
                   .item({})
                   .id(),
               1, 1);
-    // A sale for a printer's coupon (situation 08) up to its date, with its C114 from a printer
+    // A sale for a printer's coupon (situation 08) with its values, and its C114 from a printer
     // without a model.
     const long cupom = fx.notaSaida({.empresa = 1, .numero = "103", .emissao = "2011-12-07"}).item({}).id();
     categoria(cupom, 1, 4);
@@ -165,8 +165,10 @@ TEST_F(BlocoC203Test, NotesByTheirCategorySituationAndModelWithTheConsumerSummar
         "C190|000|5101|17,00|250,00|250,00|42,50|0,00|0,00|0,00|0,00||",
         // Cancelled: alone, up to its number.
         "C100|1|0||55|02|1|102||||||||||||||||||||||",
-        // Situation 08: up to its date, its coupon from a printer without a model.
-        "C100|1|0|1003|55|08|1|103||07122011||||||||||||||||||||",
+        // Situation 08: its key, dates and values as a note in force (its C190's sums), its coupon
+        // from a printer without a model.
+        "C100|1|0|1003|55|08|1|103|50111247391258000120550010000001031008156705|07122011|07122011|250,00|0|0,00|0|"
+        "0,00|1|0,00|0|0,00|250,00|42,50|0,00|0,00||4,13|19,00|0|0|",
         "C110|000003|CUPOM FISCAL 4321|",
         "C114|2D|BE0909SC55000012345|001|4321|07122011|",
         "C190|000|5101|17,00|250,00|250,00|42,50|0,00|0,00|0,00|0,00||",

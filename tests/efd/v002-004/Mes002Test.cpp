@@ -100,6 +100,11 @@ TEST_F(Mes002, December2009OfTwoCompanies) {
     // amounts have their two decimals.
     EXPECT_EQ(efdtest::FalhasTotais(arquivo, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
     EXPECT_EQ(efdtest::ValoresSemDuasCasas(arquivo), std::vector<std::string>{});
+    // Every participant 0150 declares is named by a record (a consumer's or a day's summary note,
+    // a transport note D100 does not take, names none).
+    EXPECT_EQ(participantesSemUso(arquivo), std::vector<std::string>{});
+    // Every observation 0460 declares is named (2009's C190 has no COD_OBS: no goods purchase's).
+    EXPECT_EQ(observacoesSemUso(arquivo), std::vector<std::string>{});
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "002");
     EXPECT_EQ(linhas(arquivo, "0000")[0][5], "FRIGORIFICO VALE DO ARARIPE LTDA");

@@ -6,6 +6,8 @@
 
 #include "tests/efd/v005-009/Mes009Test.h"
 
+#include "tests/efd/support/Referencias.h"
+
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +270,28 @@ protected:
         std::set<std::string> out;
         for (const auto& l : linhas(arquivo, cadastro))
             if (l.size() > 1) out.insert(l[1]);
+        return out;
+    }
+
+    // The participants 0150 declares that no record of the file names (their codes).
+    static std::vector<std::string> participantesSemUso(const std::string& arquivo) {
+        std::vector<std::string> out;
+        for (const auto& r : efdtest::ParticipantesSemUso(efdtest::Linhas(arquivo))) out.push_back(r.valor);
+        return out;
+    }
+
+    // The observation codes 0460 declares that no record of the file names.
+    static std::vector<std::string> observacoesSemUso(const std::string& arquivo) {
+        const auto todas = efdtest::Linhas(arquivo);
+        std::set<std::string> nomeadas;
+        for (const auto& l : todas)
+            for (const auto& u : efdtest::UsosDeCadastro())
+                if (!l.empty() && l[0] == u.registro && std::string(u.cadastro) == "0460" && l.size() > u.campo &&
+                    !l[u.campo].empty())
+                    nomeadas.insert(l[u.campo]);
+        std::vector<std::string> out;
+        for (const auto& l : todas)
+            if (l.size() > 1 && l[0] == "0460" && !nomeadas.count(l[1])) out.push_back(l[1]);
         return out;
     }
 

@@ -4,6 +4,7 @@
 #include "efd/v005-009/Exportadores.h"
 #include "efd/v005-009/Leiautes.h"
 #include "efd/v005-009/U_ExportacaoEFD209B.h"
+#include "efd/v010-014/Leiautes.h"
 #include "frame/U_RotinasBanco.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -146,6 +147,78 @@ TEST_F(Leiautes2012Test, TheCustomerOfAnNfceIsDeclared) {
         EXPECT_EQ(notas, (std::vector<std::string>{"55|" + std::to_string(cliente)}));
         EXPECT_EQ(participantes, (std::vector<std::string>{std::to_string(cliente)}));
         EXPECT_EQ(efdtest::NaoDeclarados(a), std::vector<std::string>{});
+    }
+}
+
+// A participant's name of 70 characters is written whole in 2015 to 2012 (NOME holds 100); its
+// address of 70 is cut to the 60 END holds; its district of 60 (all the entity keeps) whole.
+TEST_F(Leiautes2012Test, AParticipantsLongNameIsWrittenWhole) {
+    const std::string nome = "DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO OESTE BRASILEIRO LTDA 22";
+    const std::string endereco = "RODOVIA BR 163 KM 12 LOTEAMENTO INDUSTRIAL NORTE GALPAO 7 BLOCO B SALA";
+    const std::string bairro = "DISTRITO INDUSTRIAL DE CAMPO GRANDE MATO GROSSO DO SUL CENTR";
+    ASSERT_EQ(nome.size(), 70u);
+    ASSERT_EQ(endereco.size(), 70u);
+    ASSERT_EQ(bairro.size(), 60u);
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    const long fornecedor = fx.entidade({.nome = nome});
+    exec("UPDATE norda_ven.entidade SET endereco = '" + endereco + "', bairro = '" + bairro +
+         "' WHERE codigo_entidade = " + std::to_string(fornecedor));
+    fx.notaEntrada({.entidade = fornecedor, .emissao = "2012-09-05"}).item();
+    const int id = insereApuracao();
+    for (const efd::Layout* l : {&efd214::Leiaute214(), &efd213::Leiaute213(), &efd211::Leiaute211(),
+                                 &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        std::vector<std::vector<std::string>> participante;
+        for (const auto& x : linhas(a, "0150"))
+            if (x.at(1) == std::to_string(fornecedor)) participante.push_back({x.at(2), x.at(9), x.at(12)});
+        EXPECT_EQ(participante,
+                  (std::vector<std::vector<std::string>>{{nome, endereco.substr(0, 60), bairro}}));
+    }
+}
+
+// The book observation of an outgoing NFC-e, which no C195 names: 0460 does not declare it in 2016
+// to 2012, beside the sale's own, which C195 names.
+TEST_F(Leiautes2012Test, TheObservationOfAnNfceIsNotDeclared) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    fx.notaSaida({.emissao = "2012-09-10"}).item().observacao("VENDA A PRAZO");
+    fx.notaSaida({.modelo = "65", .serie = "2", .emissao = "2012-09-11"}).item().observacao("ICMS DIFERIDO");
+    const int id = insereApuracao();
+    for (const efd::Layout* l : {&efd218::Leiaute218(), &efd214::Leiaute214(), &efd213::Leiaute213(),
+                                 &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        const std::string a = gera(id);
+        std::vector<std::string> declaradas, nomeadas;
+        for (const auto& x : linhas(a, "0460")) declaradas.push_back(x.at(2));
+        for (const auto& x : linhas(a, "C195")) nomeadas.push_back(x.at(2));
+        EXPECT_EQ(declaradas, (std::vector<std::string>{"VENDA A PRAZO"}));
+        EXPECT_EQ(nomeadas, (std::vector<std::string>{"VENDA A PRAZO"}));
+    }
+}
+
+// The participants an earlier run left in key 13 (an inventory's owner of 2015): 2014 to 2012 clear
+// the key at their start, as the layouts that fill it do, so 0150 declares only whom the file names.
+TEST_F(Leiautes2012Test, AParticipantAnEarlierRunListedIsNotDeclared) {
+    usaLeiaute(efd209B::Leiaute209B(), "2012-09-01");
+    empresaPrincipal();
+    const long cliente = fx.entidade({.nome = "CLIENTE DO MES LTDA"});
+    const long dono = fx.entidade({.nome = "ARMAZEM DE TERCEIROS LTDA"});
+    fx.notaSaida({.entidade = cliente, .emissao = "2012-09-10"}).item();
+    const int id = insereApuracao();
+    for (const efd::Layout* l :
+         {&efd213::Leiaute213(), &efd211::Leiaute211(), &efd209B::Leiaute209B(), &efd204B::Leiaute204B()}) {
+        SCOPED_TRACE(l->codVer());
+        usaLeiaute(*l, "2012-09-01");
+        exec("INSERT INTO norda.clausula_in (chave, numero) VALUES (13, " + std::to_string(dono) + ")");
+        const std::string a = gera(id);
+        std::vector<std::string> participantes;
+        for (const auto& x : linhas(a, "0150")) participantes.push_back(x.at(1));
+        EXPECT_EQ(participantes, (std::vector<std::string>{std::to_string(cliente)}));
+        EXPECT_EQ(efdtest::ParticipantesSemUso(efdtest::Linhas(a)).size(), 0u);
     }
 }
 

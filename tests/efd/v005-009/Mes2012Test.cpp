@@ -183,8 +183,8 @@ TEST_F(Mes2012, March2012Through204B) {
     // The lines that differ are the two layouts' differences: COD_VER; the buyer abroad without
     // municipality, with its own country; the notes' stored payment and freight indicators (C100 alike
     // otherwise); H005 without the inventory's reason; no D195 ("Informar registros D195 e D197 somente
-    // a partir de julho de 2012"), so 0460 declares no transport document's observation, nor the
-    // NFC-e's, which no C195 names. C113 follows the note's C110 under C100 itself (C114 and C115
+    // a partir de julho de 2012"), so 0460 declares no transport document's observation (neither
+    // declares the NFC-e's, which no C195 names). C113 follows the note's C110 under C100 itself (C114 and C115
     // too, which the month has not). The voided CT-e number fills no field past its number in either.
     Textos fora;
     for (const auto& l : efdtest::SoEm(deste, doPai))
@@ -203,7 +203,7 @@ TEST_F(Mes2012, March2012Through204B) {
                                  "0150|1037|PACIFIC MEAT TRADING CO|01600||||9999999||AVENIDA BRASIL|100||CENTRO|",
                                  "H005|31032012|422538,03|01|"}));
     EXPECT_EQ(d195DoPai, 4u);
-    EXPECT_EQ(l0460DoPai, 5u);
+    EXPECT_EQ(l0460DoPai, 4u);
     EXPECT_EQ(linhas(deste, "D195").size(), 0u);
     // 0460 declares each code once, and exactly the codes C195 names.
     std::vector<std::string> declarados, nomeados;

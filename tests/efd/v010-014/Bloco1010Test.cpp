@@ -94,9 +94,9 @@ TEST_P(Bloco1010CadaLeiaute, TheEmptyMonth) {
 
 // A direct export (invoice 52, simplified declaration, shipped on the 5th) and an indirect one
 // (invoice 51, declaration of type 0, shipped on the 12th): 1100 by the shipping date, then the
-// invoice; 1105 by the notes' access keys; 1110 and its pass only in 2020, the pass over the direct
-// export's notes too, so the supplier and unit its order names are declared; the older layouts
-// declare the exported items all the same.
+// invoice; 1105 by the notes' access keys; 1110 and its pass only in 2020, the pass over the indirect
+// export's purchases alone, as 1110 writes them, so the supplier and unit the direct export's order
+// names are declared in no layout (no record names them); every layout declares the exported items.
 TEST_P(Bloco1010CadaLeiaute, TheExports) {
     const Caso& c = GetParam();
     const int id = apuracao();
@@ -130,9 +130,9 @@ TEST_P(Bloco1010CadaLeiaute, TheExports) {
     for (const auto& l : linhas(a, "1105")) dias += l.at(5).substr(0, 2) + " ";
     EXPECT_EQ(dias, "15 16 26 27 27 ");
     EXPECT_EQ(linhas(a, "1110").size(), c.r1110 ? 3u : 0u);
-    EXPECT_EQ(temLinha(a, "0150", 2, "FRIGORIFICO PARCEIRO DO PANTANAL LTDA"), c.r1110);
+    EXPECT_FALSE(temLinha(a, "0150", 2, "FRIGORIFICO PARCEIRO DO PANTANAL LTDA"));
     EXPECT_EQ(temLinha(a, "0150", 2, "COMERCIAL EXPORTADORA PANTANAL LTDA"), c.r1110);
-    EXPECT_EQ(temLinha(a, "0190", 1, "PC"), c.r1110);
+    EXPECT_FALSE(temLinha(a, "0190", 1, "PC"));
     EXPECT_EQ(temLinha(a, "0200", 2, "LINGUA BOVINA CONGELADA"), true);
     EXPECT_EQ(indicadores(a), "SNNN");
 }
@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Leiautes, Bloco1010CadaLeiaute, ::testing::ValuesIn(kCa
                              return std::string("COD_VER_") + i.param.codVer;
                          });
 
-// The exports of 2020 against 3.0.6's: 3.0.6 writes 1100 by invoice id and 1105 by container, and its
-// 1110 pass reads only an indirect export's purchases, so the direct export's supplier and unit are
-// not declared there; the lines of both files are otherwise the same.
+// The exports of 2020 against 3.0.6's: 3.0.6 writes 1100 by invoice id and 1105 by container; both
+// 1110 passes read only an indirect export's purchases, so the direct export's supplier and unit,
+// which no record names, are declared in neither; the lines of both files are otherwise the same.
 TEST_F(Bloco1010Test, The2020ExportsAgainstTheirParent) {
     usa(de("014"));
     const int id = apuracao();
@@ -247,10 +247,11 @@ TEST_F(Bloco1010Test, The2020ExportsAgainstTheirParent) {
     EXPECT_EQ(dias(doPai), "26 27 27 16 15 ");
     EXPECT_EQ(linhas(deste, "1100").at(0).at(7), "BL-550101");
     EXPECT_EQ(linhas(doPai, "1100").at(0).at(7), "BL-778812");
-    EXPECT_TRUE(temLinha(deste, "0150", 2, "FRIGORIFICO PARCEIRO DO PANTANAL LTDA"));
-    EXPECT_FALSE(temLinha(doPai, "0150", 2, "FRIGORIFICO PARCEIRO DO PANTANAL LTDA"));
-    EXPECT_TRUE(temLinha(deste, "0190", 1, "PC"));
-    EXPECT_FALSE(temLinha(doPai, "0190", 1, "PC"));
+    for (const auto* a : {&deste, &doPai}) {
+        EXPECT_FALSE(temLinha(*a, "0150", 2, "FRIGORIFICO PARCEIRO DO PANTANAL LTDA"));
+        EXPECT_FALSE(temLinha(*a, "0190", 1, "PC"));
+        EXPECT_EQ(efdtest::ParticipantesSemUso(efdtest::Linhas(*a)).size(), 0u);
+    }
     EXPECT_EQ(linhas(deste, "1110"), linhas(doPai, "1110"));
 }
 

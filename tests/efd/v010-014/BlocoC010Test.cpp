@@ -98,18 +98,14 @@ TEST_F(BlocoC010Test, TheFreightIndicatorOfEachLayout) {
     }
 }
 
-// A note of situation 08 (special regime): 2.0.18 to 2.0.21 write it blank from DT_E_S to
-// VL_COFINS_ST, its participant, key and date kept; 3.0.1 on with its date and values.
-TEST_F(BlocoC010Test, ASpecialRegimeNoteIsBlankUpTo2018) {
-    struct Caso {
-        const char* codVer;
-        bool emBranco;
-    };
-    const std::vector<Caso> casos = {{"010", true}, {"011", true}, {"012", true}, {"013", false}, {"014", false}};
+// A note of situation 08 (special regime) has its C190 lines as any note in force, and C100's
+// totals are their sums: every layout writes it with its dates and values, as a note of situation
+// 00 of the same goods (2.0.18 to 2.0.21 left it blank from DT_E_S to VL_COFINS_ST, against its C190).
+TEST_F(BlocoC010Test, ASpecialRegimeNoteKeepsItsValues) {
     empresaPrincipal();
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.codVer);
-        const Leiaute& l = de(c.codVer);
+    for (const char* codVer : {"010", "011", "012", "013", "014"}) {
+        SCOPED_TRACE(codVer);
+        const Leiaute& l = de(codVer);
         usa(l);
         const long s = fx.notaSaida({.numero = "301", .emissao = dia(l, "06")}).item({}).id();
         fx.notaSaida({.numero = "302", .emissao = dia(l, "06")}).item({});
@@ -128,10 +124,7 @@ TEST_F(BlocoC010Test, ASpecialRegimeNoteIsBlankUpTo2018) {
         // DT_E_S (field 11) to VL_COFINS_ST (field 29).
         for (std::size_t campo = 10; campo <= 28; ++campo) {
             SCOPED_TRACE(campo);
-            if (c.emBranco)
-                EXPECT_EQ(especial.at(campo), "");
-            else
-                EXPECT_EQ(especial.at(campo), comum.at(campo));
+            EXPECT_EQ(especial.at(campo), comum.at(campo));
         }
         EXPECT_EQ(comum.at(10), comum.at(9));
         EXPECT_EQ(efdtest::NaoDeclarados(a), std::vector<std::string>{});

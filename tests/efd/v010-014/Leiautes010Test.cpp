@@ -468,12 +468,10 @@ TEST_F(Leiautes010Test, Block0OfEachLayout) {
         // the two of code 000001.
         {v[4], "2020-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
         {v[2], "2018-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
-        // The NFC-e's observation stays out.
+        // The NFC-e's observation stays out in every layout (no C195 names it).
         {v[1], "2017-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 13},
-        // The NFC-e's observation too; 0200 without CEST.
-        {v[0], "2016-03",
-         {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}, {"0460", "000003", "ICMS DIFERIDO"}},
-         12},
+        // 0200 without CEST.
+        {v[0], "2016-03", {{"0460", "000001", "VENDA A PRAZO"}, {"0460", "000002", "ICMS DIFERIDO"}}, 12},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.versao.codVer);

@@ -51,11 +51,6 @@ struct Conhecida {
 };
 const std::vector<Conhecida> kConhecidas = {
     {"EFD-11.txt", "bloco E: valores com duas casas decimais", 10},
-    {"EFD-2009-12.txt", "0460 nomeado por algum registro", 1},
-    {"EFD-2012-06.txt", "0150 nomeado por algum registro", 1},
-    {"EFD-2012-12.txt", "0150 nomeado por algum registro", 1},
-    {"EFD-2013-12.txt", "0150 nomeado por algum registro", 1},
-    {"EFD-2014-12.txt", "0150 nomeado por algum registro", 1},
     {"EFD-2021-12.txt", "bloco E: valores com duas casas decimais", 2},
     {"EFD-2022-12.txt", "bloco E: valores com duas casas decimais", 2},
     {"EFD-2023-12.txt", "bloco E: valores com duas casas decimais", 3},
