@@ -186,10 +186,10 @@ std::string sqlC500() {
            " substr(d.serie, 1, 3) AS ser, NULL AS sub, NULL AS cod_cons, substr(d.documento, 1, 9) AS num_doc, " +
            SqlData("d.data_emissao") + " AS dt_doc, " + valor(SqlData("d.data_e_s")) + " AS dt_e_s, " +
            valor(SqlDinheiro("d.valor_total")) + " AS vl_doc, " + valor(SqlDinheiro("d.vl_desc")) + " AS vl_desc, " +
-           valor(SqlDinheiro("d.valor_total")) + " AS vl_forn, " + valor("'0'") + " AS vl_serv_nt, " + valor("'0'") +
+           valor(SqlDinheiro("d.valor_total")) + " AS vl_forn, " + valor("'0,00'") + " AS vl_serv_nt, " + valor("'0,00'") +
            " AS vl_terc, " + valor(SqlDinheiro("d.vl_da")) + " AS vl_da, " + valor(SqlDinheiro("d.vl_bc_icms")) +
-           " AS vl_bc_icms, " + valor(SqlDinheiro("d.vl_icms")) + " AS vl_icms, " + valor("'0'") + " AS vl_bc_icms_st, " +
-           valor("'0'") + " AS vl_icms_st, " + valor("d.cod_inf") + " AS cod_inf, " + valor(SqlDinheiro("d.vl_pis")) +
+           " AS vl_bc_icms, " + valor(SqlDinheiro("d.vl_icms")) + " AS vl_icms, " + valor("'0,00'") + " AS vl_bc_icms_st, " +
+           valor("'0,00'") + " AS vl_icms_st, " + valor("d.cod_inf") + " AS cod_inf, " + valor(SqlDinheiro("d.vl_pis")) +
            " AS vl_pis, " + valor(SqlDinheiro("d.vl_cofins")) + " AS vl_cofins, NULL AS tp_ligacao,"
            " NULL AS cod_grupo_tensao, d.id_nota_fiscal"
            "\n  FROM (" + nota + ") d"

@@ -133,14 +133,14 @@ SELECT 'C100' AS reg, CAST(d.tipo_documento AS varchar) AS ind_oper, CAST(d.emit
        )" + valor(SqlDinheiro("d.valor_total")) + R"( AS vl_doc,
        )" + valor("CASE d.forma_pagamento WHEN 0 THEN '0' WHEN 1 THEN '1' WHEN 2 THEN '9' END") + R"( AS ind_pgto,
        )" + valor(SqlDinheiro("d.vl_desc")) + R"( AS vl_desc,
-       )" + valor("'0'") + R"( AS vl_abat_nt,
+       )" + valor("'0,00'") + R"( AS vl_abat_nt,
        )" + valor("CASE WHEN d.emitente = 0 AND d.cod_mod = '55' THEN '0,00'"
                   " WHEN d.tipo_documento = 0 AND d.origem IN ('FE', 'ES') AND coalesce(d.total_item, 0) <> d.valor_total"
                   " THEN " + SqlDinheiro("d.total_produtos") + " ELSE " + SqlDinheiro("d.valor_total") + " END") +
            R"( AS vl_merc,
        )" + valor("CASE d.modalidade_frete WHEN 0 THEN '1' WHEN 2 THEN '2' ELSE '9' END") + R"( AS ind_frt,
        )" + valor(SqlDinheiro("d.vl_frt")) + R"( AS vl_frt,
-       )" + valor("'0'") + R"( AS vl_seg,
+       )" + valor("'0,00'") + R"( AS vl_seg,
        )" + valor(SqlDinheiro("d.vl_out_da")) + R"( AS vl_out_da,
        )" + valor(SqlDinheiro("d.vl_bc_icms")) + R"( AS vl_bc_icms,
        )" + valor(SqlDinheiro("d.vl_icms")) + R"( AS vl_icms,
@@ -149,8 +149,8 @@ SELECT 'C100' AS reg, CAST(d.tipo_documento AS varchar) AS ind_oper, CAST(d.emit
        )" + valor(SqlDinheiro("d.vl_ipi")) + R"( AS vl_ipi,
        )" + valor(SqlDinheiro("d.vl_pis")) + R"( AS vl_pis,
        )" + valor(SqlDinheiro("d.vl_cofins")) + R"( AS vl_cofins,
-       )" + valor("'0'") + R"( AS vl_pis_st,
-       )" + valor("'0'") + R"( AS vl_cofins_st,
+       )" + valor("'0,00'") + R"( AS vl_pis_st,
+       )" + valor("'0,00'") + R"( AS vl_cofins_st,
        d.id_nota_fiscal
   FROM ()" + nota + efd::Trecho(kTrechoC100Inutilizadas) + R"() d
  ORDER BY d.parte, d.data_emissao, d.serie, d.documento, d.id_nota_fiscal
@@ -225,8 +225,8 @@ std::string sqlC115() {
 // C120: the import declarations of an incoming note's lines with PIS or COFINS.
 std::string sqlC120() {
     return "SELECT 'C120' AS reg, CAST(n.cod_doc_imp AS varchar) AS cod_doc_imp,"
-           " n.numero_declaracao_importacao AS num_doc_imp, " + SqlSimples("trunc(sum(i.valor_pis), 2)") +
-           " AS pis_imp, " + SqlSimples("trunc(sum(i.valor_cofins), 2)") + " AS cofins_imp, n.num_acdraw"
+           " n.numero_declaracao_importacao AS num_doc_imp, " + SqlDinheiro("sum(i.valor_pis)") +
+           " AS pis_imp, " + SqlDinheiro("sum(i.valor_cofins)") + " AS cofins_imp, n.num_acdraw"
            "\n  FROM norda_nfe.nota_fiscal n" + SqlJuntaCategoria() +
            "\n  JOIN norda_nfe.item_nota i ON i.id_nota_fiscal = n.id_nota_fiscal"
            "\n WHERE n.id_nota_fiscal = CAST(:id_nota_fiscal AS numeric) AND n.tipo_documento = 0"
@@ -240,10 +240,10 @@ std::string sqlC120() {
 // written, in the exits' order.
 std::string sqlC130() {
     const auto soma = [](const char* tipo, const char* coluna) {
-        return SqlSimples(std::string("coalesce(sum(CASE WHEN t.codigo_tipo_imposto = ") + tipo + " THEN t." + coluna +
-                          " END), 0)");
+        return SqlDinheiro(std::string("coalesce(sum(CASE WHEN t.codigo_tipo_imposto = ") + tipo + " THEN t." + coluna +
+                           " END), 0)");
     };
-    return "SELECT 'C130' AS reg, " + SqlSimples("n.valor_total") + " AS vl_serv_nt, " + soma("11", "base_calculo") +
+    return "SELECT 'C130' AS reg, " + SqlDinheiro("n.valor_total") + " AS vl_serv_nt, " + soma("11", "base_calculo") +
            " AS vl_bc_issqn, " + soma("11", "imposto_debitado") + " AS vl_issqn, " + soma("5", "base_calculo") +
            " AS vl_bc_irrf, " + soma("5", "imposto_debitado") + " AS vl_irrf, " + soma("6", "base_calculo") +
            " AS vl_bc_prev, " + soma("6", "imposto_debitado") + " AS vl_prev"
@@ -373,7 +373,7 @@ std::string sqlC170() {
 
 // C172: a sale's line carries no ISSQN.
 std::string sqlC172() {
-    return "SELECT 'C172' AS reg, '0' AS vl_bc_issqn, '0' AS aliq_issqn, '0' AS vl_issqn"
+    return "SELECT 'C172' AS reg, '0,00' AS vl_bc_issqn, '0,00' AS aliq_issqn, '0,00' AS vl_issqn"
            "\n  FROM norda_nfe.item_nota i"
            "\n  JOIN norda_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal" + SqlJuntaCategoria() +
            "\n WHERE i.id_item_nota = CAST(:id_item_nota AS numeric) AND n.tipo_documento = 1 AND " + SqlChave("c172");

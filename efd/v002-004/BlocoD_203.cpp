@@ -500,7 +500,7 @@ void fontesBlocoD203(efd::Layout& l) {
     const std::set<std::string> comCarga = {"08", "8B", "09", "10", "11", "26", "27"};
     const std::set<std::string> analiticos = {"07", "08", "8B", "09", "10", "11", "26", "27", "57"};
 
-    efd::Registro d110 = doDocumento("D110", sqlD110(), {t, p, F::text(60), m, t}, "Q_RegistroD100");
+    efd::Registro d110 = doDocumento("D110", sqlD110(), {t, p, F::text(60), m, m}, "Q_RegistroD100");
     d110.condicao = dosModelos({"07"});
     l.substitui(d110);
     efd::Registro d120 = doDocumento("D120", sqlD120(), texto(5), "Q_RegistroD100");
@@ -517,7 +517,7 @@ void fontesBlocoD203(efd::Layout& l) {
                                      "Q_RegistroD100");
     d162.condicao = dosModelos(comCarga);
     l.substitui(d162);
-    efd::Registro d190 = doDocumento("D190", sqlD190(), {t, t, t, F::decimal(2), p, p, p, p, t}, "Q_RegistroD100", true);
+    efd::Registro d190 = doDocumento("D190", sqlD190(), {t, t, t, F::decimal(2), m, m, m, m, t}, "Q_RegistroD100", true);
     d190.condicao = dosModelos(analiticos);
     l.substitui(d190);
 

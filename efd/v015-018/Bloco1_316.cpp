@@ -505,7 +505,7 @@ void DeclaraBloco1(Layout& l) {
 
     Registro r1601 = Registro::de(
         "1601", "Q_Registro1601", SqlRegistro1601(l),
-        Campos::formatados({F::text(), F::text(60), F::text(60), F::plain(), F::plain(), F::plain()}));
+        Campos::formatados({F::text(), F::text(60), F::text(60), F::money(), F::money(), F::money()}));
     r1601.parametros = periodo();
     l.com(r1601);
 

@@ -1524,8 +1524,8 @@ void DeclaraBlocoC(efd::Layout& l) {
     Registro c100 = Registro::de("C100", "Q_RegistroC100", SqlRegistroC100(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                                                      F::text(), F::text(), F::text(), F::date(), F::date(), m,
-                                                     F::text(), m, F::text(), m, F::text(), m, F::text(), m, m, m, m,
-                                                     m, m, m, m, F::text(), F::text()}));
+                                                     F::text(), m, m, m, F::text(), m, m, m, m, m, m,
+                                                     m, m, m, m, m, m}));
     c100.parametros = periodo;
     c100.filhos = {"Q_RegistroC101", "Q_RegistroC110", "Q_RegistroC120", "Q_RegistroC130", "Q_RegistroC140",
                    "Q_RegistroC160", "Q_RegistroC170", "Q_RegistroC190", "Q_RegistroC195"};
@@ -1562,8 +1562,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     // C130 and C195 are looked up only for notes that have tax rows or book observations: most notes
     // have neither, and a lookup per note is what a month of many notes spends its time on.
     Registro c130 = filho("C130", SqlRegistroC130(l),
-                Campos::formatados({F::text(), F::plain(), F::plain(), F::plain(), F::plain(), F::plain(),
-                                    F::plain(), F::plain()}),
+                Campos::formatados({F::text(), m, m, m, m, m, m, m}),
                 Laco::PrimeiraLinha, sinal("TEM_TRIBUTACAO_SAIDA"));
     l.com(c130);
     // The instalments follow the first title, bound to it; without a title there are none.
@@ -1586,7 +1585,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     };
     c170.filhos = {"Q_RegistroC172"};
     l.com(c170);
-    Registro c172 = filho("C172", SqlRegistroC172(l), Campos::texto(4), Laco::PrimeiraLinha);
+    Registro c172 = filho("C172", SqlRegistroC172(l), Campos::formatados({F::text(), m, m, m}), Laco::PrimeiraLinha);
     c172.doMes->chave = {{"ID_ITEM_NOTA", efd::coluna("Q_RegistroC170", "ID_ITEM_NOTA")}};
     c172.condicao = modeloUmDe({"01"});
     l.com(c172);
@@ -1691,8 +1690,8 @@ void DeclaraBlocoC(efd::Layout& l) {
     Registro c500 = Registro::de(
         "C500", "Q_RegistroC500", SqlRegistroC500(l),
         Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
-                            F::text(), F::text(), F::date(), F::date(), m,         m,         m,         F::text(),
-                            F::text(), m,         m,         m,         F::text(), F::text(), F::text(), m,
+                            F::text(), F::text(), F::date(), F::date(), m,         m,         m,         m,
+                            m,         m,         m,         m,         m,         m,         F::text(), m,
                             m,         F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::plain(),
                             F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text(), F::text()}));
     c500.parametros = periodo;
@@ -1710,8 +1709,7 @@ void DeclaraBlocoC(efd::Layout& l) {
     // CF-e: one line each for profile A, a summary per equipment and day for profiles B and C.
     Registro c800 = Registro::de("C800", "Q_RegistroC800", SqlRegistroC800(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::date(), m, m, m,
-                                                     F::text(), F::text(), F::text(), m, m, m, m, F::text(),
-                                                     F::text()}));
+                                                     F::text(), F::text(), F::text(), m, m, m, m, m, m}));
     c800.parametros = periodo;
     c800.filhos = {"Q_RegistroC850", "Q_RegistroC855"};
     l.com(c800);

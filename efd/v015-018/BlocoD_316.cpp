@@ -647,7 +647,7 @@ void DeclaraBlocoD(efd::Layout& l) {
     const auto d08 = modeloUmDe({"08", "8B"});
     const auto carga = modeloUmDe({"08", "8B", "09", "10", "11", "26", "27"});
     // A CT-e (57) has no service rows of its own in the file.
-    l.com(doMes(filho("D110", SqlRegistroD110(l), Campos::formatados({F::text(), F::plain(), F::text(), m, F::text()}),
+    l.com(doMes(filho("D110", SqlRegistroD110(l), Campos::formatados({F::text(), F::plain(), F::text(), m, m}),
                       d07)));
     l.com(doMes(filho("D120", SqlRegistroD120(l),
                       Campos::formatados({F::text(), F::plain(), F::plain(), F::text(), F::text()}), d0757)));
@@ -696,7 +696,7 @@ void DeclaraBlocoD(efd::Layout& l) {
     Registro d500 = Registro::de("D500", "Q_RegistroD500", SqlRegistroD500(l),
                                  Campos::formatados({F::text(), F::text(), F::text(), F::text(), F::text(), F::text(),
                                                      F::text(), F::text(), F::text(), F::date(), F::date(), m, m, m,
-                                                     F::text(), F::text(), F::text(), m, m, F::text(), m, m, F::text(),
+                                                     m, m, m, m, m, F::text(), m, m, F::text(),
                                                      F::text()}));
     d500.parametros = {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};

@@ -34,6 +34,7 @@ const std::string kBlocoK = "bloco K e 0210 em vigor a partir de 2016";
 const std::string kD195 = "D195 e D197 a partir de julho de 2012";
 const std::string kE300 = "2016: um E300 para cada UF do 0015";
 const std::string kDuasCasas = "bloco E: valores com duas casas decimais";
+const std::string kValores = "valores com duas casas decimais";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -232,6 +233,86 @@ const std::vector<Valores>& ValoresDoBlocoE() {
     return v;
 }
 
+// The fields of two decimals (type N, 2 decimals in the published layouts of 2009 to 2024: amounts,
+// rates in percent, weights) of every record outside block E the files write, numbered as the guide
+// numbers them (REG 01). Where a record's fields moved between layouts, the line is chosen by the
+// record's field count (0: any count). Quantities and fields of 3 to 8 decimals (QTD, VL_UNIT,
+// ALIQ_PIS, IND_PER_SAI) are not here; neither are the records of block K, all quantities.
+struct CamposDeDuasCasas {
+    const char* registro;
+    std::size_t campos; // the line's field count with REG; 0: every count
+    std::vector<std::size_t> numeros;
+};
+
+const std::vector<CamposDeDuasCasas>& ValoresForaDoBlocoE() {
+    static const std::vector<CamposDeDuasCasas> v = {
+        {"0200", 0, {12}},                                             // ALIQ_ICMS
+        {"C100", 0, {12, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}}, // VL_DOC ... VL_COFINS_ST
+        {"C101", 0, {2, 3, 4}},                                        // VL_FCP_UF_DEST, VL_ICMS_UF_DEST, _REM
+        {"C120", 0, {4, 5}},                                           // PIS_IMP, COFINS_IMP
+        {"C130", 0, {2, 3, 4, 5, 6, 7, 8}},                            // VL_SERV_NT ... VL_PREV
+        {"C140", 0, {7}},                                              // VL_TIT
+        {"C141", 0, {4}},                                              // VL_PARC
+        {"C160", 0, {5, 6}},                                           // PESO_BRT, PESO_LIQ
+        {"C170", 37, {7, 8, 13, 14, 15, 16, 17, 18, 22, 23, 24, 26, 30, 32, 36}},     // VL_ITEM ... VL_COFINS
+        {"C170", 38, {7, 8, 13, 14, 15, 16, 17, 18, 22, 23, 24, 26, 30, 32, 36, 38}}, // and VL_ABAT_NT
+        {"C172", 0, {2, 3, 4}},                                        // VL_BC_ISSQN, ALIQ_ISSQN, VL_ISSQN
+        {"C190", 0, {4, 5, 6, 7, 8, 9, 10, 11}},                       // ALIQ_ICMS ... VL_IPI
+        {"C191", 0, {2, 3, 4}},                                        // VL_FCP_OP, VL_FCP_ST, VL_FCP_RET
+        {"C197", 0, {5, 6, 7, 8}},                                     // VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_OUTROS
+        {"C300", 0, {8, 9, 10}},                                       // VL_DOC, VL_PIS, VL_COFINS
+        {"C320", 0, {4, 5, 6, 7, 8}},                                  // ALIQ_ICMS ... VL_RED_BC
+        {"C321", 0, {5, 6, 7, 8, 9, 10}},                              // VL_ITEM ... VL_COFINS
+        {"C350", 0, {7, 8, 9, 10, 11}},                                // VL_MERC ... VL_COFINS
+        {"C370", 0, {6, 7}},                                           // VL_ITEM, VL_DESC
+        {"C390", 0, {4, 5, 6, 7, 8}},                                  // ALIQ_ICMS ... VL_RED_BC
+        {"C405", 0, {6, 7}},                                           // GT_FIN, VL_BRT
+        {"C410", 0, {2, 3}},                                           // VL_PIS, VL_COFINS
+        {"C420", 0, {3}},                                              // VLR_ACUM_TOT
+        {"C460", 0, {6, 7, 8}},                                        // VL_DOC, VL_PIS, VL_COFINS
+        {"C470", 0, {6, 9, 10, 11}},                                   // VL_ITEM, ALIQ_ICMS, VL_PIS, VL_COFINS
+        {"C490", 0, {4, 5, 6, 7}},                                     // ALIQ_ICMS ... VL_ICMS
+        {"C500", 0, {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25}}, // VL_DOC ... VL_COFINS
+        {"C500", 40, {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 39, 40}}, // and ENER_INJET, OUTRAS_DED
+        {"C590", 0, {4, 5, 6, 7, 8, 9, 10}},                           // ALIQ_ICMS ... VL_RED_BC
+        {"C800", 0, {6, 7, 8, 12, 13, 14, 15, 16, 17}},                // VL_CFE ... VL_COFINS_ST
+        {"C850", 0, {4, 5, 6, 7}},                                     // ALIQ_ICMS ... VL_ICMS
+        {"C890", 0, {4, 5, 6, 7}},                                     // ALIQ_ICMS ... VL_ICMS
+        {"D100", 0, {15, 16, 18, 19, 20, 21}},                         // VL_DOC, VL_DESC, VL_SERV ... VL_NT
+        {"D101", 0, {2, 3, 4}},                                        // VL_FCP_UF_DEST, VL_ICMS_UF_DEST, _REM
+        {"D110", 0, {4, 5}},                                           // VL_SERV, VL_OUT
+        {"D130", 0, {8, 9, 10, 11, 12, 13}},                           // VL_LIQ_FRT ... VL_FRT
+        {"D162", 0, {6, 7, 9, 10}},                                    // VL_DOC, VL_MERC, PESO_BRT, PESO_LIQ
+        {"D190", 0, {4, 5, 6, 7, 8}},                                  // ALIQ_ICMS ... VL_RED_BC
+        {"D197", 0, {5, 6, 7, 8}},                                     // VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_OUTROS
+        {"D500", 0, {12, 13, 14, 15, 16, 17, 18, 19, 21, 22}},         // VL_DOC ... VL_ICMS, VL_PIS, VL_COFINS
+        {"D510", 0, {7, 8, 11, 12, 13, 14, 15, 18, 19}},               // VL_ITEM ... VL_ICMS_UF, VL_PIS, VL_COFINS
+        {"D590", 0, {4, 5, 6, 7, 8, 9, 10}},                           // ALIQ_ICMS ... VL_RED_BC
+        {"G110", 0, {4, 5, 6, 7, 9, 10}},                              // SALDO_IN_ICMS ... VL_TOTAL, ICMS_APROP, SOM_ICMS_OC
+        {"G125", 0, {5, 6, 7, 8, 10}},                                 // VL_IMOB_ICMS_OP ... _DIF, VL_PARC_PASS
+        {"G140", 9, {6, 7, 8, 9}},                                     // VL_ICMS_OP_APLICADO ... _DIF_APLICADO
+        {"H005", 0, {3}},                                              // VL_INV
+        {"H010", 10, {6}},                                             // VL_ITEM
+        {"H010", 11, {6, 11}},                                         // VL_ITEM, VL_ITEM_IR
+        {"H020", 0, {3, 4}},                                           // BC_ICMS, VL_ICMS
+        {"1400", 0, {4}},                                              // VALOR
+        {"1600", 0, {3, 4}},                                           // TOT_CREDITO, TOT_DEBITO
+        {"1601", 0, {4, 5, 6}},                                        // TOT_VS, TOT_ISS, TOT_OUTROS
+    };
+    return v;
+}
+
+// The line of the table for a record of `campos` fields: the one of its count, else the one of any.
+const CamposDeDuasCasas* valoresDe(const std::string& registro, std::size_t campos) {
+    const CamposDeDuasCasas* qualquer = nullptr;
+    for (const auto& v : ValoresForaDoBlocoE()) {
+        if (registro != v.registro) continue;
+        if (v.campos == campos) return &v;
+        if (v.campos == 0) qualquer = &v;
+    }
+    return qualquer;
+}
+
 bool duasCasas(const std::string& valor) {
     const auto virgula = valor.find(',');
     if (virgula == std::string::npos || virgula == 0 || valor.size() - virgula != 3) return false;
@@ -253,7 +334,7 @@ const std::vector<std::string>& RegrasValidador() {
         for (const auto& [cadastro, nome] : NomesDosCodigos())
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
-                           kE300, kDuasCasas});
+                           kE300, kDuasCasas, kValores});
         return v;
     }();
     return nomes;
@@ -485,6 +566,18 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
                 if (!l[c].empty() && !duasCasas(l[c])) errados += " " + std::to_string(c + 1) + "=" + l[c];
             if (!errados.empty()) falha(kDuasCasas, n + 1, l[0] + errados);
         }
+    }
+
+    // The two-decimal fields of the other blocks.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        const CamposDeDuasCasas* v = valoresDe(campo(l, 0), l.size());
+        if (!v) continue;
+        ++out.verificados[kValores];
+        std::string errados;
+        for (std::size_t c : v->numeros)
+            if (!campo(l, c - 1).empty() && !duasCasas(l[c - 1])) errados += " " + std::to_string(c) + "=" + l[c - 1];
+        if (!errados.empty()) falha(kValores, n + 1, l[0] + errados);
     }
 
     // By rule, then by line.

@@ -16,7 +16,8 @@
 //   each assessment of block E its figures);
 // - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in
 //   2016 an E300 for every state of a 0015 line;
-// - block E's amounts are written with two decimals.
+// - block E's amounts are written with two decimals, and so is every field of two decimals of the
+//   other blocks (amounts, rates in percent, weights).
 // Used by the golden-wide test (efd_totais_test) and by the demo over every EFD file it leaves.
 #include <cstddef>
 #include <map>

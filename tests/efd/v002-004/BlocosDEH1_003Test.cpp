@@ -231,12 +231,12 @@ TEST_F(BlocosDEH1_003Test, TheDocumentsLinesAndTheirAnalyticLines) {
     const std::string produto =
         value("SELECT codigo_produto FROM norda_nfe.item_nota WHERE numero_item = 1 AND id_nota_fiscal = " +
               std::to_string(transporte));
-    EXPECT_EQ(docs.at("950").de("D110"), (Linhas{{"D110", "1", "P" + produto, "300,00", "0"},
-                                                 {"D110", "3", "P" + produto, "300,00", "0"}}));
+    EXPECT_EQ(docs.at("950").de("D110"), (Linhas{{"D110", "1", "P" + produto, "300,00", "0,00"},
+                                                 {"D110", "3", "P" + produto, "300,00", "0,00"}}));
     ASSERT_EQ(docs.at("950").de("D190").size(), 1u);
-    EXPECT_EQ(docs.at("950").de("D190")[0][4], "720");
-    EXPECT_EQ(docs.at("79").de("D190"), (Linhas{{"D190", "000", "6353", "12,00", "600", "500", "60", "0", ""}}));
-    EXPECT_EQ(docs.at("88121").de("D190"), (Linhas{{"D190", "040", "1353", "12,00", "600", "500", "60", "0", ""}}));
+    EXPECT_EQ(docs.at("950").de("D190")[0][4], "720,00");
+    EXPECT_EQ(docs.at("79").de("D190"), (Linhas{{"D190", "000", "6353", "12,00", "600,00", "500,00", "60,00", "0,00", ""}}));
+    EXPECT_EQ(docs.at("88121").de("D190"), (Linhas{{"D190", "040", "1353", "12,00", "600,00", "500,00", "60,00", "0,00", ""}}));
 }
 
 // Company 1's telephone service sold on series "A 1" and a cancelled bill of it; a line of the sold

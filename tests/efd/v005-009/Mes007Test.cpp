@@ -67,9 +67,9 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     // without the reversed deduction (so E110 takes no deduction of it, as the run takes none); E116
     // with nothing to pay; the IPI assessment of a company that is no industry.
     const std::string nfce = "C100|1|0||55|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|"
-                             "250,00|0|0,00|0|250,00|9|0,00|0|0,00|";
+                             "250,00|0|0,00|0,00|250,00|9|0,00|0,00|0,00|";
     EXPECT_EQ(efdtest::SoEm(deste, doPai),
-              (Textos{kAbertura("007"), nfce + "250,00|42,50|0,00|0,00|0,00|4,13|19,00|0|0|",
+              (Textos{kAbertura("007"), nfce + "250,00|42,50|0,00|0,00|0,00|4,13|19,00|0,00|0,00|",
                       "E110|924,85|0,00|40,00|0,00|546,05|0,00|5015,00|0,00|0,00|0,00|0,00|0,00|4596,20|0,00|",
                       "E111|MS009999|HISTORICO 901|40,00|", "E111|MS029999|HISTORICO 902|15,00|",
                       "E111|MS029999|HISTORICO 903|5000,00|",
@@ -79,7 +79,7 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     EXPECT_EQ(efdtest::SoEm(doPai, deste),
               (Textos{kAbertura("008"),
                       "C100|1|0||65|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|250,00|0|"
-                      "0,00|0|250,00|9|0,00|0|0,00|250,00|42,50||||||||",
+                      "0,00|0,00|250,00|9|0,00|0,00|0,00|250,00|42,50||||||||",
                       "E110|924,85|0,00|40,00|0,00|546,05|0,00|5015,00|0,00|0,00|0,00|3,00|0,00|4596,20|0,00|",
                       "E111|MS000010|HISTORICO 901|40,00|", "E111|MS020010|HISTORICO 902|15,00|",
                       "E111|MS020020|HISTORICO 903|5000,00|", "E111|MS040010|HISTORICO 904|3,00|"}));

@@ -113,7 +113,7 @@ TEST_F(Mes008, TheMonthWholeAndThroughItsParent) {
     // The NFC-e declares its ICMS base and value, as its C190 lines total them (both layouts): the
     // guide leaves only its participant and its ST, IPI, PIS and COFINS amounts empty.
     const std::string nfce = "C100|1|0||65|00|2|1016|50140347391258000120650020000010161080457174|07032014|07032014|"
-                             "250,00|0|0,00|0|250,00|9|0,00|0|0,00|250,00|42,50||||||||";
+                             "250,00|0|0,00|0,00|250,00|9|0,00|0,00|0,00|250,00|42,50||||||||";
     Textos c100;
     for (const auto& campos : linhas(deste, "C100")) {
         std::string t;

@@ -179,8 +179,8 @@ TEST_F(CuponsContasCfe010Test, TheUtilityBillsOfEachLayout) {
         const auto& comprada = c500[0];
         EXPECT_EQ(comprada[5], "00");
         EXPECT_EQ(Textos(comprada.begin() + 9, comprada.begin() + 27),
-                  (Textos{"4471203", data("04"), data("06"), "380,00", "0,00", "380,00", "0", "0", "0,00", "380,00",
-                          "64,60", "0", "0", "", "6,27", "28,88", "3", "08"}));
+                  (Textos{"4471203", data("04"), data("06"), "380,00", "0,00", "380,00", "0,00", "0,00", "0,00",
+                          "380,00", "64,60", "0,00", "0,00", "", "6,27", "28,88", "3", "08"}));
         const auto& cancelada = c500[2];
         EXPECT_EQ(cancelada[5], "02");
         EXPECT_EQ(cancelada[3], "");

@@ -300,11 +300,11 @@ TEST_F(Bloco1Test, CardAndBankTotalsNameDeclaredParticipants) {
         if (!l[2].empty()) {
             EXPECT_TRUE(temLinha(arquivo, "0150", 1, l[2])) << l[2];
         }
-        EXPECT_EQ(l[4], "0");
-        EXPECT_EQ(l[5], "0");
+        EXPECT_EQ(l[4], "0,00");
+        EXPECT_EQ(l[5], "0,00");
     }
     // The bank: the deposit and the titles' gross amounts, the agency's CNPJ as a number.
-    EXPECT_EQ(l1601.back(), (std::vector<std::string>{"1601", "7237373000120", "", "1749,9", "0", "0"}));
+    EXPECT_EQ(l1601.back(), (std::vector<std::string>{"1601", "7237373000120", "", "1749,90", "0,00", "0,00"}));
 }
 
 // The report lists the receipts sold through an intermediary no entity has the CNPJ of, and the

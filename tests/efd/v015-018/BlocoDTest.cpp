@@ -423,7 +423,7 @@ TEST_F(BlocoDTest, TransportNotesWithTheirServicesAndFreightBills) {
         numeros.push_back(l[8]);
     EXPECT_EQ(numeros, (std::vector<std::string>{"1000", "900"}));
     const auto ds = documentos(arquivo);
-    EXPECT_EQ(ds.at("900").de("D110"), (Linhas{{"D110", "1", frete, "300,00", "0"}, {"D110", "2", frete, "120,00", "0"}}));
+    EXPECT_EQ(ds.at("900").de("D110"), (Linhas{{"D110", "1", frete, "300,00", "0,00"}, {"D110", "2", frete, "120,00", "0,00"}}));
     EXPECT_EQ(ds.at("900").de("D120"), (Linhas{{"D120", "5002704", "5003207", "ABC1D23", "MS"},
                                                {"D120", "5003702", "5008305", "HRT4J21", "MS"}}));
     EXPECT_EQ(ds.at("1000").de("D120"), (Linhas{{"D120", "5006606", "5002704", "QWE9R87", "MS"}}));

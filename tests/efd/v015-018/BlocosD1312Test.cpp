@@ -300,8 +300,8 @@ TEST_F(BlocosD1312Test, BankCreditsOfTheReceivablesAlone) {
              const int id = apuracao();
              creditosBancarios(1);
              const auto a = geraNosDois(id);
-             EXPECT_EQ(linhas(a.de312, "1601"), (Linhas{{"1601", agencia, "", "499,9", "0", "0"}}));
-             EXPECT_EQ(linhas(a.de316, "1601"), (Linhas{{"1601", agencia, "", "1889,9", "0", "0"}}));
+             EXPECT_EQ(linhas(a.de312, "1601"), (Linhas{{"1601", agencia, "", "499,90", "0,00", "0,00"}}));
+             EXPECT_EQ(linhas(a.de316, "1601"), (Linhas{{"1601", agencia, "", "1889,90", "0,00", "0,00"}}));
              EXPECT_TRUE(temLinha(a.de312, "0150", agencia));
          }},
         {"every origin switched off",
@@ -309,7 +309,7 @@ TEST_F(BlocosD1312Test, BankCreditsOfTheReceivablesAlone) {
              const int id = apuracao();
              creditosBancarios(0);
              const auto a = geraNosDois(id);
-             EXPECT_EQ(linhas(a.de312, "1601"), (Linhas{{"1601", agencia, "", "499,9", "0", "0"}}));
+             EXPECT_EQ(linhas(a.de312, "1601"), (Linhas{{"1601", agencia, "", "499,90", "0,00", "0,00"}}));
              EXPECT_TRUE(temLinha(a.de312, "0150", agencia));
              EXPECT_EQ(linhas(a.de312, "1010")[0][7], "S");
              EXPECT_TRUE(linhas(a.de316, "1601").empty());
@@ -323,7 +323,7 @@ TEST_F(BlocosD1312Test, BankCreditsOfTheReceivablesAlone) {
              exec("DELETE FROM norda_fin.movimento_bancario_recebimento");
              const auto a = geraNosDois(id);
              EXPECT_TRUE(linhas(a.de312, "1601").empty());
-             EXPECT_EQ(linhas(a.de316, "1601"), (Linhas{{"1601", agencia, "", "1390", "0", "0"}}));
+             EXPECT_EQ(linhas(a.de316, "1601"), (Linhas{{"1601", agencia, "", "1390,00", "0,00", "0,00"}}));
          }},
     });
 }

@@ -155,7 +155,7 @@ TEST_F(Leiaute306Test, TheRunsCases) {
              EXPECT_TRUE(temLinha(a, "0150", 1, rede));
              const std::string b = arquivo308(id);
              EXPECT_TRUE(linhas(b, "1600").empty());
-             EXPECT_EQ(campos(b, "1601", {1, 3}), (Linhas{{credpag, "200"}, {rede, "82,35"}}));
+             EXPECT_EQ(campos(b, "1601", {1, 3}), (Linhas{{credpag, "200,00"}, {rede, "82,35"}}));
              // Without receipts: no 1600 and IND_CART "N".
              exec("DELETE FROM norda_pdv.cupom_recebimento");
              const std::string c = arquivo(id);

@@ -310,7 +310,7 @@ TEST_F(Leiaute308BlocosTest, Block1) {
              const int id = apuracao();
              const long credpag = cartoes();
              const auto a = geraNosDois(id);
-             EXPECT_EQ(linhas(a.de308, "1601"), (Linhas{{"1601", std::to_string(credpag), "", "100", "0", "0"}}));
+             EXPECT_EQ(linhas(a.de308, "1601"), (Linhas{{"1601", std::to_string(credpag), "", "100,00", "0,00", "0,00"}}));
              EXPECT_EQ(linhas(a.de308, "1010")[0][7], "S");
              EXPECT_TRUE(temLinha(a.de308, "0150", std::to_string(credpag)));
              EXPECT_TRUE(linhas(a.de312, "1601").empty());
@@ -322,11 +322,11 @@ TEST_F(Leiaute308BlocosTest, Block1) {
              const long credpag = cartoes();
              creditoBancario();
              const auto a = geraNosDois(id);
-             const Linhas cartao{{"1601", std::to_string(credpag), "", "100", "0", "0"}};
+             const Linhas cartao{{"1601", std::to_string(credpag), "", "100,00", "0,00", "0,00"}};
              EXPECT_EQ(linhas(a.de308, "1601"), cartao);
              EXPECT_FALSE(temLinha(a.de308, "0150", "7237373000120"));
              Linhas em312 = cartao;
-             em312.push_back({"1601", "7237373000120", "", "499,9", "0", "0"});
+             em312.push_back({"1601", "7237373000120", "", "499,90", "0,00", "0,00"});
              EXPECT_EQ(linhas(a.de312, "1601"), em312);
          }},
         {"1400: an item bought in two units in one city is one line; a producer's note "

@@ -201,7 +201,7 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
                  // 1400 counts the CT-e of the sales category without DIPAM parameter, named by its product
                  "1400|P00001|5003702|310,00|",
                  // 1601's bank credits are the receivables' alone: the titles and cheques they settled
-                 "1601|7237373000120||499,9|0|0|"}));
+                 "1601|7237373000120||499,90|0,00|0,00|"}));
     EXPECT_EQ(efdtest::SoEm(de316, de312),
               (L{// the same E210, E250 and K235 as 3.1.6 writes them: the extra-assessment ST as DEB_ESP_ST
                  // and paid by E250, the offal dated on the slaughter
@@ -211,7 +211,7 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
                  // technical sheet
                  "K292|P00012|40,000|",
                  // 3.1.6 adds the manual deposit (origin "B") the company switches on
-                 "1601|7237373000120||1749,9|0|0|"}));
+                 "1601|7237373000120||1749,90|0,00|0,00|"}));
 }
 
 // CIAP instalments in a month without outgoing value: no share to apply, IND_PER_SAI 0,0000.

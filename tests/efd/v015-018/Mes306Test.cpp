@@ -245,7 +245,7 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            // the purchase's rate difference by its category's adjustment code alone, a special debit
            "C197|MS70000001||P00022|500,00|10,00|25,55|0,00|",
            // C500 ends at COD_CTA
-           "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
+           "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0,00|0,00|0,00|4820,00|819,40|0,00|0,00||"
            "79,53|366,32|3|08|||||||",
            // E110: the presumed credit from its E111 line, not from C197 (which 015 does not write), and
            // the rate difference among the special debits
@@ -273,7 +273,7 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "DITO PRESUMIDO||500,00|7,00|35,00|0,00|",
            "C197|MS10990002||P00022|500,00|10,00|25,55|0,00|",
            // C500 with the seven fields after COD_CTA
-           "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0|0|0,00|4820,00|819,40|0|0||"
+           "C500|0|1|1006|06|00|U|||2104417|30112021|02122021|4820,00|0,00|4820,00|0,00|0,00|0,00|4820,00|819,40|0,00|0,00||"
            "79,53|366,32|3|08||||||||||||||",
            // E110 sums C197's lines by their codes: the presumed credit and the rate difference (the
            // note's code, of a credit) among the document credits, E111 without the automatic item
@@ -287,7 +287,7 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            "K235|30122021|M7|5,000||",
            // the reprocessing order, which 015 has not
            "K260|108|P00010|26122021|10,000|27122021|10,000|", "K265|P00011|10,000|0|", "K265|M20|2,000|0|",
-           "1601|1014||100|0|0|"}));
+           "1601|1014||100,00|0,00|0,00|"}));
     // Alike in both: the utility's address cut to 60, the observation's line feed a blank, the
     // chilled beef's stock once under its principal product, one 1400 line of the cattle bought in
     // two units.

@@ -122,7 +122,7 @@ TEST_F(Mes308Test, TheSameMonthThroughLayout312DiffersInTheDifferencesOf308) {
            // E110's document credits are the presumed credit alone: the CAT 66 observation is a plain one
            "E110|363,12|0,00|0,00|0,00|2307,07|35,00|0,00|0,00|0,00|0,00|0,00|0,00|1978,95|0,00|",
            // the branch's card receipts: IND_CART S and its 1601 line
-           "1010|N|N|N|N|S|N|S|N|N|N|N|N|N|", "1601|1012||100|0|0|"}));
+           "1010|N|N|N|N|S|N|S|N|N|N|N|N|N|", "1601|1012||100,00|0,00|0,00|"}));
     EXPECT_EQ(
         efdtest::SoEm(de312, de308),
         (L{"0000|017|0|01122022|31122022|FRIGORIFICO VALE DO ARARIPE LTDA|47391258000120||MS|281000131|5002704|||A|0|",

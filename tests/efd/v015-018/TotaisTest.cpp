@@ -286,6 +286,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string declarado = "codigo declarado: ";
     const std::string obrigatorio = "registro filho obrigatorio";
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
+    const std::string valores = "valores com duas casas decimais";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -392,6 +393,14 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
          {"D195 e D197 a partir de julho de 2012"}},
         {"D195 in the second half of 2012",
          inserida(mudada(base, {{L0000, 1, "006"}}), LD190, {"D195", "O1", "TEXTO"}), {}},
+        {"C100 VL_SEG without decimals", mudada(base, {{LC100, 18, "0"}}), {valores}},
+        {"C100 VL_SEG with two", mudada(base, {{LC100, 18, "0,00"}}), {}},
+        {"C120 PIS_IMP with one decimal", inserida(base, LC100, {"C120", "0", "123", "3,8", "3,80", ""}), {valores}},
+        {"C170 ALIQ_ICMS without decimals", mudada(base, {{LC170, 13, "17"}}), {valores}},
+        {"C170 ALIQ_PIS of four decimals, QTD of five", mudada(base, {{LC170, 26, "1,6500"}, {LC170, 4, "1,00000"}}),
+         {}},
+        {"D190 VL_RED_BC without decimals", mudada(base, {{LD190, 7, "0"}}), {valores}},
+        {"D190 ALIQ_ICMS and VL_RED_BC with two", mudada(base, {{LD190, 3, "12,00"}, {LD190, 7, "0,00"}}), {}},
         {"2016: a state of 0015 without its E300", uf0015("010", false), {"2016: um E300 para cada UF do 0015"}},
         {"2016: a state of 0015 with its E300", uf0015("010", true), {}},
         {"2017: a state of 0015 without E300", uf0015("011", false), {}},
