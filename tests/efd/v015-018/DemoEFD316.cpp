@@ -48,7 +48,6 @@ struct Conhecida {
     std::size_t falhas;
 };
 const std::vector<Conhecida> kConhecidas = {
-    {"EFD-11.txt", "bloco E: valores com duas casas decimais", 10},
     {"EFD-11.txt", "codigo declarado: COD_CTA em 0500", 7},
     {"EFD-2009-12.txt", "0460 nomeado por algum registro", 1},
     {"EFD-2009-12.txt", "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)", 11},
@@ -60,9 +59,6 @@ const std::vector<Conhecida> kConhecidas = {
     {"EFD-2014-12.txt", "0150 nomeado por algum registro", 1},
     {"EFD-2015-12.txt", "codigo declarado: COD_CTA em 0500", 5},
     {"EFD-2019-12.txt", "codigo declarado: COD_CTA em 0500", 6},
-    {"EFD-2021-12.txt", "bloco E: valores com duas casas decimais", 2},
-    {"EFD-2022-12.txt", "bloco E: valores com duas casas decimais", 2},
-    {"EFD-2023-12.txt", "bloco E: valores com duas casas decimais", 3},
     {"EFD-2023-12.txt", "codigo declarado: COD_CTA em 0500", 6},
 };
 

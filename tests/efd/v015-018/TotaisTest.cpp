@@ -199,23 +199,11 @@ const Aberta kAbertas[] = {
         {"v010-014/EFD-303-inventario.txt", "codigo declarado: COD_CTA em 0500", 3},
         {"v010-014/EFD-303.txt", "0150 nomeado por algum registro", 1},
         {"v010-014/EFD-303.txt", "codigo declarado: COD_CTA em 0500", 6},
-        {"v015-018/EFD-306.txt", "bloco E: valores com duas casas decimais", 3},
-        {"v015-018/EFD-308.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-312-blocos0C.txt", "0460 nomeado por algum registro", 1},
-        {"v015-018/EFD-312-blocos0C.txt", "bloco E: valores com duas casas decimais", 2},
-        {"v015-018/EFD-312-blocosD1.txt", "bloco E: valores com duas casas decimais", 7},
-        {"v015-018/EFD-316-bloco0.txt", "bloco E: valores com duas casas decimais", 2},
-        {"v015-018/EFD-316-bloco1.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-bloco1.txt", "chave de acesso: CT-e (D100.CHV_CTE)", 1},
-        {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
         {"v015-018/EFD-316-blocoD.txt", "codigo declarado: COD_CTA em 0500", 2},
-        {"v015-018/EFD-316-blocoK.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-blocosGH-armazenado.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocosGH-armazenado.txt", "codigo declarado: COD_CTA em 0500", 2},
-        {"v015-018/EFD-316-blocosGH.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-316-blocosGH.txt", "codigo declarado: COD_CTA em 0500", 2},
-        {"v015-018/EFD-316-mes-vazio.txt", "bloco E: valores com duas casas decimais", 1},
 };
 
 TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
