@@ -282,11 +282,8 @@ TEST_P(Mes010CadaLeiaute, TheMonthFromTheStoredInventory) {
     const Caso& c = GetParam();
     usaLeiaute(c.leiaute(), std::string(c.mes) + "-01");
     const int id = mes(c.mes);
-    // The stock of the branch's cold room left out (the file covers the registration group): the
-    // stored rows are one per item and warehouse, each rounded, where the system's line truncates the
-    // item's total, so an item in two warehouses may differ by a cent (an open difference of the two
-    // readings, not of this test's kind).
-    exec("DELETE FROM norda_mat.saldo_almoxarifado WHERE codigo_almoxarifado = 2");
+    // The branch's cold room among the stock (the file covers the registration group): its beef is
+    // the plant's too, an item in two warehouses whose stored rows add up to the system's line.
     const std::string sistema = gera(id);
 
     exec("SELECT set_config('norda.usuario', 'CLARA', false)");
