@@ -82,10 +82,6 @@ void fontesBlocosDEH1(efd::Layout& l) {
     // D510: a line without a material (which its classification comes from) is not written.
     l.trecho(efd203::kTrechoD510Linha, "m.codigo_material IS NOT NULL");
 
-    // E510: one line per CFOP and IPI situation as 2011 writes it, its amounts as money.
-    const F t = F::text(), m = F::money();
-    l.campos("Q_RegistroE510", efd::Campos::formatados({t, t, t, m, m, m}));
-
     // H010: a stock product under "P" and its code, every other stock material (of any kind) under
     // "M" and its code; each stock row once. The inventory pre-pass puts them all into key 10.
     l.trecho(efd203::kTrechoH010CodigoProduto, "'P' || p.codigo_produto");

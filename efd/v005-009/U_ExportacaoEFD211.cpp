@@ -10,7 +10,6 @@ efd316::DesenhoInventario DesenhoInventario211() {
     efd316::DesenhoInventario d = DesenhoInventario213();
     d.semContaNemSituacao = true;
     d.caixaSemGrade = true;
-    d.valorTruncado = true;
     return d;
 }
 

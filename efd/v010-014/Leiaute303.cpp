@@ -4,34 +4,9 @@
 #include "efd/v015-018/Leiaute306.h"
 #include "efd/v015-018/Leiaute316.h"
 
-#include <vector>
-
 namespace efd303 {
 
 namespace {
-
-// Every amount of block E with its two decimals ("42,00", not "42"): the adjustments (E111, E113,
-// E115, E220), the obligations (E116, E250, E316), the balances of E310 and E510's values, which the
-// validator reads as fields of two decimals.
-void valoresComDuasCasas(efd::Layout& l) {
-    using F = text::FieldFormat;
-    const F t = F::text(), m = F::money();
-    const auto formatados = [&](const char* fonte, std::vector<F> formatos) {
-        l.campos(fonte, efd::Campos::formatados(std::move(formatos)));
-    };
-    const std::vector<F> obrigacao{t, t, m, F::date(), t, t, t, t, t, F::monthYear()};
-    formatados("Q_RegistroE111", {t, t, t, m});
-    formatados("Q_RegistroE113", {t, t, t, t, t, t, F::date(), t, m, t});
-    formatados("Q_RegistroE115", {t, t, m, t});
-    formatados("Q_RegistroE116", obrigacao);
-    formatados("Q_RegistroE220", {t, t, t, m});
-    formatados("Q_RegistroE250", obrigacao);
-    formatados("Q_RegistroE316", obrigacao);
-    std::vector<F> e310{t, t};
-    e310.insert(e310.end(), 20, m);
-    formatados("Q_RegistroE310", e310);
-    formatados("Q_RegistroE510", {t, t, t, m, m, m});
-}
 
 efd::Layout monta() {
     efd::Layout l = efd::Layout::derive(efd306::Leiaute306());
@@ -56,7 +31,6 @@ efd::Layout monta() {
     // and a participant no record names has no place in 0150.
     l.recurso(efd316::k1100OrdemPorData);
     efd316::ReconstroiFontes(l);
-    valoresComDuasCasas(l);
     return l;
 }
 

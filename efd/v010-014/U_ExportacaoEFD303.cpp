@@ -10,6 +10,8 @@ efd316::DesenhoInventario DesenhoInventario303() {
     d.valoresUnitarios = {"Custo do Produto            ", "Custo Médio Ponderado     ", "Tabela Preço Estoque",
                           "Última Entrada        "};
     d.colunasNaLargura = true;
+    // The stored rows of an item add up to its H010 line, which truncates its value.
+    d.valorTruncado = true;
     return d;
 }
 

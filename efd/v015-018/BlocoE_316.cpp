@@ -868,8 +868,9 @@ Passo PrePassoE113() {
 }
 
 void DeclaraBlocoE(efd::Layout& l) {
+    // Every amount of the block is written with its two decimals ("42,00", not "42"), as the
+    // validator reads them.
     const auto m = F::money();
-    const auto n = F::plain();
     const auto t = F::text();
     const auto datas =
         std::vector<efd::Parametro>{{"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
@@ -896,13 +897,13 @@ void DeclaraBlocoE(efd::Layout& l) {
     e110.filhos = {"Q_RegistroE111", "Q_RegistroE115", "Q_RegistroE116"};
     l.com(e110);
     // Each adjustment's process and documents go under its own E111 line, where the layout reads them.
-    Registro e111 = deApuracao("E111", SqlRegistroE111(l), {t, t, t, n});
+    Registro e111 = deApuracao("E111", SqlRegistroE111(l), {t, t, t, m});
     e111.filhos = {"Q_RegistroE112", "Q_RegistroE113"};
     l.com(e111);
     l.com(comPai("E112", SqlRegistroE112(l), {t, t, t, t, t, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
-    l.com(comPai("E113", SqlRegistroE113(l), {t, t, t, t, t, t, F::date(), t, n, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
-    l.com(deApuracao("E115", SqlRegistroE115(l), {t, t, n, t}));
-    Registro e116 = deApuracao("E116", SqlRegistroE116(l), obrigacao(n));
+    l.com(comPai("E113", SqlRegistroE113(l), {t, t, t, t, t, t, F::date(), t, m, t}, "Q_RegistroE111", "ID_APURACAO_ICMS_ITEM"));
+    l.com(deApuracao("E115", SqlRegistroE115(l), {t, t, m, t}));
+    Registro e116 = deApuracao("E116", SqlRegistroE116(l), obrigacao(m));
     e116.parametros.push_back(
         {"fundersul_c197", [](efd::Execucao& e) { return db::Variant(e.Numero(kFundersulC197)); }});
     e116.parametros.push_back({"difal_deb_esp", [](efd::Execucao& e) { return db::Variant(e.Numero(kDifalDebEsp)); }});
@@ -917,16 +918,17 @@ void DeclaraBlocoE(efd::Layout& l) {
     Registro e210 = comPai("E210", SqlRegistroE210(l), junta({{t, t}, dinheiro(13)}), "Q_RegistroE200", "ID_APURACAO_ICMS_ST");
     e210.filhos = {"Q_RegistroE220"};
     l.com(e210);
-    l.com(comPai("E220", SqlRegistroE220(l), {t, t, t, n}, "Q_RegistroE210", "ID_APURACAO_ICMS_ST"));
-    l.com(comPai("E250", SqlRegistroE250(l), obrigacao(n), "Q_RegistroE200", "ID_APURACAO_ICMS_ST"));
+    l.com(comPai("E220", SqlRegistroE220(l), {t, t, t, m}, "Q_RegistroE210", "ID_APURACAO_ICMS_ST"));
+    l.com(comPai("E250", SqlRegistroE250(l), obrigacao(m), "Q_RegistroE200", "ID_APURACAO_ICMS_ST"));
 
     // DIFAL and the poverty fund per state.
     Registro e300 = deApuracao("E300", SqlRegistroE300(l), {t, F::text(2), F::date(), F::date()});
     e300.filhos = {"Q_RegistroE310"};
     l.com(e300);
+    // E310's amounts, its special debits too: the rate difference's and the fund's ten each, or twelve
+    // of the two together.
     Registro e310 = deApuracao("E310", SqlRegistroE310(l),
-                               l.temRecurso(kE310FcpApartado) ? junta({{t, t}, dinheiro(9), {n}, dinheiro(9), {n}})
-                                                              : junta({{t, t}, dinheiro(11), {n}}));
+                               junta({{t, t}, dinheiro(l.temRecurso(kE310FcpApartado) ? 20 : 12)}));
     e310.parametros.push_back({"uf", efd::coluna("Q_RegistroE300", "UF")});
     e310.filhos = {"Q_RegistroE311", "Q_RegistroE316"};
     l.com(e310);
@@ -943,7 +945,7 @@ void DeclaraBlocoE(efd::Layout& l) {
     e500.condicao = industrial;
     e500.filhos = {"Q_RegistroE510", "Q_RegistroE520"};
     l.com(e500);
-    Registro e510 = Registro::de("E510", "Q_RegistroE510", SqlRegistroE510(l), Campos::formatados({t, t, t, n, n, n}));
+    Registro e510 = Registro::de("E510", "Q_RegistroE510", SqlRegistroE510(l), Campos::formatados({t, t, t, m, m, m}));
     e510.parametros = {
         {"codigo_empresa", efd::empresa()}, {"data_inicial", efd::dataInicial()}, {"data_final", efd::dataFinal()}};
     l.com(e510);

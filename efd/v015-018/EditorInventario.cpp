@@ -67,43 +67,49 @@ const char* const kTipoEstoque = "CASE coalesce(ind_prop, 0) WHEN 1 THEN 'Própr
                                  " WHEN 2 THEN 'Estoque de Terceiro' ELSE 'Próprio' END";
 
 // The loader: one row per item and warehouse of the layout's stored ownership. Without ownership
-// the rows carry none.
+// the rows carry none. An item's value is cut to the cent once, over all its rows (rounded, or
+// truncated as H010 cuts the item's line where the window says so): each row takes the item's
+// running value up to it less the running value before it, so the rows of an item in several
+// warehouses add up to the item's value cut once instead of to the sum of their own cuts.
 std::string inventarioSql(const efd::Layout& leiaute, bool truncado) {
-    const std::string valor = truncado ? "trunc(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2)"
-                                       : "round(trunc(sum(l.qtd), 3) * trunc(max(l.vl_unit), 6), 2)";
-    if (leiaute.temRecurso(kInventarioSemPropriedade))
-        return "WITH l AS (" + SqlLinhasInventario(leiaute) +
-               ")"
-               " SELECT l.cod_item, substr(l.descricao, 1, 200) AS descricao, l.unid, trunc(sum(l.qtd), 3) AS qtd,"
-               "        trunc(max(l.vl_unit), 6) AS vl_unit,"
-               "        CASE WHEN CAST(:ultimo_processamento AS varchar) = 'S' AND count(l.vl_item) > 0"
-               "             THEN sum(l.vl_item)"
-               "             ELSE " +
-               valor +
-               " END AS vl_item,"
-               "        CAST(NULL AS numeric) AS ind_prop, CAST(NULL AS numeric) AS cod_part,"
-               "        CAST(NULL AS varchar) AS codigo_almoxarifado"
-               "   FROM l"
-               "  GROUP BY l.cod_item, substr(l.descricao, 1, 200), l.unid"
-               " HAVING sum(l.qtd) > 0"
-               "  ORDER BY l.cod_item COLLATE ucs_basic";
+    const auto corte = [&](const std::string& v) { return (truncado ? "trunc(" : "round(") + v + ", 2)"; };
+    const bool semPropriedade = leiaute.temRecurso(kInventarioSemPropriedade);
+    const std::string propriedade = semPropriedade ? "" : ", l.ind_prop, l.cod_part, l.codigo_almoxarifado";
+    const std::string colunasDaPropriedade =
+        semPropriedade ? "CAST(NULL AS numeric) AS ind_prop, CAST(NULL AS numeric) AS cod_part,"
+                         "        CAST(NULL AS varchar) AS codigo_almoxarifado"
+                       : "v.ind_prop, v.cod_part, v.codigo_almoxarifado,"
+                         "        (SELECT en.nome FROM norda_ven.entidade en WHERE en.codigo_entidade = v.cod_part)"
+                         " AS nome_entidade,"
+                         "        " +
+                             std::string(kTipoEstoque) + " AS tipo_estoque";
     return "WITH l AS (" + SqlLinhasInventario(leiaute) +
-           ")"
-           " SELECT l.cod_item, substr(l.descricao, 1, 200) AS descricao, l.unid, trunc(sum(l.qtd), 3) AS qtd,"
-           "        trunc(max(l.vl_unit), 6) AS vl_unit,"
-           "        CASE WHEN CAST(:ultimo_processamento AS varchar) = 'S' AND count(l.vl_item) > 0 THEN sum(l.vl_item)"
-           "             ELSE " +
-           valor +
-           " END AS vl_item,"
-           "        l.ind_prop, l.cod_part, l.codigo_almoxarifado,"
-           "        (SELECT en.nome FROM norda_ven.entidade en WHERE en.codigo_entidade = l.cod_part) AS nome_entidade,"
+           "),"
+           " g AS ("
+           "  SELECT l.cod_item, substr(l.descricao, 1, 200) AS descricao, l.unid, trunc(sum(l.qtd), 3) AS qtd,"
+           "         trunc(max(l.vl_unit), 6) AS vl_unit,"
+           "         CASE WHEN CAST(:ultimo_processamento AS varchar) = 'S' AND count(l.vl_item) > 0"
+           "              THEN sum(l.vl_item) END AS armazenado" +
+           propriedade +
+           "    FROM l"
+           "   GROUP BY l.cod_item, substr(l.descricao, 1, 200), l.unid" +
+           propriedade +
+           "  HAVING sum(l.qtd) > 0),"
+           " v AS ("
+           "  SELECT g.*, sum(g.qtd * g.vl_unit) OVER (PARTITION BY g.cod_item, g.descricao, g.unid" +
+           (semPropriedade ? "" : " ORDER BY g.ind_prop, g.cod_part, g.codigo_almoxarifado") +
+           "                                          ROWS UNBOUNDED PRECEDING) AS acumulado"
+           "    FROM g)"
+           " SELECT v.cod_item, v.descricao, v.unid, v.qtd, v.vl_unit,"
+           "        coalesce(v.armazenado,"
+           "                 " +
+           corte("v.acumulado") + " - " + corte("v.acumulado - v.qtd * v.vl_unit") +
+           ") AS vl_item,"
            "        " +
-           std::string(kTipoEstoque) +
-           " AS tipo_estoque"
-           "   FROM l"
-           "  GROUP BY l.cod_item, substr(l.descricao, 1, 200), l.unid, l.codigo_almoxarifado, l.ind_prop, l.cod_part"
-           " HAVING sum(l.qtd) > 0"
-           "  ORDER BY l.cod_item COLLATE ucs_basic, l.ind_prop, l.cod_part";
+           colunasDaPropriedade +
+           "   FROM v"
+           "  ORDER BY v.cod_item COLLATE ucs_basic" +
+           (semPropriedade ? "" : ", v.ind_prop, v.cod_part");
 }
 
 // The stored rows the grid edits, with the kind of stock and the third party's name where the grid

@@ -72,9 +72,11 @@ struct DesenhoInventario {
     bool codigosPeM = false;
     // The windows of 2013 and before: no ledger account and no status filter (the controls stay
     // hidden, the stock is taken whatever its items' status); the editor box neither loads the grid
-    // nor keeps it open (a load fills it); a load values an item truncated to the cent.
+    // nor keeps it open (a load fills it).
     bool semContaNemSituacao = false;
     bool caixaSemGrade = false;
+    // A load values an item truncated to the cent, as H010 writes the item's line (the windows of
+    // 2020 and before), not rounded.
     bool valorTruncado = false;
     // No valuation basis and no price table: their controls are never shown and the inventory is
     // valued at the product's cost (basis 0, price table 0).

@@ -240,6 +240,8 @@ TEST_P(Inventario010Test, EachLoadAsksIsAuditedAndStoresTheLayoutsRows) {
         esperado = {c + " 2851.000 - - -", congelada + " 500.000 - - -", s + " 400.000 - - -"};
     std::sort(esperado.begin(), esperado.end());
     EXPECT_EQ(guardado(), esperado);
+    // The beef's rows, one or three, add up to its H010 value: 2851 kg at 31,46, cut once.
+    EXPECT_EQ(value("SELECT sum(vl_item) FROM norda_fis.inventario_efd WHERE cod_item = '" + c + "'"), "89692,46");
     carrega(e, 1);
     EXPECT_EQ(guardado(), esperado) << "the stored rows of the base date stay";
     carrega(e, 2);

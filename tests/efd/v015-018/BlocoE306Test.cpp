@@ -154,15 +154,15 @@ const CasoE116 kCasosE116[] = {
     // 3.0.6 pays the funds and the rate differences under 090 and its fixed revenue codes, whatever the
     // company sets; 3.0.8 under the company's codes.
     {"TheCompanysCodesAreNotRead", fundosECompra(true),
-     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal306},
-     {e116("006", "35,4", "05012022", "2917", kFeef), e116("007", "12,34", "10012022", "3000", kFundersul),
+     {e116("090", "35,40", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal306},
+     {e116("006", "35,40", "05012022", "2917", kFeef), e116("007", "12,34", "10012022", "3000", kFundersul),
       e116("008", "25,55", "10012022", "1147", kDifal)}},
 
     // Without codes of the company's own the two layouts differ in the rate differences' revenue
     // code alone: 11410 in 3.0.6, 3.0.8's default 1141.
     {"WithoutTheCompanysCodes", fundosECompra(false),
-     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal306},
-     {e116("090", "35,4", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal308}},
+     {e116("090", "35,40", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal306},
+     {e116("090", "35,40", "05012022", "9800", kFeef), e116("090", "12,34", "10012022", "910", kFundersul), kDifal308}},
 
     // A purchase whose special-debit code is the note's own, its category having none: 3.0.6 reads the
     // category's code alone, so neither C197 nor E116 has its rate difference.
@@ -210,12 +210,12 @@ TEST_F(BlocoE306Test, E111ListsTheAutomaticItemsOfAnyKind) {
     aj.item(id, {.id = 5, .codigo = "MS040005", .valor = "3.00", .tipoHistorico = 'E', .automatico = 1});
     aj.item(id, {.id = 6, .codigo = "MS000006", .valor = "6.00", .efdGia = 0});
     const auto [de306, de308] = geraTambemPor(id, efd308::Leiaute308());
-    EXPECT_EQ(linhas(de306, "E111"), (Linhas{{"E111", "MS000001", "HISTORICO 1", "10"},
-                                             {"E111", "MS000002", "HISTORICO 2", "20"},
-                                             {"E111", "MS010004", "HISTORICO 4", "4"},
-                                             {"E111", "MS020003", "HISTORICO 3", "5"},
-                                             {"E111", "MS040005", "HISTORICO 5", "3"}}));
-    EXPECT_EQ(linhas(de308, "E111"), (Linhas{{"E111", "MS000001", "HISTORICO 1", "10"}}));
+    EXPECT_EQ(linhas(de306, "E111"), (Linhas{{"E111", "MS000001", "HISTORICO 1", "10,00"},
+                                             {"E111", "MS000002", "HISTORICO 2", "20,00"},
+                                             {"E111", "MS010004", "HISTORICO 4", "4,00"},
+                                             {"E111", "MS020003", "HISTORICO 3", "5,00"},
+                                             {"E111", "MS040005", "HISTORICO 5", "3,00"}}));
+    EXPECT_EQ(linhas(de308, "E111"), (Linhas{{"E111", "MS000001", "HISTORICO 1", "10,00"}}));
     // VL_TOT_AJ_DEBITOS, VL_ESTORNOS_CRED, VL_TOT_AJ_CREDITOS and VL_TOT_DED.
     const auto somas = [](const std::string& arquivo) {
         const auto e = linhas(arquivo, "E110").at(0);

@@ -66,12 +66,12 @@ const Caso kCasos[] = {
     // reversals of kind EG: the manual item alone, and E110's sums follow E111's lines.
     {"AutomaticItemsOfTheListedKindsAreNotListed", itensAutomaticosPorTipo,
      {"E110", "E111"},
-     {e110("10,00"), {"E111", "MS000001", "HISTORICO 1", "10"}},
+     {e110("10,00"), {"E111", "MS000001", "HISTORICO 1", "10,00"}},
      {e110("30,00", "4,00", "5,00"),
-      {"E111", "MS000001", "HISTORICO 1", "10"},
-      {"E111", "MS000002", "HISTORICO 2", "20"},
-      {"E111", "MS010004", "HISTORICO 4", "4"},
-      {"E111", "MS020003", "HISTORICO 3", "5"}}},
+      {"E111", "MS000001", "HISTORICO 1", "10,00"},
+      {"E111", "MS000002", "HISTORICO 2", "20,00"},
+      {"E111", "MS010004", "HISTORICO 4", "4,00"},
+      {"E111", "MS020003", "HISTORICO 3", "5,00"}}},
 
     // The returns the assessment's switches send to E111 come of any kind: a debit of kind EG is
     // listed, which 3.1.2 keeps out.
@@ -83,7 +83,7 @@ const Caso kCasos[] = {
          return id;
      },
      {"E111"},
-     {{"E111", "MS000006", "HISTORICO 1", "6"}},
+     {{"E111", "MS000006", "HISTORICO 1", "6,00"}},
      {{}}},
 
     // A company of Goias, a state of E115, with two FUNDEINFRA items: E111 lists the debit as any
@@ -96,8 +96,8 @@ const Caso kCasos[] = {
          return id;
      },
      {"E111", "E115"},
-     {{"E111", "GO000011", "HISTORICO 1", "11"}},
-     {{"E115", "GO800012", "12", "HISTORICO 2"}}},
+     {{"E111", "GO000011", "HISTORICO 1", "11,00"}},
+     {{"E115", "GO800012", "12,00", "HISTORICO 2"}}},
 
     // The rate difference of a purchase with a special-debit code, E110's DEB_ESP, is paid by an E116
     // line whether the company asks for it or not, in 3.1.2 as in 3.0.8: E116 pays VL_ICMS_RECOLHER
@@ -127,7 +127,7 @@ const Caso kCasos[] = {
          return id;
      },
      {"E110", "E111"},
-     {e110("0,00", "0,00", "8,00"), {"E111", "MS020001", "HISTORICO 1", "8"}}},
+     {e110("0,00", "0,00", "8,00"), {"E111", "MS020001", "HISTORICO 1", "8,00"}}},
 
     // E210's DEB_ESP_ST is "0,00" and E250 pays the tax to pay alone, as in 3.1.2.
     {"TheExtraAssessmentStIsNeitherSpecialDebitNorPaid",
@@ -141,7 +141,7 @@ const Caso kCasos[] = {
      {"E210", "E250"},
      {{"E210", "1", "0,00", "0,00", "0,00", "0,00", "0,00", "132,00", "0,00", "0,00", "0,00", "0,00", "132,00",
        "0,00", "0,00"},
-      {"E250", "000", "132", "10012023", "100099", "", "", "", "", "122022"}}},
+      {"E250", "000", "132,00", "10012023", "100099", "", "", "", "", "122022"}}},
 };
 
 TEST_P(BlocoE308Test, WritesTheCase) {

@@ -71,8 +71,8 @@ const Caso kCasos[] = {
     // neither, so the two still agree.
     {"TheExtraAssessmentStIsNeitherSpecialDebitNorPaid", substituicaoDoMes,
      {"E200", "E210", "E250"},
-     {{"E200", "SP", "01032023", "31032023"}, kE210, e250("132", "10042023")},
-     {{"E200", "SP", "01032023", "31032023"}, e210ComDebitoEspecial("15,00"), e250("147", "10042023")}},
+     {{"E200", "SP", "01032023", "31032023"}, kE210, e250("132,00", "10042023")},
+     {{"E200", "SP", "01032023", "31032023"}, e210ComDebitoEspecial("15,00"), e250("147,00", "10042023")}},
 
     // With a partial assessment of the first half (66,00 to pay, 5,00 extra), its guide is its tax to
     // pay and the month's guide the rest.
@@ -85,8 +85,8 @@ const Caso kCasos[] = {
          return id;
      },
      {"E210", "E250"},
-     {kE210, e250("66", "25032023"), e250("66", "10042023")},
-     {e210ComDebitoEspecial("15,00"), e250("71", "25032023"), e250("76", "10042023")}},
+     {kE210, e250("66,00", "25032023"), e250("66,00", "10042023")},
+     {e210ComDebitoEspecial("15,00"), e250("71,00", "25032023"), e250("76,00", "10042023")}},
 
     // A partial that owes only extra-assessment ST has no guide of its own: the month's pays it all.
     {"APartialWithOnlyExtraAssessmentStHasNoGuide",
@@ -97,8 +97,8 @@ const Caso kCasos[] = {
          return id;
      },
      {"E250"},
-     {e250("132", "10042023")},
-     {e250("5", "25032023"), e250("142", "10042023")}},
+     {e250("132,00", "10042023")},
+     {e250("5,00", "25032023"), e250("142,00", "10042023")}},
 
     // An adjustment item stored without origin counts as a manual one: its process and its document
     // go right under its own E111 line, before the next item's. The document's participant,
@@ -118,10 +118,10 @@ const Caso kCasos[] = {
          return id;
      },
      {"E111", "E112", "E113"},
-     {{"E111", "MS000001", "HISTORICO 1", "30"},
+     {{"E111", "MS000001", "HISTORICO 1", "30,00"},
       {"E112", "GNRE1234", "0801234", "0", "AUTO DE INFRACAO", "PARCELA 1 DE 3"},
-      {"E113", "1001", "01", "1", "2", "4321", "11032023", "P00001", "30", ""},
-      {"E111", "MS000002", "HISTORICO 2", "12"}},
+      {"E113", "1001", "01", "1", "2", "4321", "11032023", "P00001", "30,00", ""},
+      {"E111", "MS000002", "HISTORICO 2", "12,00"}},
      {},
      [](const std::string& arquivo) {
          EXPECT_EQ(BlocoE312Test::codigos(arquivo, "0150"), std::vector<std::string>{"1001"});
@@ -138,7 +138,7 @@ const Caso kCasos[] = {
          return id;
      },
      {"E510"},
-     {{"E510", "5101", "50", "2200", "2000", "200"}}},
+     {{"E510", "5101", "50", "2200,00", "2000,00", "200,00"}}},
 
     // The month's IPI debit and a partial's IPI credit: E530 lists both, the debit with IND_AJ 0, and
     // E520's other debits and credits are their sums.
@@ -174,8 +174,8 @@ const Caso kCasos[] = {
       {"E110", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
        "0,00", "0,00"},
       {"E300", "MS", "01032023", "31032023"},
-      {"E310", "0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0", "0,00", "0,00",
-       "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0"},
+      {"E310", "0", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+       "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"},
       {"E990", "6"}}},
 };
 

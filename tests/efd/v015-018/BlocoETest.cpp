@@ -109,7 +109,7 @@ TEST_F(BlocoETest, AMonthSplitInHalvesKeepsItsWholeMonthAndListsEachGuideOnce) {
     apura(mes, true);
     EXPECT_EQ(figuras(mes), "SP 132.00 132.00 / GOD 10.00 10.00 / 10.00");
     std::string arquivo = gera(id);
-    EXPECT_EQ(guias(linhas(arquivo, "E250")), (std::vector<std::string>{"132 10042024"}));
+    EXPECT_EQ(guias(linhas(arquivo, "E250")), (std::vector<std::string>{"132,00 10042024"}));
     EXPECT_EQ(guias(linhas(arquivo, "E316")), (std::vector<std::string>{"10,00 10042024"}));
 
     // The same documents in two halves, each assessed on its own days before the month.
@@ -129,7 +129,7 @@ TEST_F(BlocoETest, AMonthSplitInHalvesKeepsItsWholeMonthAndListsEachGuideOnce) {
     arquivo = gera(id);
     // Each half's guide once, with its own due date; the month's own guide has nothing left.
     const Linhas e250 = linhas(arquivo, "E250");
-    EXPECT_EQ(guias(e250), (std::vector<std::string>{"66 25032024", "66 10042024"}));
+    EXPECT_EQ(guias(e250), (std::vector<std::string>{"66,00 25032024", "66,00 10042024"}));
     EXPECT_EQ(linhas(arquivo, "E210").at(0).at(12), "132,00");
     EXPECT_EQ(linhas(arquivo, "E210").at(0).at(14), "0,00");
     EXPECT_EQ(guias(linhas(arquivo, "E316")), (std::vector<std::string>{"5,00 25032024", "5,00 10042024"}));
@@ -142,7 +142,7 @@ TEST_F(BlocoETest, AMonthSplitInHalvesKeepsItsWholeMonthAndListsEachGuideOnce) {
     exec("UPDATE norda_fis.apuracao_icms_st SET imposto_recolher = 50 WHERE id_apuracao_icms = " + metades[1]);
     arquivo = gera(id);
     EXPECT_EQ(guias(linhas(arquivo, "E250")),
-              (std::vector<std::string>{"66 25032024", "50 10042024", "16 10042024"}));
+              (std::vector<std::string>{"66,00 25032024", "50,00 10042024", "16,00 10042024"}));
 }
 
 // An assessment without items: E110 and the one obligation of the tax to pay, no adjustment lines;
@@ -158,7 +158,7 @@ TEST_F(BlocoETest, AnAssessmentWithoutItems) {
     EXPECT_EQ(registros(e), (std::vector<std::string>{"E001", "E100", "E110", "E116", "E300", "E310", "E500", "E520",
                                                        "E990"}));
     EXPECT_EQ(linhas(arquivo, "E116"),
-              (Linhas{{"E116", "000", "100", "10042024", "000", "", "", "", "", "032024"}}));
+              (Linhas{{"E116", "000", "100,00", "10042024", "000", "", "", "", "", "032024"}}));
     EXPECT_EQ(linhas(arquivo, "E300"), (Linhas{{"E300", "MS", "01032024", "31032024"}}));
     const auto e310 = linhas(arquivo, "E310").at(0);
     EXPECT_EQ(e310[1], "0");
@@ -239,7 +239,7 @@ TEST_F(BlocoETest, TheIpiAdjustmentsAddUpToTheirAssessmentLine) {
 TEST_F(BlocoETest, FundItemsByTheCompanysState) {
     const int id = apuracaoEm("MS");
     item(id, 1, "MT050001", "35.40", 'D', "F", 0, "", 0, 0, 1, "  FEEF DE MARCO ");
-    const Linhas feef = {{"E116", "090", "35,4", "05042024", "9800", "", "", "",
+    const Linhas feef = {{"E116", "090", "35,40", "05042024", "9800", "", "", "",
                           "Fundo Estadual de Equil\xED" "brio Fiscal de Mato Grosso - FEEF/MT", "032024"}};
     for (const auto& [uf, e111, e115] : {std::tuple{"MS", 1u, 0u}, std::tuple{"MT", 0u, 1u}}) {
         exec(std::string("UPDATE norda_fis.empresa SET uf = '") + uf + "'");
@@ -272,7 +272,7 @@ TEST_F(BlocoETest, TheFundItemsE111LeavesOutAreNotPaid) {
     item(id, 3, "MT050003", "3.00", 'C', "F");
     item(id, 4, "MS050001", "5.00", 'D', "U");
     item(id, 5, "MS050002", "4.00", 'D', "U", 0, "", 1);
-    for (const auto& [uf, pagos, debEsp] : {std::tuple{"MS", std::vector<std::string>{"35,4", "5"}, "40,40"},
+    for (const auto& [uf, pagos, debEsp] : {std::tuple{"MS", std::vector<std::string>{"35,40", "5,00"}, "40,40"},
                                             std::tuple{"MT", std::vector<std::string>{}, "0,00"}}) {
         exec(std::string("UPDATE norda_fis.empresa SET uf = '") + uf + "'");
         const std::string arquivo = gera(id);
@@ -371,9 +371,9 @@ TEST_F(BlocoETest, TheDocumentsOfAnAdjustment) {
     const std::string arquivo = gera(id);
     const std::string f = std::to_string(fornecedor);
     EXPECT_EQ(linhas(arquivo, "E113"),
-              (Linhas{{"E113", f, "01", "1", "2", "1001", "11032024", produto, "10", ""},
-                      {"E113", f, "55", "1", "", "1002", "12032024", produto, "10", ""},
-                      {"E113", "", "65", "1", "", "1003", "13032024", produto, "10", ""}}));
+              (Linhas{{"E113", f, "01", "1", "2", "1001", "11032024", produto, "10,00", ""},
+                      {"E113", f, "55", "1", "", "1002", "12032024", produto, "10,00", ""},
+                      {"E113", "", "65", "1", "", "1003", "13032024", produto, "10,00", ""}}));
     std::vector<std::string> participantes, itens, unidades;
     for (const auto& l : linhas(arquivo, "0150")) participantes.push_back(l[1]);
     for (const auto& l : linhas(arquivo, "0200")) itens.push_back(l[1]);
@@ -444,9 +444,9 @@ TEST_F(BlocoETest, TheTransportDocumentsAdjustmentsAreAssessedAndTheirSpecialDeb
     EXPECT_EQ(e110[6], "24,00") << "the two CAT 66 credits";
     EXPECT_EQ(e110[14], "50,00") << "the rate difference and the FUNDERSUL";
     EXPECT_EQ(linhas(arquivo, "E116"),
-              (Linhas{{"E116", "000", "380", "10042024", "310", "", "", "", "", "032024"},
-                      {"E116", "090", "20", "10042024", "910", "", "", "", "Recolhimento da contribui\xE7\xE3" "o destinada ao FUNDERSUL", "032024"},
-                      {"E116", "090", "30", "10042024", "1141", "", "", "", "Diferencial de Aliquota", "032024"}}));
+              (Linhas{{"E116", "000", "380,00", "10042024", "310", "", "", "", "", "032024"},
+                      {"E116", "090", "20,00", "10042024", "910", "", "", "", "Recolhimento da contribui\xE7\xE3" "o destinada ao FUNDERSUL", "032024"},
+                      {"E116", "090", "30,00", "10042024", "1141", "", "", "", "Diferencial de Aliquota", "032024"}}));
     // The run's figures: the CT-es' ICMS less the two credits, and the two special debits outside.
     EXPECT_EQ(value("SELECT outros_credito_icms || ' ' || debitos_extra_apuracao FROM pkg_apuracao_icms.resumo_apuracao("
                     "1, '2024-03-01', '2024-03-31', " + a + ", false, NULL)"),
@@ -473,7 +473,7 @@ TEST_F(BlocoETest, ASaleBookedLateIsASpecialDebit) {
     const std::string arquivo = gera(id);
     EXPECT_EQ(linhas(arquivo, "E110").at(0).at(14), "59,50"); // DEB_ESP
     // E116 pays it, under the assessment's obligation (000 without one), due with the assessment's tax.
-    EXPECT_EQ(linhas(arquivo, "E116"), (Linhas{{"E116", "000", "59,5", "10042024", "", "", "", "",
+    EXPECT_EQ(linhas(arquivo, "E116"), (Linhas{{"E116", "000", "59,50", "10042024", "", "", "", "",
                                                 "ICMS de documentos extempor\xE2neos", "032024"}}));
     for (const auto& r : efdtest::RegrasBlocoE(arquivo))
         if (r.regra.rfind("E116", 0) == 0) {
@@ -497,7 +497,7 @@ protected:
         EXPECT_EQ(linhas(arquivo, "E110").at(0).at(14), "12,00"); // DEB_ESP
         const auto e116 = linhas(arquivo, "E116");
         ASSERT_FALSE(e116.empty());
-        EXPECT_EQ(e116.back(), (std::vector<std::string>{"E116", "090", "12", "10042024", "", "", "", "",
+        EXPECT_EQ(e116.back(), (std::vector<std::string>{"E116", "090", "12,00", "10042024", "", "", "", "",
                                                          "D\xE9" "bitos especiais", "032024"}));
         for (const auto& r : efdtest::RegrasBlocoE(arquivo))
             if (r.regra.rfind("E116", 0) == 0) {

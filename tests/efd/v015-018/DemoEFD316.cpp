@@ -50,10 +50,6 @@ struct Conhecida {
     std::size_t falhas;
 };
 const std::vector<Conhecida> kConhecidas = {
-    {"EFD-11.txt", "bloco E: valores com duas casas decimais", 10},
-    {"EFD-2021-12.txt", "bloco E: valores com duas casas decimais", 2},
-    {"EFD-2022-12.txt", "bloco E: valores com duas casas decimais", 2},
-    {"EFD-2023-12.txt", "bloco E: valores com duas casas decimais", 3},
 };
 
 std::string lido(const std::string& caminho) {

@@ -324,7 +324,7 @@ TEST_F(JanelaEFD316Test, AnEntryWithoutItsAdjustmentCodeIsListedAndTheFileWritte
     EXPECT_TRUE(erros.empty());
     EXPECT_EQ(f->Resultado(), frame::ResultadoExportacao::Gerado);
     const std::string arquivo = testsupport::readFile(caminho);
-    EXPECT_NE(arquivo.find("|E111||OUTROS CREDITOS - REGIME ESPECIAL|45,1|"), std::string::npos);
+    EXPECT_NE(arquivo.find("|E111||OUTROS CREDITOS - REGIME ESPECIAL|45,10|"), std::string::npos);
     f->Q_Inscricao.ParamByName("codigo_empresa").AsInteger(1);
     f->Q_Inscricao.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-01-01"));
     f->Q_Inscricao.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-01-31"));

@@ -194,7 +194,7 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
     EXPECT_EQ(efdtest::SoEm(de312, de316),
               (L{// block E: PR's extra-assessment ST of 17,50 is neither E210's special debit nor paid by E250
                  "E210|1|0,00|0,00|0,00|0,00|0,00|27,00|0,00|0,00|27,00|0,00|27,00|0,00|0,00|",
-                 "E250|001|27|09062023|100099|||||052023|",
+                 "E250|001|27,00|09062023|100099|||||052023|",
                  // block K: the offal of the striploin is dated on its group's production of the 6th, not on
                  // the slaughter of the 5th
                  "K235|06052023|P00015|2,000||",
@@ -206,7 +206,7 @@ TEST_F(Leiaute312BlocosTest, TheSameMonthThroughLayout316DiffersInTheDifferences
               (L{// the same E210, E250 and K235 as 3.1.6 writes them: the extra-assessment ST as DEB_ESP_ST
                  // and paid by E250, the offal dated on the slaughter
                  "E210|1|0,00|0,00|0,00|0,00|0,00|27,00|0,00|0,00|27,00|0,00|27,00|0,00|17,50|",
-                 "E250|001|44,5|09062023|100099|||||052023|", "K235|05052023|P00015|2,000||",
+                 "E250|001|44,50|09062023|100099|||||052023|", "K235|05052023|P00015|2,000||",
                  // the joint deboning consumes nothing in 3.1.2, as neither joint product has a
                  // technical sheet
                  "K292|P00012|40,000|",

@@ -168,7 +168,7 @@ TEST_F(Leiaute312Test, TheSameMonthThroughLayout316DiffersInTheDifferencesOf312)
                  "E110|0,00|0,00|0,00|0,00|0,00|36,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
                  "E200|SP|01032023|31032023|", "E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
                  "E300|SP|01032023|31032023|",
-                 "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|"}));
+                 "E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
     EXPECT_EQ(efdtest::SoEm(de316, de312),
               (L{// 3.1.6 sets apart the observation of the electric-energy adjustment, writes its C197
                  // line and declares its product and unit; 3.1.2 writes that observation as a plain one

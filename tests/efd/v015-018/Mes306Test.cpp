@@ -251,7 +251,7 @@ TEST_F(Mes306Test, TheSameMonthThroughLayout308DiffersInTheDifferencesOf306) {
            // the rate difference among the special debits
            "E110|8863,12|0,00|120,00|0,00|5514,27|0,00|35,00|0,00|0,00|3433,85|0,00|3433,85|0,00|278,73|",
            // E111 lists the presumed credit the run entered, an automatic item as any other
-           "E111|MS020001|CREDITO PRESUMIDO DE CARNES|35|",
+           "E111|MS020001|CREDITO PRESUMIDO DE CARNES|35,00|",
            // E116 pays the FUNDERSUL and the rate difference under obligation 090 and the 2021 revenue
            // codes, whatever the company sets
            "E116|090|253,18|10012022|910||||Recolhimento da contribui\xE7\xE3o destinada ao FUNDERSUL|122021|",

@@ -146,19 +146,7 @@ struct Aberta {
     std::size_t falhas;
 };
 const Aberta kAbertas[] = {
-        {"v015-018/EFD-306.txt", "bloco E: valores com duas casas decimais", 3},
-        {"v015-018/EFD-308.txt", "bloco E: valores com duas casas decimais", 1},
         {"v015-018/EFD-312-blocos0C.txt", "0460 nomeado por algum registro", 1},
-        {"v015-018/EFD-312-blocos0C.txt", "bloco E: valores com duas casas decimais", 2},
-        {"v015-018/EFD-312-blocosD1.txt", "bloco E: valores com duas casas decimais", 7},
-        {"v015-018/EFD-316-bloco0.txt", "bloco E: valores com duas casas decimais", 2},
-        {"v015-018/EFD-316-bloco1.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-blocoC.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-blocoD.txt", "bloco E: valores com duas casas decimais", 11},
-        {"v015-018/EFD-316-blocoK.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-blocosGH-armazenado.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-blocosGH.txt", "bloco E: valores com duas casas decimais", 1},
-        {"v015-018/EFD-316-mes-vazio.txt", "bloco E: valores com duas casas decimais", 1},
 };
 
 TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
