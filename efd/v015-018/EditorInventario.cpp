@@ -67,10 +67,11 @@ const char* const kTipoEstoque = "CASE coalesce(ind_prop, 0) WHEN 1 THEN 'Própr
                                  " WHEN 2 THEN 'Estoque de Terceiro' ELSE 'Próprio' END";
 
 // The loader: one row per item and warehouse of the layout's stored ownership. Without ownership
-// the rows carry none. An item's value is cut to the cent once, over all its rows (rounded, or
-// truncated as H010 cuts the item's line where the window says so): each row takes the item's
-// running value up to it less the running value before it, so the rows of an item in several
-// warehouses add up to the item's value cut once instead of to the sum of their own cuts.
+// the rows carry none. An item's value is cut to the cent once per ownership, as H010 has a line
+// per item, ownership and owner (rounded, or truncated as H010 cuts that line where the window
+// says so): each row takes the running value up to it less the running value before it, so the
+// rows of one line held in several warehouses add up to the line's value cut once instead of to
+// the sum of their own cuts.
 std::string inventarioSql(const efd::Layout& leiaute, bool truncado) {
     const auto corte = [&](const std::string& v) { return (truncado ? "trunc(" : "round(") + v + ", 2)"; };
     const bool semPropriedade = leiaute.temRecurso(kInventarioSemPropriedade);
@@ -97,7 +98,7 @@ std::string inventarioSql(const efd::Layout& leiaute, bool truncado) {
            "  HAVING sum(l.qtd) > 0),"
            " v AS ("
            "  SELECT g.*, sum(g.qtd * g.vl_unit) OVER (PARTITION BY g.cod_item, g.descricao, g.unid" +
-           (semPropriedade ? "" : " ORDER BY g.ind_prop, g.cod_part, g.codigo_almoxarifado") +
+           (semPropriedade ? "" : ", g.ind_prop, g.cod_part ORDER BY g.codigo_almoxarifado") +
            "                                          ROWS UNBOUNDED PRECEDING) AS acumulado"
            "    FROM g)"
            " SELECT v.cod_item, v.descricao, v.unid, v.qtd, v.vl_unit,"
