@@ -887,6 +887,29 @@ std::string SqlRegistro0450(const efd::Layout& l) {
            " ORDER BY 2, n.id_nota_fiscal";
 }
 
+// The CF-e of a profile B or C company are summed per day and SAT equipment (C860), and C895 names
+// each text of such a group once, under its greatest id: of those CF-e, 0460 declares only the
+// observations C895 names.
+static std::string SqlObservacoesDoC895() {
+    const std::string resumidos = "SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_mes v"
+                                  "  JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+                                  " WHERE v.registro_efd = 'C800' AND e.perfil_efd IN ('B', 'C')";
+    return "   AND (o.id_nota_fiscal NOT IN (" + resumidos +
+           ")"
+           "        OR o.id_observacao_livro IN"
+           "           (SELECT max(ol.id_observacao_livro)"
+           "              FROM pg_temp.efd_nota_mes v"
+           "              JOIN norda_fis.empresa e ON e.codigo_empresa = v.codigo_empresa"
+           "              JOIN norda_fis.observacao_livro ol ON ol.id_nota_fiscal = v.id_nota_fiscal"
+           "              JOIN norda_pdv.cupom cu ON cu.id_nota_fiscal = v.id_nota_fiscal"
+           "              JOIN norda_fin.pdv p ON p.id_pdv = cu.sequencial_pdv"
+           "             WHERE v.registro_efd = 'C800' AND e.perfil_efd IN ('B', 'C')"
+           "               AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "               AND nullif(trim(ol.descricao), '') IS NOT NULL"
+           "             GROUP BY CAST(v.data_emissao AS date), trim(v.modelo), p.sat_numero_serie_equipamento,"
+           "                      ol.descricao))";
+}
+
 // 0460: the observations of the notes of C100 and D100 (k0460SemTransportes: of C100 alone) and
 // (k0460ObservacoesCfe) of the CF-e, one line per code: a code is the last six digits of an
 // observation's id, so two observations may share one, and the validator takes a code once. A line
@@ -905,7 +928,7 @@ std::string SqlRegistro0460(const efd::Layout& l) {
         // C195 names no observation of an outgoing NFC-e, in any layout.
         "                               AND (n.tipo_documento = 0 OR n.modelo <> '65')"
         "                               AND " +
-        SqlNoPeriodo(kDataNota) + ")";
+        SqlNoPeriodo(kDataNota) + ")" + (l.temRecurso(k0460ObservacoesCfe) ? SqlObservacoesDoC895() : "");
     const std::string codigo = "lpad(right(CAST(o.id_observacao_livro AS varchar), 6), 6, '0')";
     // Of the texts sharing a code, the greatest; the older layouts trim each text first.
     const std::string texto = l.temRecurso(k0460TextoInteiro) ? "o.descricao" : "trim(o.descricao)";

@@ -145,8 +145,7 @@ struct Aberta {
     const char* regra;
     std::size_t falhas;
 };
-const Aberta kAbertas[] = {
-        {"v015-018/EFD-312-blocos0C.txt", "0460 nomeado por algum registro", 1},
+const std::vector<Aberta> kAbertas = {
 };
 
 TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
