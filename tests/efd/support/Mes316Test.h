@@ -103,6 +103,13 @@ protected:
              " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
         return std::stoi(value(SqlApuracaoDoMes(1, inicio_, fim(), geraBlocoK)));
     }
+    // "&Apurar" and "Fechar" the month `id` the day after its end, once its documents are in: the
+    // file declares the totals the run counted, not typed ones.
+    void apuraEFecha(int id) {
+        for (const char* passo : {"apura_mes(", "fecha_mes("})
+            value(std::string("SELECT demo.") + passo + std::to_string(id) + ", timestamp '" + fim() + "' + interval '1 day " +
+                  (passo[0] == 'a' ? "9" : "16") + " hours')");
+    }
     int apuracao(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
         empresaPrincipal(razaoSocial);
         return insereApuracao();
