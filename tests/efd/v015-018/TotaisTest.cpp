@@ -419,7 +419,6 @@ TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
         {"v015-018/EFD-312-blocos0C.txt", comCredito},
         {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
         {"v015-018/EFD-316-blocoC.txt", com(comCredito, {"E300 para cada UF", "E310 MS DIFAL total de d"})},
-        {"v015-018/EFD-316-blocoK.txt", {"E110 VL_TOT_CREDITOS"}},
         // The month of blocks D and E: its assessment's figures are typed, not the run's.
         {"v015-018/EFD-316-blocoD.txt",
          {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS", "E110 VL_SLD_APURADO", "E210 PR VL_RETENCAO_ST",
