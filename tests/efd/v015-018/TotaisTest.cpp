@@ -417,7 +417,6 @@ TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
     };
     const std::map<std::string, std::vector<std::string>> pendentes = {
         {"v015-018/EFD-312-blocos0C.txt", comCredito},
-        {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
         {"v015-018/EFD-316-blocoC.txt", com(comCredito, {"E300 para cada UF", "E310 MS DIFAL total de d"})},
         // The month of blocks D and E: its assessment's figures are typed, not the run's.
         {"v015-018/EFD-316-blocoD.txt",
