@@ -405,11 +405,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
 // golden month that does not keep a rule yet is listed below with the rules it breaks (by the start of
 // their names) and why; a listed rule that holds fails too, so the list says what is still open.
 TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
-    // Where E110 also sums the presumed credit of C197 lines, which the zero balance leaves out.
-    const std::vector<std::string> comCredito = {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS",
-                                                 "E110 VL_SLD_CREDOR_TRANSPORTAR"};
     const std::map<std::string, std::vector<std::string>> pendentes = {
-        {"v015-018/EFD-312-blocos0C.txt", comCredito},
         // Assessed by the run, which counts 42,50 of debits more than the month's outgoing documents
         // (the ICMS of the cancelled sale of the 7th, by its amount), and whose balance takes off
         // the presumed credit (14,00) alone where VL_AJ_CREDITOS sums both C197 lines (24,00).
