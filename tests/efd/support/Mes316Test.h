@@ -41,6 +41,13 @@ inline std::string SqlApuracaoDoMes(int empresa, const std::string& inicio, cons
            " 0, 0, 0, 0, 0, 0, 0, 0, 0, " + std::to_string(geraBlocoK) + ") RETURNING id_apuracao_icms";
 }
 
+// The texts that "&Apurar" and then "Fechar" the assessment `id` of the month ending on `fim`, the
+// day after it: the file declares the totals the run counted from the documents, not typed ones.
+inline std::vector<std::string> SqlsApuraEFecha(int id, const std::string& fim) {
+    const std::string a = std::to_string(id), dia = "timestamp '" + fim + "' + interval '1 day ";
+    return {"SELECT demo.apura_mes(" + a + ", " + dia + "9 hours')", "SELECT demo.fecha_mes(" + a + ", " + dia + "16 hours')"};
+}
+
 // The lines written under one line of a record (a document's), up to the next line of that record.
 struct LinhasSob {
     std::vector<std::vector<std::string>> filhos;
@@ -102,6 +109,10 @@ protected:
              " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
              " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
         return std::stoi(value(SqlApuracaoDoMes(1, inicio_, fim(), geraBlocoK)));
+    }
+    // "&Apurar" and "Fechar" the month `id` the day after its end, once its documents are in.
+    void apuraEFecha(int id) {
+        for (const auto& sql : SqlsApuraEFecha(id, fim())) value(sql);
     }
     int apuracao(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
         empresaPrincipal(razaoSocial);

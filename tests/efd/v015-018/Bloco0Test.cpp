@@ -10,6 +10,7 @@
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/LeiautePublicado.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/v010-014/MesApurado.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDoBloco0.h"
 #include "tests/frame/FrameDbFixture.h"
@@ -45,7 +46,7 @@ protected:
         exec("TRUNCATE norda_fis.empresa, norda_ven.entidade, norda_nfe.nota_fiscal, norda_ven.produto,"
              " norda_mat.material, norda_mat.classificacao_fiscal, norda.parametro_log, norda_fis.bem,"
              " norda_fis.categoria_bem, norda_ger.objeto_custo, norda_fis.conta_contabil,"
-             " norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada CASCADE");
+             " norda_fis.substituto_tributario, norda_mat.categoria_nota_entrada, norda_fis.tabela_obrigacao_icms CASCADE");
         for (const char* s : {"norda_nfe.sq_nota_fiscal", "norda_nfe.sq_item_nota", "norda_fis.sq_observacao_livro",
                               "norda_fis.sq_apuracao_icms"})
             exec(std::string("SELECT setval('") + s + "', 1, false)");
@@ -118,6 +119,8 @@ protected:
 
 TEST_F(Bloco0Test, TheMonthOfTwoEstablishmentsWhole) {
     const int id = mesCompleto();
+    // Assessed and closed by the run; SP's ST owed needs its obligation for the closing.
+    efd010test::ApuraEFecha(database, id, "2024-03");
     const std::string arquivo = gera(id);
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-bloco0.txt"));

@@ -124,6 +124,7 @@ TEST_F(Bloco1Test, AMonthOfExportsReceiptsAndContingencyMatchesItsGoldenFile) {
     cartoes();
     banco();
     contingencia();
+    apuraEFecha(id);
     const std::string arquivo = gera(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-bloco1.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));

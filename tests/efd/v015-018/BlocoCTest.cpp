@@ -7,6 +7,7 @@
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/Referencias.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/v010-014/MesApurado.h"
 #include "tests/frame/FrameDbFixture.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
@@ -32,7 +33,8 @@ class BlocoCTest : public efdtest::Mes316Test {
 protected:
     BlocoCTest()
         : Mes316Test("efd316_blococ_",
-                     ", norda_fin.titulo_receber, norda_ven.pedido, norda_fin.pdv, norda_fis.tipo_totalizador_ecf",
+                     ", norda_fin.titulo_receber, norda_ven.pedido, norda_fin.pdv, norda_fis.tipo_totalizador_ecf,"
+                     " norda_fis.tabela_obrigacao_icms",
                      {"norda_fis.sq_observacao_livro"}) {}
 
 
@@ -157,7 +159,10 @@ protected:
 };
 
 TEST_F(BlocoCTest, TheMonthsInvoicesWhole) {
-    const std::string arquivo = gera(mes());
+    const int id = mes();
+    // Assessed and closed by the run; the ICMS owed needs its obligation for the closing.
+    efd010test::ApuraEFecha(database, id, "2024-03");
+    const std::string arquivo = gera(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocoC.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));

@@ -8,6 +8,7 @@
 #include "tests/efd/support/InventarioFixture.h"
 #include "tests/efd/support/DuasLeituras.h"
 #include "tests/efd/support/LeiautePublicado.h"
+#include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/VerificaBloco9.h"
 #include "tests/frame/FrameDbFixture.h"
@@ -59,6 +60,13 @@ protected:
                   " saldo_credor_transportar, gera_bloco_k)"
                   " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31', 2024, 3, 0,"
                   " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
+    }
+
+    // The month's assessment, assessed and closed by the run once its documents are in.
+    int apurada() {
+        const int id = apuracao();
+        for (const auto& sql : efdtest::SqlsApuraEFecha(id, "2024-03-31")) value(sql);
+        return id;
     }
 
     // An asset of the CIAP bought with its own note, with this month's instalment.
@@ -136,7 +144,7 @@ TEST_F(BlocoGHTest, TheMonthFromTheSystemsValues) {
     grupo();
     mesCiap();
     inventario();
-    const std::string arquivo = gera(apuracao(), sistema());
+    const std::string arquivo = gera(apurada(), sistema());
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocosGH.txt"));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
@@ -172,7 +180,7 @@ TEST_F(BlocoGHTest, TheMonthFromTheStoredInventory) {
     auto o = sistema();
     o.editaItens = true;
     o.inclusao = 1;
-    const std::string arquivo = gera(apuracao(), o);
+    const std::string arquivo = gera(apurada(), o);
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocosGH-armazenado.txt"));
 }

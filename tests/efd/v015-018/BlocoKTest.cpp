@@ -127,6 +127,7 @@ TEST_F(BlocoKTest, AProductionMonthMatchesItsGoldenFile) {
     const int id = apuracao();
     estoque();
     producao();
+    apuraEFecha(id);
     const std::string arquivo = gera(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-316-blocoK.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));

@@ -9,6 +9,7 @@
 #include "tests/efd/support/MesDosBlocos.h"
 #include "tests/efd/support/Mes316Test.h"
 #include "tests/efd/support/VerificaBloco9.h"
+#include "tests/efd/v010-014/MesApurado.h"
 #include "tests/frame/FormBasesSupport.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Golden.h"
@@ -31,7 +32,7 @@ using Linhas = std::vector<std::vector<std::string>>;
 class Leiaute312Test : public efdtest::Mes316Test {
 protected:
     Leiaute312Test()
-        : Mes316Test("efd312_", ", norda_fin.pdv, norda_fis.substituto_tributario", {"norda_fis.sq_observacao_livro"}) {}
+        : Mes316Test("efd312_", ", norda_fin.pdv, norda_fis.substituto_tributario, norda_fis.tabela_obrigacao_icms", {"norda_fis.sq_observacao_livro"}) {}
 
     void SetUp() override {
         Mes316Test::SetUp();
@@ -136,7 +137,10 @@ namespace {
 
 // Blocks 0 and C of the month as layout 3.1.2 writes them; blocks D to 1 as layout 3.1.6 does.
 TEST_F(Leiaute312Test, TheMonthOfBlocks0AndCWhole) {
-    const std::string arquivo = gera(mes());
+    const int id = mes();
+    // Assessed and closed by the run; the ICMS owed needs its obligation for the closing.
+    efd010test::ApuraEFecha(database, id, "2023-03");
+    const std::string arquivo = gera(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v015-018/golden/EFD-312-blocos0C.txt"));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));

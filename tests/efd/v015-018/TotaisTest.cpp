@@ -405,24 +405,11 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
 // golden month that does not keep a rule yet is listed below with the rules it breaks (by the start of
 // their names) and why; a listed rule that holds fails too, so the list says what is still open.
 TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
-    // The fixture months whose assessment the run never assessed: E110 is the line of zeros of an
-    // assessment row without figures, beside documents with ICMS.
-    const std::vector<std::string> semApuracao = {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS"};
-    // Where E110 also sums the presumed credit of C197 lines, which the zero balance leaves out.
-    const std::vector<std::string> comCredito = {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS",
-                                                 "E110 VL_SLD_CREDOR_TRANSPORTAR"};
-    const auto com = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
     const std::map<std::string, std::vector<std::string>> pendentes = {
-        {"v015-018/EFD-312-blocos0C.txt", comCredito},
-        {"v015-018/EFD-316-bloco0.txt", com(semApuracao, {"E210 SP VL_RETENCAO_ST"})},
-        {"v015-018/EFD-316-bloco1.txt", semApuracao},
-        {"v015-018/EFD-316-blocoC.txt", com(comCredito, {"E300 para cada UF", "E310 MS DIFAL total de d"})},
-        {"v015-018/EFD-316-blocoK.txt", {"E110 VL_TOT_CREDITOS"}},
-        {"v015-018/EFD-316-blocosGH.txt", semApuracao},
-        {"v015-018/EFD-316-blocosGH-armazenado.txt", semApuracao},
+        // Assessed by the run, which counts 42,50 of debits more than the month's outgoing documents
+        // (the ICMS of the cancelled sale of the 7th, by its amount), and whose balance takes off
+        // the presumed credit (14,00) alone where VL_AJ_CREDITOS sums both C197 lines (24,00).
+        {"v015-018/EFD-316-blocoC.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_SLD_APURADO"}},
         // The month of blocks D and E: its assessment's figures are typed, not the run's.
         {"v015-018/EFD-316-blocoD.txt",
          {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS", "E110 VL_SLD_APURADO", "E210 PR VL_RETENCAO_ST",
