@@ -93,18 +93,7 @@ TEST_F(Mes002, December2009OfTwoCompanies) {
     const int id = mes2009();
     const std::string arquivo = geraVerificado(id);
     EXPECT_TRUE(testsupport::MatchesGolden(arquivo, "efd/v002-004/golden/EFD-002.txt"));
-    // No line under a cancelled bill, and each note's VL_IPI what its C190 lines carry.
-    EXPECT_EQ(efd009test::SobCancelados(arquivo, "C500", 5, 9, {"C510", "C590"}), std::vector<std::string>{});
-    EXPECT_EQ(efd009test::IpiForaDoC190(arquivo), std::vector<std::string>{});
-    // Each note's C190 lines and its C100's goods add the values its item lines write; block E's
-    // amounts have their two decimals.
-    EXPECT_EQ(efdtest::FalhasTotais(arquivo, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
-    EXPECT_EQ(efdtest::ValoresSemDuasCasas(arquivo), std::vector<std::string>{});
-    // Every participant 0150 declares is named by a record (a consumer's or a day's summary note,
-    // a transport note D100 does not take, names none).
-    EXPECT_EQ(participantesSemUso(arquivo), std::vector<std::string>{});
-    // Every observation 0460 declares is named (2009's C190 has no COD_OBS: no goods purchase's).
-    EXPECT_EQ(observacoesSemUso(arquivo), std::vector<std::string>{});
+    VerificaRegrasDoMes(arquivo);
     ASSERT_FALSE(linhas(arquivo, "0000").empty());
     EXPECT_EQ(linhas(arquivo, "0000")[0][1], "002");
     EXPECT_EQ(linhas(arquivo, "0000")[0][5], "FRIGORIFICO VALE DO ARARIPE LTDA");

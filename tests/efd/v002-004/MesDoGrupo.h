@@ -7,6 +7,7 @@
 #include "tests/efd/v005-009/Mes009Test.h"
 
 #include "tests/efd/support/Referencias.h"
+#include "tests/efd/support/VerificaTotais.h"
 
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -293,6 +294,20 @@ protected:
         for (const auto& l : todas)
             if (l.size() > 1 && l[0] == "0460" && !nomeadas.count(l[1])) out.push_back(l[1]);
         return out;
+    }
+
+    // The validator's rules each month of these layouts keeps: no line under a cancelled bill, each
+    // note's VL_IPI what its C190 lines carry; each note's C190 lines and its C100's goods add the
+    // values its item lines write; amounts with their two decimals; every participant 0150 declares
+    // named by a record (a consumer's or a day's summary note, a transport note D100 does not take,
+    // names none), and every observation 0460 declares (2009's C190 has no COD_OBS: no goods purchase's).
+    static void VerificaRegrasDoMes(const std::string& arquivo) {
+        EXPECT_EQ(efd009test::SobCancelados(arquivo, "C500", 5, 9, {"C510", "C590"}), std::vector<std::string>{});
+        EXPECT_EQ(efd009test::IpiForaDoC190(arquivo), std::vector<std::string>{});
+        EXPECT_EQ(efdtest::FalhasTotais(arquivo, {"C190.", "C100.VL_MERC"}), std::vector<std::string>{});
+        EXPECT_EQ(efdtest::ValoresSemDuasCasas(arquivo), std::vector<std::string>{});
+        EXPECT_EQ(participantesSemUso(arquivo), std::vector<std::string>{});
+        EXPECT_EQ(observacoesSemUso(arquivo), std::vector<std::string>{});
     }
 
     // The observation codes (COD_OBS) of the records named, each by its field (REG is field 0): those
