@@ -110,6 +110,25 @@ protected:
              " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
         return std::stoi(value(SqlApuracaoDoMes(1, inicio_, fim(), geraBlocoK)));
     }
+    // The rows of the month's inconsistency report (the EFD run's lists) in the report's order, each
+    // read as the columns `colunas`; with `colunaCodigo`, only the lists whose code column it titles.
+    std::vector<std::vector<std::string>> relatorio(const std::vector<const char*>& colunas,
+                                                    const std::string& colunaCodigo = {}) {
+        db::Query q(database);
+        q.SQL.SetText(SqlInconsistenciasEFD316());
+        q.ParamByName("codigo_empresa").AsInteger(1);
+        q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime(inicio_));
+        q.ParamByName("data_final").AsDateTime(*text::strToDateTime(fim()));
+        q.Open();
+        std::vector<std::vector<std::string>> out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (!colunaCodigo.empty() && q.FieldByName("COLUNA_CODIGO").AsString() != colunaCodigo) continue;
+            std::vector<std::string> l;
+            for (const char* c : colunas) l.push_back(q.FieldByName(c).AsString());
+            out.push_back(std::move(l));
+        }
+        return out;
+    }
     // "&Apurar" and "Fechar" the month `id` the day after its end, once its documents are in.
     void apuraEFecha(int id) {
         for (const auto& sql : SqlsApuraEFecha(id, fim())) value(sql);

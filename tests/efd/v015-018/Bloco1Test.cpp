@@ -251,20 +251,8 @@ TEST_F(Bloco1Test, AnExportWithoutNotesIsLeftOutAndListedInTheReport) {
          " (52, 1, '24/0312399-001', '2240312399', '2024-03-14', '2024-03-20', 'BL-778899', 0, '2024-03-10', 74)");
     exec("INSERT INTO norda_ven.container (id_container, id_invoice, id_ordem_venda, situacao, exportacao_indireta,"
          " codigo_fornecedor_ind) VALUES (63, 52, 74, 'F', 0, NULL)");
-    const auto relatorio = [&] {
-        db::Query q(database);
-        q.SQL.SetText(SqlInconsistenciasEFD316());
-        q.ParamByName("codigo_empresa").AsInteger(1);
-        q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
-        q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
-        q.Open();
-        Linhas listas;
-        for (q.First(); !q.Eof(); q.Next())
-            if (q.FieldByName("COLUNA_CODIGO").AsString() == "Invoice")
-                listas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("CODIGO").AsString(),
-                                  q.FieldByName("NOME").AsString(), q.FieldByName("RG_INSCRICAO").AsString(),
-                                  q.FieldByName("CONTADOR").AsString()});
-        return listas;
+    const auto exportacoes = [&] {
+        return relatorio({"RELATORIO", "CODIGO", "NOME", "RG_INSCRICAO", "CONTADOR"}, "Invoice");
     };
     const Linhas listada = {{"Exportações sem Itens de Notas Fiscais de Exportação (Registro 1105): Registro 1100 não "
                              "Gerado",
@@ -277,7 +265,7 @@ TEST_F(Bloco1Test, AnExportWithoutNotesIsLeftOutAndListedInTheReport) {
     EXPECT_EQ(linhas(arquivo, "1105").size(), 3u);
     EXPECT_EQ(linhas(arquivo, "1010")[0][1], "S");
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
-    EXPECT_EQ(relatorio(), listada);
+    EXPECT_EQ(exportacoes(), listada);
 
     // The other export gone, the file has none; a second run lists the invoice once.
     exec("DELETE FROM norda_ven.container WHERE id_invoice = 51");
@@ -286,7 +274,7 @@ TEST_F(Bloco1Test, AnExportWithoutNotesIsLeftOutAndListedInTheReport) {
     EXPECT_TRUE(linhas(arquivo, "1105").empty());
     EXPECT_EQ(linhas(arquivo, "1010")[0][1], "N");
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
-    EXPECT_EQ(relatorio(), listada);
+    EXPECT_EQ(exportacoes(), listada);
 }
 
 TEST_F(Bloco1Test, CardAndBankTotalsNameDeclaredParticipants) {
@@ -319,17 +307,7 @@ TEST_F(Bloco1Test, TheReportListsUnknownIntermediariesAndAgenciesWithoutAValidCn
     exec("INSERT INTO norda_fin.movimento_bancario VALUES (6, 1, 2, 1, 1, '2024-03-11', 'R', 10.00),"
          " (7, 1, 3, 1, 1, '2024-03-12', 'R', 20.00), (8, 1, 3, 1, 1, '2024-03-13', 'R', 30.00),"
          " (9, 1, 2, 1, 1, '2024-04-02', 'R', 40.00)");
-    db::Query q(database);
-    q.SQL.SetText(SqlInconsistenciasEFD316());
-    q.ParamByName("codigo_empresa").AsInteger(1);
-    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
-    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
-    q.Open();
-    std::vector<std::vector<std::string>> listas;
-    for (q.First(); !q.Eof(); q.Next())
-        listas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("COLUNA_DETALHE").AsString(),
-                          q.FieldByName("CODIGO").AsString(), q.FieldByName("NOME").AsString(),
-                          q.FieldByName("RG_INSCRICAO").AsString(), q.FieldByName("CONTADOR").AsString()});
+    auto listas = relatorio({"RELATORIO", "COLUNA_DETALHE", "CODIGO", "NOME", "RG_INSCRICAO", "CONTADOR"});
     std::sort(listas.begin(), listas.end());
     EXPECT_EQ(listas, (std::vector<std::vector<std::string>>{
                           {"Agência do Intermediador com CNPJ inválido ", "CNPJ", "0777", "BANCO DO PANTANAL - AG CORUMBA",
@@ -369,19 +347,9 @@ TEST_F(Bloco1Test, EachListOfTheReportCarriesItsColumnTitles) {
          " UNION ALL SELECT 9, NULL, 'DESOSSA TERCEIRIZADA'"
          " UNION ALL SELECT 12, " + std::to_string(ecf) + ", NULL UNION ALL SELECT 16, " + std::to_string(difal) +
          ", NULL");
-    db::Query q(database);
-    q.SQL.SetText(SqlInconsistenciasEFD316());
-    q.ParamByName("codigo_empresa").AsInteger(1);
-    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
-    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
-    q.Open();
     std::vector<std::vector<std::string>> titulos;
-    for (q.First(); !q.Eof(); q.Next()) {
-        std::vector<std::string> t;
-        for (const char* c : {"RELATORIO", "COLUNA_CODIGO", "COLUNA_NOME", "COLUNA_DETALHE", "COLUNA_UF"})
-            t.push_back(q.FieldByName(c).AsString());
-        if (std::find(titulos.begin(), titulos.end(), t) == titulos.end()) titulos.push_back(t);
-    }
+    for (auto& t : relatorio({"RELATORIO", "COLUNA_CODIGO", "COLUNA_NOME", "COLUNA_DETALHE", "COLUNA_UF"}))
+        if (std::find(titulos.begin(), titulos.end(), t) == titulos.end()) titulos.push_back(std::move(t));
     // In the report's order: by the code column's title.
     EXPECT_EQ(titulos,
               (std::vector<std::vector<std::string>>{

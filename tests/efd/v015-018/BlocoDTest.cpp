@@ -261,18 +261,7 @@ TEST_F(BlocoDTest, TheAccountsTheDocumentsNameAreDeclaredFromThePlan) {
               (Linhas{{"0500", "04052020", "04", "A", "4", "3.1.01.002", "FRETES SOBRE VENDAS"}}));
     EXPECT_TRUE(efdtest::Bloco9Consistente(arquivo));
 
-    db::Query q(database);
-    q.SQL.SetText(SqlInconsistenciasEFD316());
-    q.ParamByName("codigo_empresa").AsInteger(1);
-    q.ParamByName("data_inicial").AsDateTime(*text::strToDateTime("2024-03-01"));
-    q.ParamByName("data_final").AsDateTime(*text::strToDateTime("2024-03-31"));
-    q.Open();
-    Linhas contas;
-    for (q.First(); !q.Eof(); q.Next())
-        if (q.FieldByName("COLUNA_CODIGO").AsString() == "Conta")
-            contas.push_back({q.FieldByName("RELATORIO").AsString(), q.FieldByName("CODIGO").AsString(),
-                              q.FieldByName("CONTADOR").AsString()});
-    EXPECT_EQ(contas, (Linhas{{"Contas Contábeis Informadas nos Registros e não Cadastradas no Plano de Contas",
+    EXPECT_EQ(relatorio({"RELATORIO", "CODIGO", "CONTADOR"}, "Conta"), (Linhas{{"Contas Contábeis Informadas nos Registros e não Cadastradas no Plano de Contas",
                                "3.2.05.004", "1"}}));
 }
 
