@@ -57,9 +57,8 @@ std::string lido(const std::string& caminho) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Every EFD file of the folder by the validator's rules, each file's table printed; true when the
-// failures are the known ones.
-bool VerificaArquivosDaPasta(const std::string& pasta) {
+// The names of the folder's EFD files (EFD-*.txt), sorted.
+std::vector<std::string> ArquivosEfd(const std::string& pasta) {
     namespace fs = std::filesystem;
     std::vector<std::string> nomes;
     for (const auto& f : fs::directory_iterator(pasta)) {
@@ -67,6 +66,13 @@ bool VerificaArquivosDaPasta(const std::string& pasta) {
         if (f.is_regular_file() && nome.rfind("EFD-", 0) == 0 && f.path().extension() == ".txt") nomes.push_back(nome);
     }
     std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+// Every EFD file of the folder by the validator's rules, each file's table printed; true when the
+// failures are the known ones.
+bool VerificaArquivosDaPasta(const std::string& pasta) {
+    const std::vector<std::string> nomes = ArquivosEfd(pasta);
     std::map<std::pair<std::string, std::string>, std::size_t> conhecidas;
     for (const auto& c : kConhecidas)
         conhecidas[{c.arquivo, c.regra}] = c.falhas;
@@ -137,13 +143,7 @@ std::string ChavesDosDocumentos(const std::vector<std::vector<std::string>>& lin
 // the ICMS of its documents' exits, and whether its block E keeps the guide's rules. The table is
 // printed and written to tabela-efd.txt; false when a file's block E breaks a rule.
 bool TabelaDosMeses(db::Database& banco, const std::string& pasta) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> nomes;
-    for (const auto& f : fs::directory_iterator(pasta)) {
-        const std::string nome = f.path().filename().string();
-        if (f.is_regular_file() && nome.rfind("EFD-", 0) == 0 && f.path().extension() == ".txt") nomes.push_back(nome);
-    }
-    std::sort(nomes.begin(), nomes.end());
+    const std::vector<std::string> nomes = ArquivosEfd(pasta);
     db::Query q(banco);
     q.SQL.SetText("SELECT e.codigo_empresa, count(n.id_nota_fiscal) AS documentos"
                   "  FROM norda_fis.empresa e"
