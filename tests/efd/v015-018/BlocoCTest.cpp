@@ -85,8 +85,10 @@ protected:
     }
 
     // The other groups of the block: a day with two Z reductions of the ECF (coupons 50, 150 and 250
-    // and one of a series no terminal has), a day with a reduction and no coupon, a bought
-    // electricity bill and a cancelled one, and two CF-e of the company (profile A), one cancelled.
+    // and an untaxed one of a series no terminal has: the file cannot list it while the assessment
+    // counts its ICMS, so a taxed one is the inconsistency report's case), a day with a reduction and
+    // no coupon, a bought electricity bill and a cancelled one, and two CF-e of the company (profile
+    // A), one cancelled.
     void grupos() {
         terminais();
         exec("INSERT INTO norda_fis.tipo_totalizador_ecf VALUES (1, '01T1700', 'TRIBUTADO ICMS 17%', 1),"
@@ -98,7 +100,8 @@ protected:
         for (const char* numero : {"50", "150", "250"})
             fx.notaSaida({.modelo = "2D", .serie = "ECF1", .numero = numero, .emissao = "2024-03-15"})
                 .item({.quantidade = "2", .valorUnitario = "30.00"});
-        fx.notaSaida({.modelo = "2D", .serie = "XX9", .numero = "60", .emissao = "2024-03-15"}).item();
+        fx.notaSaida({.modelo = "2D", .serie = "XX9", .numero = "60", .emissao = "2024-03-15"})
+            .item({.cst = "040", .aliquotaIcms = "0", .baseIcms = "0"});
 
         fx.notaEntrada({.modelo = "06", .serie = "U", .emissao = "2024-03-04", .entrada = "2024-03-06"})
             .item({.quantidade = "1", .valorUnitario = "380.00"});
@@ -112,8 +115,8 @@ protected:
     // The rest of the C100 family: a consumer sale to another state (C101), a sale with the poverty
     // fund in one of its two groups (C191), a model 01 sale with two titles, volumes, an ISSQN row, a
     // delivery place and a returned purchase (C110 to C172), and a purchase from another state with
-    // a rate difference of a material without product whose plain observation is followed by a
-    // presumed-credit adjustment's (C195, C197).
+    // a rate difference (a special debit, as the assessment pays it apart) of a material without
+    // product whose plain observation is followed by a presumed-credit adjustment's (C195, C197).
     void familiaC100(int apuracao) {
         exec("UPDATE norda_fis.empresa SET gerar_registro_c197 = 1, cons_dif_aliquota_c197 = 'I'");
         exec("UPDATE norda_fis.apuracao_icms SET gera_registro_c197 = 1 WHERE id_apuracao_icms = " +
@@ -146,7 +149,7 @@ protected:
         const long tinta = fx.material({.descricao = "TINTA ACRILICA", .unidade = "UN", .ncm = "32091010", .tipoItem = 7});
         const long difal = fx.notaEntrada({.uf = "SP", .emissao = "2024-03-14"})
                                .item({.material = tinta, .quantidade = "2", .valorUnitario = "100.00", .cfop = "2556",
-                                      .aliquotaIcms = "12", .valorDiferencial = "10.00", .codAjusteDifal = "MS10000001"})
+                                      .aliquotaIcms = "12", .valorDiferencial = "10.00", .codAjusteDifal = "MS70000001"})
                                .observacao("Dif. Aliquota no vr de R$ 10,00")
                                .observacao("Credito presumido de carne bovina")
                                .id();
@@ -314,7 +317,7 @@ TEST_F(BlocoCTest, TheChildrenOfTheDocuments) {
     const auto& difal = nota(ns, "14032024");
     ASSERT_EQ(difal.de("C195").size(), 2u);
     EXPECT_EQ(difal.filhos.end()[-4][0], "C195");
-    EXPECT_EQ(difal.filhos.end()[-3], (std::vector<std::string>{"C197", "MS10000001", "", "M3", "200,00", "5,00",
+    EXPECT_EQ(difal.filhos.end()[-3], (std::vector<std::string>{"C197", "MS70000001", "", "M3", "200,00", "5,00",
                                                                  "10,00", "0,00"}));
     EXPECT_EQ(difal.filhos.end()[-2][0], "C195");
     EXPECT_EQ(difal.filhos.end()[-1][1], "MS10990001");

@@ -406,10 +406,6 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
 // their names) and why; a listed rule that holds fails too, so the list says what is still open.
 TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
     const std::map<std::string, std::vector<std::string>> pendentes = {
-        // Assessed by the run, which counts 42,50 of debits more than the month's outgoing documents
-        // (the ICMS of the cancelled sale of the 7th, by its amount), and whose balance takes off
-        // the presumed credit (14,00) alone where VL_AJ_CREDITOS sums both C197 lines (24,00).
-        {"v015-018/EFD-316-blocoC.txt", {"E110 VL_TOT_DEBITOS", "E110 VL_SLD_APURADO"}},
         // The month of blocks D and E: its assessment's figures are typed, not the run's.
         {"v015-018/EFD-316-blocoD.txt",
          {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS", "E110 VL_SLD_APURADO", "E210 PR VL_RETENCAO_ST",
