@@ -52,8 +52,10 @@ protected:
                 .observacao("Recolhimento da contribuição destinada ao FUNDERSUL")
                 .observacao("  CARGA REFRIGERADA\r\nTEMPERATURA -18 C  ")
                 .id();
-        exec("UPDATE norda_nfe.item_nota SET valor_icms_inter_uf_rem = 30.00, cod_cta_item = '3.1.01.002',"
-             " valor_fundersul = 12.34"
+        // No share of the sender's state since 2019; its poverty fund, and the presumed credit FEEF
+        // is charged on.
+        exec("UPDATE norda_nfe.item_nota SET valor_icms_inter_uf_rem = 0, valor_fcp_uf_destino = 15.00,"
+             " cod_cta_item = '3.1.01.002', valor_fundersul = 12.34, valor_credito_presumido = 36.00"
              " WHERE id_nota_fiscal = " + std::to_string(interestadual));
         exec("UPDATE norda_nfe.nota_fiscal SET modalidade_frete = 1 WHERE id_nota_fiscal = " +
              std::to_string(interestadual));
@@ -131,41 +133,49 @@ protected:
         return id;
     }
 
-    // The month's assessments as the assessment run left them, their figures consistent with each
-    // other as the layout checks them: the ICMS assessment with a manual debit (with its process
-    // and the document it refers to), an automatic DIFAL credit, a FEEF and a FUNDERSUL item; the
-    // substitution assessment of SP with a credit and a debit; DIFAL and poverty-fund rows of SP;
-    // a substitute registration in PR; the IPI of two purchases and the credits of the month and of
-    // one partial assessment.
+    // The month's assessments, assessed and closed by the run from the documents, beside what the
+    // clerk typed on them: the ICMS assessment's manual debit (with its process and the document it
+    // refers to) and DIFAL credit, the FEEF and FUNDERSUL the run charges (the clerk moved the
+    // FUNDERSUL's due date), the payment data; the substitution of PR (the company's substitute
+    // registration there) with a credit and a debit beside a sale and a return; DIFAL and
+    // poverty-fund rows of SP, of the CT-e to its consumer; the IPI of two purchases with a credit
+    // and a debit; February's credits carried into March.
     void apuracaoDoMes(int id) {
         const std::string a = std::to_string(id);
         exec("INSERT INTO norda_fis.tabela_obrigacao_icms (id_tabela_obrigacao_icms, codigo_obrigacao, descricao)"
              " VALUES (9001, '000', 'ICMS A RECOLHER'), (9002, '001', 'ICMS DA SUBSTITUICAO TRIBUTARIA'),"
              " (9003, '090', 'OUTRAS OBRIGACOES') ON CONFLICT DO NOTHING");
-        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia)"
-             " VALUES (9101, 'OUTROS DEBITOS - DIFERENCA DE INVENTARIO  ', 'D', 0, 0, 1),"
-             " (9102, 'CREDITO DO DIFERENCIAL DE ALIQUOTA', 'C', 0, 0, 1), (9103, 'FEEF', 'D', 0, 0, 1),"
-             " (9104, 'FUNDERSUL', 'D', 0, 0, 1), (9105, 'ST - OUTROS CREDITOS', 'C', 0, 0, 1),"
-             " (9106, 'ST - OUTROS DEBITOS', 'D', 0, 0, 1), (9107, 'DIFAL - OUTROS DEBITOS', 'D', 0, 0, 1)"
+        // The funds are paid outside the assessment, under their special-debit codes.
+        exec("INSERT INTO norda_fis.historico_icms (id_historico_icms, descricao, tipo, estorno, extra_apuracao, efd_gia,"
+             " codigo_subitem) VALUES (9101, 'OUTROS DEBITOS - DIFERENCA DE INVENTARIO  ', 'D', 0, 0, 1, NULL),"
+             " (9102, 'CREDITO DO DIFERENCIAL DE ALIQUOTA', 'C', 0, 0, 1, NULL), (9103, 'FEEF', 'D', 0, 1, 1, 'MS050001'),"
+             " (9104, 'FUNDERSUL', 'D', 0, 1, 1, 'MS050002'), (9105, 'ST - OUTROS CREDITOS', 'C', 0, 0, 1, NULL),"
+             " (9106, 'ST - OUTROS DEBITOS', 'D', 0, 0, 1, NULL), (9107, 'DIFAL - OUTROS DEBITOS', 'D', 0, 0, 1, NULL)"
              " ON CONFLICT DO NOTHING");
         exec("INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, codigo_ajuste, tipo, estorno) VALUES"
              " (9151, 'CREDITO DE IPI - DEVOLUCAO', '010', 'C', 0), (9152, 'DEBITO DE IPI - RESSARCIMENTO', '101', 'D', 0)"
              " ON CONFLICT DO NOTHING");
-        // The stored figures: debits 5280,00 + 120,00 less credits 1320,50 + 42,00 (the purchase CT-e's
-        // rate difference) + 15,30 + the previous balance 150,00 leave 3872,20 to pay; the funds add
-        // 35,00 and 12,34. E110's VL_AJ_CREDITOS takes the D197 lines' ICMS, where that difference
-        // (switch O) is an "other value", not a credit.
-        exec("UPDATE norda_fis.apuracao_icms SET valor_saida = 5280.00, valor_entrada = 1320.50,"
-             " saldo_credor_periodo_anterior = 150.00, saldo_devedor = 3872.20, imposto_recolher = 3872.20,"
-             " data_vencimento_recolher = '2024-04-10', codigo_receita_efd = '000', id_tabela_obrigacao_icms = 9001"
-             " WHERE id_apuracao_icms = " + a);
-        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, id_tabela_obrigacao_fundersul) VALUES (1, 9003)");
+        // February, closed: 50,00 of ICMS and 10,00 of IPI carried.
+        const std::string fevereiro = value(
+            "INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial, data_final,"
+            " saldo_credor_transportar, data_fechamento, usuario_fechamento) VALUES"
+            " (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-02-01', '2024-02-29', 50.00, '2024-03-05', 'FISCAL')"
+            " RETURNING id_apuracao_icms");
+        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, saldo_credor_transportar) VALUES (" +
+             fevereiro + ", 1, 10.00)");
+        // The payment data of the ICMS owed; FEEF 10% of the outgoing lines' presumed credit (the
+        // CT-e's); FUNDERSUL 1% of the CT-e's CFOP.
+        exec("UPDATE norda_fis.apuracao_icms SET data_vencimento_recolher = '2024-04-10', codigo_receita_efd = '000',"
+             " id_tabela_obrigacao_icms = 9001 WHERE id_apuracao_icms = " + a);
+        exec("INSERT INTO norda_fis.parametro_livros (codigo_empresa, id_tabela_obrigacao_fundersul, aliquota_feef,"
+             " id_historico_feef, aliquota_fundersul, id_historico_fundersul) VALUES (1, 9003, 10, 9103, 1, 9104)");
+        exec("INSERT INTO norda_fis.parametro_livros_cfop_fundersul VALUES (1, 6353)");
+        // The clerk's entries, and the FUNDERSUL entry of an earlier run whose due date the clerk moved.
         exec("INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,"
              " codigo_ajuste, valor, observacao, origem, automatico, tipo_ajuste, data_vencimento) VALUES"
              " (9201, " + a + ", 9101, 'MS000002', 120.00, NULL, NULL, 0, NULL, NULL),"
              " (9202, " + a + ", 9102, 'MS020005', 15.30, NULL, 'M', 1, 'DA', NULL),"
-             " (9203, " + a + ", 9103, 'MS050001', 35.00, '  FEEF DE MARCO  ', 'F', 0, NULL, NULL),"
-             " (9204, " + a + ", 9104, 'MS050002', 12.34, NULL, 'U', 1, NULL, '2024-04-15')");
+             " (9204, " + a + ", 9104, 'MS050002', 0, NULL, 'U', 1, NULL, '2024-04-15')");
         exec("INSERT INTO norda_fis.historico_icms_inf_adicionais (id_hist_icms_adicionais, id_apuracao_icms_item,"
              " documento_arrecadacao, numero_processo, origem_processo, descricao, descricao_complementar) VALUES"
              " (9301, 9201, NULL, '0801234-56.2024.8.12.0001', '1', 'ACAO DECLARATORIA', 'DIFERENCA APURADA NO INVENTARIO')");
@@ -177,42 +187,41 @@ protected:
         exec("INSERT INTO norda_fis.historico_icms_doc_itens (id_doc_item, id_historico_icms_doc, codigo_material,"
              " valor_ajuste) SELECT 9501, 9401, p.codigo_material, 120.00 FROM norda_ven.produto p"
              " WHERE p.codigo_produto = '" + diesel + "'");
-        // SP's substitution: 640,00 retained + 20,00 of debits less 25,00 of returns and 10,00 of credits.
-        exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, valor_saida,"
-             " valor_devolucao_icms_st, saldo_devedor, imposto_recolher, id_tabela_obrigacao_icms, codigo_receita_efd,"
-             " data_vencimento_recolher) VALUES (9601, " + a + ", 'SP', 640.00, 25.00, 625.00, 625.00, 9002,"
-             " '100099', '2024-04-09')");
-        exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
-             " id_historico_icms, codigo_ajuste, valor) VALUES (9701, 9601, 9106, 'SP100001', 20.00),"
-             " (9702, 9601, 9105, 'SP120001', 10.00)");
-        // SP's rate difference and poverty fund of the sales to its consumers.
-        exec("INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem, valor_saida_difal,"
-             " valor_saida_fcp, saldo_devedor, imposto_recolher, codigo_receita_efd, data_vencimento_recolher) VALUES"
-             " (9801, " + a + ", 'SP', 'D', 60.00, 0, 65.00, 65.00, '100102', '2024-04-09'),"
-             " (9802, " + a + ", 'SP', 'F', 0, 15.00, 15.00, 15.00, '100129', '2024-04-09')");
-        exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
-             " codigo_ajuste, valor) VALUES (9851, 9801, 9107, 'SP020001', 5.00)");
-        // A sale with substitution to a customer in PR, where the company has a substitute registration.
+        // A sale with substitution to a customer in PR, where the company has a substitute
+        // registration (a return from another customer there follows the purchases); the clerk's
+        // entries and payment data on the state's row.
         exec("INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)"
              " VALUES (1, 'PR', '9023456781')"
              " ON CONFLICT DO NOTHING");
         fx.notaSaida({.uf = "PR", .emissao = "2024-03-21"}).item({.baseSt = "300.00", .aliquotaSt = "19"});
+        exec("INSERT INTO norda_fis.apuracao_icms_st (id_apuracao_icms_st, id_apuracao_icms, uf, id_tabela_obrigacao_icms,"
+             " codigo_receita_efd, data_vencimento_recolher) VALUES (9601, " + a + ", 'PR', 9002, '100099', '2024-04-09')");
+        exec("INSERT INTO norda_fis.apuracao_icms_st_item (id_apuracao_icms_st_item, id_apuracao_icms_st,"
+             " id_historico_icms, codigo_ajuste, valor) VALUES (9701, 9601, 9106, 'PR100001', 20.00),"
+             " (9702, 9601, 9105, 'PR120001', 10.00)");
+        // SP's rate difference and poverty fund of the CT-e to its consumer, with a debit entry.
+        exec("INSERT INTO norda_fis.apuracao_difal (id_apuracao_difal, id_apuracao_icms, uf, origem, codigo_receita_efd,"
+             " data_vencimento_recolher, id_tabela_obrigacao_icms) VALUES"
+             " (9801, " + a + ", 'SP', 'D', '100102', '2024-04-09', 9002),"
+             " (9802, " + a + ", 'SP', 'F', '100129', '2024-04-09', 9002)");
+        exec("INSERT INTO norda_fis.apuracao_difal_item (id_apuracao_difal_item, id_apuracao_difal, id_historico_icms,"
+             " codigo_ajuste, valor) VALUES (9851, 9801, 9107, 'SP200001', 5.00)");
         // Two purchases with IPI of one CFOP: the first note of two rows counts its total once.
         fx.notaEntrada({.emissao = "2024-03-13"})
             .item({.quantidade = "4", .valorUnitario = "100.00", .aliquotaIpi = "10"})
             .item({.quantidade = "2", .valorUnitario = "100.00", .aliquotaIpi = "10"});
         fx.notaEntrada({.emissao = "2024-03-18"}).item({.quantidade = "1", .valorUnitario = "300.00", .aliquotaIpi = "5"});
-        // IPI: 10,00 carried, 75,00 of purchases, the month's 8,50 and the first half's 5,00 credited, 3,00
-        // debited: 95,50 to carry on.
-        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa, valor_saida, valor_entrada,"
-             " saldo_credor_periodo_anterior, saldo_credor_transportar) VALUES (" + a + ", 1, 0, 75.00, 10.00, 95.50)");
+        // The return from PR, of a sale with substitution.
+        exec("INSERT INTO norda_mat.natureza_operacao VALUES (2410, 'DEVOLUCAO DE VENDA DE PRODUCAO DO ESTABELECIMENTO"
+             " EM OPERACAO COM PRODUTO SUJEITO A ST', 'E', NULL) ON CONFLICT DO NOTHING");
+        fx.notaEntrada({.uf = "PR", .emissao = "2024-03-25", .finalidade = 4})
+            .item({.quantidade = "1", .valorUnitario = "100.00", .cfop = "2410", .baseSt = "120.00", .aliquotaSt = "19",
+                   .valorSt = "10.80"});
+        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa) VALUES (" + a + ", 1)");
         exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
              " observacao) VALUES (9901, " + a + ", 9151, 8.50, E'Devolucao de venda\r\nnota 321'),"
              " (9902, " + a + ", 9152, 3.00, 'Ressarcimento')");
-        const std::string parcial = parcialDe(a);
-        exec("INSERT INTO norda_fis.apuracao_ipi (id_apuracao_ipi, codigo_empresa) VALUES (" + parcial + ", 1)");
-        exec("INSERT INTO norda_fis.apuracao_ipi_item (id_apuracao_ipi_item, id_apuracao_ipi, id_historico_ipi, valor,"
-             " observacao) VALUES (9903, " + parcial + ", 9151, 5.00, 'Estorno de débito da quinzena')");
+        apuraEFecha(id);
     }
 
     // A transport note (07) the company issued, of two service rows of `produto`.
@@ -298,7 +307,7 @@ TEST_F(BlocoDTest, TheRulesOfTheDocumentsAndTheirTotals) {
     EXPECT_EQ(e[22], "3.1.01.002");
     EXPECT_EQ(e[23], "5003702");
     EXPECT_EQ(e[24], "3509502");
-    EXPECT_EQ(ds.at("3101").de("D101"), (Linhas{{"D101", "0,00", "60,00", "30,00"}}));
+    EXPECT_EQ(ds.at("3101").de("D101"), (Linhas{{"D101", "15,00", "60,00", "0,00"}}));
     EXPECT_EQ(ds.at("3101").de("D190").size(), 1u);
     EXPECT_TRUE(ds.at("3101").de("D110").empty());
     EXPECT_TRUE(ds.at("3101").de("D120").empty());

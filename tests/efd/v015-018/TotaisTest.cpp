@@ -401,37 +401,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
 
 // Block E by the guide's rules (tests/efd/support/RegrasBlocoE.h) over the golden file of every layout,
 // 2009 to 2024: E110 against the file's documents and E111, ΣE116 against VL_ICMS_RECOLHER plus
-// DEB_ESP, E210 against E220 and ΣE250, each rule as the edition of the file's layout reads it. A
-// golden month that does not keep a rule yet is listed below with the rules it breaks (by the start of
-// their names) and why; a listed rule that holds fails too, so the list says what is still open.
+// DEB_ESP, E210 against E220 and ΣE250, each rule as the edition of the file's layout reads it.
 TEST(TotaisTest, BlockERulesHoldOnEveryGoldenOfEveryLayout) {
-    const std::map<std::string, std::vector<std::string>> pendentes = {
-        // The month of blocks D and E: its assessment's figures are typed, not the run's.
-        {"v015-018/EFD-316-blocoD.txt",
-         {"E110 VL_TOT_DEBITOS", "E110 VL_TOT_CREDITOS", "E110 VL_SLD_APURADO", "E210 PR VL_RETENCAO_ST",
-          "E210 SP VL_DEVOL_ST", "E210 SP VL_RETENCAO_ST", "E300 para cada UF", "E310 SP DIFAL outros d",
-          "E310 SP FCP total de d", "E311 SP c"}},
-    };
     const std::map<std::string, std::string> arquivos = goldensDeTodosOsLeiautes();
     ASSERT_GE(arquivos.size(), 30u);
-    for (const auto& [nome, arquivo] : arquivos) {
-        const auto it = pendentes.find(nome);
-        const std::vector<std::string> lista = it == pendentes.end() ? std::vector<std::string>() : it->second;
-        const auto listada = [&](const std::string& regra) {
-            for (const auto& p : lista)
-                if (regra.rfind(p, 0) == 0) return true;
-            return false;
-        };
-        const auto regras = efdtest::RegrasBlocoE(arquivo);
-        for (const auto& r : regras)
-            EXPECT_TRUE(r.igual || listada(r.regra)) << nome << ": " << r.regra << "  " << r.noArquivo << "  "
-                                                     << r.pelosDocumentos;
-        for (const auto& p : lista) {
-            bool difere = false;
-            for (const auto& r : regras) difere = difere || (!r.igual && r.regra.rfind(p, 0) == 0);
-            EXPECT_TRUE(difere) << nome << ": \"" << p << "\" holds now; take it off the list";
-        }
-    }
+    for (const auto& [nome, arquivo] : arquivos)
+        for (const auto& r : efdtest::RegrasBlocoE(arquivo))
+            EXPECT_TRUE(r.igual) << nome << ": " << r.regra << "  " << r.noArquivo << "  " << r.pelosDocumentos;
 }
 
 } // namespace
