@@ -13,15 +13,17 @@ INSERT INTO norda_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, op
     (50, 'SAIDA POR ESTORNO DE ENTRADA', 'S'),
     (51, 'SAIDA POR DEVOLUCAO A FORNECEDOR', 'S');
 
-INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, classificacao, possui_centro_custo) VALUES
-    (100, '3', 'DESPESAS', '3', 0),
-    (101, '301', 'DESPESAS OPERACIONAIS', '3.01', 0),
-    (102, '30101', 'FRETES SOBRE COMPRAS', '3.01.01', 1),
-    (103, '30102', 'ENERGIA ELETRICA', '3.01.02', 1),
-    (104, '30103', 'SERVICOS DE TERCEIROS', '3.01.03', 0),
-    (110, '1', 'ATIVO', '1', 0),
-    (111, '10401', 'ESTOQUE DE GADO EM PE', '1.04.01', 0),
-    (112, '10402', 'ESTOQUE DE MATERIAIS', '1.04.02', 0)
+-- Each account with its creation and its nature (01 assets, 04 results), as the EFD's 0500 declares it.
+INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, conta, descricao, classificacao, possui_centro_custo,
+                                      data_criacao, grupo_conta) VALUES
+    (100, '3', 'DESPESAS', '3', 0, '2009-01-02', '04'),
+    (101, '301', 'DESPESAS OPERACIONAIS', '3.01', 0, '2009-01-02', '04'),
+    (102, '30101', 'FRETES SOBRE COMPRAS', '3.01.01', 1, '2009-01-02', '04'),
+    (103, '30102', 'ENERGIA ELETRICA', '3.01.02', 1, '2009-01-02', '04'),
+    (104, '30103', 'SERVICOS DE TERCEIROS', '3.01.03', 0, '2009-01-02', '04'),
+    (110, '1', 'ATIVO', '1', 0, '2009-01-02', '01'),
+    (111, '10401', 'ESTOQUE DE GADO EM PE', '1.04.01', 0, '2009-01-02', '01'),
+    (112, '10402', 'ESTOQUE DE MATERIAIS', '1.04.02', 0, '2009-01-02', '01')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO norda_ger.objeto_custo (id_objeto_custo, codigo, codigo_objeto_custo, descricao, ativo) VALUES

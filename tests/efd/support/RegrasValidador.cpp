@@ -35,6 +35,7 @@ const std::string kD195 = "D195 e D197 a partir de julho de 2012";
 const std::string kE300 = "2016: um E300 para cada UF do 0015";
 const std::string kDuasCasas = "bloco E: valores com duas casas decimais";
 const std::string kValores = "valores com duas casas decimais";
+const std::string kConta = "0500: COD_NAT_CC e IND_CTA da tabela, DT_ALT uma data";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -334,7 +335,7 @@ const std::vector<std::string>& RegrasValidador() {
         for (const auto& [cadastro, nome] : NomesDosCodigos())
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
-                           kE300, kDuasCasas, kValores});
+                           kE300, kDuasCasas, kValores, kConta});
         return v;
     }();
     return nomes;
@@ -490,6 +491,18 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             if (!chaveValida(chave))
                 falha(regra, n + 1,
                       reg + " COD_MOD " + mod + " NUM_DOC " + campo(l, reg == "C100" ? 7 : 8) + " key \"" + chave + "\"");
+        }
+        // An account's nature is one of the table's codes and its kind synthetic or analytic.
+        if (reg == "0500") {
+            static const std::set<std::string> naturezas = {"01", "02", "03", "04", "05", "09"};
+            ++out.verificados[kConta];
+            const std::string& data = campo(l, 1);
+            const bool dataValida = data.size() == 8 && data.find_first_not_of("0123456789") == std::string::npos &&
+                                    data.substr(0, 2) >= "01" && data.substr(0, 2) <= "31" &&
+                                    data.substr(2, 2) >= "01" && data.substr(2, 2) <= "12";
+            if (!naturezas.count(campo(l, 2)) || (campo(l, 3) != "S" && campo(l, 3) != "A") || !dataValida)
+                falha(kConta, n + 1, "0500 " + campo(l, 5) + " DT_ALT \"" + data + "\" COD_NAT_CC \"" + campo(l, 2) +
+                                         "\" IND_CTA \"" + campo(l, 3) + "\"");
         }
         if (reg == "0150" && (campo(l, 3) == "1058" || campo(l, 3) == "01058")) {
             ++out.verificados[kCnpjCpf];

@@ -104,8 +104,11 @@ bool VerificaArquivosDaPasta(const std::string& pasta) {
     std::size_t abertas = 0;
     for (const auto& [chave, n] : agora)
         abertas += n;
-    std::printf("efd-316-demo: %zu EFD files checked, %zu failures, all of them in the table of known failures%s\n",
-                nomes.size(), abertas, erros.empty() ? "" : " but for those below");
+    if (abertas == 0)
+        std::printf("efd-316-demo: %zu EFD files checked, no failures\n", nomes.size());
+    else
+        std::printf("efd-316-demo: %zu EFD files checked, %zu failures, all of them in the table of known failures%s\n",
+                    nomes.size(), abertas, erros.empty() ? "" : " but for those below");
     for (const auto& e : erros)
         std::fprintf(stderr, "efd-316-demo: %s\n", e.c_str());
     if (!erros.empty()) {

@@ -247,7 +247,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"E520", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"},
         {"E990", "5"},
     };
-    enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
+    enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, L0500, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
            LE001 = 20, LE500, LE510, LE520, LE990 };
     const auto& arquivo = arquivoDasLinhas;
     const auto falhas = [&](const Linhas& linhas) {
@@ -274,6 +274,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string obrigatorio = "registro filho obrigatorio";
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
     const std::string valores = "valores com duas casas decimais";
+    const std::string conta = "0500: COD_NAT_CC e IND_CTA da tabela, DT_ALT uma data";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -391,6 +392,11 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"2016: a state of 0015 without its E300", uf0015("010", false), {"2016: um E300 para cada UF do 0015"}},
         {"2016: a state of 0015 with its E300", uf0015("010", true), {}},
         {"2017: a state of 0015 without E300", uf0015("011", false), {}},
+        {"an account without its nature", mudada(base, {{L0500, 2, ""}}), {conta}},
+        {"an account of a nature the table lacks", mudada(base, {{L0500, 2, "07"}}), {conta}},
+        {"an account neither synthetic nor analytic", mudada(base, {{L0500, 3, "X"}}), {conta}},
+        {"an account dated the 32nd", mudada(base, {{L0500, 1, "32012024"}}), {conta}},
+        {"an account of other nature (09), synthetic", mudada(base, {{L0500, 2, "09"}, {L0500, 3, "S"}}), {}},
         {"an amount without decimals", mudada(base, {{LE520, 1, "42"}}), {duasCasas}},
         {"an amount with one decimal", mudada(base, {{LE520, 7, "2101,3"}}), {duasCasas}},
         {"a negative amount", mudada(base, {{LE520, 4, "-1,50"}}), {}},
