@@ -7,10 +7,6 @@ UPDATE norda.config_norda SET validar_inscricao_estadual = 1, inicio_vigencia_co
 INSERT INTO norda_fis.substituto_tributario (codigo_empresa, uf, inscricao_estadual)
 VALUES (1, 'SP', demo.inscricao_estadual('SP', 47391258));
 
--- The Pernambuco supplier's city.
-INSERT INTO norda_fin.cidade (id_cidade, nome, uf, codigo_municipio_ibge) VALUES (19, 'RECIFE', 'PE', 2611606)
-ON CONFLICT DO NOTHING;
-
 -- Suppliers: a registration as the note gives it that fails while the supplier's own is right; one
 -- that fails both ways (listed to the clerk); one in Pernambuco whose note names another
 -- registration; one taken from an outside file (origin FE), never checked.

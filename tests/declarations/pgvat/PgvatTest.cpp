@@ -134,11 +134,6 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(pasta);
         fs::create_directories(pasta);
-        // Recife with a postal code: the company's and its suppliers' city.
-        exec("INSERT INTO norda_fin.cidade (id_cidade, nome, uf, codigo_municipio_ibge)"
-             " VALUES (2611606, 'RECIFE', 'PE', 2611606) ON CONFLICT DO NOTHING");
-        exec("INSERT INTO norda_fin.cep (cep, id_cidade, logradouro, bairro)"
-             " VALUES ('50010000', 2611606, 'RUA DO IMPERADOR', 'SANTO ANTONIO') ON CONFLICT DO NOTHING");
         fx.empresa({.codigo = 1,
                     .uf = "PE",
                     .razaoSocial = "DOCES DO AGRESTE INDUSTRIA LTDA",

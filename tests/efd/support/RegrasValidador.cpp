@@ -36,6 +36,14 @@ const std::string kE300 = "2016: um E300 para cada UF do 0015";
 const std::string kDuasCasas = "bloco E: valores com duas casas decimais";
 const std::string kValores = "valores com duas casas decimais";
 const std::string kConta = "0500: COD_NAT_CC e IND_CTA da tabela, DT_ALT uma data";
+const std::string kPeriodo = "0000: DT_INI e DT_FIN datas de um mesmo mes";
+const std::string kApuracoes = "E100 e E500 cobrem o periodo sem sobreposicao; E200 e E300 dentro dele";
+const std::string kDatasDoc = "documentos: DT_DOC e DT_E_S ate DT_FIN, DT_E_S nao antes de DT_DOC";
+const std::string kCfop = "CFOP de entrada (1, 2, 3) ou de saida (5, 6, 7) pelo IND_OPER";
+const std::string kCst = "CST_ICMS da tabela (origem e tributacao, ou CSOSN)";
+const std::string kObrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO uma data, MES_REF MMAAAA";
+const std::string kTipoItem = "0200: TIPO_ITEM da tabela";
+const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -314,6 +322,36 @@ const CamposDeDuasCasas* valoresDe(const std::string& registro, std::size_t camp
     return qualquer;
 }
 
+int diasDoMes(int mes, int ano) {
+    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+    return dias[mes - 1] + (mes == 2 && bissexto ? 1 : 0);
+}
+
+// A DDMMYYYY date as YYYYMMDD; 0 for a text that is no date of the calendar.
+long data(const std::string& ddmmaaaa) {
+    if (ddmmaaaa.size() != 8 || ddmmaaaa.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const int d = std::stoi(ddmmaaaa.substr(0, 2)), m = std::stoi(ddmmaaaa.substr(2, 2)),
+              a = std::stoi(ddmmaaaa.substr(4, 4));
+    if (a < 1900 || m < 1 || m > 12 || d < 1 || d > diasDoMes(m, a)) return 0;
+    return a * 10000L + m * 100L + d;
+}
+
+// The day after a YYYYMMDD date.
+long diaSeguinte(long ymd) {
+    const int a = static_cast<int>(ymd / 10000), m = static_cast<int>(ymd / 100 % 100), d = static_cast<int>(ymd % 100);
+    if (d < diasDoMes(m, a)) return ymd + 1;
+    return m == 12 ? (a + 1) * 10000L + 101 : a * 10000L + (m + 1) * 100L + 1;
+}
+
+// A CST_ICMS: the origin (0 to 8) and the taxation of the table, or a CSOSN of the Simples.
+bool cstDaTabela(const std::string& cst) {
+    static const std::set<std::string> tributacao = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"};
+    static const std::set<std::string> csosn = {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
+    if (cst.size() != 3) return false;
+    return csosn.count(cst) || (cst[0] >= '0' && cst[0] <= '8' && tributacao.count(cst.substr(1)));
+}
+
 bool duasCasas(const std::string& valor) {
     const auto virgula = valor.find(',');
     if (virgula == std::string::npos || virgula == 0 || valor.size() - virgula != 3) return false;
@@ -335,7 +373,8 @@ const std::vector<std::string>& RegrasValidador() {
         for (const auto& [cadastro, nome] : NomesDosCodigos())
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
-                           kE300, kDuasCasas, kValores, kConta});
+                           kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
+                           kObrigacao, kTipoItem, kMunicipio});
         return v;
     }();
     return nomes;
@@ -591,6 +630,123 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         for (std::size_t c : v->numeros)
             if (!campo(l, c - 1).empty() && !duasCasas(l[c - 1])) errados += " " + std::to_string(c) + "=" + l[c - 1];
         if (!errados.empty()) falha(kValores, n + 1, l[0] + errados);
+    }
+
+    // The period, the assessments' periods and the documents' dates.
+    const long dtIniArquivo = codVer.empty() ? 0 : data(campo(linhas[0], 3));
+    const long dtFimArquivo = codVer.empty() ? 0 : data(campo(linhas[0], 4));
+    if (!codVer.empty()) {
+        ++out.verificados[kPeriodo];
+        if (!dtIniArquivo || !dtFimArquivo || dtIniArquivo > dtFimArquivo || dtIniArquivo / 100 != dtFimArquivo / 100)
+            falha(kPeriodo, 1, "0000 DT_INI " + campo(linhas[0], 3) + " DT_FIN " + campo(linhas[0], 4));
+    }
+    if (dtIniArquivo && dtFimArquivo) {
+        // Each record's periods: E100 and E500 together cover the file's, E200 and E300 within it.
+        std::map<std::string, std::vector<std::pair<long, long>>> periodos;
+        std::map<std::string, std::size_t> primeira;
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            const std::string& reg = campo(l, 0);
+            const std::size_t i = reg == "E100" ? 1 : (reg == "E500" || reg == "E200" || reg == "E300") ? 2 : 0;
+            if (!i) continue;
+            ++out.verificados[kApuracoes];
+            const long ini = data(campo(l, i)), fim = data(campo(l, i + 1));
+            if (!ini || !fim || ini > fim || ini < dtIniArquivo || fim > dtFimArquivo) {
+                falha(kApuracoes, n + 1, reg + " " + campo(l, i) + " to " + campo(l, i + 1) + " outside the file's period");
+                continue;
+            }
+            if (reg == "E100" || reg == "E500") {
+                periodos[reg].push_back({ini, fim});
+                primeira.emplace(reg, n + 1);
+            }
+        }
+        for (auto& [reg, ps] : periodos) {
+            std::sort(ps.begin(), ps.end());
+            long proximo = dtIniArquivo;
+            bool cobre = true;
+            for (const auto& [ini, fim] : ps) {
+                cobre = cobre && ini == proximo;
+                proximo = diaSeguinte(fim);
+            }
+            if (!cobre || proximo != diaSeguinte(dtFimArquivo))
+                falha(kApuracoes, primeira[reg], reg + " periods leave a gap or overlap in the file's period");
+        }
+        // A document in force: issued and entered by the end of the period, entered on or after its issue.
+        static const std::map<std::string, std::pair<std::size_t, std::size_t>> datas = {
+            {"C100", {9, 10}}, {"C500", {10, 11}}, {"D100", {10, 11}}, {"D500", {9, 10}}};
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            const auto it = datas.find(campo(l, 0));
+            if (it == datas.end() || semEfeito(campo(l, 5))) continue;
+            ++out.verificados[kDatasDoc];
+            const long doc = data(campo(l, it->second.first));
+            const long es = campo(l, it->second.second).empty() ? doc : data(campo(l, it->second.second));
+            if (!doc || !es || doc > dtFimArquivo || es > dtFimArquivo || es < doc)
+                falha(kDatasDoc, n + 1, l[0] + " NUM_DOC dates " + campo(l, it->second.first) + " and " +
+                                            campo(l, it->second.second));
+        }
+    }
+
+    // The CFOP's direction and the CST of the analytic and item lines: by their document's IND_OPER,
+    // outgoing for the coupons', consumer notes' and CF-e's groups.
+    {
+        static const std::map<std::string, std::pair<std::size_t, std::size_t>> posicoes = {
+            {"C170", {9, 10}}, {"C190", {1, 2}}, {"C320", {1, 2}}, {"C390", {1, 2}}, {"C470", {6, 7}},
+            {"C490", {1, 2}}, {"C590", {1, 2}}, {"C850", {1, 2}}, {"D190", {1, 2}}, {"D590", {1, 2}}};
+        std::string operacao;
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            const std::string& reg = campo(l, 0);
+            if (reg == "C100" || reg == "C500" || reg == "D100" || reg == "D500") operacao = campo(l, 1);
+            const auto it = posicoes.find(reg);
+            if (it == posicoes.end()) continue;
+            const bool doDocumento = reg == "C170" || reg == "C190" || reg == "C590" || reg == "D190" || reg == "D590";
+            const std::string op = doDocumento ? operacao : "1";
+            const std::string& cfop = campo(l, it->second.second);
+            ++out.verificados[kCfop];
+            const char c = cfop.size() == 4 ? cfop[0] : ' ';
+            if ((op == "0" && (c < '1' || c > '3')) || (op == "1" && (c < '5' || c > '7')))
+                falha(kCfop, n + 1, reg + " CFOP " + cfop + " in a document of IND_OPER " + op);
+            ++out.verificados[kCst];
+            if (!cstDaTabela(campo(l, it->second.first)))
+                falha(kCst, n + 1, reg + " CST_ICMS " + campo(l, it->second.first));
+        }
+    }
+
+    // The obligations to pay: their code of table 5.4, due date and month of reference.
+    {
+        static const std::set<std::string> codigos = {"000", "001", "002", "003", "004", "005", "006", "090", "999"};
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            const std::string& reg = campo(l, 0);
+            if (reg != "E116" && reg != "E250" && reg != "E316") continue;
+            ++out.verificados[kObrigacao];
+            const std::string mes = l.size() > 9 ? campo(l, 9) : std::string();
+            const bool mesValido = l.size() <= 9 || data("01" + mes) != 0;
+            if (!codigos.count(campo(l, 1)) || !data(campo(l, 3)) || !mesValido)
+                falha(kObrigacao, n + 1, reg + " COD_OR " + campo(l, 1) + " DT_VCTO " + campo(l, 3) + " MES_REF " + mes);
+        }
+    }
+
+    // The items' types and the municipalities.
+    {
+        static const std::set<std::string> tipos = {"00", "01", "02", "03", "04", "05", "06",
+                                                    "07", "08", "09", "10", "99"};
+        const auto municipio = [](const std::string& m) {
+            return m.size() == 7 && m.find_first_not_of("0123456789") == std::string::npos;
+        };
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            const std::string& reg = campo(l, 0);
+            if (reg == "0200") {
+                ++out.verificados[kTipoItem];
+                if (!tipos.count(campo(l, 6))) falha(kTipoItem, n + 1, "0200 " + campo(l, 1) + " TIPO_ITEM " + campo(l, 6));
+            } else if (reg == "0000" || (reg == "0150" && (campo(l, 3) == "1058" || campo(l, 3) == "01058"))) {
+                const std::size_t i = reg == "0000" ? 10 : 7;
+                ++out.verificados[kMunicipio];
+                if (!municipio(campo(l, i))) falha(kMunicipio, n + 1, reg + " " + campo(l, 1) + " COD_MUN " + campo(l, i));
+            }
+        }
     }
 
     // By rule, then by line.

@@ -275,6 +275,14 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
     const std::string valores = "valores com duas casas decimais";
     const std::string conta = "0500: COD_NAT_CC e IND_CTA da tabela, DT_ALT uma data";
+    const std::string periodo = "0000: DT_INI e DT_FIN datas de um mesmo mes";
+    const std::string apuracoes = "E100 e E500 cobrem o periodo sem sobreposicao; E200 e E300 dentro dele";
+    const std::string datas = "documentos: DT_DOC e DT_E_S ate DT_FIN, DT_E_S nao antes de DT_DOC";
+    const std::string cfop = "CFOP de entrada (1, 2, 3) ou de saida (5, 6, 7) pelo IND_OPER";
+    const std::string cst = "CST_ICMS da tabela (origem e tributacao, ou CSOSN)";
+    const std::string obrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO uma data, MES_REF MMAAAA";
+    const std::string tipoItem = "0200: TIPO_ITEM da tabela";
+    const std::string municipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -287,11 +295,17 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         l.push_back({"1990", com1105 ? "4" : "3"});
         return l;
     };
+    // The base file with the assessment E100/E110 and the obligation `e116` under it.
+    const auto comE116 = [&](std::vector<std::string> e116) {
+        Linhas l = inserida(base, LE001, std::move(e116));
+        l = inserida(l, LE001, vazios({"E110", "0,00"}, 15));
+        return inserida(l, LE001, {"E100", "01032024", "31032024"});
+    };
     const auto uf0015 = [&](const char* codVer, bool comE300) {
         Linhas l = inserida(mudada(base, {{L0000, 1, codVer}}), L0001, {"0015", "GO", "123"});
         if (comE300)
             l = inserida(inserida(l, LE001 + 1, vazios({"E310", "0"}, 15)), LE001 + 1,
-                         {"E300", "GO", "01032016", "31032016"});
+                         {"E300", "GO", "01032024", "31032024"});
         return l;
     };
     ASSERT_EQ(falhas(base), std::set<std::string>{});
@@ -303,7 +317,10 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     // The base file as a month `mes`/`ano` of layout `codVer`, with the changes `mudancas`.
     const auto doMes = [&](const char* codVer, const std::string& mes, const std::string& ano,
                            std::vector<std::tuple<std::size_t, std::size_t, std::string>> mudancas) {
-        mudancas.insert(mudancas.end(), {{L0000, 1, codVer}, {L0000, 3, "01" + mes + ano}, {L0000, 4, "28" + mes + ano}});
+        const std::string ini = "01" + mes + ano, fim = "28" + mes + ano;
+        mudancas.insert(mudancas.begin(), {{L0000, 1, codVer}, {L0000, 3, ini}, {L0000, 4, fim}, {LE500, 2, ini},
+                                           {LE500, 3, fim}, {LC100, 9, ini}, {LC100, 10, ini}, {LD100, 10, ini},
+                                           {LD100, 11, ini}});
         return mudada(base, mudancas);
     };
     struct Caso {
@@ -338,7 +355,9 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"E510 twice in its E500", inserida(base, LE510, base[LE510]),
          {"chave unica: E510.CFOP+CST_IPI no E500"}},
         {"E510 once in each E500",
-         inserida(inserida(inserida(base, LE520, base[LE520]), LE520, base[LE510]), LE520, base[LE500]), {}},
+         inserida(inserida(inserida(mudada(base, {{LE500, 3, "15032024"}}), LE520, base[LE520]), LE520, base[LE510]),
+                  LE520, {"E500", "0", "16032024", "31032024"}),
+         {}},
         {"a participant not declared", mudada(base, {{LC100, 3, "P9"}}), {declarado + "COD_PART em 0150"}},
         {"an item not declared", mudada(base, {{LC170, 2, "IX"}}), {declarado + "COD_ITEM em 0200"}},
         {"a unit not declared", mudada(base, {{LC170, 5, "KG"}}), {declarado + "UNID em 0190"}},
@@ -349,7 +368,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an observation not declared", inserida(base, LC190, {"C195", "O9", "TEXTO"}),
          {declarado + "COD_OBS em 0460"}},
         {"a participant nobody names",
-         inserida(base, L0150, vazios({"0150", "P2", "OUTRO", "01058", "", "12345678909"}, 13)),
+         inserida(base, L0150, vazios({"0150", "P2", "OUTRO", "01058", "", "12345678909", "", "5002704"}, 13)),
          {"0150 nomeado por algum registro"}},
         {"a participant in Brazil without CNPJ or CPF", mudada(base, {{L0150, 4, ""}}),
          {"0150 no Brasil: CNPJ ou CPF"}},
@@ -397,6 +416,29 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an account neither synthetic nor analytic", mudada(base, {{L0500, 3, "X"}}), {conta}},
         {"an account dated the 32nd", mudada(base, {{L0500, 1, "32012024"}}), {conta}},
         {"an account of other nature (09), synthetic", mudada(base, {{L0500, 2, "09"}, {L0500, 3, "S"}}), {}},
+        {"a period of two months", mudada(base, {{L0000, 4, "30042024"}}), {periodo, apuracoes}},
+        {"the 30th of February", mudada(base, {{L0000, 4, "30022024"}}), {periodo}},
+        {"an IPI assessment of half the month", mudada(base, {{LE500, 3, "15032024"}}), {apuracoes}},
+        {"two IPI assessments that overlap",
+         inserida(inserida(inserida(mudada(base, {{LE500, 3, "20032024"}}), LE520, base[LE520]), LE520, base[LE510]),
+                  LE520, {"E500", "0", "16032024", "31032024"}),
+         {apuracoes}},
+        {"a note issued after the period", mudada(base, {{LC100, 9, "01042024"}, {LC100, 10, "01042024"}}), {datas}},
+        {"a note entered before its issue", mudada(base, {{LC100, 10, "29022024"}}), {datas}},
+        {"a CT-e dated the 32nd", mudada(base, {{LD100, 10, "32032024"}}), {datas}},
+        {"a note booked late, issued in February", mudada(base, {{LC100, 5, "01"}, {LC100, 9, "20022024"}}), {}},
+        {"an outgoing CFOP in a purchase", mudada(base, {{LC190, 2, "5102"}, {LC170, 10, "5102"}}), {cfop}},
+        {"a purchase's CFOP in a CT-e bought", mudada(base, {{LD190, 2, "6353"}}), {cfop}},
+        {"a CST of no origin", mudada(base, {{LC190, 1, "960"}, {LC170, 9, "960"}}), {cst}},
+        {"a CSOSN", mudada(base, {{LD190, 1, "101"}}), {}},
+        {"an obligation code outside table 5.4", comE116({"E116", "007", "1,00", "10042024", "1", "", "", "", "", "032024"}),
+         {obrigacao}},
+        {"an obligation of month 13", comE116({"E116", "000", "1,00", "10042024", "1", "", "", "", "", "132024"}),
+         {obrigacao}},
+        {"an obligation of the table", comE116({"E116", "090", "1,00", "10042024", "1", "", "", "", "", "032024"}), {}},
+        {"an item type outside the table", mudada(base, {{L0200, 6, "11"}}), {tipoItem}},
+        {"a participant in Brazil without its municipality", mudada(base, {{L0150, 7, ""}}), {municipio}},
+        {"a participant abroad without one", mudada(base, {{L0150, 3, "01600"}, {L0150, 4, ""}, {L0150, 7, ""}}), {}},
         {"an amount without decimals", mudada(base, {{LE520, 1, "42"}}), {duasCasas}},
         {"an amount with one decimal", mudada(base, {{LE520, 7, "2101,3"}}), {duasCasas}},
         {"a negative amount", mudada(base, {{LE520, 4, "-1,50"}}), {}},
