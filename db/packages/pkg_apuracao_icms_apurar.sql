@@ -116,6 +116,13 @@ LANGUAGE sql STABLE AS $$
      WHERE pkg_apuracao_icms.dia_proprio(p_apuracao.id_apuracao_icms, s.data_saida_entrada)
 $$;
 
+-- A rate as the entries' texts give it: without trailing zeros, with a decimal comma ("10", "0,5").
+CREATE FUNCTION pkg_apuracao_icms.taxa_texto(p_taxa numeric)
+RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT replace(CAST(trim_scale(p_taxa) AS text), '.', ',')
+$$;
+
 -- ---------------------------------------------------------------------------------------------
 -- FEEF: one entry F = the book parameters' FEEF rate (percent) times the presumed credit of the
 -- outgoing lines, under the FEEF history of the parameters (a debit paid outside the assessment).
@@ -146,7 +153,7 @@ BEGIN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
                                                   observacao, origem, automatico, codigo_ajuste)
         VALUES (nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, p.id_historico_feef, v_valor,
-                'FEEF ' || p.aliquota_feef || '% SOBRE O CREDITO PRESUMIDO DAS SAIDAS', 'F', 1,
+                'FEEF ' || pkg_apuracao_icms.taxa_texto(p.aliquota_feef) || '% SOBRE O CREDITO PRESUMIDO DAS SAIDAS', 'F', 1,
                 pkg_apuracao_icms.codigo_efd_historico(p.id_historico_feef));
     END IF;
 END;
@@ -193,7 +200,7 @@ BEGIN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
                                                   observacao, origem, automatico, data_vencimento, codigo_ajuste)
         VALUES (nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, p.id_historico_fundersul, v_valor,
-                'FUNDERSUL ' || p.aliquota_fundersul || '% SOBRE O VALOR CONTABIL DAS SAIDAS', 'U', 1,
+                'FUNDERSUL ' || pkg_apuracao_icms.taxa_texto(p.aliquota_fundersul) || '% SOBRE O VALOR CONTABIL DAS SAIDAS', 'U', 1,
                 coalesce(v_vencimento, date_trunc('month', a.data_final) + interval '1 month 9 days'),
                 pkg_apuracao_icms.codigo_efd_historico(p.id_historico_fundersul));
     END IF;
@@ -248,7 +255,7 @@ BEGIN
     INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,
                                               codigo_ajuste, valor, observacao, origem, automatico, data_vencimento)
     SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, f.id_historico_icms,
-           f.codigo_ajuste_doc_fiscal, f.valor, 'FUNDEINFRA ' || f.aliquota || '% SOBRE O ICMS DAS SAIDAS', 'I', 1,
+           f.codigo_ajuste_doc_fiscal, f.valor, 'FUNDEINFRA ' || pkg_apuracao_icms.taxa_texto(f.aliquota) || '% SOBRE O ICMS DAS SAIDAS', 'I', 1,
            p_data_vencimento
       FROM fundeinfra_devido f
      ORDER BY f.codigo_ajuste_doc_fiscal;

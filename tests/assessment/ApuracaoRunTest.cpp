@@ -311,6 +311,11 @@ TEST_F(ApuracaoPassosTest, EveryStepWritesItsRowsAndTheStamp) {
                 "|| mes FROM norda_fis.apuracao_icms WHERE id_apuracao_icms = 1"),
               "CLARA 15/03/2026 10:30 2024/3");
     EXPECT_EQ(n("SELECT count(*) FROM norda_fis.apuracao_ipi"), "1");
+    // The entries' texts give the rates as a clerk writes them.
+    EXPECT_EQ(n("SELECT string_agg(observacao, ' / ' ORDER BY origem) FROM norda_fis.apuracao_icms_item"
+                " WHERE origem IN ('F', 'I', 'U')"),
+              "FEEF 10% SOBRE O CREDITO PRESUMIDO DAS SAIDAS / FUNDEINFRA 2% SOBRE O ICMS DAS SAIDAS / "
+              "FUNDERSUL 0,5% SOBRE O VALOR CONTABIL DAS SAIDAS");
 }
 
 TEST_F(ApuracaoPassosTest, AFailingStepTakesItsRowsAndStampAndStopsTheRun) {

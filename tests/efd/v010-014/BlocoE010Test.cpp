@@ -336,7 +336,7 @@ Linhas e116(const std::string& ano, const std::string& fundersul, bool difal) {
     return l;
 }
 
-const std::string kFeefDaObservacao = "FEEF 10.0000% SOBRE O CREDITO PRESUMIDO DAS SAIDAS";
+const std::string kFeefDaObservacao = "FEEF 10% SOBRE O CREDITO PRESUMIDO DAS SAIDAS";
 
 INSTANTIATE_TEST_SUITE_P(
     Leiautes, ItensDoMesCadaLeiaute,
