@@ -6,6 +6,7 @@
 #include "tests/efd/support/VerificaTotais.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -44,6 +45,7 @@ const std::string kCst = "CST_ICMS da tabela (origem e tributacao, ou CSOSN)";
 const std::string kObrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO uma data, MES_REF MMAAAA";
 const std::string kTipoItem = "0200: TIPO_ITEM da tabela";
 const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
+const std::string kCiap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -374,7 +376,7 @@ const std::vector<std::string>& RegrasValidador() {
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
-                           kObrigacao, kTipoItem, kMunicipio});
+                           kObrigacao, kTipoItem, kMunicipio, kCiap});
         return v;
     }();
     return nomes;
@@ -747,6 +749,34 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
                 if (!municipio(campo(l, i))) falha(kMunicipio, n + 1, reg + " " + campo(l, 1) + " COD_MUN " + campo(l, i));
             }
         }
+    }
+
+    // The CIAP's month (the layout of 2011 on: G110 of nine fields): SOM_PARC the sum of its G125
+    // parcels, IND_PER_SAI the taxed and exported exits over all exits (to the decimals written),
+    // ICMS_APROP the parcels times that index (to the cent).
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "G110" || l.size() != 10) continue;
+        ++out.verificados[kCiap];
+        const auto numero = [](const std::string& v) {
+            std::string t = v;
+            for (auto& c : t)
+                if (c == ',') c = '.';
+            return t.empty() ? 0.0 : std::stod(t);
+        };
+        double parcelas = 0;
+        for (std::size_t i = n + 1; i < linhas.size() && nivel(campo(linhas[i], 0)) > nivel("G110"); ++i)
+            if (linhas[i][0] == "G125") parcelas += numero(campo(linhas[i], 9));
+        const double somParc = numero(campo(l, 4)), exp = numero(campo(l, 5)), total = numero(campo(l, 6)),
+                     indice = numero(campo(l, 7)), aprop = numero(campo(l, 8));
+        const std::string& ind = campo(l, 7);
+        const std::size_t virgula = ind.find(',');
+        const double passo = std::pow(10.0, -static_cast<double>(virgula == std::string::npos ? 0 : ind.size() - virgula - 1));
+        std::string errado;
+        if (std::fabs(somParc - parcelas) > 0.005) errado += " SOM_PARC " + campo(l, 4);
+        if (total > 0 && std::fabs(indice - exp / total) >= passo) errado += " IND_PER_SAI " + ind;
+        if (std::fabs(aprop - somParc * indice) > 0.0051) errado += " ICMS_APROP " + campo(l, 8);
+        if (!errado.empty()) falha(kCiap, n + 1, "G110" + errado);
     }
 
     // By rule, then by line.

@@ -17,7 +17,13 @@
 // - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in
 //   2016 an E300 for every state of a 0015 line;
 // - block E's amounts are written with two decimals, and so is every field of two decimals of the
-//   other blocks (amounts, rates in percent, weights).
+//   other blocks (amounts, rates in percent, weights);
+// - the codes of the guide's tables: 0500's nature and kind, CST_ICMS, the CFOP's direction by the
+//   document's IND_OPER, the obligations' COD_OR (table 5.4), 0200's TIPO_ITEM, a municipality of
+//   seven digits in Brazil;
+// - the dates: a period within one month, E100 and E500 covering it, E200 and E300 inside it, the
+//   documents issued and entered by its end; the obligations' due dates and months of reference;
+// - the CIAP month (G110) by its formulas.
 // Used by the golden-wide test (efd_totais_test) and by the demo over every EFD file it leaves.
 #include <cstddef>
 #include <map>

@@ -283,6 +283,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string obrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO uma data, MES_REF MMAAAA";
     const std::string tipoItem = "0200: TIPO_ITEM da tabela";
     const std::string municipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
+    const std::string ciap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -300,6 +301,15 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         Linhas l = inserida(base, LE001, std::move(e116));
         l = inserida(l, LE001, vazios({"E110", "0,00"}, 15));
         return inserida(l, LE001, {"E100", "01032024", "31032024"});
+    };
+    // The base file with a CIAP month: a G110 line with the parcel of one G125 line.
+    const auto comCiap = [&](std::vector<std::string> g110) {
+        Linhas l = base;
+        l.push_back({"G001", "0"});
+        l.push_back(std::move(g110));
+        l.push_back({"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"});
+        l.push_back({"G990", "4"});
+        return l;
     };
     const auto uf0015 = [&](const char* codVer, bool comE300) {
         Linhas l = inserida(mudada(base, {{L0000, 1, codVer}}), L0001, {"0015", "GO", "123"});
@@ -439,6 +449,17 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an item type outside the table", mudada(base, {{L0200, 6, "11"}}), {tipoItem}},
         {"a participant in Brazil without its municipality", mudada(base, {{L0150, 7, ""}}), {municipio}},
         {"a participant abroad without one", mudada(base, {{L0150, 3, "01600"}, {L0150, 4, ""}, {L0150, 7, ""}}), {}},
+        {"a CIAP month by its formulas",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"}), {}},
+        {"a CIAP month whose parcels are not its G125's",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "70,00", "5955,00", "8297,00", "0,7177", "50,24", "0,00"}),
+         {ciap}},
+        {"a CIAP index that is not the exits'",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7500", "45,00", "0,00"}),
+         {ciap}},
+        {"a CIAP credit that is not the parcels times the index",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,20", "0,00"}),
+         {ciap}},
         {"an amount without decimals", mudada(base, {{LE520, 1, "42"}}), {duasCasas}},
         {"an amount with one decimal", mudada(base, {{LE520, 7, "2101,3"}}), {duasCasas}},
         {"a negative amount", mudada(base, {{LE520, 4, "-1,50"}}), {}},
