@@ -46,6 +46,8 @@ const std::string kObrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO
 const std::string kTipoItem = "0200: TIPO_ITEM da tabela";
 const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
 const std::string kCiap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
+const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
+const std::string kSimNao = "1010: cada indicador S ou N";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -376,7 +378,7 @@ const std::vector<std::string>& RegrasValidador() {
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
-                           kObrigacao, kTipoItem, kMunicipio, kCiap});
+                           kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao});
         return v;
     }();
     return nomes;
@@ -777,6 +779,43 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         if (total > 0 && std::fabs(indice - exp / total) >= passo) errado += " IND_PER_SAI " + ind;
         if (std::fabs(aprop - somParc * indice) > 0.0051) errado += " ICMS_APROP " + campo(l, 8);
         if (!errado.empty()) falha(kCiap, n + 1, "G110" + errado);
+    }
+
+    // Stock held by the company or by or for third parties: its indicator from the table and the
+    // third party named; block K's stock on the last day of its period; the inventory's reason.
+    {
+        std::string fimK100;
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            const std::string& reg = campo(l, 0);
+            if (reg == "K100") fimK100 = campo(l, 2);
+            if (reg == "H005" && l.size() > 3) {
+                ++out.verificados[kPosse];
+                static const std::set<std::string> motivos = {"01", "02", "03", "04", "05", "06"};
+                if (!motivos.count(campo(l, 3))) falha(kPosse, n + 1, "H005 MOT_INV " + campo(l, 3));
+            }
+            if (reg != "H010" && reg != "K200") continue;
+            ++out.verificados[kPosse];
+            const std::size_t i = reg == "H010" ? 6 : 4;
+            const std::string& posse = campo(l, i);
+            const bool terceiros = posse == "1" || posse == "2";
+            if ((posse != "0" && !terceiros) || (terceiros && campo(l, i + 1).empty()) ||
+                (reg == "K200" && campo(l, 1) != fimK100))
+                falha(kPosse, n + 1, reg + " " + campo(l, reg == "H010" ? 1 : 2) + " held " + posse + " by \"" +
+                                         campo(l, i + 1) + "\"" + (reg == "K200" ? " on " + campo(l, 1) : ""));
+        }
+    }
+
+    // 1010's answers.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "1010") continue;
+        ++out.verificados[kSimNao];
+        for (std::size_t c = 1; c < l.size(); ++c)
+            if (l[c] != "S" && l[c] != "N") {
+                falha(kSimNao, n + 1, "1010 field " + std::to_string(c + 1) + " \"" + l[c] + "\"");
+                break;
+            }
     }
 
     // By rule, then by line.

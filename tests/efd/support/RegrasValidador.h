@@ -23,7 +23,10 @@
 //   seven digits in Brazil;
 // - the dates: a period within one month, E100 and E500 covering it, E200 and E300 inside it, the
 //   documents issued and entered by its end; the obligations' due dates and months of reference;
-// - the CIAP month (G110) by its formulas.
+// - the CIAP month (G110) by its formulas;
+// - stock in the inventory (H010) and in block K (K200): held by the company or by or for a third
+//   party it names, K200 on its period's last day; the inventory's reason (H005 MOT_INV); 1010's
+//   answers S or N.
 // Used by the golden-wide test (efd_totais_test) and by the demo over every EFD file it leaves.
 #include <cstddef>
 #include <map>

@@ -284,6 +284,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string tipoItem = "0200: TIPO_ITEM da tabela";
     const std::string municipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
     const std::string ciap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
+    const std::string posse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
+    const std::string simNao = "1010: cada indicador S ou N";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -310,6 +312,19 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         l.push_back({"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"});
         l.push_back({"G990", "4"});
         return l;
+    };
+    // The base file with the given lines of one block appended, between its opener and closer.
+    const auto comBloco = [&](const std::string& bloco, Linhas linhas) {
+        Linhas l = base;
+        l.push_back({bloco + "001", "0"});
+        for (auto& x : linhas)
+            l.push_back(std::move(x));
+        l.push_back({bloco + "990", std::to_string(l.size() - base.size() + 1)});
+        return l;
+    };
+    const auto inventario = [&](const char* motivo, const char* posse, const char* dono) {
+        return comBloco("H", {{"H005", "31122023", "10,00", motivo},
+                              {"H010", "IT", "UN", "1,000", "10,000000", "10,00", posse, dono, "", "", "0,00"}});
     };
     const auto uf0015 = [&](const char* codVer, bool comE300) {
         Linhas l = inserida(mudada(base, {{L0000, 1, codVer}}), L0001, {"0015", "GO", "123"});
@@ -460,6 +475,19 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a CIAP credit that is not the parcels times the index",
          comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,20", "0,00"}),
          {ciap}},
+        {"an inventory of the company's own stock", inventario("01", "0", ""), {}},
+        {"an inventory at a third party's, named", inventario("01", "1", "P1"), {}},
+        {"an inventory at a third party's, unnamed", inventario("01", "2", ""), {posse}},
+        {"an inventory for a reason outside the table", inventario("07", "0", ""), {posse}},
+        {"block K's stock on the period's last day",
+         comBloco("K", {{"K010", "0"}, {"K100", "01032024", "31032024"}, {"K200", "31032024", "IT", "1,000", "0", ""}}), {}},
+        {"block K's stock on another day",
+         comBloco("K", {{"K010", "0"}, {"K100", "01032024", "31032024"}, {"K200", "15032024", "IT", "1,000", "0", ""}}),
+         {posse}},
+        {"1010 answered S and N", comBloco("1", {{"1010", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "S", "N"}}),
+         {}},
+        {"1010 with an answer of its own",
+         comBloco("1", {{"1010", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N"}}), {simNao}},
         {"an amount without decimals", mudada(base, {{LE520, 1, "42"}}), {duasCasas}},
         {"an amount with one decimal", mudada(base, {{LE520, 7, "2101,3"}}), {duasCasas}},
         {"a negative amount", mudada(base, {{LE520, 4, "-1,50"}}), {}},
