@@ -48,6 +48,7 @@ const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
 const std::string kCiap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
 const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
 const std::string kSimNao = "1010: cada indicador S ou N";
+const std::string kChaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -177,8 +178,17 @@ bool inutilizacaoAdmitida(const std::string& registro, const std::string& modelo
     return true;
 }
 
+// 44 digits whose last is the check digit of the others (modulo 11, weights 2 to 9 from the right).
 bool chaveValida(const std::string& chave) {
-    return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (chave.size() != 44 || !std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int soma = 0, peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += (chave[static_cast<std::size_t>(i)] - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return chave[43] - '0' == (resto < 2 ? 0 : 11 - resto);
 }
 
 const std::map<std::string, std::string>& NomesDosCodigos() {
@@ -378,7 +388,7 @@ const std::vector<std::string>& RegrasValidador() {
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
-                           kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao});
+                           kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos});
         return v;
     }();
     return nomes;
@@ -519,6 +529,20 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
     // files of April 2012 on; before, the key is asked of the company's own notes only.
     const std::string dtIni = codVer.empty() ? std::string() : campo(linhas[0], 3);
     const bool chaveDeTerceiros = dtIni.size() == 8 && dtIni.substr(4) + dtIni.substr(2, 2) >= "201204";
+    // The issuer a key names: the company's CNPJ for its own documents, the participant's CNPJ (or
+    // CPF, after three zeros) for the others.
+    std::map<std::string, std::string> documentoDoParticipante;
+    for (const auto& l : linhas)
+        if (campo(l, 0) == "0150")
+            documentoDoParticipante[campo(l, 1)] =
+                !campo(l, 4).empty() ? campo(l, 4) : campo(l, 5).empty() ? std::string() : "000" + campo(l, 5);
+    const auto numeroIgual = [](const std::string& a, const std::string& b) {
+        const auto semZeros = [](const std::string& v) {
+            const auto i = v.find_first_not_of('0');
+            return i == std::string::npos ? std::string() : v.substr(i);
+        };
+        return semZeros(a) == semZeros(b);
+    };
     for (std::size_t n = 0; n < linhas.size(); ++n) {
         const auto& l = linhas[n];
         const std::string& reg = campo(l, 0);
@@ -531,9 +555,19 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             const std::string& regra = reg == "C100" ? kChaveNFe : kChaveCTe;
             const std::string& chave = campo(l, reg == "C100" ? 8 : 9);
             ++out.verificados[regra];
-            if (!chaveValida(chave))
-                falha(regra, n + 1,
-                      reg + " COD_MOD " + mod + " NUM_DOC " + campo(l, reg == "C100" ? 7 : 8) + " key \"" + chave + "\"");
+            const std::string& numDoc = campo(l, reg == "C100" ? 7 : 8);
+            if (!chaveValida(chave)) {
+                falha(regra, n + 1, reg + " COD_MOD " + mod + " NUM_DOC " + numDoc + " key \"" + chave + "\"");
+                continue;
+            }
+            // Up to 2015 the layouts write an NFC-e as an NF-e, so the model is compared from 2016 on.
+            ++out.verificados[kChaveCampos];
+            const std::string emitente = campo(l, 2) == "0" ? campo(linhas[0], 6) : documentoDoParticipante[campo(l, 3)];
+            const bool modelo = chave.substr(20, 2) == mod || (codVer < "010" && mod == "55" && chave.substr(20, 2) == "65");
+            if (!modelo || !numeroIgual(chave.substr(22, 3), campo(l, 6)) || !numeroIgual(chave.substr(25, 9), numDoc) ||
+                (!emitente.empty() && chave.substr(6, 14) != emitente))
+                falha(kChaveCampos, n + 1, reg + " COD_MOD " + mod + " SER " + campo(l, 6) + " NUM_DOC " + numDoc +
+                                               " issuer " + emitente + " key " + chave);
         }
         // An account's nature is one of the table's codes and its kind synthetic or analytic.
         if (reg == "0500") {

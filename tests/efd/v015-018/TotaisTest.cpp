@@ -203,9 +203,9 @@ TEST(RegrasValidadorTest, EveryGoldenOfEveryLayoutAgainstTheOpenFailures) {
 // lines without counting them).
 TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     using Linhas = std::vector<std::vector<std::string>>;
-    const std::string chave1 = "50240311222333000181550010000000101000000108";
-    const std::string chave2 = "50240311222333000181550010000000111000000113";
-    const std::string chave3 = "50240311222333000181570010000000051000000051";
+    const std::string chave1 = "50240311222333000181550010000000101000000100";
+    const std::string chave2 = "50240311222333000181550010000000111000000115";
+    const std::string chave3 = "50240311222333000181570010000000051000000050";
     const auto vazios = [](std::vector<std::string> l, std::size_t n) {
         l.resize(n);
         return l;
@@ -286,6 +286,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string ciap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
     const std::string posse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
     const std::string simNao = "1010: cada indicador S ou N";
+    const std::string chaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -334,6 +335,18 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         return l;
     };
     ASSERT_EQ(falhas(base), std::set<std::string>{});
+    // The key of the base file's supplier note as an NFC-e's of month `aamm` (YYMM), its check
+    // digit worked out.
+    const auto chaveNfce = [&](const std::string& aamm) {
+        std::string k = "50" + aamm + "11222333000181650010000000101000000100";
+        int soma = 0, peso = 2;
+        for (int i = 42; i >= 0; --i) {
+            soma += (k[static_cast<std::size_t>(i)] - '0') * peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        k[43] = static_cast<char>('0' + (soma % 11 < 2 ? 0 : 11 - soma % 11));
+        return k;
+    };
     const auto d100Inutilizado = [&](const char* indFrt) {
         auto l = vazios({"D100", "0", "1", "", "57", "05", "1", "", "6"}, 25);
         l[16] = indFrt;
@@ -400,6 +413,15 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a participant abroad", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}}), {}},
         {"an NF-e without its key", mudada(base, {{LC100, 8, ""}}), {chaveNFe}},
         {"an NF-e with 43 digits", mudada(base, {{LC100, 8, chave1.substr(1)}}), {chaveNFe}},
+        {"an NF-e key whose check digit is wrong", mudada(base, {{LC100, 8, chave1.substr(0, 43) + "1"}}), {chaveNFe}},
+        {"the key of another number", mudada(base, {{LC100, 7, "12"}}), {chaveCampos}},
+        {"the key of another series", mudada(base, {{LC100, 6, "2"}}), {chaveCampos}},
+        {"the key of another issuer", mudada(base, {{L0150, 4, "11444777000161"}}), {chaveCampos}},
+        {"a CT-e key of another number", mudada(base, {{LD100, 8, "6"}}), {chaveCampos}},
+        {"an NFC-e written as an NF-e in 2015",
+         doMes("009", "03", "2015", {{LC100, 8, chaveNfce("0315")}}), {}},
+        {"an NFC-e written as an NF-e in 2016",
+         doMes("010", "03", "2016", {{LC100, 8, chaveNfce("0316")}}), {chaveCampos}},
         {"a cancelled NF-e without its key in 2011", mudada(base, {{L0000, 1, "004"}, {LCancelada, 8, ""}}), {}},
         {"a cancelled NF-e without its key in 2012", mudada(base, {{L0000, 1, "005"}, {LCancelada, 8, ""}}),
          {chaveNFe}},
