@@ -178,17 +178,11 @@ bool inutilizacaoAdmitida(const std::string& registro, const std::string& modelo
     return true;
 }
 
-// 44 digits whose last is the check digit of the others (modulo 11, weights 2 to 9 from the right).
+// 44 digits whose last is the check digit of the others.
 bool chaveValida(const std::string& chave) {
-    if (chave.size() != 44 || !std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    int soma = 0, peso = 2;
-    for (int i = 42; i >= 0; --i) {
-        soma += (chave[static_cast<std::size_t>(i)] - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return chave[43] - '0' == (resto < 2 ? 0 : 11 - resto);
+    return chave.size() == 44 &&
+           std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           chave[43] == DigitoDaChave(chave.substr(0, 43));
 }
 
 const std::map<std::string, std::string>& NomesDosCodigos() {
@@ -375,6 +369,15 @@ bool duasCasas(const std::string& valor) {
 }
 
 } // namespace
+
+char DigitoDaChave(const std::string& digitos) {
+    int soma = 0, peso = 2;
+    for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
+        soma += (*it - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return static_cast<char>('0' + (soma % 11 < 2 ? 0 : 11 - soma % 11));
+}
 
 const std::vector<std::string>& RegrasValidador() {
     static const std::vector<std::string> nomes = [] {

@@ -47,6 +47,9 @@ struct ResultadoValidador {
     std::vector<FalhaValidador> falhas;      // by rule in RegrasValidador()'s order, then by line
 };
 
+// The check digit of an access key's first 43 digits (modulo 11, weights 2 to 9 from the right).
+char DigitoDaChave(const std::string& digitos);
+
 // Every rule's name, in the order of the results.
 const std::vector<std::string>& RegrasValidador();
 

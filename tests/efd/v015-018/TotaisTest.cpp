@@ -338,14 +338,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     // The key of the base file's supplier note as an NFC-e's of month `aamm` (YYMM), its check
     // digit worked out.
     const auto chaveNfce = [&](const std::string& aamm) {
-        std::string k = "50" + aamm + "11222333000181650010000000101000000100";
-        int soma = 0, peso = 2;
-        for (int i = 42; i >= 0; --i) {
-            soma += (k[static_cast<std::size_t>(i)] - '0') * peso;
-            peso = peso == 9 ? 2 : peso + 1;
-        }
-        k[43] = static_cast<char>('0' + (soma % 11 < 2 ? 0 : 11 - soma % 11));
-        return k;
+        const std::string k = "50" + aamm + "1122233300018165001000000010100000010";
+        return k + efdtest::DigitoDaChave(k);
     };
     const auto d100Inutilizado = [&](const char* indFrt) {
         auto l = vazios({"D100", "0", "1", "", "57", "05", "1", "", "6"}, 25);
