@@ -153,7 +153,8 @@ BEGIN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
                                                   observacao, origem, automatico, codigo_ajuste)
         VALUES (nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, p.id_historico_feef, v_valor,
-                'FEEF ' || pkg_apuracao_icms.taxa_texto(p.aliquota_feef) || '% SOBRE O CREDITO PRESUMIDO DAS SAIDAS', 'F', 1,
+                'FEEF ' || pkg_apuracao_icms.taxa_texto(p.aliquota_feef) || '% SOBRE O CREDITO PRESUMIDO DAS SAIDAS',
+                'F', 1,
                 pkg_apuracao_icms.codigo_efd_historico(p.id_historico_feef));
     END IF;
 END;
@@ -200,7 +201,8 @@ BEGIN
         INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
                                                   observacao, origem, automatico, data_vencimento, codigo_ajuste)
         VALUES (nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, p.id_historico_fundersul, v_valor,
-                'FUNDERSUL ' || pkg_apuracao_icms.taxa_texto(p.aliquota_fundersul) || '% SOBRE O VALOR CONTABIL DAS SAIDAS', 'U', 1,
+                'FUNDERSUL ' || pkg_apuracao_icms.taxa_texto(p.aliquota_fundersul) || '% SOBRE O VALOR CONTABIL DAS SAIDAS',
+                'U', 1,
                 coalesce(v_vencimento, date_trunc('month', a.data_final) + interval '1 month 9 days'),
                 pkg_apuracao_icms.codigo_efd_historico(p.id_historico_fundersul));
     END IF;
@@ -255,7 +257,8 @@ BEGIN
     INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms,
                                               codigo_ajuste, valor, observacao, origem, automatico, data_vencimento)
     SELECT nextval('norda_fis.sq_apuracao_icms_item'), a.id_apuracao_icms, f.id_historico_icms,
-           f.codigo_ajuste_doc_fiscal, f.valor, 'FUNDEINFRA ' || pkg_apuracao_icms.taxa_texto(f.aliquota) || '% SOBRE O ICMS DAS SAIDAS', 'I', 1,
+           f.codigo_ajuste_doc_fiscal, f.valor,
+           'FUNDEINFRA ' || pkg_apuracao_icms.taxa_texto(f.aliquota) || '% SOBRE O ICMS DAS SAIDAS', 'I', 1,
            p_data_vencimento
       FROM fundeinfra_devido f
      ORDER BY f.codigo_ajuste_doc_fiscal;
