@@ -576,12 +576,9 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         if (reg == "0500") {
             static const std::set<std::string> naturezas = {"01", "02", "03", "04", "05", "09"};
             ++out.verificados[kConta];
-            const std::string& data = campo(l, 1);
-            const bool dataValida = data.size() == 8 && data.find_first_not_of("0123456789") == std::string::npos &&
-                                    data.substr(0, 2) >= "01" && data.substr(0, 2) <= "31" &&
-                                    data.substr(2, 2) >= "01" && data.substr(2, 2) <= "12";
-            if (!naturezas.count(campo(l, 2)) || (campo(l, 3) != "S" && campo(l, 3) != "A") || !dataValida)
-                falha(kConta, n + 1, "0500 " + campo(l, 5) + " DT_ALT \"" + data + "\" COD_NAT_CC \"" + campo(l, 2) +
+            const std::string& dtAlt = campo(l, 1);
+            if (!naturezas.count(campo(l, 2)) || (campo(l, 3) != "S" && campo(l, 3) != "A") || !data(dtAlt))
+                falha(kConta, n + 1, "0500 " + campo(l, 5) + " DT_ALT \"" + dtAlt + "\" COD_NAT_CC \"" + campo(l, 2) +
                                          "\" IND_CTA \"" + campo(l, 3) + "\"");
         }
         if (reg == "0150" && (campo(l, 3) == "1058" || campo(l, 3) == "01058")) {
