@@ -49,6 +49,7 @@ const std::string kCiap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas f
 const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
 const std::string kSimNao = "1010: cada indicador S ou N";
 const std::string kChaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
+const std::string kDigitos = "CNPJ e CPF: digitos verificadores";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -176,6 +177,33 @@ bool inutilizacaoAdmitida(const std::string& registro, const std::string& modelo
     if (registro == "C100") return modelo == "55" || (modelo == "65" && codVer >= "010");
     if (registro == "D100") return modelo == "57" || modelo == "63" || modelo == "67";
     return true;
+}
+
+// A CNPJ (14 digits) or a CPF (11): its two check digits by modulo 11, the CNPJ's weights 2 to 9 from
+// the right, again from 2 after 9, the CPF's 2 upwards; a number of one repeated digit is no number.
+bool cnpjOuCpfValido(const std::string& numero) {
+    if ((numero.size() != 14 && numero.size() != 11) ||
+        !std::all_of(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        numero.find_first_not_of(numero[0]) == std::string::npos)
+        return false;
+    const int pesoMaximo = numero.size() == 14 ? 9 : 11;
+    for (std::size_t fim = numero.size() - 2; fim < numero.size(); ++fim) {
+        int soma = 0, peso = 2;
+        for (std::size_t i = fim; i-- > 0;) {
+            soma += (numero[i] - '0') * peso;
+            peso = peso == pesoMaximo ? 2 : peso + 1;
+        }
+        if (numero[fim] != '0' + (soma % 11 < 2 ? 0 : 11 - soma % 11)) return false;
+    }
+    return true;
+}
+
+// The fields of CNPJ or CPF: the company's (0000), its accountant's (0100), the participants' (0150),
+// the places of loading and delivery (C115) and, in the records that give them so, sender and receiver (D160).
+const std::map<std::string, std::vector<std::size_t>>& CamposDeCnpjCpf() {
+    static const std::map<std::string, std::vector<std::size_t>> m = {
+        {"0000", {6, 7}}, {"0100", {2, 4}}, {"0150", {4, 5}}, {"C115", {2, 4, 6, 8}}, {"D160", {2, 5}}};
+    return m;
 }
 
 // 44 digits whose last is the check digit of the others.
@@ -391,7 +419,8 @@ const std::vector<std::string>& RegrasValidador() {
             v.push_back(nomeDeclarado(cadastro));
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
-                           kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos});
+                           kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
+                           kDigitos});
         return v;
     }();
     return nomes;
@@ -581,6 +610,13 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
                 falha(kConta, n + 1, "0500 " + campo(l, 5) + " DT_ALT \"" + dtAlt + "\" COD_NAT_CC \"" + campo(l, 2) +
                                          "\" IND_CTA \"" + campo(l, 3) + "\"");
         }
+        if (const auto c = CamposDeCnpjCpf().find(reg); c != CamposDeCnpjCpf().end() && (reg != "D160" || l.size() == 8))
+            for (const std::size_t i : c->second) {
+                if (campo(l, i).empty()) continue;
+                ++out.verificados[kDigitos];
+                if (!cnpjOuCpfValido(campo(l, i)))
+                    falha(kDigitos, n + 1, reg + " field " + std::to_string(i + 1) + " \"" + campo(l, i) + "\"");
+            }
         if (reg == "0150" && (campo(l, 3) == "1058" || campo(l, 3) == "01058")) {
             ++out.verificados[kCnpjCpf];
             if (campo(l, 4).empty() && campo(l, 5).empty())

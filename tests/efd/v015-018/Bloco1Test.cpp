@@ -50,10 +50,10 @@ protected:
         exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1");
         const long credpag = fx.entidade({.nome = "CREDPAG INSTITUICAO DE PAGAMENTO S.A."});
         const long rede = fx.entidade({.nome = "REDECARTAO MEIOS DE PAGAMENTO LTDA"});
-        const long mercado = fx.entidade({.nome = "MERCADO DO CAMPO MARKETPLACE LTDA", .documento = "26.417.853/0001-52"});
+        const long mercado = fx.entidade({.nome = "MERCADO DO CAMPO MARKETPLACE LTDA", .documento = "26.417.853/0001-17"});
         (void)mercado;
         exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
-             " VALUES (5, 'VENDA MARKETPLACE', '26417853000152')");
+             " VALUES (5, 'VENDA MARKETPLACE', '26417853000117')");
         exec("INSERT INTO norda_pdv.cartao_operadora VALUES (1, 'CREDPAG', " + std::to_string(credpag) + "), (2, 'REDE', " +
              std::to_string(rede) + ")");
         exec("INSERT INTO norda_pdv.cartao_tarifa VALUES (11, 1, 'CREDITO', 2.5), (12, 1, 'DEBITO', 1.2), (21, 2, 'CREDITO', 2.9)");

@@ -54,7 +54,7 @@ protected:
         exec("UPDATE norda_fis.empresa SET gerar_registro_1601 = 1, gerar_registro_c197 = 1");
         exec("INSERT INTO norda_mat.familia (codigo_familia, descricao, imprime_inventario) VALUES (1, 'CARNES', 1)");
         exec("INSERT INTO norda_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador)"
-             " VALUES (5, 'VENDA MARKETPLACE', '26417853000152')");
+             " VALUES (5, 'VENDA MARKETPLACE', '26417853000117')");
         efdtest::MesDosBlocos dezembro(database, fx, "2022-12");
         const long fornecedor = fx.entidade({.nome = "METALURGICA CERRADO LTDA"});
         for (int c = 1; c <= 4; ++c) {

@@ -287,6 +287,10 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string posse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
     const std::string simNao = "1010: cada indicador S ou N";
     const std::string chaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
+    const std::string digitos = "CNPJ e CPF: digitos verificadores";
+    const auto contador = [&](const std::string& cpf, const std::string& cnpj) {
+        return vazios({"0100", "CONTADOR", cpf, "1MS000001", cnpj}, 14);
+    };
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
@@ -405,6 +409,12 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a participant in Brazil without CNPJ or CPF", mudada(base, {{L0150, 4, ""}}),
          {"0150 no Brasil: CNPJ ou CPF"}},
         {"a participant abroad", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}}), {}},
+        {"the company's CNPJ with a wrong check digit", mudada(base, {{L0000, 6, "11222333000182"}}),
+         {digitos, chaveCampos}},
+        {"an accountant's CPF", inserida(base, L0001, contador("12345678909", "")), {}},
+        {"an accountant's CPF with a wrong check digit", inserida(base, L0001, contador("12345678900", "")), {digitos}},
+        {"a CPF of one repeated digit", inserida(base, L0001, contador("11111111111", "")), {digitos}},
+        {"an accountant's office CNPJ of 13 digits", inserida(base, L0001, contador("", "1122233300018")), {digitos}},
         {"an NF-e without its key", mudada(base, {{LC100, 8, ""}}), {chaveNFe}},
         {"an NF-e with 43 digits", mudada(base, {{LC100, 8, chave1.substr(1)}}), {chaveNFe}},
         {"an NF-e key whose check digit is wrong", mudada(base, {{LC100, 8, chave1.substr(0, 43) + "1"}}), {chaveNFe}},
