@@ -384,6 +384,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"D190 under a note", inserida(base, LC190, vazios({"D190", "000", "1353"}, 9)), {pai}},
         {"0460 twice", inserida(base, L0460, {"0460", "O1", "OUTRA"}), {"chave unica: 0460.COD_OBS"}},
         {"0150 twice", inserida(base, L0150, base[L0150]), {"chave unica: 0150.COD_PART"}},
+        {"an item number twice in one note", inserida(base, LC170, base[LC170]), {"chave unica: C170.NUM_ITEM no C100"}},
         {"0190 twice", inserida(base, L0190, base[L0190]), {"chave unica: 0190.UNID"}},
         {"0200 twice", inserida(base, L0200, base[L0200]), {"chave unica: 0200.COD_ITEM"}},
         {"C190 twice in its C100", inserida(base, LC190, base[LC190]),
