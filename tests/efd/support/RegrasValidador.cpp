@@ -199,10 +199,11 @@ bool cnpjOuCpfValido(const std::string& numero) {
 }
 
 // The fields of CNPJ or CPF: the company's (0000), its accountant's (0100), the participants' (0150),
-// the places of loading and delivery (C115) and, in the records that give them so, sender and receiver (D160).
+// the places of loading and delivery (C115), the CF-e's buyer (C800) and, in the records that give them so, sender and receiver (D160).
 const std::map<std::string, std::vector<std::size_t>>& CamposDeCnpjCpf() {
     static const std::map<std::string, std::vector<std::size_t>> m = {
-        {"0000", {6, 7}}, {"0100", {2, 4}}, {"0150", {4, 5}}, {"C115", {2, 4, 6, 8}}, {"D160", {2, 5}}};
+        {"0000", {6, 7}}, {"0100", {2, 4}}, {"0150", {4, 5}}, {"C115", {2, 4, 6, 8}}, {"C800", {8}},
+        {"D160", {2, 5}}};
     return m;
 }
 

@@ -13,7 +13,7 @@
 //   observation of 0460 is named by some record (Referencias.h);
 // - an NF-e, NFC-e or CT-e carries its 44-digit access key, its check digit right, naming the
 //   document's issuer, model, series and number; a participant in Brazil its CNPJ or CPF, and every
-//   CNPJ and CPF (company, accountant, participants, C115, D160) its check digits;
+//   CNPJ and CPF (company, accountant, participants, C115, C800, D160) its check digits;
 // - a parent has the children it must have (a document in force its analytic lines, 1100 its 1105,
 //   each assessment of block E its figures);
 // - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in

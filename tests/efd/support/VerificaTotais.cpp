@@ -68,7 +68,7 @@ struct Documento {
 
 bool semTotais(const Linha& pai) {
     static const std::set<std::string> situacoes{"02", "03", "04", "05"};
-    return situacoes.count(campo(pai, 5)) > 0;
+    return situacoes.count(campo(pai, pai[0] == "C800" ? 2 : 5)) > 0;
 }
 
 struct Regra {
@@ -176,6 +176,14 @@ const std::vector<Regra>& regras() {
         // D100: NUM_DOC 8, VL_BC_ICMS 18, VL_ICMS 19; D190: VL_BC_ICMS 5, VL_ICMS 6.
         v.push_back(soma("D100", 18, "VL_BC_ICMS", "D190", 5, "VL_BC_ICMS", 8, d190));
         v.push_back(soma("D100", 19, "VL_ICMS", "D190", 6, "VL_ICMS", 8, d190));
+        // D500: NUM_DOC 8, VL_BC_ICMS 17, VL_ICMS 18; D590 as D190.
+        const std::string d500 =
+            "totais do documento: D590 e o registro analitico do D500 (sem regra expressa no Guia)";
+        v.push_back(soma("D500", 17, "VL_BC_ICMS", "D590", 5, "VL_BC_ICMS", 8, d500));
+        v.push_back(soma("D500", 18, "VL_ICMS", "D590", 6, "VL_ICMS", 8, d500));
+        // C800 (CF-e SAT): COD_SIT 2, NUM_CFE 3, VL_ICMS 14; C850: VL_ICMS 6.
+        v.push_back(soma("C800", 14, "VL_ICMS", "C850", 6, "VL_ICMS", 3,
+                         "totais do documento: C850 e o registro analitico do C800 (sem regra expressa no Guia)"));
         // H005: VL_INV 2; H010: VL_ITEM 5. An inventory has no COD_SIT: field 5 of H005 is empty.
         v.push_back(soma("H005", 2, "VL_INV", "H010", 5, "VL_ITEM", 1, "Guia Pratico, registro H005, campo 03"));
         return v;
@@ -199,7 +207,8 @@ std::vector<ResultadoTotal> VerificaTotais(const std::string& arquivo) {
     const auto linhas = Linhas(arquivo);
     // Each parent with the lines of its own group under it (C1xx under C100, H0xx under H005).
     std::vector<Documento> documentos;
-    static const std::set<std::string> pais{"C100", "C500", "D100", "H005"};
+    // C860 opens its own group, so that its C890 lines are not taken for the C800 before it.
+    static const std::set<std::string> pais{"C100", "C500", "C800", "C860", "D100", "D500", "H005"};
     bool dentro = false;
     for (const auto& l : linhas) {
         if (l.empty()) continue;

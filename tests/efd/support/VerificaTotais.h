@@ -1,8 +1,8 @@
 #pragma once
 // The totals of a document against its analytic lines, as the validator checks them in an EFD file:
 // C100 against its C190 and C170 lines, C190 against the C170 lines of its tax situation, CFOP and
-// rate, C500 against C590, C590 against the C510 lines of its combination, D100 against D190, H005
-// against H010. Documents of COD_SIT 02 to 05 carry no totals and are passed over; a rule holds
+// rate, C500 against C590, C590 against the C510 lines of its combination, C800 against C850, D100
+// against D190, D500 against D590, H005 against H010. Documents of COD_SIT 02 to 05 carry no totals and are passed over; a rule holds
 // where the document has the lines it sums (items, analytic lines). Amounts compare exactly, as the
 // file writes them.
 // Used by the golden tests and by the EFD benchmark on its 100,000-item file.
