@@ -44,7 +44,7 @@ const std::string kCfop = "CFOP de entrada (1, 2, 3) ou de saida (5, 6, 7) pelo 
 const std::string kCst = "CST_ICMS da tabela (origem e tributacao, ou CSOSN)";
 const std::string kObrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO uma data, MES_REF MMAAAA";
 const std::string kTipoItem = "0200: TIPO_ITEM da tabela";
-const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
+const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos de uma UF (a do 0000)";
 const std::string kCiap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
 const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
 const std::string kSimNao = "1010: cada indicador S ou N";
@@ -821,8 +821,16 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
     {
         static const std::set<std::string> tipos = {"00", "01", "02", "03", "04", "05", "06",
                                                     "07", "08", "09", "10", "99"};
-        const auto municipio = [](const std::string& m) {
-            return m.size() == 7 && m.find_first_not_of("0123456789") == std::string::npos;
+        // The first two digits of an IBGE city code are its state's.
+        static const std::map<std::string, std::string> estados = {
+            {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"}, {"17", "TO"},
+            {"21", "MA"}, {"22", "PI"}, {"23", "CE"}, {"24", "RN"}, {"25", "PB"}, {"26", "PE"}, {"27", "AL"},
+            {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"}, {"33", "RJ"}, {"35", "SP"}, {"41", "PR"},
+            {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
+        const auto municipio = [](const std::string& m, const std::string& uf) {
+            if (m.size() != 7 || m.find_first_not_of("0123456789") != std::string::npos) return false;
+            const auto e = estados.find(m.substr(0, 2));
+            return e != estados.end() && (uf.empty() || e->second == uf);
         };
         for (std::size_t n = 0; n < linhas.size(); ++n) {
             const auto& l = linhas[n];
@@ -833,7 +841,7 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             } else if (reg == "0000" || (reg == "0150" && (campo(l, 3) == "1058" || campo(l, 3) == "01058"))) {
                 const std::size_t i = reg == "0000" ? 10 : 7;
                 ++out.verificados[kMunicipio];
-                if (!municipio(campo(l, i))) falha(kMunicipio, n + 1, reg + " " + campo(l, 1) + " COD_MUN " + campo(l, i));
+                if (!municipio(campo(l, i), reg == "0000" ? campo(l, 8) : std::string())) falha(kMunicipio, n + 1, reg + " " + campo(l, 1) + " COD_MUN " + campo(l, i));
             }
         }
     }

@@ -22,7 +22,7 @@
 //   other blocks (amounts, rates in percent, weights);
 // - the codes of the guide's tables: 0500's nature and kind, CST_ICMS, the CFOP's direction by the
 //   document's IND_OPER, the obligations' COD_OR (table 5.4), 0200's TIPO_ITEM, a municipality of
-//   seven digits in Brazil;
+//   seven digits in Brazil whose first two are a state's (the company's: the state 0000 names);
 // - the dates: a period within one month, E100 and E500 covering it, E200 and E300 inside it, the
 //   documents issued and entered by its end; the obligations' due dates and months of reference;
 // - the CIAP month (G110) by its formulas;

@@ -292,7 +292,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string cst = "CST_ICMS da tabela (origem e tributacao, ou CSOSN)";
     const std::string obrigacao = "E116, E250 e E316: COD_OR da tabela 5.4, DT_VCTO uma data, MES_REF MMAAAA";
     const std::string tipoItem = "0200: TIPO_ITEM da tabela";
-    const std::string municipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos";
+    const std::string municipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos de uma UF (a do 0000)";
     const std::string ciap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
     const std::string posse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
     const std::string simNao = "1010: cada indicador S ou N";
@@ -500,6 +500,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an obligation of the table", comE116({"E116", "090", "1,00", "10042024", "1", "", "", "", "", "032024"}), {}},
         {"an item type outside the table", mudada(base, {{L0200, 6, "11"}}), {tipoItem}},
         {"a participant in Brazil without its municipality", mudada(base, {{L0150, 7, ""}}), {municipio}},
+        {"the company's city in another state", mudada(base, {{L0000, 10, "3550308"}}), {municipio}},
+        {"a participant's city of no state", mudada(base, {{L0150, 7, "9902704"}}), {municipio}},
         {"a participant abroad without one", mudada(base, {{L0150, 3, "01600"}, {L0150, 4, ""}, {L0150, 7, ""}}), {}},
         {"a CIAP month by its formulas",
          comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"}), {}},
