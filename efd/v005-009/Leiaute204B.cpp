@@ -26,6 +26,10 @@ efd::Layout monta() {
     // no D195, and 0460 declares only the observations C195 names, of no transport document.
     l.sem("Q_RegistroD195");
     l.recurso(efd316::k0460SemTransportes);
+    // An NF-e the company issued gives C100 and C190 (C195 and C197 for its adjustments) and, from the
+    // layout of July 2012, C110 and C120 too (the guide's C100, its second exception): no C110 of such
+    // a note here, nor 0450 of its text.
+    l.recurso(efd316::kC110SemNfePropria);
     efd316::ReconstroiFontes(l);
     // Every C110 line of a note first, then once the note's C113, C114 and C115 lines, bound to the
     // note as before and written while the note has observations, as its C110 lines are.

@@ -876,7 +876,9 @@ std::string SqlRegistro0450(const efd::Layout& l) {
            "                               AND v.registro_efd IN " +
            (l.temRecurso(k0450NotasDoEcf) ? "('C100', 'C400', 'C500', 'D100', 'D500')"
                                           : "('C100', 'C500', 'D100', 'D500')") +
-           "                               AND v.cod_sit NOT IN ('02', '03', '04', '05')"
+           "                               AND v.cod_sit NOT IN ('02', '03', '04', '05')" +
+           (l.temRecurso(kC110SemNfePropria) ? std::string(" AND (v.registro_efd <> 'C100' OR NOT ") + kSqlNfePropria + ")"
+                                              : std::string()) +
            "                               AND ((v.tipo_documento = 0 AND " +
            SqlNoPeriodo("v.data_saida_entrada") +
            ")"

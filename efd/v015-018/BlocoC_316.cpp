@@ -437,6 +437,11 @@ namespace {
 const char* const kObservavel = R"(
    AND v.cod_sit NOT IN ('02', '03', '04', '05') AND NOT (v.tipo_documento = 1 AND v.modelo = '65'))";
 
+// Leaves out of C110 the NF-e the company issued, in the layouts without C110 for them.
+std::string semNfePropria(const efd::Layout& l) {
+    return l.temRecurso(kC110SemNfePropria) ? std::string(" AND NOT ") + kSqlNfePropria : std::string();
+}
+
 // The code of a note's or an observation's complementary information: its id's last six digits.
 #define COD_INF(id) "lpad(right(CAST(" id " AS varchar), 6), 6, '0')"
 
@@ -450,7 +455,7 @@ std::string SqlRegistroC110(const efd::Layout& l) {
         std::string("SELECT 'C110' AS reg, " COD_INF("v.id_nota_fiscal") " AS cod_inf,"
                     " substr(translate(trim(") + texto + "), E'\\r\\n', '  '), 1, 247) AS txt_compl" +
         nota.fim("v") + "  FROM pg_temp.efd_nota_mes v WHERE " + nota.onde() +
-        "   AND nullif(trim(" + texto + "), '') IS NOT NULL" + kObservavel;
+        "   AND nullif(trim(" + texto + "), '') IS NOT NULL" + kObservavel + semNfePropria(l);
     return "SELECT d.* FROM (" + linhas + ") d ORDER BY " + ordemC100("d") + ", 3";
 }
 
@@ -476,7 +481,7 @@ std::string notasComC110(const NotaC100& nota, const efd::Layout& l) {
     return "SELECT v.id_nota_fiscal, v.codigo_empresa, v.tipo_documento, v.id_entidade, v.data_emissao,"
            "       v.modelo, v.serie, v.documento"
            "  FROM pg_temp.efd_nota_mes v"
-           " WHERE " + nota.onde() + " AND nullif(trim(" + SqlTextoDaNota(l, "v") + "), '') IS NOT NULL" + kObservavel;
+           " WHERE " + nota.onde() + " AND nullif(trim(" + SqlTextoDaNota(l, "v") + "), '') IS NOT NULL" + kObservavel + semNfePropria(l);
 }
 
 // The distinct rows (`lista`) of a source under C110 over its note `a` (`juncoes` reach them from

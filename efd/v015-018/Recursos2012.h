@@ -64,5 +64,10 @@ inline constexpr const char* k1400SemCte = "1400.sem_cte";
 // CT-e number's IND_FRT is empty either way: the guide fills no field of a voided number past its
 // number.
 inline constexpr const char* kIndicadoresGravados = "C100.D100.indicadores_gravados";
+// A note the company issued as an NF-e has no C110 line (so none of C113 to C115 under it), and 0450
+// declares no text of it: the guide admits C110 for such a note from July 2012 on (else it has them).
+inline constexpr const char* kC110SemNfePropria = "C110.sem_nfe_propria";
+// A note of the view `v` the company issued as an NF-e (C100 writes other models as 55).
+inline constexpr const char* kSqlNfePropria = "(v.emitente = 0 AND coalesce(trim(v.modelo), '') NOT IN ('01', '1B', '04'))";
 
 } // namespace efd316

@@ -50,6 +50,8 @@ const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART
 const std::string kSimNao = "1010: cada indicador S ou N";
 const std::string kChaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
 const std::string kDigitos = "CNPJ e CPF: digitos verificadores";
+const std::string kIndicadores = "C100 e D100 em vigor: IND_PGTO e IND_FRT com um codigo do ano";
+const std::string kNfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
 
 const std::string& campo(const Linha& l, std::size_t i) {
     static const std::string vazio;
@@ -435,7 +437,7 @@ const std::vector<std::string>& RegrasValidador() {
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
                            kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
-                           kDigitos});
+                           kDigitos, kNfePropria, kIndicadores});
         return v;
     }();
     return nomes;
@@ -909,6 +911,47 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
                 falha(kSimNao, n + 1, "1010 field " + std::to_string(c + 1) + " \"" + l[c] + "\"");
                 break;
             }
+    }
+
+    // An NF-e the company issued: its items only beside the ST refund they support (C176), and its
+    // complementary text and import declarations only in the layouts from July 2012 (COD_VER 006).
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "C100" || campo(l, 2) != "0" || campo(l, 4) != "55") continue;
+        ++out.verificados[kNfePropria];
+        std::set<std::string> filhos;
+        for (std::size_t f = n + 1; f < linhas.size() && campo(linhas[f], 0) != "C100" &&
+                                    campo(linhas[f], 0).compare(0, 2, "C1") == 0;
+             ++f)
+            filhos.insert(campo(linhas[f], 0));
+        const bool antesDeJulho2012 = !codVer.empty() && codVer <= "005";
+        if ((filhos.count("C170") && !filhos.count("C176")) ||
+            (antesDeJulho2012 && (filhos.count("C110") || filhos.count("C120"))))
+            falha(kNfePropria, n + 1, "C100 NUM_DOC " + campo(l, 7) + " with " + [&] {
+                std::string t;
+                for (const auto& f : filhos) t += (t.empty() ? "" : " ") + f;
+                return t;
+            }());
+    }
+
+    // A document in force says how it is paid (C100) and who pays its freight (C100, D100), by the
+    // codes of its year: payment "9" (none) until June 2012, "2" (other) from July 2012; freight by
+    // the sender or the receiver themselves ("3", "4") from 2018.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        const std::string& reg = campo(l, 0);
+        if ((reg != "C100" && reg != "D100") || semEfeito(campo(l, 5)) || codVer.empty()) continue;
+        ++out.verificados[kIndicadores];
+        const std::set<std::string> pagamentos = codVer <= "005" ? std::set<std::string>{"0", "1", "9"}
+                                                                 : std::set<std::string>{"0", "1", "2"};
+        const std::set<std::string> fretes = reg == "C100" && codVer >= "012"
+                                                 ? std::set<std::string>{"0", "1", "2", "3", "4", "9"}
+                                                 : std::set<std::string>{"0", "1", "2", "9"};
+        const bool pagamento = reg != "C100" || pagamentos.count(campo(l, 12));
+        if (!pagamento || !fretes.count(campo(l, 16)))
+            falha(kIndicadores, n + 1, reg + " NUM_DOC " + campo(l, reg == "C100" ? 7 : 8) + " IND_PGTO \"" +
+                                           (reg == "C100" ? campo(l, 12) : std::string()) + "\" IND_FRT \"" +
+                                           campo(l, 16) + "\"");
     }
 
     // By rule, then by line.

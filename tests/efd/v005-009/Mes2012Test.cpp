@@ -51,8 +51,7 @@ protected:
         fx.notaSaida({.empresa = 1, .entidade = exterior, .emissao = m + "-20"})
             .item({.quantidade = "100", .valorUnitario = "20.00", .cfop = "7101", .aliquotaIcms = "0", .baseIcms = "0"});
         exec("UPDATE norda_nfe.nota_fiscal SET ind_pgto = CASE WHEN forma_pagamento = 1 THEN '1' ELSE '0' END,"
-             " identificador_frete = CASE modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0' ELSE '9' END"
-             " WHERE codigo_empresa = 1");
+             " identificador_frete = CASE modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0' ELSE '9' END");
     }
 };
 
@@ -185,7 +184,8 @@ TEST_F(Mes2012, March2012Through204B) {
     // otherwise); H005 without the inventory's reason; no D195 ("Informar registros D195 e D197 somente
     // a partir de julho de 2012"), so 0460 declares no transport document's observation (neither
     // declares the NFC-e's, which no C195 names). C113 follows the note's C110 under C100 itself (C114 and C115
-    // too, which the month has not). The voided CT-e number fills no field past its number in either.
+    // too, which the month has not). An NF-e the company issued has no C110 (nor C113 under it, nor 0450 of its
+    // text) before July 2012. The voided CT-e number fills no field past its number in either.
     Textos fora;
     for (const auto& l : efdtest::SoEm(deste, doPai))
         if (l.rfind("C100|", 0) != 0) fora.push_back(l);
@@ -201,6 +201,9 @@ TEST_F(Mes2012, March2012Through204B) {
     }
     EXPECT_EQ(doPaiFora, (Textos{kAbertura("006", "01032012", "31032012"),
                                  "0150|1037|PACIFIC MEAT TRADING CO|01600||||9999999||AVENIDA BRASIL|100||CENTRO|",
+                                 "0450|000007|ICMS-ST RECOLHIDO PARA A UF DE DESTINO|",
+                                 "0450|000037|DEVOLUCAO DE MERCADORIAS|", "C110|000007|ICMS-ST RECOLHIDO PARA A UF DE DESTINO|",
+                                 "C110|000037|DEVOLUCAO DE MERCADORIAS|", "C113|1|0|1028|55|1||1026|17032012|",
                                  "H005|31032012|422538,03|01|"}));
     EXPECT_EQ(d195DoPai, 4u);
     EXPECT_EQ(l0460DoPai, 4u);

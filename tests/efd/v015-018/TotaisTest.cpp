@@ -259,6 +259,10 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     };
     enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, L0500, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
            LE001 = 20, LE500, LE510, LE520, LE990 };
+    // Paid in cash, no freight.
+    base[LC100][12] = "0";
+    base[LC100][16] = "9";
+    base[LD100][16] = "9";
     const auto& arquivo = arquivoDasLinhas;
     const auto falhas = [&](const Linhas& linhas) {
         std::set<std::string> regras;
@@ -298,6 +302,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string simNao = "1010: cada indicador S ou N";
     const std::string chaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
     const std::string digitos = "CNPJ e CPF: digitos verificadores";
+    const std::string indicadores = "C100 e D100 em vigor: IND_PGTO e IND_FRT com um codigo do ano";
+    const std::string nfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
     const auto contador = [&](const std::string& cpf, const std::string& cnpj) {
         return vazios({"0100", "CONTADOR", cpf, "1MS000001", cnpj}, 14);
     };
@@ -394,6 +400,22 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"D190 under a note", inserida(base, LC190, vazios({"D190", "000", "1353"}, 9)), {pai}},
         {"0460 twice", inserida(base, L0460, {"0460", "O1", "OUTRA"}), {"chave unica: 0460.COD_OBS"}},
         {"0150 twice", inserida(base, L0150, base[L0150]), {"chave unica: 0150.COD_PART"}},
+        {"an NF-e the company issued with its items", mudada(base, {{LC100, 2, "0"}}), {nfePropria}},
+        {"an NF-e the company issued with its items and their ST refund",
+         inserida(mudada(base, {{LC100, 2, "0"}}), LC170,
+                  vazios({"C176", "55", "5", "1", "01022024", "P1", "1,00", "1,00", "1,00"}, 10)),
+         {}},
+        {"a text under an NF-e the company issued in June 2012",
+         sem(inserida(doMes("005", "06", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
+         {nfePropria}},
+        {"a text under an NF-e the company issued in July 2012",
+         sem(inserida(doMes("006", "07", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1), {}},
+        {"a note without its payment indicator", mudada(base, {{LC100, 12, ""}}), {indicadores}},
+        {"a CT-e without its freight indicator", mudada(base, {{LD100, 16, ""}}), {indicadores}},
+        {"a note paid otherwise in June 2012", doMes("005", "06", "2012", {{LC100, 12, "2"}}), {indicadores}},
+        {"a note paid otherwise in July 2012", doMes("006", "07", "2012", {{LC100, 12, "2"}}), {}},
+        {"freight by the sender itself in 2017", doMes("011", "03", "2017", {{LC100, 16, "3"}}), {indicadores}},
+        {"freight by the sender itself in 2018", doMes("012", "03", "2018", {{LC100, 16, "3"}}), {}},
         {"an item number twice in one note", inserida(base, LC170, base[LC170]), {"chave unica: C170.NUM_ITEM no C100"}},
         {"0190 twice", inserida(base, L0190, base[L0190]), {"chave unica: 0190.UNID"}},
         {"0200 twice", inserida(base, L0200, base[L0200]), {"chave unica: 0200.COD_ITEM"}},
@@ -446,7 +468,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a supplier's NF-e without its key in April 2012", doMes("005", "04", "2012", {{LC100, 8, ""}}),
          {chaveNFe}},
         {"an own NF-e without its key in December 2011",
-         doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), {chaveNFe}},
+         sem(doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), LC170), {chaveNFe}},
         {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
         {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}),
          {"0460 nomeado por algum registro"}},
