@@ -31,14 +31,14 @@ SELECT 7101, 'CAMARA FRIGORIFICA MODULAR 40M3', 'UN', id_classificacao_fiscal, 8
   FROM norda_mat.material WHERE codigo_material = 7014;
 
 -- The month's purchases of these suppliers, and the chamber's note; each NF-e under the access key its
--- supplier issued it with (the paper note of model 01 has none).
+-- supplier issued it with (the paper note of model 01 has none). Bought on credit, the supplier's freight.
 INSERT INTO norda_nfe.nota_fiscal (codigo_empresa, tipo_documento, emitente, modelo, especie, serie, documento,
                                    data_emissao, data_saida_entrada, id_entidade, uf, cpf_cnpj, rg_inscricao,
                                    chave_acesso, codigo_status_sefaz, origem, observacoes, valor_total,
-                                   total_produtos)
+                                   total_produtos, forma_pagamento, modalidade_frete)
 SELECT 1, 0, 1, d.modelo, d.especie, d.serie, d.documento, d.emissao, d.entrada, d.entidade, d.uf, d.cnpj, d.ie,
        CASE WHEN d.modelo = '55' THEN demo.chave_acesso(d.uf, d.emissao, d.cnpj, d.modelo, d.serie, d.documento) END,
-       d.status, d.origem, d.observacoes, d.valor, d.valor
+       d.status, d.origem, d.observacoes, d.valor, d.valor, 1, 0
   FROM (VALUES ('55', 'NFE', '1', '61011', timestamp '2024-11-05', timestamp '2024-11-06', 6101, 'MS',
                 demo.cnpj(61010000), '283746158', 100, NULL, NULL, 1500.00),
                ('55', 'NFE', '1', '61021', timestamp '2024-11-07', timestamp '2024-11-07', 6102, 'MS',

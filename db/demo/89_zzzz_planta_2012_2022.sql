@@ -9,3 +9,13 @@ SELECT to_char(m, 'YYYY-MM') AS mes, sum(g.notas) AS notas, sum(g.itens) AS iten
   FROM (SELECT DATE '2012-06-01' UNION ALL SELECT make_date(a, 12, 1) FROM generate_series(2012, 2022) AS a) AS x(m),
        LATERAL demo.gera_mes(2, x.m, 72) g
  GROUP BY m ORDER BY m;
+
+-- The payment and freight indicators the host kept for the files up to June 2012, which the layout of
+-- January to June 2012 writes as stored: each note of June 2012 gets those of its own payment form
+-- and freight mode, in those layouts' codes (payment 9 for "other", freight 0 by a third party).
+UPDATE norda_nfe.nota_fiscal
+   SET ind_pgto = CASE forma_pagamento WHEN 0 THEN '0' WHEN 1 THEN '1' WHEN 2 THEN '9' END,
+       identificador_frete = CASE modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0' ELSE '9' END
+ WHERE ind_pgto IS NULL
+   AND CASE tipo_documento WHEN 0 THEN data_saida_entrada ELSE data_emissao END >= DATE '2012-06-01'
+   AND CASE tipo_documento WHEN 0 THEN data_saida_entrada ELSE data_emissao END < DATE '2012-07-01';

@@ -50,6 +50,7 @@ const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART
 const std::string kSimNao = "1010: cada indicador S ou N";
 const std::string kChaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
 const std::string kDigitos = "CNPJ e CPF: digitos verificadores";
+const std::string kEntradaDeTerceiros = "C100 de terceiros (IND_EMIT 1) so como entrada (IND_OPER 0)";
 const std::string kIndicadores = "C100 e D100 em vigor: IND_PGTO e IND_FRT com um codigo do ano";
 const std::string kNfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
 
@@ -437,7 +438,7 @@ const std::vector<std::string>& RegrasValidador() {
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
                            kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
-                           kDigitos, kNfePropria, kIndicadores});
+                           kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros});
         return v;
     }();
     return nomes;
@@ -952,6 +953,16 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             falha(kIndicadores, n + 1, reg + " NUM_DOC " + campo(l, reg == "C100" ? 7 : 8) + " IND_PGTO \"" +
                                            (reg == "C100" ? campo(l, 12) : std::string()) + "\" IND_FRT \"" +
                                            campo(l, 16) + "\"");
+    }
+
+    // A note a participant issued is an entry of the company's: a sale on a note someone else issued
+    // (a loose note of the tax office among them) is written as the company's own.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "C100") continue;
+        ++out.verificados[kEntradaDeTerceiros];
+        if (campo(l, 2) == "1" && campo(l, 1) != "0")
+            falha(kEntradaDeTerceiros, n + 1, "C100 NUM_DOC " + campo(l, 7) + " IND_OPER " + campo(l, 1));
     }
 
     // By rule, then by line.

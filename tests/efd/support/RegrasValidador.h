@@ -15,7 +15,8 @@
 //   document's issuer, model, series and number; a participant in Brazil its CNPJ or CPF, and every
 //   CNPJ and CPF (company, accountant, participants, C115, C800, D160) its check digits;
 // - an NF-e the company issued has C170 only with C176, and C110 or C120 only from July 2012;
-// - a document in force (C100, D100) its payment and freight indicators, of its year's codes;
+// - a document in force (C100, D100) its payment and freight indicators, of its year's codes; a
+//   note a participant issued (C100) only as an entry;
 // - a parent has the children it must have (a document in force its analytic lines, 1100 its 1105,
 //   each assessment of block E its figures);
 // - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in

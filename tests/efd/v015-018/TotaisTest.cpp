@@ -410,6 +410,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
          {nfePropria}},
         {"a text under an NF-e the company issued in July 2012",
          sem(inserida(doMes("006", "07", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1), {}},
+        {"a sale on a participant's note", mudada(base, {{LC100, 1, "1"}, {LC170, 10, "5102"}, {LC190, 2, "5102"}}),
+         {"C100 de terceiros (IND_EMIT 1) so como entrada (IND_OPER 0)"}},
         {"a note without its payment indicator", mudada(base, {{LC100, 12, ""}}), {indicadores}},
         {"a CT-e without its freight indicator", mudada(base, {{LD100, 16, ""}}), {indicadores}},
         {"a note paid otherwise in June 2012", doMes("005", "06", "2012", {{LC100, 12, "2"}}), {indicadores}},
