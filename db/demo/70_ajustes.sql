@@ -11,9 +11,12 @@ VALUES (40, 'RESSARCIMENTO - SAIDAS PARA OUTRO ESTADO', '2.18', 'ART. 269 DO RIC
        (45, 'ESTORNO DE CREDITO - PERDAS', NULL, 'ART. 78 DO RICMS/MS', 'C', 1, 0, 1),
        (46, 'OUTROS CREDITOS - ATIVO IMOBILIZADO', NULL, 'ART. 81 DO RICMS/MS', 'C', 0, 0, 1),
        (47, 'ICMS RECOLHIDO EM GUIA PROPRIA', NULL, 'ART. 90 DO RICMS/MS', 'D', 0, 1, 1);
-INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, descricao_fundamentacao_legal, tipo, estorno)
-VALUES (40, 'OUTROS DEBITOS DO IPI', 'ART. 225 DO RIPI', 'D', 0),
-       (41, 'CREDITO PRESUMIDO DO IPI', 'ART. 241 DO RIPI', 'C', 0);
+-- Each with its code of the federal table of IPI adjustments (199 other debits, 019 other presumed
+-- credits), which E530 writes.
+INSERT INTO norda_fis.historico_ipi (id_historico_ipi, descricao, descricao_fundamentacao_legal, tipo, estorno,
+                                     codigo_ajuste)
+VALUES (40, 'OUTROS DEBITOS DO IPI', 'ART. 225 DO RIPI', 'D', 0, '199'),
+       (41, 'CREDITO PRESUMIDO DO IPI', 'ART. 241 DO RIPI', 'C', 0, '019');
 
 INSERT INTO norda_fis.apuracao_icms_item (id_apuracao_icms_item, id_apuracao_icms, id_historico_icms, valor,
                                           observacao, origem, codigo_ajuste)

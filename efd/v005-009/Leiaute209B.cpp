@@ -49,9 +49,9 @@ efd::Layout monta() {
     l.recurso(efd316::kG130PorDocumento);
     // The inventory at the product's cost to six decimals.
     l.recurso(efd316::kInventarioCustoDoProduto);
-    // 0200's unit the product's, else the material's, before its lines' (0190 declares them); 0450
-    // with the texts of the notes C400 lists; C160's volumes empty when none is stored.
-    l.recurso(efd316::k0200UnidadeDoProduto).recurso(efd316::k0450NotasDoEcf).recurso(efd316::kC160VolumesInformados);
+    // 0200's unit the product's, else the material's, before its lines' (0190 declares them); C160's
+    // volumes empty when none is stored.
+    l.recurso(efd316::k0200UnidadeDoProduto).recurso(efd316::kC160VolumesInformados);
     // 1400 without the transport documents whose CT-e starts in the state.
     l.recurso(efd316::k1400SemCte);
     // E210 stays 2.0.11's: the other credits are the credit items with the debits' reversals, which

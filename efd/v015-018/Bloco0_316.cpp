@@ -841,6 +841,7 @@ namespace {
 
 } // namespace
 
+// Only C170 names a nature, so only the item lines of the notes C100 lists declare theirs.
 std::string SqlRegistro0400(const efd::Layout&) {
     return "SELECT '0400' AS reg, lpad(CAST(v.cfop AS varchar), 4, '0') AS cod_nat, min(no.descricao) AS descr_nat"
            "  FROM pg_temp.efd_nota_item_mes v"
@@ -848,10 +849,11 @@ std::string SqlRegistro0400(const efd::Layout&) {
            " WHERE v.codigo_empresa IN " +
            SqlGrupo() +
            "   AND v.cfop IS NOT NULL AND v.geraregistroitem = 1 AND v.cod_sit NOT IN ('02', '03', '04', '05')"
-           "   AND ((v.tipo_documento = 0 AND v.registro_efd IN ('C100', 'C400', 'C500', 'D500') AND " +
+           "   AND v.registro_efd = 'C100'"
+           "   AND ((v.tipo_documento = 0 AND " +
            SqlNoPeriodo("v.data_saida_entrada") +
            ")"
-           "     OR (v.tipo_documento = 1 AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500') AND " +
+           "     OR (v.tipo_documento = 1 AND " +
            SqlNoPeriodo("v.data_emissao") +
            "))"
            " GROUP BY v.cfop"
@@ -873,9 +875,7 @@ std::string SqlRegistro0450(const efd::Layout& l) {
            " WHERE n.id_nota_fiscal IN (SELECT v.id_nota_fiscal FROM pg_temp.efd_nota_mes v"
            "                             WHERE v.codigo_empresa IN " +
            SqlGrupo() +
-           "                               AND v.registro_efd IN " +
-           (l.temRecurso(k0450NotasDoEcf) ? "('C100', 'C400', 'C500', 'D100', 'D500')"
-                                          : "('C100', 'C500', 'D100', 'D500')") +
+           "                               AND v.registro_efd IN ('C100', 'C500', 'D100', 'D500')"
            "                               AND v.cod_sit NOT IN ('02', '03', '04', '05')" +
            (l.temRecurso(kC110SemNfePropria) ? std::string(" AND (v.registro_efd <> 'C100' OR NOT ") + kSqlNfePropria + ")"
                                               : std::string()) +

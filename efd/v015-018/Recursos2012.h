@@ -20,8 +20,6 @@ inline constexpr const char* k0200MarcadorNcmCompleto = "0200.marcador_ncm_compl
 // 0200's UNID_INV is the product's unit, else the material's, else the unit of the item's lines
 // (else as k0200UnidadeDaPrimeiraLinha and k0200UnidadeDaLinha say); 0190 declares those units too.
 inline constexpr const char* k0200UnidadeDoProduto = "0200.unidade_do_produto";
-// 0450 declares the texts of the notes C400 lists too (else those of C100, C500, D100 and D500).
-inline constexpr const char* k0450NotasDoEcf = "0450.notas_do_ecf";
 // C160's QTD_VOL is the number of volumes, empty when the note has none stored (else 0).
 inline constexpr const char* kC160VolumesInformados = "C160.volumes_informados";
 // C113 lists the rows of the note itself the views mark as given back ('DS' incoming, 'DE'

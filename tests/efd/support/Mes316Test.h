@@ -103,11 +103,12 @@ protected:
     void empresaPrincipal(const char* razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA") {
         fx.empresa({.codigo = 1, .razaoSocial = razaoSocial, .cnpj = "47391258000120"});
     }
-    // The accountant's office and the assessment of the month of company 1.
+    // The accountant's office, with the e-mail 0100 gives, and the assessment of the month of company 1.
     int insereApuracao(int geraBlocoK = 0) {
         exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, cep, endereco, numero,"
-             " bairro, id_cidade) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
-             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1) ON CONFLICT DO NOTHING");
+             " bairro, id_cidade, email) VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
+             " '79002000', 'RUA DOM AQUINO', '210', 'CENTRO', 1, 'contato@horizontecontabil.com.br')"
+             " ON CONFLICT DO NOTHING");
         return std::stoi(value(SqlApuracaoDoMes(1, inicio_, fim(), geraBlocoK)));
     }
     // The rows of the month's inconsistency report (the EFD run's lists) in the report's order, each

@@ -29,14 +29,14 @@ const std::string kNomeado = "0150 nomeado por algum registro";
 const std::string kChaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
 const std::string kChaveCTe = "chave de acesso: CT-e (D100.CHV_CTE)";
 const std::string kCnpjCpf = "0150 no Brasil: CNPJ ou CPF";
-const std::string kObsNomeada = "0460 nomeado por algum registro";
+const std::string kObsNomeada = "0400, 0450 e 0460 nomeados por algum registro";
 const std::string kFilhoObrigatorio = "registro filho obrigatorio";
 const std::string kBlocoK = "bloco K e 0210 em vigor a partir de 2016";
 const std::string kD195 = "D195 e D197 a partir de julho de 2012";
 const std::string kE300 = "2016: um E300 para cada UF do 0015";
 const std::string kDuasCasas = "bloco E: valores com duas casas decimais";
 const std::string kValores = "valores com duas casas decimais";
-const std::string kConta = "0500: COD_NAT_CC e IND_CTA da tabela, DT_ALT uma data";
+const std::string kConta = "0500 e 0600: DT_ALT uma data ate DT_FIN; 0500 COD_NAT_CC e IND_CTA da tabela";
 const std::string kPeriodo = "0000: DT_INI e DT_FIN datas de um mesmo mes";
 const std::string kApuracoes = "E100 e E500 cobrem o periodo sem sobreposicao; E200 e E300 dentro dele";
 const std::string kDatasDoc = "documentos: DT_DOC e DT_E_S ate DT_FIN, DT_E_S nao antes de DT_DOC";
@@ -48,8 +48,10 @@ const std::string kMunicipio = "0000 e 0150 no Brasil: COD_MUN de 7 digitos de u
 const std::string kCiap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
 const std::string kPosse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
 const std::string kSimNao = "1010: cada indicador S ou N";
-const std::string kChaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
+const std::string kChaveCampos = "chave de acesso: UF (a do 0000 nos proprios), CNPJ do emitente, modelo, serie e numero";
 const std::string kDigitos = "CNPJ e CPF: digitos verificadores";
+const std::string kObrigatorios = "campos obrigatorios preenchidos (0000, 0005, 0100, 0150, 0190, 0200, C100, E111, E116, E250, E530, H010)";
+const std::string kAjusteIpi = "E530: COD_AJ da tabela 4.5.4, credito (0xx) ou debito (1xx) como o IND_AJ";
 const std::string kEntradaDeTerceiros = "C100 de terceiros (IND_EMIT 1) so como entrada (IND_OPER 0)";
 const std::string kIndicadores = "C100 e D100 em vigor: IND_PGTO e IND_FRT com um codigo do ano";
 const std::string kNfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
@@ -383,6 +385,16 @@ int diasDoMes(int mes, int ano) {
 }
 
 // A DDMMYYYY date as YYYYMMDD; 0 for a text that is no date of the calendar.
+// The states by their IBGE code: the first two digits of a city's code and of an access key.
+const std::map<std::string, std::string>& EstadosIbge() {
+    static const std::map<std::string, std::string> estados = {
+        {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"}, {"17", "TO"},
+        {"21", "MA"}, {"22", "PI"}, {"23", "CE"}, {"24", "RN"}, {"25", "PB"}, {"26", "PE"}, {"27", "AL"},
+        {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"}, {"33", "RJ"}, {"35", "SP"}, {"41", "PR"},
+        {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
+    return estados;
+}
+
 long data(const std::string& ddmmaaaa) {
     if (ddmmaaaa.size() != 8 || ddmmaaaa.find_first_not_of("0123456789") != std::string::npos) return 0;
     const int d = std::stoi(ddmmaaaa.substr(0, 2)), m = std::stoi(ddmmaaaa.substr(2, 2)),
@@ -438,7 +450,7 @@ const std::vector<std::string>& RegrasValidador() {
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
                            kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
-                           kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros});
+                           kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros, kObrigatorios, kAjusteIpi});
         return v;
     }();
     return nomes;
@@ -614,19 +626,27 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             ++out.verificados[kChaveCampos];
             const std::string emitente = campo(l, 2) == "0" ? campo(linhas[0], 6) : documentoDoParticipante[campo(l, 3)];
             const bool modelo = chave.substr(20, 2) == mod || (codVer < "010" && mod == "55" && chave.substr(20, 2) == "65");
-            if (!modelo || !numeroIgual(chave.substr(22, 3), campo(l, 6)) || !numeroIgual(chave.substr(25, 9), numDoc) ||
-                (!emitente.empty() && chave.substr(6, 14) != emitente))
+            // The company's own documents are issued in the state its 0000 names.
+            const auto estado = EstadosIbge().find(chave.substr(0, 2));
+            const bool uf = campo(l, 2) != "0" || codVer.empty() ||
+                            (estado != EstadosIbge().end() && estado->second == campo(linhas[0], 8));
+            if (!modelo || !uf || !numeroIgual(chave.substr(22, 3), campo(l, 6)) ||
+                !numeroIgual(chave.substr(25, 9), numDoc) || (!emitente.empty() && chave.substr(6, 14) != emitente))
                 falha(kChaveCampos, n + 1, reg + " COD_MOD " + mod + " SER " + campo(l, 6) + " NUM_DOC " + numDoc +
                                                " issuer " + emitente + " key " + chave);
         }
-        // An account's nature is one of the table's codes and its kind synthetic or analytic.
-        if (reg == "0500") {
+        // An account's or cost centre's change is dated within the file; an account's nature is one of
+        // the table's codes and its kind synthetic or analytic.
+        if (reg == "0500" || reg == "0600") {
             static const std::set<std::string> naturezas = {"01", "02", "03", "04", "05", "09"};
             ++out.verificados[kConta];
             const std::string& dtAlt = campo(l, 1);
-            if (!naturezas.count(campo(l, 2)) || (campo(l, 3) != "S" && campo(l, 3) != "A") || !data(dtAlt))
-                falha(kConta, n + 1, "0500 " + campo(l, 5) + " DT_ALT \"" + dtAlt + "\" COD_NAT_CC \"" + campo(l, 2) +
-                                         "\" IND_CTA \"" + campo(l, 3) + "\"");
+            const long fimDoArquivo = codVer.empty() ? 0 : data(campo(linhas[0], 4));
+            const bool ate = data(dtAlt) && (!fimDoArquivo || data(dtAlt) <= fimDoArquivo);
+            const bool tabela = reg == "0600" || (naturezas.count(campo(l, 2)) && (campo(l, 3) == "S" || campo(l, 3) == "A"));
+            if (!ate || !tabela)
+                falha(kConta, n + 1, reg + " " + campo(l, reg == "0500" ? 5 : 2) + " DT_ALT \"" + dtAlt + "\"" +
+                                         (reg == "0500" ? " COD_NAT_CC \"" + campo(l, 2) + "\" IND_CTA \"" + campo(l, 3) + "\"" : ""));
         }
         if (const auto c = CamposDeCnpjCpf().find(reg); c != CamposDeCnpjCpf().end() && (reg != "D160" || l.size() == 8))
             for (const std::size_t i : c->second) {
@@ -652,14 +672,14 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             }
     };
 
-    // Observations declared and named by no record.
-    {
+    // Natures, texts and observations declared and named by no record.
+    for (const char* cadastro : {"0400", "0450", "0460"}) {
         std::set<std::string> nomeadas;
         for (const auto& l : linhas)
             for (const auto& u : UsosDeCadastro())
-                if (campo(l, 0) == u.registro && std::string(u.cadastro) == "0460" && !campo(l, u.campo).empty())
+                if (campo(l, 0) == u.registro && std::string(u.cadastro) == cadastro && !campo(l, u.campo).empty())
                     nomeadas.insert(l[u.campo]);
-        cadaUmEm("0460", nomeadas, kObsNomeada, " is named by no record");
+        cadaUmEm(cadastro, nomeadas, kObsNomeada, " is named by no record");
     }
 
     // The children a parent must have: the lines up to the next one of the parent's level or above.
@@ -824,16 +844,10 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
     {
         static const std::set<std::string> tipos = {"00", "01", "02", "03", "04", "05", "06",
                                                     "07", "08", "09", "10", "99"};
-        // The first two digits of an IBGE city code are its state's.
-        static const std::map<std::string, std::string> estados = {
-            {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"}, {"17", "TO"},
-            {"21", "MA"}, {"22", "PI"}, {"23", "CE"}, {"24", "RN"}, {"25", "PB"}, {"26", "PE"}, {"27", "AL"},
-            {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"}, {"33", "RJ"}, {"35", "SP"}, {"41", "PR"},
-            {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
         const auto municipio = [](const std::string& m, const std::string& uf) {
             if (m.size() != 7 || m.find_first_not_of("0123456789") != std::string::npos) return false;
-            const auto e = estados.find(m.substr(0, 2));
-            return e != estados.end() && (uf.empty() || e->second == uf);
+            const auto e = EstadosIbge().find(m.substr(0, 2));
+            return e != EstadosIbge().end() && (uf.empty() || e->second == uf);
         };
         for (std::size_t n = 0; n < linhas.size(); ++n) {
             const auto& l = linhas[n];
@@ -948,8 +962,13 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         const std::set<std::string> fretes = reg == "C100" && codVer >= "012"
                                                  ? std::set<std::string>{"0", "1", "2", "3", "4", "9"}
                                                  : std::set<std::string>{"0", "1", "2", "9"};
-        const bool pagamento = reg != "C100" || pagamentos.count(campo(l, 12));
-        if (!pagamento || !fretes.count(campo(l, 16)))
+        // A complementary note or one under a special regime may leave them empty.
+        const bool emVigor = campo(l, 5) == "00" || campo(l, 5) == "01";
+        const auto aceito = [&](const std::set<std::string>& codigos, const std::string& v) {
+            return codigos.count(v) || (!emVigor && v.empty());
+        };
+        const bool pagamento = reg != "C100" || aceito(pagamentos, campo(l, 12));
+        if (!pagamento || !aceito(fretes, campo(l, 16)))
             falha(kIndicadores, n + 1, reg + " NUM_DOC " + campo(l, reg == "C100" ? 7 : 8) + " IND_PGTO \"" +
                                            (reg == "C100" ? campo(l, 12) : std::string()) + "\" IND_FRT \"" +
                                            campo(l, 16) + "\"");
@@ -963,6 +982,61 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         ++out.verificados[kEntradaDeTerceiros];
         if (campo(l, 2) == "1" && campo(l, 1) != "0")
             falha(kEntradaDeTerceiros, n + 1, "C100 NUM_DOC " + campo(l, 7) + " IND_OPER " + campo(l, 1));
+    }
+
+    // The fields the layout makes obligatory ("O"), by record. A note in force fills the whole list;
+    // a complementary one or one under a special regime (COD_SIT 06, 07, 08) only the fields that name
+    // it; a consumer's note (NFC-e, or one the layouts before 2016 write as model 55 under its key of
+    // model 65) names no participant; an entry gives its date of entry and its goods' value. The
+    // payment and freight indicators have their own rule.
+    static const std::map<std::string, std::vector<std::size_t>> obrigatorios = {
+        {"0000", {1, 2, 3, 4, 5, 8, 9, 10, 13, 14}},
+        {"0005", {1, 2, 3, 6}},
+        {"0100", {1, 2, 3, 12}},
+        {"0150", {1, 2, 3, 9}},
+        {"0190", {1, 2}},
+        {"0200", {1, 2, 5, 6}},
+        {"E111", {1, 3}},
+        {"E116", {1, 2, 3, 4}},
+        {"E250", {1, 2, 3, 4}},
+        {"E530", {1, 2, 3, 6}},
+        {"H010", {1, 2, 3, 4, 5, 6}},
+    };
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        const std::string& reg = campo(l, 0);
+        std::vector<std::size_t> campos;
+        if (const auto o = obrigatorios.find(reg); o != obrigatorios.end()) {
+            campos = o->second;
+        } else if (reg == "C100") {
+            const std::string& sit = campo(l, 5);
+            const bool consumidor = campo(l, 4) == "65" || (campo(l, 4) == "55" && campo(l, 8).size() == 44 && campo(l, 8).substr(20, 2) == "65");
+            if (sit == "00" || sit == "01") {
+                campos = {1, 2, 4, 5, 7, 9, 11};
+                if (!consumidor) campos.push_back(3);
+                if (campo(l, 1) == "0") campos.insert(campos.end(), {10, 15});
+            } else if (sit == "06" || sit == "07" || sit == "08") {
+                campos = {2, 4, 5, 7, 9};
+                if (!consumidor) campos.push_back(3);
+            }
+        }
+        if (campos.empty()) continue;
+        ++out.verificados[kObrigatorios];
+        std::string vazios;
+        for (const std::size_t i : campos)
+            if (campo(l, i).empty()) vazios += " " + std::to_string(i + 1);
+        if (!vazios.empty()) falha(kObrigatorios, n + 1, reg + " empty field(s)" + vazios);
+    }
+
+    // The IPI adjustments' codes: three digits, credits from 001 and debits from 101.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "E530") continue;
+        ++out.verificados[kAjusteIpi];
+        const std::string& cod = campo(l, 3);
+        const bool formato = cod.size() == 3 && cod.find_first_not_of("0123456789") == std::string::npos;
+        if (!formato || (cod[0] == '0') != (campo(l, 1) == "1") || (cod[0] != '0' && cod[0] != '1'))
+            falha(kAjusteIpi, n + 1, "E530 IND_AJ " + campo(l, 1) + " COD_AJ \"" + cod + "\"");
     }
 
     // By rule, then by line.

@@ -16,7 +16,9 @@
 //   CNPJ and CPF (company, accountant, participants, C115, C800, D160) its check digits;
 // - an NF-e the company issued has C170 only with C176, and C110 or C120 only from July 2012;
 // - a document in force (C100, D100) its payment and freight indicators, of its year's codes; a
-//   note a participant issued (C100) only as an entry;
+//   note a participant issued (C100) only as an entry; the fields the layout makes obligatory
+//   filled (0000, 0005, 0100, 0150, 0190, 0200, C100 by its situation, E111, E116, E250, E530,
+//   H010); E530's code of the federal table, a credit's or a debit's as its IND_AJ says;
 // - a parent has the children it must have (a document in force its analytic lines, 1100 its 1105,
 //   each assessment of block E its figures);
 // - records in force by the year: block K and 0210 from 2016, D195 and D197 from July 2012; in

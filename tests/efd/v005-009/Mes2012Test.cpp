@@ -50,6 +50,9 @@ protected:
              std::to_string(exterior));
         fx.notaSaida({.empresa = 1, .entidade = exterior, .emissao = m + "-20"})
             .item({.quantidade = "100", .valorUnitario = "20.00", .cfop = "7101", .aliquotaIcms = "0", .baseIcms = "0"});
+        // The accountant's own e-mail, the one 0100 of these layouts gives.
+        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, email)"
+             " VALUES (902, 'MARTA ELISA CAVALCANTI', 'F', '529.982.247-25', 'marta@horizonte.com.br')");
         exec("UPDATE norda_nfe.nota_fiscal SET ind_pgto = CASE WHEN forma_pagamento = 1 THEN '1' ELSE '0' END,"
              " identificador_frete = CASE modalidade_frete WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '0' ELSE '9' END");
     }
@@ -94,24 +97,22 @@ TEST_F(Mes2012, September2012Through209B) {
     EXPECT_EQ(efd009test::Repetidos(deste, "0460"), Textos{});
     const auto regras = efdtest::RegrasBlocoE(deste);
     EXPECT_TRUE(efdtest::TodasIguais(regras)) << efdtest::TabelaRegras(regras);
-    // The lines that differ are the two layouts' differences: COD_VER and IND_ATIV 0; the office's
-    // document and the accountant's own e-mail (none); the buyer abroad with its municipality; the
+    // The lines that differ are the two layouts' differences: COD_VER and IND_ATIV 0 (0100 reads
+    // alike, as the accountant has an e-mail of her own); the buyer abroad with its municipality; the
     // marker of an item without NCM padded to eight characters; an outgoing note's goods its total when
     // it has no discount; C113 of the return's own rows; the CT-e keys of the freight bills; block 1
     // without movement and without 1010. The parent lists the notes the return gives back instead, and
     // the participant only they name. The items under the product's or material's unit before their
     // lines' (the ribs by the piece, which 0190 declares; the salt by its material's kilogram, bought by
-    // the box), the coupon's text in 0450, the paper note's volumes empty where the parent writes 0.
+    // the box), the paper note's volumes empty where the parent writes 0.
     const std::string c100 = "C100|1|0|";
     EXPECT_EQ(efdtest::SoEm(deste, doPai),
               (Textos{kAbertura("006", "01092012", "30092012"),
-                      "0100|MARTA ELISA CAVALCANTI|52998224725|MS012345O8|11222333000181|79002000|RUA DOM AQUINO|210||"
-                      "CENTRO|6733224455|||5002704|",
                       "0150|1037|PACIFIC MEAT TRADING CO|01600||||9999999||AVENIDA BRASIL|100||CENTRO|",
                       "0190|PC|PECA|", "0200|M123|TEMPERO CASEIRO|||KG|01|0000I123||||17,00|",
                       "0200|M2|SAL GROSSO|||KG|01|25010019||25||17,00|",
                       "0200|P00001|MIUDOS BOVINOS TEMPERADOS|||KG|04|000000I1||||17,00|",
-                      "0200|P00124|COSTELA BOVINA CONGELADA|||PC|04|02013000||02|||", "0450|000020|ENTREGA NO BALCAO|",
+                      "0200|P00124|COSTELA BOVINA CONGELADA|||PC|04|02013000||02|||",
                       c100 + "1033|55|00|1|1030|50120947391258000120550010000010301081565831|03092012|03092012|275,00|0|"
                              "0,00|0,00|275,00|0|0,00|0,00|0,00|250,00|42,50|0,00|0,00|25,00|4,13|19,00|0,00|0,00|",
                       c100 + "1034|55|00|1|1031|50120947391258000120550010000010311081645026|05092012|05092012|275,00|0|"

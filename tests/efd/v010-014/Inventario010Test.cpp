@@ -83,10 +83,17 @@ protected:
              std::to_string(itens.sal) + ", '" + ano + "-03-12', 60");
         exec("INSERT INTO norda_pcp.custo_produto (codigo_produto, data, custo) VALUES ('" + congelada + "', '" + ano +
              "-01-01', 20.5)");
+        // The accountant and her office, whose e-mail 0100 gives.
+        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, email)"
+             " VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
+             " 'contato@horizontecontabil.com.br') ON CONFLICT DO NOTHING");
         id = std::stoi(value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo,"
-                             " data_inicial, data_final, ano, mes, atividade_preponderante, gera_bloco_k)"
+                             " data_inicial, data_final, ano, mes, atividade_preponderante, gera_bloco_k, nome_contador,"
+                             " cpf_contador, crc_contador, id_entidade_escritorio)"
                              " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '" +
-                             mes + "-01', '" + mes + "-31', " + ano + ", 3, 0, 0) RETURNING id_apuracao_icms"));
+                             mes + "-01', '" + mes + "-31', " + ano +
+                             ", 3, 0, 0, 'MARTA ELISA CAVALCANTI', 52998224725, 'MS-012345/O-8', 900)"
+                             " RETURNING id_apuracao_icms"));
         pasta = fs::temp_directory_path() / ("efd010_inventario_" + std::to_string(::getpid()));
         fs::create_directories(pasta);
     }

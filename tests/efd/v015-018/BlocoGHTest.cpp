@@ -52,14 +52,12 @@ protected:
         fx.empresa({.codigo = 2, .razaoSocial = "FRIGORIFICO VALE DO ARARIPE LTDA - DESOSSA", .matriz = 1});
     }
 
+    // The month's assessment, its accountant's office with the e-mail 0100 gives.
     int apuracao() {
-        return std::stoi(
-            value("INSERT INTO norda_fis.apuracao_icms (id_apuracao_icms, codigo_empresa, tipo, data_inicial,"
-                  " data_final, ano, mes, atividade_preponderante, valor_saida, valor_entrada, estorno_debito,"
-                  " estorno_credito, deducao, saldo_credor_periodo_anterior, saldo_devedor, imposto_recolher,"
-                  " saldo_credor_transportar, gera_bloco_k)"
-                  " VALUES (nextval('norda_fis.sq_apuracao_icms'), 1, 'P', '2024-03-01', '2024-03-31', 2024, 3, 0,"
-                  " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) RETURNING id_apuracao_icms"));
+        exec("INSERT INTO norda_ven.entidade (codigo_entidade, nome, tipo_entidade, cpf_cnpj, email)"
+             " VALUES (900, 'ESCRITORIO CONTABIL HORIZONTE S/S', 'J', '11.222.333/0001-81',"
+             " 'contato@horizontecontabil.com.br') ON CONFLICT DO NOTHING");
+        return std::stoi(value(efdtest::SqlApuracaoDoMes(1, "2024-03-01", "2024-03-31")));
     }
 
     // The month's assessment, assessed and closed by the run once its documents are in.

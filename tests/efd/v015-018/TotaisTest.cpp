@@ -224,7 +224,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"0000", "018", "0", "01032024", "31032024", "EMPRESA", "11222333000181", "", "MS", "283746150", "5002704", "",
          "", "A", "1"},
         {"0001", "0"},
-        {"0150", "P1", "FORNECEDOR", "01058", "11222333000181", "", "", "5002704", "", "", "", "", ""},
+        {"0150", "P1", "FORNECEDOR", "01058", "11222333000181", "", "", "5002704", "", "RUA A", "", "", ""},
         {"0190", "UN", "UNIDADE"},
         vazios({"0200", "IT", "ITEM", "", "", "UN", "00"}, 13),
         {"0400", "N1", "NATUREZA"},
@@ -257,10 +257,12 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"E520", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"},
         {"E990", "5"},
     };
-    enum { L0000 = 0, L0001, L0150, L0190, L0200, L0460 = 7, L0500, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
+    enum { L0000 = 0, L0001, L0150, L0190, L0200, L0400, L0450, L0460, L0500, LC100 = 11, LC170, LC190, LCancelada, LD100 = 17, LD190,
            LE001 = 20, LE500, LE510, LE520, LE990 };
-    // Paid in cash, no freight.
+    // Paid in cash, no freight, no value.
+    base[LC100][11] = "0,00";
     base[LC100][12] = "0";
+    base[LC100][15] = "0,00";
     base[LC100][16] = "9";
     base[LD100][16] = "9";
     const auto& arquivo = arquivoDasLinhas;
@@ -285,10 +287,11 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string pai = "registro sob o seu registro pai";
     const std::string chaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
     const std::string declarado = "codigo declarado: ";
+    const std::string nomeados = "0400, 0450 e 0460 nomeados por algum registro";
     const std::string obrigatorio = "registro filho obrigatorio";
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
     const std::string valores = "valores com duas casas decimais";
-    const std::string conta = "0500: COD_NAT_CC e IND_CTA da tabela, DT_ALT uma data";
+    const std::string conta = "0500 e 0600: DT_ALT uma data ate DT_FIN; 0500 COD_NAT_CC e IND_CTA da tabela";
     const std::string periodo = "0000: DT_INI e DT_FIN datas de um mesmo mes";
     const std::string apuracoes = "E100 e E500 cobrem o periodo sem sobreposicao; E200 e E300 dentro dele";
     const std::string datas = "documentos: DT_DOC e DT_E_S ate DT_FIN, DT_E_S nao antes de DT_DOC";
@@ -300,17 +303,22 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string ciap = "G110: SOM_PARC, IND_PER_SAI e ICMS_APROP pelas suas formulas";
     const std::string posse = "H005 MOT_INV, H010 e K200: posse da tabela, COD_PART de terceiros, K200 em DT_FIN";
     const std::string simNao = "1010: cada indicador S ou N";
-    const std::string chaveCampos = "chave de acesso: CNPJ do emitente, modelo, serie e numero do documento";
+    const std::string chaveCampos = "chave de acesso: UF (a do 0000 nos proprios), CNPJ do emitente, modelo, serie e numero";
     const std::string digitos = "CNPJ e CPF: digitos verificadores";
     const std::string indicadores = "C100 e D100 em vigor: IND_PGTO e IND_FRT com um codigo do ano";
     const std::string nfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
-    const auto contador = [&](const std::string& cpf, const std::string& cnpj) {
-        return vazios({"0100", "CONTADOR", cpf, "1MS000001", cnpj}, 14);
-    };
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
         return l;
     };
+    const auto contador = [&](const std::string& cpf, const std::string& cnpj) {
+        auto l = vazios({"0100", "CONTADOR", cpf, "1MS000001", cnpj}, 14);
+        l[12] = "contador@example.com";
+        return l;
+    };
+    const std::string obrigatorios =
+        "campos obrigatorios preenchidos (0000, 0005, 0100, 0150, 0190, 0200, C100, E111, E116, E250, E530, H010)";
+    const std::string ajusteIpi = "E530: COD_AJ da tabela 4.5.4, credito (0xx) ou debito (1xx) como o IND_AJ";
     const auto com1100 = [&](bool com1105) {
         Linhas l = base;
         l.push_back({"1001", "0"});
@@ -370,10 +378,20 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const auto doMes = [&](const char* codVer, const std::string& mes, const std::string& ano,
                            std::vector<std::tuple<std::size_t, std::size_t, std::string>> mudancas) {
         const std::string ini = "01" + mes + ano, fim = "28" + mes + ano;
-        mudancas.insert(mudancas.begin(), {{L0000, 1, codVer}, {L0000, 3, ini}, {L0000, 4, fim}, {LE500, 2, ini},
+        mudancas.insert(mudancas.begin(), {{L0000, 1, codVer}, {L0000, 3, ini}, {L0000, 4, fim}, {L0500, 1, ini}, {LE500, 2, ini},
                                            {LE500, 3, fim}, {LC100, 9, ini}, {LC100, 10, ini}, {LD100, 10, ini},
                                            {LD100, 11, ini}});
         return mudada(base, mudancas);
+    };
+    // The base file's note as the company's sale to a consumer (no participant, no item lines) in
+    // month `mes`/`ano` of layout `codVer`, of model `modelo` under the key `chave`.
+    const auto vendaAoConsumidor = [&](const char* codVer, const std::string& mes, const std::string& ano,
+                                       const char* modelo, const std::string& chave) {
+        return sem(sem(doMes(codVer, mes, ano,
+                             {{LC100, 1, "1"}, {LC100, 2, "0"}, {LC100, 3, ""}, {LC100, 4, modelo}, {LC100, 8, chave},
+                              {LC190, 2, "5102"}}),
+                       LC170),
+                   L0400);
     };
     struct Caso {
         const char* nome;
@@ -406,10 +424,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
                   vazios({"C176", "55", "5", "1", "01022024", "P1", "1,00", "1,00", "1,00"}, 10)),
          {}},
         {"a text under an NF-e the company issued in June 2012",
-         sem(inserida(doMes("005", "06", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
+         sem(sem(inserida(doMes("005", "06", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
+             L0400),
          {nfePropria}},
         {"a text under an NF-e the company issued in July 2012",
-         sem(inserida(doMes("006", "07", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1), {}},
+         sem(sem(inserida(doMes("006", "07", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
+             L0400),
+         {}},
         {"a sale on a participant's note", mudada(base, {{LC100, 1, "1"}, {LC170, 10, "5102"}, {LC190, 2, "5102"}}),
          {"C100 de terceiros (IND_EMIT 1) so como entrada (IND_OPER 0)"}},
         {"a note without its payment indicator", mudada(base, {{LC100, 12, ""}}), {indicadores}},
@@ -432,14 +453,14 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a participant not declared", mudada(base, {{LC100, 3, "P9"}}), {declarado + "COD_PART em 0150"}},
         {"an item not declared", mudada(base, {{LC170, 2, "IX"}}), {declarado + "COD_ITEM em 0200"}},
         {"a unit not declared", mudada(base, {{LC170, 5, "KG"}}), {declarado + "UNID em 0190"}},
-        {"a nature not declared", mudada(base, {{LC170, 11, "N9"}}), {declarado + "COD_NAT em 0400"}},
+        {"a nature not declared", mudada(base, {{LC170, 11, "N9"}}), {declarado + "COD_NAT em 0400", nomeados}},
         {"an account not declared", mudada(base, {{LC170, 36, "C9"}}), {declarado + "COD_CTA em 0500"}},
         {"an account where the layout has no 0500", mudada(base, {{L0000, 1, "003"}, {LC170, 36, "C9"}}), {}},
-        {"a text not declared", mudada(base, {{LD100, 21, "I9"}}), {declarado + "COD_INF em 0450"}},
+        {"a text not declared", mudada(base, {{LD100, 21, "I9"}}), {declarado + "COD_INF em 0450", nomeados}},
         {"an observation not declared", inserida(base, LC190, {"C195", "O9", "TEXTO"}),
          {declarado + "COD_OBS em 0460"}},
         {"a participant nobody names",
-         inserida(base, L0150, vazios({"0150", "P2", "OUTRO", "01058", "", "12345678909", "", "5002704"}, 13)),
+         inserida(base, L0150, {"0150", "P2", "OUTRO", "01058", "", "12345678909", "", "5002704", "", "RUA B", "", "", ""}),
          {"0150 nomeado por algum registro"}},
         {"a participant in Brazil without CNPJ or CPF", mudada(base, {{L0150, 4, ""}}),
          {"0150 no Brasil: CNPJ ou CPF"}},
@@ -449,7 +470,29 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an accountant's CPF", inserida(base, L0001, contador("12345678909", "")), {}},
         {"an accountant's CPF with a wrong check digit", inserida(base, L0001, contador("12345678900", "")), {digitos}},
         {"a CPF of one repeated digit", inserida(base, L0001, contador("11111111111", "")), {digitos}},
-        {"an accountant's office CNPJ of 13 digits", inserida(base, L0001, contador("", "1122233300018")), {digitos}},
+        {"an accountant's office CNPJ of 13 digits", inserida(base, L0001, contador("12345678909", "1122233300018")),
+         {digitos}},
+        {"an accountant without e-mail", inserida(base, L0001, [&] {
+             auto l = contador("12345678909", "");
+             l[12] = "";
+             return l;
+         }()),
+         {obrigatorios}},
+        {"a participant without its address", mudada(base, {{L0150, 9, ""}}), {obrigatorios}},
+        {"a purchase without its date of entry", mudada(base, {{LC100, 10, ""}}), {obrigatorios}},
+        {"an NFC-e to a consumer in 2016", vendaAoConsumidor("010", "03", "2016", "65", chaveNfce("0316")), {}},
+        {"an NFC-e to a consumer in 2015, written as an NF-e", vendaAoConsumidor("009", "03", "2015", "55", chaveNfce("0315")),
+         {}},
+        {"an NF-e to nobody", vendaAoConsumidor("018", "03", "2024", "55", chave1), {obrigatorios}},
+        {"a complementary note without payment or freight indicators",
+         mudada(base, {{LC100, 5, "06"}, {LC100, 12, ""}, {LC100, 16, ""}, {LC100, 15, ""}}), {}},
+        {"an IPI credit of a credit code", inserida(base, LE520, {"E530", "1", "0,00", "019", "1", "", "CREDITO"}), {}},
+        {"an IPI credit of a debit code", inserida(base, LE520, {"E530", "1", "0,00", "199", "1", "", "CREDITO"}),
+         {ajusteIpi}},
+        {"an IPI debit of a credit code", inserida(base, LE520, {"E530", "0", "0,00", "019", "1", "", "DEBITO"}),
+         {ajusteIpi}},
+        {"an IPI adjustment of two digits", inserida(base, LE520, {"E530", "0", "0,00", "99", "1", "", "DEBITO"}),
+         {ajusteIpi}},
         {"an NF-e without its key", mudada(base, {{LC100, 8, ""}}), {chaveNFe}},
         {"an NF-e with 43 digits", mudada(base, {{LC100, 8, chave1.substr(1)}}), {chaveNFe}},
         {"an NF-e key whose check digit is wrong", mudada(base, {{LC100, 8, chave1.substr(0, 43) + "1"}}), {chaveNFe}},
@@ -457,6 +500,16 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"the key of another series", mudada(base, {{LC100, 6, "2"}}), {chaveCampos}},
         {"the key of another issuer", mudada(base, {{L0150, 4, "11444777000161"}}), {chaveCampos}},
         {"a CT-e key of another number", mudada(base, {{LD100, 8, "6"}}), {chaveCampos}},
+        {"an own NF-e under a key of another state", [&] {
+             const std::string k = "35" + chave1.substr(2, 41);
+             return sem(sem(mudada(base, {{LC100, 2, "0"}, {LC100, 8, k + efdtest::DigitoDaChave(k)}}), LC170), L0400);
+         }(),
+         {chaveCampos}},
+        {"a supplier's NF-e under a key of another state", [&] {
+             const std::string k = "35" + chave1.substr(2, 41);
+             return mudada(base, {{LC100, 8, k + efdtest::DigitoDaChave(k)}});
+         }(),
+         {}},
         {"an NFC-e written as an NF-e in 2015",
          doMes("009", "03", "2015", {{LC100, 8, chaveNfce("0315")}}), {}},
         {"an NFC-e written as an NF-e in 2016",
@@ -470,10 +523,11 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a supplier's NF-e without its key in April 2012", doMes("005", "04", "2012", {{LC100, 8, ""}}),
          {chaveNFe}},
         {"an own NF-e without its key in December 2011",
-         sem(doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), LC170), {chaveNFe}},
+         sem(sem(doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), LC170), L0400), {chaveNFe}},
         {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
-        {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}),
-         {"0460 nomeado por algum registro"}},
+        {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}), {nomeados}},
+        {"a nature nobody names", inserida(base, L0400, {"0400", "N2", "OUTRA"}), {nomeados}},
+        {"a text nobody names", inserida(base, L0450, {"0450", "I2", "OUTRO"}), {nomeados}},
         {"a CT-e in force without its analytic line", sem(base, LD190), {obrigatorio}},
         {"an E500 without E520", sem(base, LE520), {obrigatorio}},
         {"1100 without 1105", com1100(false), {obrigatorio}},
@@ -501,6 +555,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an account of a nature the table lacks", mudada(base, {{L0500, 2, "07"}}), {conta}},
         {"an account neither synthetic nor analytic", mudada(base, {{L0500, 3, "X"}}), {conta}},
         {"an account dated the 32nd", mudada(base, {{L0500, 1, "32012024"}}), {conta}},
+        {"an account dated after the period", mudada(base, {{L0500, 1, "01042024"}}), {conta}},
+        {"an account dated on the period's last day", mudada(base, {{L0500, 1, "31032024"}}), {}},
         {"an account of other nature (09), synthetic", mudada(base, {{L0500, 2, "09"}, {L0500, 3, "S"}}), {}},
         {"a period of two months", mudada(base, {{L0000, 4, "30042024"}}), {periodo, apuracoes}},
         {"the 30th of February", mudada(base, {{L0000, 4, "30022024"}}), {periodo}},
