@@ -307,15 +307,16 @@ std::string linhasDasNotas(const std::string& colunas, const std::string& condic
            " WHERE " + notaDoGrupo("n") + " AND " + condicao;
 }
 
-// The item lines C170, C321 and C470 write, one direction's: C321's consumer sales within the
-// state, C170's lines under the model rule, the fiscal printers' sales (outgoing only, where the
-// layout has them).
+// The item lines C170, C321, C370 and C470 write, one direction's: C321's and C370's consumer sales
+// within the state, C170's lines under the model rule, the fiscal printers' sales (outgoing only,
+// where the layout has them).
 std::string linhasDosRegistros(const efd::Layout& l, bool saida, const std::string& extra) {
     std::string s = "(n.tipo_documento = " + std::string(saida ? "1" : "0") + " AND " +
                     SqlUtilizavel("n", false) + " AND ((" + SqlNoLivro({extra, "c100", "c170"}) + " AND " +
                     SqlRegraModelo("n") + ")";
     if (saida) {
-        s += " OR (" + SqlNoLivro({extra, "c321"}) + " AND CAST(i.cfop AS varchar) LIKE '5%' AND i.total_item > 0)";
+        for (const char* consumidor : {"c321", "c370"})
+            s += " OR (" + SqlNoLivro({extra, consumidor}) + " AND CAST(i.cfop AS varchar) LIKE '5%' AND i.total_item > 0)";
         if (!l.temRecurso(kItensSemCuponsFiscais)) s += " OR (" + SqlNoLivro({"c400"}) + " AND i.total_item > 0)";
     }
     return s + "))";

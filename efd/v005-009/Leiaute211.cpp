@@ -26,8 +26,6 @@ efd::Layout monta() {
     l.recurso(efd316::kE111CodigoPelaUf).recurso(efd316::kE220UfDaEmpresa);
     l.recurso(efd316::kE116Sempre).recurso(efd316::kE250ObrigacaoDaApuracao);
     efd316::ReconstroiFontes(l);
-    // The IPI assessment whatever the company's activity.
-    l.substituiCondicao("Q_RegistroE500", [](efd::Execucao&) { return true; });
     // No account and no status filter: COD_CTA "246" and every stock item whatever its status.
     for (const char* fonte : {"Q_RegistroH005_H010", "Q_Registro0190"})
         l.parametro(fonte, efd316::kSituacao, efd::constante(std::string("T")));

@@ -54,6 +54,14 @@ const std::string kObrigatorios = "campos obrigatorios preenchidos (0000, 0005, 
 const std::string kAjusteIpi = "E530: COD_AJ da tabela 4.5.4, credito (0xx) ou debito (1xx) como o IND_AJ";
 const std::string kEntradaDeTerceiros = "C100 de terceiros (IND_EMIT 1) so como entrada (IND_OPER 0)";
 const std::string kIndicadores = "C100 e D100 em vigor: IND_PGTO e IND_FRT com um codigo do ano";
+const std::string kUnidadesItens = "0190 e 0200 nomeados por algum registro (o 0200 tambem pelo seu 0220)";
+const std::string kAbertura = "0000: CNPJ ou CPF, COD_FIN, IND_PERFIL e IND_ATIV da tabela, E500 so com IND_ATIV 0";
+const std::string kExterior = "0150 no exterior: sem CNPJ nem CPF, COD_MUN vazio ou 9999999";
+const std::string kBens = "0300: COD_PRNC de um bem no componente, COD_CTA de ativo, 0305 sob cada bem";
+const std::string kDocumento = "C100: NUM_DOC maior que 0; NFC-e so na saida, sem COD_PART";
+const std::string kItens = "C170: QTD maior que 0 (0 no complementar); CFOP de um so primeiro digito no documento";
+const std::string kCstSaida = "C170 de saida: BC, aliquota e ICMS (proprio e ST) pelo CST";
+const std::string kReducao = "C190: VL_RED_BC maior que 0 nos CST 20 e 70 em vigor; CFOP 5 na NFC-e";
 const std::string kNfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
 
 const std::string& campo(const Linha& l, std::size_t i) {
@@ -450,7 +458,8 @@ const std::vector<std::string>& RegrasValidador() {
         v.insert(v.end(), {kNomeado, kObsNomeada, kChaveNFe, kChaveCTe, kCnpjCpf, kFilhoObrigatorio, kBlocoK, kD195,
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
                            kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
-                           kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros, kObrigatorios, kAjusteIpi});
+                           kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros, kObrigatorios, kAjusteIpi,
+                           kUnidadesItens, kAbertura, kExterior, kBens, kDocumento, kItens, kCstSaida, kReducao});
         return v;
     }();
     return nomes;
@@ -1037,6 +1046,133 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         const bool formato = cod.size() == 3 && cod.find_first_not_of("0123456789") == std::string::npos;
         if (!formato || (cod[0] == '0') != (campo(l, 1) == "1") || (cod[0] != '0' && cod[0] != '1'))
             falha(kAjusteIpi, n + 1, "E530 IND_AJ " + campo(l, 1) + " COD_AJ \"" + cod + "\"");
+    }
+
+    // Units and items declared and named by some record; an item may be declared for its 0220 alone,
+    // or for the 1400 line that names it in place of a state's own code.
+    for (const std::string cadastro : {"0190", "0200"}) {
+        std::set<std::string> nomeados;
+        std::string item;
+        for (const auto& l : linhas) {
+            for (const auto& u : UsosDeCadastro())
+                if (campo(l, 0) == u.registro && u.cadastro == cadastro && !campo(l, u.campo).empty())
+                    nomeados.insert(l[u.campo]);
+            if (campo(l, 0) == "0200") item = campo(l, 1);
+            if (cadastro == "0200" && campo(l, 0) == "0220") nomeados.insert(item);
+            if (cadastro == "0200" && campo(l, 0) == "1400") nomeados.insert(campo(l, 1));
+        }
+        cadaUmEm(cadastro, nomeados, kUnidadesItens, " is named by no record");
+    }
+
+    // The file's opening: a company by its CNPJ or a person by its CPF, never both; the purpose,
+    // profile and activity of the tables; the IPI's assessment only for an industry or one treated as such.
+    if (!codVer.empty()) {
+        const auto& l = linhas[0];
+        ++out.verificados[kAbertura];
+        const bool temE500 = std::any_of(linhas.begin(), linhas.end(), [](const auto& x) { return campo(x, 0) == "E500"; });
+        if (campo(l, 6).empty() == campo(l, 7).empty() || (campo(l, 2) != "0" && campo(l, 2) != "1") ||
+            (campo(l, 13) != "A" && campo(l, 13) != "B" && campo(l, 13) != "C") ||
+            (campo(l, 14) != "0" && campo(l, 14) != "1") || (campo(l, 14) == "1" && temE500))
+            falha(kAbertura, 1, "0000 CNPJ \"" + campo(l, 6) + "\" CPF \"" + campo(l, 7) + "\" COD_FIN " + campo(l, 2) +
+                                    " IND_PERFIL " + campo(l, 13) + " IND_ATIV " + campo(l, 14) + (temE500 ? " with E500" : ""));
+    }
+
+    // A participant abroad has no Brazilian document and no city of the IBGE's table.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "0150" || campo(l, 3) == "1058" || campo(l, 3) == "01058") continue;
+        ++out.verificados[kExterior];
+        if (!campo(l, 4).empty() || !campo(l, 5).empty() || (!campo(l, 7).empty() && campo(l, 7) != "9999999"))
+            falha(kExterior, n + 1, "0150 " + campo(l, 1) + " COD_PAIS " + campo(l, 3) + " CNPJ \"" + campo(l, 4) +
+                                        "\" CPF \"" + campo(l, 5) + "\" COD_MUN \"" + campo(l, 7) + "\"");
+    }
+
+    // The CIAP's goods: a component names the good it goes into, which is no component itself; the
+    // account is an asset's; a good (not a component) says where it is used.
+    {
+        std::map<std::string, std::string> identificacao;
+        std::set<std::string> contasDeAtivo;
+        for (const auto& l : linhas) {
+            if (campo(l, 0) == "0300") identificacao[campo(l, 1)] = campo(l, 2);
+            if (campo(l, 0) == "0500" && campo(l, 2) == "01") contasDeAtivo.insert(campo(l, 5));
+        }
+        for (std::size_t n = 0; n < linhas.size(); ++n) {
+            const auto& l = linhas[n];
+            if (campo(l, 0) != "0300") continue;
+            ++out.verificados[kBens];
+            const std::string& principal = campo(l, 4);
+            const auto p = identificacao.find(principal);
+            const bool prnc = campo(l, 2) != "2" || (p != identificacao.end() && p->second != "2");
+            const bool conta = contasDeAtivo.count(campo(l, 5)) > 0;
+            const bool uso = campo(l, 2) != "1" || campo(n + 1 < linhas.size() ? linhas[n + 1] : l, 0) == "0305";
+            if (!prnc || !conta || !uso)
+                falha(kBens, n + 1, "0300 " + campo(l, 1) + " IDENT_MERC " + campo(l, 2) + " COD_PRNC \"" + principal +
+                                        "\" COD_CTA " + campo(l, 5) + (uso ? "" : " without 0305"));
+        }
+    }
+
+    // The notes: a number above zero; an NFC-e is a sale to a consumer nobody names. Their items: a
+    // quantity (none on a complementary note) and one kind of operation; their analytic lines: the
+    // reduction of a reduced base, and an NFC-e's CFOP of a sale within the state.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (campo(l, 0) != "C100") continue;
+        const std::string& sit = campo(l, 5);
+        const bool nfce = campo(l, 4) == "65";
+        ++out.verificados[kDocumento];
+        const std::string& num = campo(l, 7);
+        if (num.empty() || num.find_first_not_of('0') == std::string::npos ||
+            (nfce && (campo(l, 1) != "1" || !campo(l, 3).empty())))
+            falha(kDocumento, n + 1, "C100 COD_MOD " + campo(l, 4) + " IND_OPER " + campo(l, 1) + " COD_PART \"" +
+                                         campo(l, 3) + "\" NUM_DOC \"" + num + "\"");
+        std::set<char> digitos;
+        for (std::size_t i = n + 1; i < linhas.size() && nivel(campo(linhas[i], 0)) > nivel("C100"); ++i) {
+            const auto& f = linhas[i];
+            if (campo(f, 0) == "C170") {
+                ++out.verificados[kItens];
+                const std::string& qtd = campo(f, 4);
+                const bool complementar = sit == "06" || sit == "07";
+                const bool positiva = qtd.find_first_of("123456789") != std::string::npos;
+                if (!campo(f, 10).empty()) digitos.insert(campo(f, 10)[0]);
+                if (qtd.empty() || qtd[0] == '-' || (!positiva && !complementar))
+                    falha(kItens, i + 1, "C170 NUM_ITEM " + campo(f, 1) + " of NUM_DOC " + num + " QTD \"" + qtd + "\"");
+                // An exit's tax by its CST: none where the goods are exempt, untaxed, deferred or taxed
+                // before; some where they are taxed, save a reduced base, a deferral in part or others;
+                // substitution only where the CST says so.
+                const std::string& cst = campo(f, 9);
+                if (campo(l, 1) == "1" && cst.size() == 3) {
+                    ++out.verificados[kCstSaida];
+                    const std::string t = cst.substr(1);
+                    const auto positivo = [&](std::size_t c) {
+                        return campo(f, c).find_first_of("123456789") != std::string::npos && campo(f, c)[0] != '-';
+                    };
+                    const auto zero = [&](std::size_t c) { return campo(f, c).find_first_of("123456789") == std::string::npos; };
+                    static const std::set<std::string> semImposto = {"30", "40", "41", "50", "60"};
+                    static const std::set<std::string> livres = {"20", "51", "90"};
+                    static const std::set<std::string> comSt = {"10", "30", "70"};
+                    bool certo = true;
+                    if (semImposto.count(t)) certo = zero(12) && zero(13) && zero(14);
+                    else if (!livres.count(t)) certo = positivo(12) && positivo(13) && positivo(14);
+                    if (!comSt.count(t)) certo = certo && zero(15) && zero(16) && zero(17);
+                    if (!certo)
+                        falha(kCstSaida, i + 1, "C170 NUM_ITEM " + campo(f, 1) + " of NUM_DOC " + num + " CST " + cst +
+                                                    " BC " + campo(f, 12) + " ALIQ " + campo(f, 13) + " ICMS " + campo(f, 14) +
+                                                    " BC_ST " + campo(f, 15) + " ALIQ_ST " + campo(f, 16) + " ICMS_ST " +
+                                                    campo(f, 17));
+                }
+            } else if (campo(f, 0) == "C190") {
+                ++out.verificados[kReducao];
+                const std::string& cst = campo(f, 1);
+                const std::string tributacao = cst.size() == 3 ? cst.substr(1) : std::string();
+                const std::string& reducao = campo(f, 9);
+                const bool reduzida = (sit == "00" || sit == "01") && (tributacao == "20" || tributacao == "70");
+                const bool semReducao = reducao.empty() || reducao.find_first_of("123456789") == std::string::npos;
+                if ((reduzida && semReducao) || (nfce && campo(f, 2).rfind('5', 0) != 0))
+                    falha(kReducao, i + 1, "C190 of NUM_DOC " + num + " CST " + cst + " CFOP " + campo(f, 2) +
+                                               " VL_RED_BC \"" + reducao + "\"");
+            }
+        }
+        if (digitos.size() > 1) falha(kItens, n + 1, "C100 NUM_DOC " + num + " has CFOP of more than one first digit");
     }
 
     // By rule, then by line.

@@ -9,11 +9,17 @@
 // - the keys the guide makes unique (0150 COD_PART, 0190 UNID, 0200 COD_ITEM, 0400 COD_NAT, 0450
 //   COD_INF, 0460 COD_OBS; C190's CST, CFOP and rate in its C100; H010's item, owner and participant
 //   in its H005; CFOP and CST_IPI of E510 in its E500);
-// - every code a record names is declared in block 0, and every participant of 0150 and every
-//   observation of 0460 is named by some record (Referencias.h);
+// - every code a record names is declared in block 0, and every participant (0150), unit (0190),
+//   item (0200, or its 0220), nature (0400), text (0450) and observation (0460) is named by some
+//   record (Referencias.h);
 // - an NF-e, NFC-e or CT-e carries its 44-digit access key, its check digit right, naming the
-//   document's issuer, model, series and number; a participant in Brazil its CNPJ or CPF, and every
-//   CNPJ and CPF (company, accountant, participants, C115, C800, D160) its check digits;
+//   document's issuer (and for the company's own, the state 0000 names), model, series and number; a
+//   participant in Brazil its CNPJ or CPF, one abroad neither and no Brazilian city; every CNPJ and
+//   CPF (company, accountant, participants, C115, C800, D160) its check digits;
+// - 0000: a CNPJ or a CPF, the purpose, profile and activity of the tables, E500 only for an industry;
+// - the CIAP's goods (0300): a component under a good, an asset's account, a good's use (0305);
+// - C100's number above zero, an NFC-e a sale naming nobody with CFOP 5 lines; C170's quantity and
+//   one first digit of CFOP per note, an exit's tax as its CST says; a reduced base's reduction in C190;
 // - an NF-e the company issued has C170 only with C176, and C110 or C120 only from July 2012;
 // - a document in force (C100, D100) its payment and freight indicators, of its year's codes; a
 //   note a participant issued (C100) only as an entry; the fields the layout makes obligatory
@@ -25,7 +31,7 @@
 //   2016 an E300 for every state of a 0015 line;
 // - block E's amounts are written with two decimals, and so is every field of two decimals of the
 //   other blocks (amounts, rates in percent, weights);
-// - the codes of the guide's tables: 0500's nature and kind, CST_ICMS, the CFOP's direction by the
+// - the codes of the guide's tables: 0500's nature and kind (its date, and 0600's, by DT_FIN), CST_ICMS, the CFOP's direction by the
 //   document's IND_OPER, the obligations' COD_OR (table 5.4), 0200's TIPO_ITEM, a municipality of
 //   seven digits in Brazil whose first two are a state's (the company's: the state 0000 names);
 // - the dates: a period within one month, E100 and E500 covering it, E200 and E300 inside it, the

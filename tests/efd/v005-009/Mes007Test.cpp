@@ -65,7 +65,8 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
     // The lines that differ are the two layouts' differences: COD_VER; the NFC-e as an NF-e with its
     // amounts (neither file voids an NFC-e number); E111 coded by the company's state and the history's kind,
     // without the reversed deduction (so E110 takes no deduction of it, as the run takes none); E116
-    // with nothing to pay; the IPI assessment of a company that is no industry.
+    // with nothing to pay. Neither writes the IPI assessment of a company that is no industry (IND_ATIV 1),
+    // as the guide's 0000 admits no E500 beside it.
     const std::string nfce = "C100|1|0||55|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|"
                              "250,00|0|0,00|0,00|250,00|9|0,00|0,00|0,00|";
     EXPECT_EQ(efdtest::SoEm(deste, doPai),
@@ -73,9 +74,7 @@ TEST_F(Mes007, TheMonthWholeAndThroughItsParent) {
                       "E110|924,85|0,00|40,00|0,00|546,05|0,00|5015,00|0,00|0,00|0,00|0,00|0,00|4596,20|0,00|",
                       "E111|MS009999|HISTORICO 901|40,00|", "E111|MS029999|HISTORICO 902|15,00|",
                       "E111|MS029999|HISTORICO 903|5000,00|",
-                      "E116|000|0,00|10042013|310|||||032013|", "E500|0|01032013|31032013|", "E510|5101|50|550,00|500,00|50,00|",
-                      "E520|0,00|50,00|0,00|7,00|2,50|0,00|54,50|", "E530|0|7,00|199|9||Ressarcimento de IPI|",
-                      "E530|1|2,50|099|9||Credito extemporaneo|"}));
+                      "E116|000|0,00|10042013|310|||||032013|"}));
     EXPECT_EQ(efdtest::SoEm(doPai, deste),
               (Textos{kAbertura("008"),
                       "C100|1|0||65|00|2|1016|50130347391258000120650020000010161080457172|07032013|07032013|250,00|0|"

@@ -222,7 +222,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     };
     Linhas base = {
         {"0000", "018", "0", "01032024", "31032024", "EMPRESA", "11222333000181", "", "MS", "283746150", "5002704", "",
-         "", "A", "1"},
+         "", "A", "0"},
         {"0001", "0"},
         {"0150", "P1", "FORNECEDOR", "01058", "11222333000181", "", "", "5002704", "", "RUA A", "", "", ""},
         {"0190", "UN", "UNIDADE"},
@@ -288,6 +288,14 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string chaveNFe = "chave de acesso: NF-e e NFC-e (C100.CHV_NFE)";
     const std::string declarado = "codigo declarado: ";
     const std::string nomeados = "0400, 0450 e 0460 nomeados por algum registro";
+    const std::string unidadesItens = "0190 e 0200 nomeados por algum registro (o 0200 tambem pelo seu 0220)";
+    const std::string abertura = "0000: CNPJ ou CPF, COD_FIN, IND_PERFIL e IND_ATIV da tabela, E500 so com IND_ATIV 0";
+    const std::string exterior = "0150 no exterior: sem CNPJ nem CPF, COD_MUN vazio ou 9999999";
+    const std::string bens = "0300: COD_PRNC de um bem no componente, COD_CTA de ativo, 0305 sob cada bem";
+    const std::string documento = "C100: NUM_DOC maior que 0; NFC-e so na saida, sem COD_PART";
+    const std::string itens = "C170: QTD maior que 0 (0 no complementar); CFOP de um so primeiro digito no documento";
+    const std::string cstSaida = "C170 de saida: BC, aliquota e ICMS (proprio e ST) pelo CST";
+    const std::string reducao = "C190: VL_RED_BC maior que 0 nos CST 20 e 70 em vigor; CFOP 5 na NFC-e";
     const std::string obrigatorio = "registro filho obrigatorio";
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
     const std::string valores = "valores com duas casas decimais";
@@ -309,6 +317,12 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string nfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
     const auto sem = [](Linhas l, std::size_t linha) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(linha));
+        return l;
+    };
+    // The file `l` without the item line at `c170`, nor the nature, item and unit only it named.
+    const auto semItem = [&](Linhas l, std::size_t c170) {
+        for (const std::size_t linha : {c170, std::size_t(L0400), std::size_t(L0200), std::size_t(L0190)})
+            l = sem(l, linha);
         return l;
     };
     const auto contador = [&](const std::string& cpf, const std::string& cnpj) {
@@ -386,12 +400,35 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     // The base file's note as the company's sale to a consumer (no participant, no item lines) in
     // month `mes`/`ano` of layout `codVer`, of model `modelo` under the key `chave`.
     const auto vendaAoConsumidor = [&](const char* codVer, const std::string& mes, const std::string& ano,
-                                       const char* modelo, const std::string& chave) {
-        return sem(sem(doMes(codVer, mes, ano,
-                             {{LC100, 1, "1"}, {LC100, 2, "0"}, {LC100, 3, ""}, {LC100, 4, modelo}, {LC100, 8, chave},
-                              {LC190, 2, "5102"}}),
-                       LC170),
-                   L0400);
+                                       const char* modelo, const std::string& chave,
+                                       std::vector<std::tuple<std::size_t, std::size_t, std::string>> mais = {}) {
+        std::vector<std::tuple<std::size_t, std::size_t, std::string>> mudancas = {
+            {LC100, 1, "1"}, {LC100, 2, "0"}, {LC100, 3, ""}, {LC100, 4, modelo}, {LC100, 8, chave}, {LC190, 2, "5102"}};
+        mudancas.insert(mudancas.end(), mais.begin(), mais.end());
+        return semItem(doMes(codVer, mes, ano, mudancas), LC170);
+    };
+    // The base file with a CIAP good `b1` (and the other lines `mais`) declared after the items.
+    const auto comBem = [&](std::vector<std::string> b1, Linhas mais) {
+        Linhas l = base;
+        mais.insert(mais.begin(), std::move(b1));
+        mais.push_back({"0600", "01012024", "1", "AREA OPERACIONAL"});
+        for (std::size_t i = mais.size(); i-- > 0;)
+            l = inserida(l, L0200, mais[i]);
+        return l;
+    };
+    // The base file's note as the company's sale on paper (model 01) of one item of CST `cst` with
+    // its base, rate, tax and substitution base, the analytic line and the note adding them.
+    const auto venda = [&](const char* cst, const char* bc, const char* aliq, const char* icms, const char* bcSt) {
+        return mudada(base, {{LC100, 1, "1"}, {LC100, 2, "0"}, {LC100, 4, "01"}, {LC100, 8, ""}, {LC100, 20, bc},
+                             {LC100, 21, icms}, {LC100, 22, bcSt}, {LC170, 9, cst}, {LC170, 10, "5102"},
+                             {LC170, 12, bc}, {LC170, 13, aliq}, {LC170, 14, icms}, {LC170, 15, bcSt}, {LC190, 1, cst},
+                             {LC190, 2, "5102"}, {LC190, 3, aliq}, {LC190, 5, bc}, {LC190, 6, icms}, {LC190, 7, bcSt}});
+    };
+    const auto segundoItem = [&](const char* cfop) {
+        auto l = base[LC170];
+        l[1] = "2";
+        l[10] = cfop;
+        return l;
     };
     struct Caso {
         const char* nome;
@@ -424,14 +461,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
                   vazios({"C176", "55", "5", "1", "01022024", "P1", "1,00", "1,00", "1,00"}, 10)),
          {}},
         {"a text under an NF-e the company issued in June 2012",
-         sem(sem(inserida(doMes("005", "06", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
-             L0400),
+         semItem(inserida(doMes("005", "06", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
          {nfePropria}},
         {"a text under an NF-e the company issued in July 2012",
-         sem(sem(inserida(doMes("006", "07", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
-             L0400),
+         semItem(inserida(doMes("006", "07", "2012", {{LC100, 2, "0"}}), LC100, {"C110", "I1", "TEXTO"}), LC170 + 1),
          {}},
-        {"a sale on a participant's note", mudada(base, {{LC100, 1, "1"}, {LC170, 10, "5102"}, {LC190, 2, "5102"}}),
+        {"a sale on a participant's note",
+         mudada(base, {{LC100, 1, "1"}, {LC170, 9, "090"}, {LC170, 10, "5102"}, {LC190, 1, "090"}, {LC190, 2, "5102"}}),
          {"C100 de terceiros (IND_EMIT 1) so como entrada (IND_OPER 0)"}},
         {"a note without its payment indicator", mudada(base, {{LC100, 12, ""}}), {indicadores}},
         {"a CT-e without its freight indicator", mudada(base, {{LD100, 16, ""}}), {indicadores}},
@@ -451,7 +487,50 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
                   LE520, {"E500", "0", "16032024", "31032024"}),
          {}},
         {"a participant not declared", mudada(base, {{LC100, 3, "P9"}}), {declarado + "COD_PART em 0150"}},
-        {"an item not declared", mudada(base, {{LC170, 2, "IX"}}), {declarado + "COD_ITEM em 0200"}},
+        {"an item not declared", mudada(base, {{LC170, 2, "IX"}}), {declarado + "COD_ITEM em 0200", unidadesItens}},
+        {"a unit nobody names", inserida(base, L0190, {"0190", "KG", "QUILOGRAMA"}), {unidadesItens}},
+        {"an item nobody names", inserida(base, L0200, vazios({"0200", "IT2", "OUTRO", "", "", "UN", "00"}, 13)),
+         {unidadesItens}},
+        {"an item declared for its conversion factor",
+         inserida(inserida(base, L0200, vazios({"0200", "IT2", "OUTRO", "", "", "UN", "00"}, 13)), L0200 + 1,
+                  {"0220", "UN", "1,000000"}),
+         {}},
+        {"a company with a CNPJ and a CPF", mudada(base, {{L0000, 7, "12345678909"}}), {abertura}},
+        {"a profile D", mudada(base, {{L0000, 13, "D"}}), {abertura}},
+        {"an IPI assessment of a company that is no industry", mudada(base, {{L0000, 14, "1"}}), {abertura}},
+        {"no IPI assessment of a company that is no industry",
+         sem(sem(sem(sem(mudada(base, {{L0000, 14, "1"}}), LE520), LE510), LE500), LE001 + 1), {}},
+        {"a CIAP good with its use",
+         comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {{"0305", "1", "FUNCAO", "120"}}), {}},
+        {"a CIAP good without its use", comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {}), {bens}},
+        {"a CIAP component of a good",
+         comBem({"0300", "B1", "1", "BEM", "", "C1", "48"},
+                {{"0305", "1", "FUNCAO", "120"}, {"0300", "B2", "2", "PECA", "B1", "C1", "48"}}),
+         {}},
+        {"a CIAP component of no good", comBem({"0300", "B2", "2", "PECA", "", "C1", "48"}, {}), {bens}},
+        {"a CIAP good on an account that is no asset's",
+         mudada(comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {{"0305", "1", "FUNCAO", "120"}}),
+                {{L0500 + 3, 2, "02"}}),
+         {bens}},
+        {"a paper note numbered 0", mudada(base, {{LC100, 4, "01"}, {LC100, 8, ""}, {LC100, 7, "0"}}), {documento}},
+        {"an NFC-e naming its buyer", vendaAoConsumidor("010", "03", "2016", "65", chaveNfce("0316"), {{LC100, 3, "P1"}}),
+         {documento}},
+        {"an NFC-e of a sale to another state",
+         vendaAoConsumidor("010", "03", "2016", "65", chaveNfce("0316"), {{LC190, 2, "6102"}}), {reducao}},
+        {"an item of no quantity", mudada(base, {{LC170, 4, "0"}}), {itens}},
+        {"a complementary note's item of no quantity", mudada(base, {{LC100, 5, "06"}, {LC170, 4, "0"}}), {}},
+        {"a note of a purchase within the state and one from another",
+         inserida(base, LC170, segundoItem("2102")), {itens}},
+        {"a note of two purchases within the state", inserida(base, LC170, segundoItem("1101")), {}},
+        {"a sale taxed in full", venda("000", "100,00", "17,00", "17,00", "0,00"), {}},
+        {"a sale taxed in full without its tax", venda("000", "0,00", "0,00", "0,00", "0,00"), {cstSaida}},
+        {"an exempt sale with its tax", venda("040", "100,00", "17,00", "17,00", "0,00"), {cstSaida}},
+        {"a sale of other CST without tax", venda("090", "0,00", "0,00", "0,00", "0,00"), {}},
+        {"a substitution base on a CST without one", venda("000", "100,00", "17,00", "17,00", "10,00"), {cstSaida}},
+        {"a substitution base on a CST with one", venda("010", "100,00", "17,00", "17,00", "10,00"), {}},
+        {"a reduced base without its reduction", mudada(base, {{LC190, 1, "020"}, {LC170, 9, "020"}}), {reducao}},
+        {"a reduced base with its reduction", mudada(base, {{LC190, 1, "020"}, {LC170, 9, "020"}, {LC190, 9, "1,00"}}),
+         {}},
         {"a unit not declared", mudada(base, {{LC170, 5, "KG"}}), {declarado + "UNID em 0190"}},
         {"a nature not declared", mudada(base, {{LC170, 11, "N9"}}), {declarado + "COD_NAT em 0400", nomeados}},
         {"an account not declared", mudada(base, {{LC170, 36, "C9"}}), {declarado + "COD_CTA em 0500"}},
@@ -464,7 +543,9 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
          {"0150 nomeado por algum registro"}},
         {"a participant in Brazil without CNPJ or CPF", mudada(base, {{L0150, 4, ""}}),
          {"0150 no Brasil: CNPJ ou CPF"}},
-        {"a participant abroad", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}}), {}},
+        {"a participant abroad", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}, {L0150, 7, "9999999"}}), {}},
+        {"a participant abroad with a CNPJ", mudada(base, {{L0150, 3, "00249"}, {L0150, 7, ""}}), {exterior}},
+        {"a participant abroad in a Brazilian city", mudada(base, {{L0150, 3, "00249"}, {L0150, 4, ""}}), {exterior}},
         {"the company's CNPJ with a wrong check digit", mudada(base, {{L0000, 6, "11222333000182"}}),
          {digitos, chaveCampos}},
         {"an accountant's CPF", inserida(base, L0001, contador("12345678909", "")), {}},
@@ -502,7 +583,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a CT-e key of another number", mudada(base, {{LD100, 8, "6"}}), {chaveCampos}},
         {"an own NF-e under a key of another state", [&] {
              const std::string k = "35" + chave1.substr(2, 41);
-             return sem(sem(mudada(base, {{LC100, 2, "0"}, {LC100, 8, k + efdtest::DigitoDaChave(k)}}), LC170), L0400);
+             return semItem(mudada(base, {{LC100, 2, "0"}, {LC100, 8, k + efdtest::DigitoDaChave(k)}}), LC170);
          }(),
          {chaveCampos}},
         {"a supplier's NF-e under a key of another state", [&] {
@@ -523,7 +604,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a supplier's NF-e without its key in April 2012", doMes("005", "04", "2012", {{LC100, 8, ""}}),
          {chaveNFe}},
         {"an own NF-e without its key in December 2011",
-         sem(sem(doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), LC170), L0400), {chaveNFe}},
+         semItem(doMes("004", "12", "2011", {{LC100, 2, "0"}, {LC100, 8, ""}}), LC170), {chaveNFe}},
         {"a CT-e without its key", mudada(base, {{LD100, 9, ""}}), {"chave de acesso: CT-e (D100.CHV_CTE)"}},
         {"an observation nobody names", inserida(base, L0460, {"0460", "O2", "OUTRA"}), {nomeados}},
         {"a nature nobody names", inserida(base, L0400, {"0400", "N2", "OUTRA"}), {nomeados}},
