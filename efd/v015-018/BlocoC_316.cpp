@@ -287,21 +287,21 @@ namespace {
 
 // The items C170 writes have a quantity: as stored, or truncated to the three decimals it is
 // written with (kC170QuantidadeTruncada), so an item of 0.0004 has no line.
-std::string quantidadeC170(const efd::Layout& l) {
-    return l.temRecurso(kC170QuantidadeTruncada) ? "trunc(v.quantidade, 3) > 0" : "v.quantidade > 0";
+std::string quantidadeC170(const efd::Layout& l, const std::string& v = "v") {
+    return l.temRecurso(kC170QuantidadeTruncada) ? "trunc(" + v + ".quantidade, 3) > 0" : v + ".quantidade > 0";
 }
 
 } // namespace
 
-// A row `v` of the note view whose item C170 leaves out for its quantity truncated to nothing
-// (kC170QuantidadeTruncada), on a note that has other item lines: C190 and C100 leave it out too,
-// so that they add the values the item lines write. A note left with no item line keeps its rows.
+// A row `v` of the note view whose item C170 leaves out for its quantity (none, or truncated to
+// nothing where kC170QuantidadeTruncada), on a note that has other item lines: C190 and C100 leave
+// it out too, so that they add the values the item lines write and no analytic line stands without
+// an item of its CST, CFOP and rate. A note left with no item line keeps its rows.
 std::string SqlItemCortadoC170(const efd::Layout& l, const std::string& v) {
-    if (!l.temRecurso(kC170QuantidadeTruncada)) return "FALSE";
     return "(" + v + ".id_item_nota IS NOT NULL AND " + v + ".geraregistroitem = 1 AND " + SqlModeloC100(v) +
-           " <> '65' AND " + v + ".quantidade > 0 AND trunc(" + v + ".quantidade, 3) = 0"
+           " <> '65' AND NOT coalesce(" + quantidadeC170(l, v) + ", FALSE)"
            " AND EXISTS (SELECT 1 FROM pg_temp.efd_nota_item_mes x WHERE x.id_nota_fiscal = " + v +
-           ".id_nota_fiscal AND x.id_item_nota IS NOT NULL AND trunc(x.quantidade, 3) > 0))";
+           ".id_nota_fiscal AND x.id_item_nota IS NOT NULL AND " + quantidadeC170(l, "x") + "))";
 }
 
 // C170: the note's items with a quantity, numbered over the items written, each under the item

@@ -61,6 +61,7 @@ const std::string kBens = "0300: COD_PRNC de um bem no componente, COD_CTA de at
 const std::string kDocumento = "C100: NUM_DOC maior que 0; NFC-e so na saida, sem COD_PART";
 const std::string kItens = "C170: QTD maior que 0 (0 no complementar); CFOP de um so primeiro digito no documento";
 const std::string kCstSaida = "C170 de saida: BC, aliquota e ICMS (proprio e ST) pelo CST";
+const std::string kCombinacoes = "C170 e C190 da nota: as mesmas combinacoes de CST_ICMS, CFOP e ALIQ_ICMS";
 const std::string kReducao = "C190: VL_RED_BC maior que 0 nos CST 20 e 70 em vigor; CFOP 5 na NFC-e";
 const std::string kNfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
 
@@ -459,7 +460,7 @@ const std::vector<std::string>& RegrasValidador() {
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
                            kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
                            kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros, kObrigatorios, kAjusteIpi,
-                           kUnidadesItens, kAbertura, kExterior, kBens, kDocumento, kItens, kCstSaida, kReducao});
+                           kUnidadesItens, kAbertura, kExterior, kBens, kDocumento, kItens, kCstSaida, kReducao, kCombinacoes});
         return v;
     }();
     return nomes;
@@ -1126,8 +1127,18 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             falha(kDocumento, n + 1, "C100 COD_MOD " + campo(l, 4) + " IND_OPER " + campo(l, 1) + " COD_PART \"" +
                                          campo(l, 3) + "\" NUM_DOC \"" + num + "\"");
         std::set<char> digitos;
+        // A rate by its value: "17", "17,00" and "17,0" are one, an empty one is 0.
+        const auto combinacao = [](const std::string& cst, const std::string& cfop, const std::string& aliq) {
+            std::string t = aliq;
+            for (auto& c : t)
+                if (c == ',') c = '.';
+            return cst + "|" + cfop + "|" + std::to_string(std::lround((t.empty() ? 0.0 : std::stod(t)) * 100));
+        };
+        std::set<std::string> doC170, doC190;
         for (std::size_t i = n + 1; i < linhas.size() && nivel(campo(linhas[i], 0)) > nivel("C100"); ++i) {
             const auto& f = linhas[i];
+            if (campo(f, 0) == "C170") doC170.insert(combinacao(campo(f, 9), campo(f, 10), campo(f, 13)));
+            if (campo(f, 0) == "C190") doC190.insert(combinacao(campo(f, 1), campo(f, 2), campo(f, 3)));
             if (campo(f, 0) == "C170") {
                 ++out.verificados[kItens];
                 const std::string& qtd = campo(f, 4);
@@ -1173,6 +1184,15 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             }
         }
         if (digitos.size() > 1) falha(kItens, n + 1, "C100 NUM_DOC " + num + " has CFOP of more than one first digit");
+        if (!doC170.empty()) {
+            ++out.verificados[kCombinacoes];
+            std::string diferentes;
+            for (const auto& c : doC170)
+                if (!doC190.count(c)) diferentes += " C170 " + c;
+            for (const auto& c : doC190)
+                if (!doC170.count(c)) diferentes += " C190 " + c;
+            if (!diferentes.empty()) falha(kCombinacoes, n + 1, "C100 NUM_DOC " + num + " only in" + diferentes);
+        }
     }
 
     // By rule, then by line.

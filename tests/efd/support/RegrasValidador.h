@@ -20,6 +20,7 @@
 // - the CIAP's goods (0300): a component under a good, an asset's account, a good's use (0305);
 // - C100's number above zero, an NFC-e a sale naming nobody with CFOP 5 lines; C170's quantity and
 //   one first digit of CFOP per note, an exit's tax as its CST says; a reduced base's reduction in C190;
+//   a note's C170 and C190 of the same combinations of CST, CFOP and rate;
 // - an NF-e the company issued has C170 only with C176, and C110 or C120 only from July 2012;
 // - a document in force (C100, D100) its payment and freight indicators, of its year's codes; a
 //   note a participant issued (C100) only as an entry; the fields the layout makes obligatory

@@ -276,11 +276,11 @@ TEST_F(BlocoCTest, TheRulesOfTheDocumentLines) {
     EXPECT_EQ(c170[0][4], "12,34500");
     EXPECT_EQ(c170[1][1], "2");
     EXPECT_EQ(c170[1][2], "M1");
-    // The own sale has no items in the file but its two groups; the purchase's item of quantity 0
-    // has no rate, so a group of its own at 0.
+    // The own sale has no items in the file but its two groups; the purchase's item of quantity 0,
+    // which C170 leaves out, has no analytic line of its own (none would have an item of its rate).
     EXPECT_TRUE(nota(ns, "06032024").de("C170").empty());
     EXPECT_EQ(nota(ns, "06032024").de("C190").size(), 2u);
-    EXPECT_EQ(nota(ns, "04032024").de("C190").size(), 2u);
+    EXPECT_EQ(nota(ns, "04032024").de("C190").size(), 1u);
 }
 
 TEST_F(BlocoCTest, TheChildrenOfTheDocuments) {

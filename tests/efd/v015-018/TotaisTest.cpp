@@ -295,6 +295,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string documento = "C100: NUM_DOC maior que 0; NFC-e so na saida, sem COD_PART";
     const std::string itens = "C170: QTD maior que 0 (0 no complementar); CFOP de um so primeiro digito no documento";
     const std::string cstSaida = "C170 de saida: BC, aliquota e ICMS (proprio e ST) pelo CST";
+    const std::string combinacoes = "C170 e C190 da nota: as mesmas combinacoes de CST_ICMS, CFOP e ALIQ_ICMS";
     const std::string reducao = "C190: VL_RED_BC maior que 0 nos CST 20 e 70 em vigor; CFOP 5 na NFC-e";
     const std::string obrigatorio = "registro filho obrigatorio";
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
@@ -430,6 +431,12 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         l[10] = cfop;
         return l;
     };
+    // The base file's note with a second item of CFOP `cfop` and its analytic line.
+    const auto comSegundoItem = [&](const char* cfop) {
+        auto c190 = base[LC190];
+        c190[2] = cfop;
+        return inserida(inserida(base, LC190, c190), LC170, segundoItem(cfop));
+    };
     struct Caso {
         const char* nome;
         Linhas linhas;
@@ -520,8 +527,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an item of no quantity", mudada(base, {{LC170, 4, "0"}}), {itens}},
         {"a complementary note's item of no quantity", mudada(base, {{LC100, 5, "06"}, {LC170, 4, "0"}}), {}},
         {"a note of a purchase within the state and one from another",
-         inserida(base, LC170, segundoItem("2102")), {itens}},
-        {"a note of two purchases within the state", inserida(base, LC170, segundoItem("1101")), {}},
+         comSegundoItem("2102"), {itens}},
+        {"a note of two purchases within the state", comSegundoItem("1101"), {}},
+        {"an item without its analytic line", inserida(base, LC170, segundoItem("1101")), {combinacoes}},
+        {"an analytic line without its item",
+         inserida(base, LC190, vazios({"C190", "000", "1102", "17,00", "0,00"}, 12)), {combinacoes}},
+        {"an item's rate written otherwise in its analytic line", mudada(base, {{LC170, 13, "0"}, {LC190, 3, "0,00"}}),
+         {valores}},
         {"a sale taxed in full", venda("000", "100,00", "17,00", "17,00", "0,00"), {}},
         {"a sale taxed in full without its tax", venda("000", "0,00", "0,00", "0,00", "0,00"), {cstSaida}},
         {"an exempt sale with its tax", venda("040", "100,00", "17,00", "17,00", "0,00"), {cstSaida}},
@@ -624,7 +636,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"C100 VL_SEG without decimals", mudada(base, {{LC100, 18, "0"}}), {valores}},
         {"C100 VL_SEG with two", mudada(base, {{LC100, 18, "0,00"}}), {}},
         {"C120 PIS_IMP with one decimal", inserida(base, LC100, {"C120", "0", "123", "3,8", "3,80", ""}), {valores}},
-        {"C170 ALIQ_ICMS without decimals", mudada(base, {{LC170, 13, "17"}}), {valores}},
+        {"C170 ALIQ_ICMS without decimals", mudada(base, {{LC170, 13, "17"}, {LC190, 3, "17,00"}}), {valores}},
         {"C170 ALIQ_PIS of four decimals, QTD of five", mudada(base, {{LC170, 26, "1,6500"}, {LC170, 4, "1,00000"}}),
          {}},
         {"D190 VL_RED_BC without decimals", mudada(base, {{LD190, 7, "0"}}), {valores}},
