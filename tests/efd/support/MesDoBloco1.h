@@ -26,7 +26,6 @@ public:
         auto& fx = fx_;
         MesDosBlocos blocos(banco_, fx_, mes_);
         const std::string antes = blocos.outroMes(-1);
-        const std::string aamm = antes.substr(2, 2) + antes.substr(5, 2);
         const long parceiro = fx.entidade({.nome = "FRIGORIFICO PARCEIRO DO PANTANAL LTDA"});
         const std::string lingua = fx.produto({.descricao = "LINGUA BOVINA CONGELADA", .unidade = "KG"});
         const long primeira = fx.notaSaida({.empresa = 1, .uf = "SP", .emissao = antes + "-15"})
@@ -35,8 +34,10 @@ public:
         const long segunda = fx.notaSaida({.empresa = 1, .uf = "SP", .emissao = antes + "-16"})
                                  .item({.produto = lingua, .quantidade = "3000", .valorUnitario = "18.00", .cfop = "7101"})
                                  .id();
-        exec("UPDATE norda_nfe.nota_fiscal SET chave_acesso = '50" + aamm + "4739125800012055001' || lpad(documento, 9, '0')"
-             " || '1000000002' WHERE id_nota_fiscal IN (" + std::to_string(primeira) + ", " + std::to_string(segunda) + ")");
+        // Their keys as the company's NF-e of their month, with their check digits.
+        exec("UPDATE norda_nfe.nota_fiscal n SET chave_acesso = demo.chave_acesso(e.uf, n.data_emissao, e.cgc, '55',"
+             " n.serie, n.documento) FROM norda_fis.empresa e WHERE e.codigo_empresa = n.codigo_empresa"
+             " AND n.id_nota_fiscal IN (" + std::to_string(primeira) + ", " + std::to_string(segunda) + ")");
         exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES"
              " (74, " + std::to_string(primeira) + ", 'F', 160), (75, " + std::to_string(segunda) + ", 'F', 160)");
         exec("INSERT INTO norda_ven.invoice (id_invoice, codigo_empresa_faturamento, numero_re, numero_declaracao_exp,"

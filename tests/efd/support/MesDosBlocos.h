@@ -346,7 +346,6 @@ public:
         auto& fx = fx_;
         const std::string antes = outroMes(-1);
         // The year and month of the notes' access keys.
-        const std::string aamm = antes.substr(2, 2) + antes.substr(5, 2);
         const long trading = fx.entidade({.nome = "COMERCIAL EXPORTADORA PANTANAL LTDA"});
         const std::string carne = fx.produto({.descricao = "CARNE BOVINA CONGELADA", .unidade = "KG"});
         const std::string miudo = fx.produto({.descricao = "FIGADO BOVINO CONGELADO", .unidade = "KG"});
@@ -358,8 +357,10 @@ public:
                                   .item({.produto = carne, .quantidade = "9000", .valorUnitario = "21.00", .cfop = "7501"})
                                   .item({.produto = miudo, .quantidade = "4000", .valorUnitario = "8.00", .cfop = "7501"})
                                   .id();
-        exec("UPDATE norda_nfe.nota_fiscal SET chave_acesso = '50" + aamm + "4739125800012055001' || lpad(documento, 9, '0')"
-             " || '1000000001' WHERE id_nota_fiscal IN (" + std::to_string(propria) + ", " + std::to_string(comprada) + ")");
+        // Their keys as the company's NF-e of their month, with their check digits.
+        exec("UPDATE norda_nfe.nota_fiscal n SET chave_acesso = demo.chave_acesso(e.uf, n.data_emissao, e.cgc, '55',"
+             " n.serie, n.documento) FROM norda_fis.empresa e WHERE e.codigo_empresa = n.codigo_empresa"
+             " AND n.id_nota_fiscal IN (" + std::to_string(propria) + ", " + std::to_string(comprada) + ")");
         exec("INSERT INTO norda_ven.ordem_venda (id_ordem_venda, id_nota_fiscal, situacao, codigo_pais) VALUES"
              " (71, " + std::to_string(propria) + ", 'F', 160), (72, " + std::to_string(comprada) + ", 'F', 160),"
              " (73, " + std::to_string(propria) + ", 'A', 160)");

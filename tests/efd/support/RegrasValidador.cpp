@@ -62,6 +62,12 @@ const std::string kDocumento = "C100: NUM_DOC maior que 0; NFC-e so na saida, se
 const std::string kItens = "C170: QTD maior que 0 (0 no complementar); CFOP de um so primeiro digito no documento";
 const std::string kCstSaida = "C170 de saida: BC, aliquota e ICMS (proprio e ST) pelo CST";
 const std::string kCombinacoes = "C170 e C190 da nota: as mesmas combinacoes de CST_ICMS, CFOP e ALIQ_ICMS";
+const std::string kMovimento = "blocos: IND_MOV 1 sem registros e 0 com algum; 1010 em todo arquivo a partir de 2013";
+const std::string kDocumentosD = "D100 e D500: NUM_DOC maior que 0, COD_MOD da tabela, D100 de terceiros so como entrada, D500 de saida com TP_ASSINANTE";
+const std::string kAnaliticoD = "D190 e D590: CST_ICMS nacional (0); VL_RED_BC so nos CST 20 e 70, maior que 0 na D590";
+const std::string kBensG = "G110 de um E100; G125 de um bem do 0300, TIPO_MOV da tabela, SI em DT_INI, NUM_PARC com VL_PARC_PASS";
+const std::string kInventarioH = "H005 DT_INV ate DT_FIN; H010 na UNID_INV do 0200 e so sob H005 de valor";
+const std::string kBloco1 = "1105: COD_MOD 01 ou 55, NUM_DOC maior que 0, chave da NF-e do numero; 1400 VALOR maior que 0";
 const std::string kReducao = "C190: VL_RED_BC maior que 0 nos CST 20 e 70 em vigor; CFOP 5 na NFC-e";
 const std::string kNfePropria = "NF-e de emissao propria: C170 so com C176; C110 e C120 so a partir de julho de 2012";
 
@@ -460,7 +466,8 @@ const std::vector<std::string>& RegrasValidador() {
                            kE300, kDuasCasas, kValores, kConta, kPeriodo, kApuracoes, kDatasDoc, kCfop, kCst,
                            kObrigacao, kTipoItem, kMunicipio, kCiap, kPosse, kSimNao, kChaveCampos,
                            kDigitos, kNfePropria, kIndicadores, kEntradaDeTerceiros, kObrigatorios, kAjusteIpi,
-                           kUnidadesItens, kAbertura, kExterior, kBens, kDocumento, kItens, kCstSaida, kReducao, kCombinacoes});
+                           kUnidadesItens, kAbertura, kExterior, kBens, kDocumento, kItens, kCstSaida, kReducao, kCombinacoes, kMovimento,
+                           kDocumentosD, kAnaliticoD, kBensG, kInventarioH, kBloco1});
         return v;
     }();
     return nomes;
@@ -1192,6 +1199,121 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             for (const auto& c : doC190)
                 if (!doC170.count(c)) diferentes += " C190 " + c;
             if (!diferentes.empty()) falha(kCombinacoes, n + 1, "C100 NUM_DOC " + num + " only in" + diferentes);
+        }
+    }
+
+    // Each block's opener: no record before its closer when it says so (1), some when it says it has
+    // them (0); block 1 has its 1010 in every file from 2013 on.
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const std::string& reg = campo(linhas[n], 0);
+        if (reg.size() != 4 || reg.substr(1) != "001") continue;
+        ++out.verificados[kMovimento];
+        std::size_t registros = 0;
+        bool tem1010 = false;
+        for (std::size_t i = n + 1; i < linhas.size() && campo(linhas[i], 0) != reg.substr(0, 1) + "990"; ++i) {
+            ++registros;
+            tem1010 = tem1010 || campo(linhas[i], 0) == "1010";
+        }
+        const std::string& mov = campo(linhas[n], 1);
+        if ((mov == "1") != (registros == 0) || (reg == "1001" && codVer >= "007" && !tem1010))
+            falha(kMovimento, n + 1, reg + " IND_MOV " + mov + " with " + std::to_string(registros) + " record(s)" +
+                                         (reg == "1001" && !tem1010 ? ", no 1010" : ""));
+    }
+
+    const auto positivo = [](const std::string& v) {
+        return v.find_first_of("123456789") != std::string::npos && v[0] != '-';
+    };
+    const auto semFalta = [](const std::string& v) { return v.empty() || v.find_first_of("123456789") == std::string::npos; };
+    const long fimDoPeriodo = codVer.empty() ? 0 : data(campo(linhas[0], 4));
+    std::set<std::string> bens;
+    std::set<std::pair<std::string, std::string>> periodosE100;
+    std::map<std::string, std::string> unidadeDoItem;
+    for (const auto& l : linhas) {
+        if (campo(l, 0) == "0300") bens.insert(campo(l, 1));
+        if (campo(l, 0) == "E100") periodosE100.insert({campo(l, 1), campo(l, 2)});
+        if (campo(l, 0) == "0200") unidadeDoItem[campo(l, 1)] = campo(l, 5);
+    }
+    std::string inicioG110;
+    bool h005ComValor = true;
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        const std::string& reg = campo(l, 0);
+        // The transport and communication documents: a number, a model of the table, a carrier's
+        // bill only as an entry, a sold communication service its kind of subscriber.
+        if ((reg == "D100" || reg == "D500") && !codVer.empty()) {
+            static const std::set<std::string> modelosD100 = {"07", "08", "8B", "09", "10", "11", "26", "27", "57", "63", "67"};
+            ++out.verificados[kDocumentosD];
+            const std::string& num = campo(l, 8);
+            const std::string& sit = campo(l, 5);
+            const bool modelo = reg == "D100" ? modelosD100.count(campo(l, 4)) > 0 : (campo(l, 4) == "21" || campo(l, 4) == "22");
+            const bool terceiros = reg != "D100" || campo(l, 2) != "1" || campo(l, 1) == "0";
+            const bool assinante = reg != "D500" || campo(l, 1) != "1" || sit == "02" || sit == "03" ||
+                                   (campo(l, 23).size() == 1 && campo(l, 23) >= "1" && campo(l, 23) <= "6");
+            if (!positivo(num) || !modelo || !terceiros || !assinante)
+                falha(kDocumentosD, n + 1, reg + " COD_MOD " + campo(l, 4) + " NUM_DOC \"" + num + "\" IND_OPER " +
+                                               campo(l, 1) + " IND_EMIT " + campo(l, 2));
+        }
+        // Their analytic lines: a service's CST is of national origin (or a CSOSN); a reduction only where the
+        // base is reduced, and a communication bill's reduced base has its reduction.
+        if (reg == "D190" || reg == "D590") {
+            ++out.verificados[kAnaliticoD];
+            const std::string& cst = campo(l, 1);
+            const std::string t = cst.size() == 3 ? cst.substr(1) : std::string();
+            const std::string& reducao = campo(l, reg == "D190" ? 7 : 9);
+            const bool reduzida = t == "20" || t == "70";
+            static const std::set<std::string> csosn = {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
+            const bool certo = cst.size() == 3 && (cst[0] == '0' || csosn.count(cst)) &&
+                               (reduzida ? (reg == "D190" || positivo(reducao)) : (semFalta(reducao) || (reg == "D590" && t == "90")));
+            if (!certo) falha(kAnaliticoD, n + 1, reg + " CST " + cst + " VL_RED_BC \"" + reducao + "\"");
+        }
+        // The CIAP's month (the layout of 2011 on): its period an assessment's; each movement of a
+        // good 0300 declares, of the table's kinds, a balance at the month's start, a parcel with
+        // its number.
+        if (reg == "G110" && l.size() == 10) {
+            ++out.verificados[kBensG];
+            inicioG110 = campo(l, 1);
+            if (!periodosE100.empty() && !periodosE100.count({campo(l, 1), campo(l, 2)}))
+                falha(kBensG, n + 1, "G110 " + campo(l, 1) + " to " + campo(l, 2) + " is no E100's period");
+        }
+        if (reg == "G125" && !inicioG110.empty()) {
+            static const std::set<std::string> tipos = {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"};
+            ++out.verificados[kBensG];
+            const std::string& tipo = campo(l, 3);
+            if (!bens.count(campo(l, 1)) || !tipos.count(tipo) || (tipo == "SI" && campo(l, 2) != inicioG110) ||
+                (positivo(campo(l, 9)) && !positivo(campo(l, 8))))
+                falha(kBensG, n + 1, "G125 " + campo(l, 1) + " " + tipo + " DT_MOV " + campo(l, 2) + " NUM_PARC \"" +
+                                         campo(l, 8) + "\" VL_PARC_PASS " + campo(l, 9));
+        }
+        // The inventory: dated by the period's end; each item under its inventory unit, and only
+        // in an inventory of some value.
+        if (reg == "H005") {
+            ++out.verificados[kInventarioH];
+            h005ComValor = positivo(campo(l, 2));
+            const long dt = data(campo(l, 1));
+            if (!dt || (fimDoPeriodo && dt > fimDoPeriodo)) falha(kInventarioH, n + 1, "H005 DT_INV " + campo(l, 1));
+        }
+        if (reg == "H010") {
+            ++out.verificados[kInventarioH];
+            const auto u = unidadeDoItem.find(campo(l, 1));
+            if (!h005ComValor || (u != unidadeDoItem.end() && u->second != campo(l, 2)))
+                falha(kInventarioH, n + 1, "H010 " + campo(l, 1) + " UNID " + campo(l, 2) + (h005ComValor ? "" : " under H005 of 0"));
+        }
+        // Block 1: an export's notes by model, number and key; a municipality's value above zero.
+        if (reg == "1105") {
+            ++out.verificados[kBloco1];
+            const std::string& chave = campo(l, 4);
+            const bool nfe = campo(l, 1) == "55";
+            const auto semZeros = [](const std::string& v) {
+                const auto i = v.find_first_not_of('0');
+                return i == std::string::npos ? std::string() : v.substr(i);
+            };
+            if ((campo(l, 1) != "01" && !nfe) || !positivo(campo(l, 3)) ||
+                (nfe && (!chaveValida(chave) || semZeros(chave.substr(25, 9)) != semZeros(campo(l, 3)))))
+                falha(kBloco1, n + 1, "1105 COD_MOD " + campo(l, 1) + " NUM_DOC " + campo(l, 3) + " key \"" + chave + "\"");
+        }
+        if (reg == "1400") {
+            ++out.verificados[kBloco1];
+            if (!positivo(campo(l, 3))) falha(kBloco1, n + 1, "1400 " + campo(l, 1) + " VALOR \"" + campo(l, 3) + "\"");
         }
     }
 

@@ -21,6 +21,12 @@
 // - C100's number above zero, an NFC-e a sale naming nobody with CFOP 5 lines; C170's quantity and
 //   one first digit of CFOP per note, an exit's tax as its CST says; a reduced base's reduction in C190;
 //   a note's C170 and C190 of the same combinations of CST, CFOP and rate;
+// - each block's IND_MOV as its records say, and 1010 in every file from 2013;
+// - D100 and D500: a number, a model of the table, a carrier's bill only as an entry, a sold
+//   communication service its subscriber's kind; D190 and D590: a CST of national origin, a
+//   reduction only of a reduced base; the CIAP (G110 an assessment's period, G125 a declared good's
+//   movement of the table's kinds); the inventory by DT_FIN, in each item's unit, of some value;
+//   1105's model, number and key, and 1400's value;
 // - an NF-e the company issued has C170 only with C176, and C110 or C120 only from July 2012;
 // - a document in force (C100, D100) its payment and freight indicators, of its year's codes; a
 //   note a participant issued (C100) only as an entry; the fields the layout makes obligatory

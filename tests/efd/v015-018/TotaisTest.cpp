@@ -296,6 +296,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string itens = "C170: QTD maior que 0 (0 no complementar); CFOP de um so primeiro digito no documento";
     const std::string cstSaida = "C170 de saida: BC, aliquota e ICMS (proprio e ST) pelo CST";
     const std::string combinacoes = "C170 e C190 da nota: as mesmas combinacoes de CST_ICMS, CFOP e ALIQ_ICMS";
+    const std::string movimento = "blocos: IND_MOV 1 sem registros e 0 com algum; 1010 em todo arquivo a partir de 2013";
+    const std::string documentosD =
+        "D100 e D500: NUM_DOC maior que 0, COD_MOD da tabela, D100 de terceiros so como entrada, D500 de saida com TP_ASSINANTE";
+    const std::string analiticoD = "D190 e D590: CST_ICMS nacional (0); VL_RED_BC so nos CST 20 e 70, maior que 0 na D590";
+    const std::string bensG = "G110 de um E100; G125 de um bem do 0300, TIPO_MOV da tabela, SI em DT_INI, NUM_PARC com VL_PARC_PASS";
+    const std::string inventarioH = "H005 DT_INV ate DT_FIN; H010 na UNID_INV do 0200 e so sob H005 de valor";
+    const std::string bloco1 = "1105: COD_MOD 01 ou 55, NUM_DOC maior que 0, chave da NF-e do numero; 1400 VALOR maior que 0";
     const std::string reducao = "C190: VL_RED_BC maior que 0 nos CST 20 e 70 em vigor; CFOP 5 na NFC-e";
     const std::string obrigatorio = "registro filho obrigatorio";
     const std::string duasCasas = "bloco E: valores com duas casas decimais";
@@ -334,26 +341,40 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
     const std::string obrigatorios =
         "campos obrigatorios preenchidos (0000, 0005, 0100, 0150, 0190, 0200, C100, E111, E116, E250, E530, H010)";
     const std::string ajusteIpi = "E530: COD_AJ da tabela 4.5.4, credito (0xx) ou debito (1xx) como o IND_AJ";
-    const auto com1100 = [&](bool com1105) {
+    const std::vector<std::string> l1010 = {"1010", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N"};
+    // Block 1 with an export (1100) and, unless empty, the note `l1105` under it.
+    const auto com1100 = [&](std::vector<std::string> l1105) {
         Linhas l = base;
         l.push_back({"1001", "0"});
+        l.push_back(l1010);
         l.push_back(vazios({"1100", "0", "123", "01032024", "0"}, 12));
-        if (com1105) l.push_back(vazios({"1105", "01", "1", "", "01032024", ""}, 7));
-        l.push_back({"1990", com1105 ? "4" : "3"});
+        if (!l1105.empty()) l.push_back(l1105);
+        l.push_back({"1990", l1105.empty() ? "4" : "5"});
         return l;
     };
+    const std::vector<std::string> exportada = {"1105", "01", "1", "10", "", "01032024", ""};
     // The base file with the assessment E100/E110 and the obligation `e116` under it.
     const auto comE116 = [&](std::vector<std::string> e116) {
         Linhas l = inserida(base, LE001, std::move(e116));
         l = inserida(l, LE001, vazios({"E110", "0,00"}, 15));
         return inserida(l, LE001, {"E100", "01032024", "31032024"});
     };
-    // The base file with a CIAP month: a G110 line with the parcel of one G125 line.
-    const auto comCiap = [&](std::vector<std::string> g110) {
+    // The base file with a CIAP good `b1` (and the other lines `mais`) declared after the items.
+    const auto comBem = [&](std::vector<std::string> b1, Linhas mais) {
         Linhas l = base;
+        mais.insert(mais.begin(), std::move(b1));
+        mais.push_back({"0600", "01012024", "1", "AREA OPERACIONAL"});
+        for (std::size_t i = mais.size(); i-- > 0;)
+            l = inserida(l, L0200, mais[i]);
+        return l;
+    };
+    // The base file with a CIAP month: a G110 line with the parcel of one G125 line of the good B1.
+    const std::vector<std::string> g125 = {"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"};
+    const auto comCiap = [&](std::vector<std::string> g110, std::vector<std::string> movimento = {}) {
+        Linhas l = comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {{"0305", "1", "FUNCAO", "120"}});
         l.push_back({"G001", "0"});
         l.push_back(std::move(g110));
-        l.push_back({"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"});
+        l.push_back(movimento.empty() ? g125 : movimento);
         l.push_back({"G990", "4"});
         return l;
     };
@@ -407,15 +428,6 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
             {LC100, 1, "1"}, {LC100, 2, "0"}, {LC100, 3, ""}, {LC100, 4, modelo}, {LC100, 8, chave}, {LC190, 2, "5102"}};
         mudancas.insert(mudancas.end(), mais.begin(), mais.end());
         return semItem(doMes(codVer, mes, ano, mudancas), LC170);
-    };
-    // The base file with a CIAP good `b1` (and the other lines `mais`) declared after the items.
-    const auto comBem = [&](std::vector<std::string> b1, Linhas mais) {
-        Linhas l = base;
-        mais.insert(mais.begin(), std::move(b1));
-        mais.push_back({"0600", "01012024", "1", "AREA OPERACIONAL"});
-        for (std::size_t i = mais.size(); i-- > 0;)
-            l = inserida(l, L0200, mais[i]);
-        return l;
     };
     // The base file's note as the company's sale on paper (model 01) of one item of CST `cst` with
     // its base, rate, tax and substitution base, the analytic line and the note adding them.
@@ -506,7 +518,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a profile D", mudada(base, {{L0000, 13, "D"}}), {abertura}},
         {"an IPI assessment of a company that is no industry", mudada(base, {{L0000, 14, "1"}}), {abertura}},
         {"no IPI assessment of a company that is no industry",
-         sem(sem(sem(sem(mudada(base, {{L0000, 14, "1"}}), LE520), LE510), LE500), LE001 + 1), {}},
+         mudada(sem(sem(sem(mudada(base, {{L0000, 14, "1"}}), LE520), LE510), LE500), {{LE001, 1, "1"}}), {}},
         {"a CIAP good with its use",
          comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {{"0305", "1", "FUNCAO", "120"}}), {}},
         {"a CIAP good without its use", comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {}), {bens}},
@@ -623,8 +635,36 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a text nobody names", inserida(base, L0450, {"0450", "I2", "OUTRO"}), {nomeados}},
         {"a CT-e in force without its analytic line", sem(base, LD190), {obrigatorio}},
         {"an E500 without E520", sem(base, LE520), {obrigatorio}},
-        {"1100 without 1105", com1100(false), {obrigatorio}},
-        {"1100 with its 1105", com1100(true), {}},
+        {"1100 without 1105", com1100({}), {obrigatorio}},
+        {"1100 with its 1105", com1100(exportada), {}},
+        {"an exported NF-e under its key", com1100({"1105", "55", "1", "10", chave1, "01032024", ""}), {}},
+        {"an exported NF-e under the key of another number", com1100({"1105", "55", "1", "11", chave1, "01032024", ""}),
+         {bloco1}},
+        {"an exported note numbered 0", com1100({"1105", "01", "1", "0", "", "01032024", ""}), {bloco1}},
+        {"a municipality's value of 0", comBloco("1", {l1010, {"1400", "IT", "5002704", "0,00"}}), {bloco1}},
+        {"a block said to have records that has none", comBloco("G", {}), {movimento}},
+        {"a block said to have none that has some", mudada(base, {{LE001, 1, "1"}}), {movimento}},
+        {"block 1 without 1010 in 2012", [&] {
+             Linhas l = doMes("006", "09", "2012", {});
+             l.push_back({"1001", "1"});
+             l.push_back({"1990", "2"});
+             return l;
+         }(),
+         {}},
+        {"block 1 without 1010 in 2013", [&] {
+             Linhas l = doMes("007", "03", "2013", {});
+             l.push_back({"1001", "1"});
+             l.push_back({"1990", "2"});
+             return l;
+         }(),
+         {movimento}},
+        {"a paper freight bill numbered 0", mudada(base, {{LD100, 4, "08"}, {LD100, 9, ""}, {LD100, 8, "0"}}),
+         {documentosD}},
+        {"a freight bill of a model outside the table", mudada(base, {{LD100, 4, "99"}, {LD100, 9, ""}}), {documentosD}},
+        {"a carrier's bill as a sale", mudada(base, {{LD100, 1, "1"}, {LD190, 2, "5353"}}), {documentosD}},
+        {"a freight's CST of foreign origin", mudada(base, {{LD190, 1, "100"}}), {analiticoD}},
+        {"a freight's reduction of a base not reduced", mudada(base, {{LD190, 7, "1,00"}}), {analiticoD}},
+        {"a freight's reduced base", mudada(base, {{LD190, 1, "020"}, {LD190, 7, "1,00"}}), {}},
         {"0210 in 2015", inserida(mudada(base, {{L0000, 1, "009"}}), L0200, {"0210", "IT", "1,000000", "0"}),
          {"bloco K e 0210 em vigor a partir de 2016"}},
         {"0210 in 2016", inserida(mudada(base, {{L0000, 1, "010"}}), L0200, {"0210", "IT", "1,000000", "0"}), {}},
@@ -691,6 +731,27 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"an inventory at a third party's, named", inventario("01", "1", "P1"), {}},
         {"an inventory at a third party's, unnamed", inventario("01", "2", ""), {posse}},
         {"an inventory for a reason outside the table", inventario("07", "0", ""), {posse}},
+        {"an inventory dated after the period",
+         comBloco("H", {{"H005", "01042024", "10,00", "01"},
+                        {"H010", "IT", "UN", "1,000", "10,000000", "10,00", "0", "", "", "", "0,00"}}),
+         {inventarioH}},
+        {"an inventory item in a unit other than its own",
+         inserida(comBloco("H", {{"H005", "31122023", "10,00", "01"},
+                                 {"H010", "IT", "KG", "1,000", "10,000000", "10,00", "0", "", "", "", "0,00"}}),
+                  L0190, {"0190", "KG", "QUILOGRAMA"}),
+         {inventarioH}},
+        {"a CIAP movement of a good not declared",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"},
+                 {"G125", "B9", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"}),
+         {bensG}},
+        {"a CIAP balance dated after the month's start",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"},
+                 {"G125", "B1", "02032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"}),
+         {bensG}},
+        {"a CIAP parcel without its number",
+         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"},
+                 {"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "", "60,00"}),
+         {bensG}},
         {"block K's stock on the period's last day",
          comBloco("K", {{"K010", "0"}, {"K100", "01032024", "31032024"}, {"K200", "31032024", "IT", "1,000", "0", ""}}), {}},
         {"block K's stock on another day",
