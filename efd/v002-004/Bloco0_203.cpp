@@ -574,8 +574,11 @@ std::string bensComCiap(const std::string& b) {
            "               AND c.data_referencia < CAST(:data_final AS timestamp) + interval '1 day')";
 }
 
+// An account without its creation date is dated the period's last day: DT_ALT is obligatory and
+// may not pass the file's DT_FIN.
 std::string sqlRegistro0500() {
-    return "SELECT '0500' AS reg, c.data_criacao AS dt_alt, c.grupo_conta AS cod_nat_cc,"
+    return "SELECT '0500' AS reg, coalesce(c.data_criacao, CAST(:data_final AS timestamp)) AS dt_alt,"
+           "       c.grupo_conta AS cod_nat_cc,"
            "       CASE WHEN pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 0 THEN 'A' ELSE 'S' END"
            "         AS ind_cta,"
            "       pkg_conta_contabil.nivel(c.conta) AS nivel, c.conta AS cod_cta,"

@@ -750,8 +750,10 @@ SELECT '0305' AS reg, oc.codigo AS cod_ccus,
 
 } // namespace
 
+// An account without its creation date is dated the period's last day, as 0600 dates a cost centre:
+// DT_ALT may not pass the file's DT_FIN.
 std::string SqlRegistro0500(const efd::Layout& l) {
-    return "SELECT '0500' AS reg, coalesce(c.data_criacao, CAST(norda.agora() AS date)) AS dt_alt,"
+    return "SELECT '0500' AS reg, coalesce(c.data_criacao, CAST(:data_final AS date)) AS dt_alt,"
            "       c.grupo_conta AS cod_nat_cc,"
            "       CASE WHEN pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 0 THEN 'A' ELSE 'S' END AS "
            "ind_cta,"

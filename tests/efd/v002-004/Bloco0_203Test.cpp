@@ -244,6 +244,10 @@ TEST_F(Bloco0_203Test, TheRecordsOfBothCompaniesNotes) {
               Textos{material + "I"});
     EXPECT_EQ(column("SELECT caracter FROM norda.clausula_in WHERE chave = 9"), Textos{"CHARQUE ARTESANAL"});
     EXPECT_EQ(de(a, "0190"), Textos{"KG|QUILOGRAMA"});
+    // An account without its creation date is dated the period's last day: 0500's DT_ALT is
+    // obligatory and may not pass DT_FIN.
+    exec("UPDATE norda_fis.conta_contabil SET data_criacao = NULL WHERE codigo_conta_contabil = 10");
+    EXPECT_EQ(de(gera203(), "0500"), Textos{"31122011|01|A|3|1.2.01|MAQUINAS E EQUIPAMENTOS"});
 }
 
 

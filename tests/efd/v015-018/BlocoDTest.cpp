@@ -253,6 +253,18 @@ TEST_F(BlocoDTest, TheMonthsTransportDocumentsWhole) {
     EXPECT_TRUE(efdtest::CamposDoLeiaute(arquivo));
 }
 
+// An account of the plan without its creation date is dated the period's last day: a date of today
+// would pass the file's DT_FIN, which the validator refuses.
+TEST_F(BlocoDTest, AnAccountWithoutItsCreationDateIsDatedThePeriodsEnd) {
+    const int id = mes();
+    exec("UPDATE norda_fis.conta_contabil SET data_criacao = NULL WHERE conta = '3.1.01.002'");
+    const std::string arquivo = gera(id);
+    const auto contas = linhas(arquivo, "0500");
+    ASSERT_FALSE(contas.empty());
+    EXPECT_EQ(contas[0][1], "31032024");
+    EXPECT_EQ(contas[0][5], "3.1.01.002");
+}
+
 // The published layout's field counts (REG included) for every line of the block.
 // The accounts the documents name (the CT-e's D100 and the telephone bill's D500): 0500 declares
 // the one the company's plan holds, as the plan has it; one taken out of the plan is no 0500 line
