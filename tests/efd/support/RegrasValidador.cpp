@@ -1224,7 +1224,6 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         return v.find_first_of("123456789") != std::string::npos && v[0] != '-';
     };
     const auto semFalta = [](const std::string& v) { return v.empty() || v.find_first_of("123456789") == std::string::npos; };
-    const long fimDoPeriodo = codVer.empty() ? 0 : data(campo(linhas[0], 4));
     std::set<std::string> bens;
     std::set<std::pair<std::string, std::string>> periodosE100;
     std::map<std::string, std::string> unidadeDoItem;
@@ -1290,7 +1289,7 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             ++out.verificados[kInventarioH];
             h005ComValor = positivo(campo(l, 2));
             const long dt = data(campo(l, 1));
-            if (!dt || (fimDoPeriodo && dt > fimDoPeriodo)) falha(kInventarioH, n + 1, "H005 DT_INV " + campo(l, 1));
+            if (!dt || (dtFimArquivo && dt > dtFimArquivo)) falha(kInventarioH, n + 1, "H005 DT_INV " + campo(l, 1));
         }
         if (reg == "H010") {
             ++out.verificados[kInventarioH];
