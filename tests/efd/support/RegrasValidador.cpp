@@ -1119,6 +1119,12 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
         }
     }
 
+    // A value above zero; a value of zero or none.
+    const auto positivo = [](const std::string& v) {
+        return v.find_first_of("123456789") != std::string::npos && v[0] != '-';
+    };
+    const auto semFalta = [](const std::string& v) { return v.empty() || v.find_first_of("123456789") == std::string::npos; };
+
     // The notes: a number above zero; an NFC-e is a sale to a consumer nobody names. Their items: a
     // quantity (none on a complementary note) and one kind of operation; their analytic lines: the
     // reduction of a reduced base, and an NFC-e's CFOP of a sale within the state.
@@ -1161,16 +1167,14 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
                 if (campo(l, 1) == "1" && cst.size() == 3) {
                     ++out.verificados[kCstSaida];
                     const std::string t = cst.substr(1);
-                    const auto positivo = [&](std::size_t c) {
-                        return campo(f, c).find_first_of("123456789") != std::string::npos && campo(f, c)[0] != '-';
-                    };
-                    const auto zero = [&](std::size_t c) { return campo(f, c).find_first_of("123456789") == std::string::npos; };
+                    const auto maior = [&](std::size_t c) { return positivo(campo(f, c)); };
+                    const auto zero = [&](std::size_t c) { return semFalta(campo(f, c)); };
                     static const std::set<std::string> semImposto = {"30", "40", "41", "50", "60"};
                     static const std::set<std::string> livres = {"20", "51", "90"};
                     static const std::set<std::string> comSt = {"10", "30", "70"};
                     bool certo = true;
                     if (semImposto.count(t)) certo = zero(12) && zero(13) && zero(14);
-                    else if (!livres.count(t)) certo = positivo(12) && positivo(13) && positivo(14);
+                    else if (!livres.count(t)) certo = maior(12) && maior(13) && maior(14);
                     if (!comSt.count(t)) certo = certo && zero(15) && zero(16) && zero(17);
                     if (!certo)
                         falha(kCstSaida, i + 1, "C170 NUM_ITEM " + campo(f, 1) + " of NUM_DOC " + num + " CST " + cst +
@@ -1220,10 +1224,6 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
                                          (reg == "1001" && !tem1010 ? ", no 1010" : ""));
     }
 
-    const auto positivo = [](const std::string& v) {
-        return v.find_first_of("123456789") != std::string::npos && v[0] != '-';
-    };
-    const auto semFalta = [](const std::string& v) { return v.empty() || v.find_first_of("123456789") == std::string::npos; };
     std::set<std::string> bens;
     std::set<std::pair<std::string, std::string>> periodosE100;
     std::map<std::string, std::string> unidadeDoItem;
@@ -1302,12 +1302,8 @@ ResultadoValidador ValidaArquivo(const std::string& arquivo) {
             ++out.verificados[kBloco1];
             const std::string& chave = campo(l, 4);
             const bool nfe = campo(l, 1) == "55";
-            const auto semZeros = [](const std::string& v) {
-                const auto i = v.find_first_not_of('0');
-                return i == std::string::npos ? std::string() : v.substr(i);
-            };
             if ((campo(l, 1) != "01" && !nfe) || !positivo(campo(l, 3)) ||
-                (nfe && (!chaveValida(chave) || semZeros(chave.substr(25, 9)) != semZeros(campo(l, 3)))))
+                (nfe && (!chaveValida(chave) || !numeroIgual(chave.substr(25, 9), campo(l, 3)))))
                 falha(kBloco1, n + 1, "1105 COD_MOD " + campo(l, 1) + " NUM_DOC " + campo(l, 3) + " key \"" + chave + "\"");
         }
         if (reg == "1400") {

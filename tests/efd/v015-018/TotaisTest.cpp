@@ -369,7 +369,15 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         return l;
     };
     // The base file with a CIAP month: a G110 line with the parcel of one G125 line of the good B1.
+    // A CIAP month by its formulas.
+    const std::vector<std::string> g110 = {"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"};
     const std::vector<std::string> g125 = {"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"};
+    // The G125 line with its field `campo` changed to `valor`.
+    const auto g125Com = [&](std::size_t campo, const char* valor) {
+        auto l = g125;
+        l[campo] = valor;
+        return l;
+    };
     const auto comCiap = [&](std::vector<std::string> g110, std::vector<std::string> movimento = {}) {
         Linhas l = comBem({"0300", "B1", "1", "BEM", "", "C1", "48"}, {{"0305", "1", "FUNCAO", "120"}});
         l.push_back({"G001", "0"});
@@ -418,6 +426,12 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
                                            {LE500, 3, fim}, {LC100, 9, ini}, {LC100, 10, ini}, {LD100, 10, ini},
                                            {LD100, 11, ini}});
         return mudada(base, mudancas);
+    };
+    // The file `l` with a block 1 that says it has no record, and has none (no 1010 either).
+    const auto semBloco1 = [](Linhas l) {
+        l.push_back({"1001", "1"});
+        l.push_back({"1990", "2"});
+        return l;
     };
     // The base file's note as the company's sale to a consumer (no participant, no item lines) in
     // month `mes`/`ano` of layout `codVer`, of model `modelo` under the key `chave`.
@@ -644,20 +658,8 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a municipality's value of 0", comBloco("1", {l1010, {"1400", "IT", "5002704", "0,00"}}), {bloco1}},
         {"a block said to have records that has none", comBloco("G", {}), {movimento}},
         {"a block said to have none that has some", mudada(base, {{LE001, 1, "1"}}), {movimento}},
-        {"block 1 without 1010 in 2012", [&] {
-             Linhas l = doMes("006", "09", "2012", {});
-             l.push_back({"1001", "1"});
-             l.push_back({"1990", "2"});
-             return l;
-         }(),
-         {}},
-        {"block 1 without 1010 in 2013", [&] {
-             Linhas l = doMes("007", "03", "2013", {});
-             l.push_back({"1001", "1"});
-             l.push_back({"1990", "2"});
-             return l;
-         }(),
-         {movimento}},
+        {"block 1 without 1010 in 2012", semBloco1(doMes("006", "09", "2012", {})), {}},
+        {"block 1 without 1010 in 2013", semBloco1(doMes("007", "03", "2013", {})), {movimento}},
         {"a paper freight bill numbered 0", mudada(base, {{LD100, 4, "08"}, {LD100, 9, ""}, {LD100, 8, "0"}}),
          {documentosD}},
         {"a freight bill of a model outside the table", mudada(base, {{LD100, 4, "99"}, {LD100, 9, ""}}), {documentosD}},
@@ -717,7 +719,7 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
         {"a participant's city of no state", mudada(base, {{L0150, 7, "9902704"}}), {municipio}},
         {"a participant abroad without one", mudada(base, {{L0150, 3, "01600"}, {L0150, 4, ""}, {L0150, 7, ""}}), {}},
         {"a CIAP month by its formulas",
-         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"}), {}},
+         comCiap(g110), {}},
         {"a CIAP month whose parcels are not its G125's",
          comCiap({"G110", "01032024", "31032024", "4200,00", "70,00", "5955,00", "8297,00", "0,7177", "50,24", "0,00"}),
          {ciap}},
@@ -741,16 +743,13 @@ TEST(RegrasValidadorTest, EachRuleCatchesItsOwnFault) {
                   L0190, {"0190", "KG", "QUILOGRAMA"}),
          {inventarioH}},
         {"a CIAP movement of a good not declared",
-         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"},
-                 {"G125", "B9", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"}),
+         comCiap(g110, g125Com(1, "B9")),
          {bensG}},
         {"a CIAP balance dated after the month's start",
-         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"},
-                 {"G125", "B1", "02032024", "SI", "2880,00", "0,00", "0,00", "0,00", "001", "60,00"}),
+         comCiap(g110, g125Com(2, "02032024")),
          {bensG}},
         {"a CIAP parcel without its number",
-         comCiap({"G110", "01032024", "31032024", "4200,00", "60,00", "5955,00", "8297,00", "0,7177", "43,06", "0,00"},
-                 {"G125", "B1", "01032024", "SI", "2880,00", "0,00", "0,00", "0,00", "", "60,00"}),
+         comCiap(g110, g125Com(8, "")),
          {bensG}},
         {"block K's stock on the period's last day",
          comBloco("K", {{"K010", "0"}, {"K100", "01032024", "31032024"}, {"K200", "31032024", "IT", "1,000", "0", ""}}), {}},
